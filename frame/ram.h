@@ -1,0 +1,38 @@
+#pragma once
+// The main program's simulated 64 KB Z80 memory.
+//
+// Single bytes are read and written only through Read and Write; the memory
+// window's Zero, Load and Save work on the whole image through Bytes().
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace tessera {
+
+class Ram {
+public:
+    static constexpr int32_t Size = 65536;
+
+    // The byte at address And FFFFH; any 32-bit address is accepted.
+    int Read(int32_t address) const { return bytes_[static_cast<uint32_t>(address) & 0xFFFFu]; }
+    int operator()(int32_t address) const { return Read(address); }
+
+    // Stores value And FFH at address And FFFFH and leaves the caller's
+    // address variable wrapped to 16 bits: the processor hands the same
+    // variable on to the memory window's refresh after an indexed store.
+    void Write(int32_t& address, int value) {
+        address = static_cast<int32_t>(static_cast<uint32_t>(address) & 0xFFFFu);
+        bytes_[static_cast<size_t>(address)] = static_cast<uint8_t>(value & 0xFF);
+    }
+    // For callers whose address is not a variable of their own.
+    void Store(int32_t address, int value) { Write(address, value); }
+
+    void Zero() { bytes_.fill(0); }
+    std::array<uint8_t, Size>& Bytes() { return bytes_; }
+    const std::array<uint8_t, Size>& Bytes() const { return bytes_; }
+
+private:
+    std::array<uint8_t, Size> bytes_{};
+};
+
+}  // namespace tessera

@@ -1,0 +1,60 @@
+#pragma once
+// The frame's device tables: the port map, the interrupt daisy chain and the
+// collection of open device windows. The tables only hold devices; keeping a
+// device's ports and position consistent is the device's own task.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tessera {
+
+class BusDevice;  // the operations every device answers (devices/bus_device.h)
+
+// A device that holds no position in the daisy chain records this value.
+inline constexpr int16_t NoPriorityPosition = 257;
+
+// A fixed table of device slots. Indexes outside the table read as empty and
+// writes there are ignored, so nothing outside the table is ever touched
+// (the processor's interrupt acceptance may ask for the position after the
+// last one when no device answers).
+template <int N>
+class DeviceTable {
+public:
+    static constexpr int Size = N;
+    BusDevice* operator()(int idx) const { return InRange(idx) ? slots_[static_cast<size_t>(idx)] : nullptr; }
+    void Set(int idx, BusDevice* device) {
+        if (InRange(idx)) slots_[static_cast<size_t>(idx)] = device;
+    }
+    void Clear() { slots_.fill(nullptr); }
+
+private:
+    static bool InRange(int idx) { return idx >= 0 && idx < N; }
+    std::array<BusDevice*, N> slots_{};
+};
+
+// Slots 0 to 256; only 0 to 255 are ever filled.
+using PortMap = DeviceTable<257>;
+// Slots 0 to 60; positions 1 (highest) to 60 are the chain, slot 0 stays empty.
+using PriorityChain = DeviceTable<61>;
+
+// Every open device window, keyed by the decimal text of ComponentCount when
+// it was added, iterated in order of addition.
+class ComponentList {
+public:
+    void Add(const std::string& key, BusDevice* device) { entries_.emplace_back(key, device); }
+    void Remove(const std::string& key);
+    BusDevice* Find(const std::string& key) const;
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    // A snapshot, so that a device may leave the collection while the
+    // caller walks it (a device window can close during a clock tick).
+    std::vector<BusDevice*> InOrder() const;
+
+private:
+    std::vector<std::pair<std::string, BusDevice*>> entries_;
+};
+
+}  // namespace tessera

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "frame/machine.h"
+#include "frame/numeric.h"
+
+namespace tessera {
+namespace {
+
+TEST(Ram, FreshMemoryIsZeroAndReadsWrap) {
+    Ram ram;
+    for (int32_t a = 0; a < Ram::Size; a += 257) EXPECT_EQ(ram.Read(a), 0);
+    int32_t top = 0xFFFF;
+    ram.Write(top, 0x5A);
+    EXPECT_EQ(ram.Read(-1), 0x5A);
+    EXPECT_EQ(ram.Read(0x1FFFF), 0x5A);
+    EXPECT_EQ(ram.Read(0x10000), 0);
+}
+
+TEST(Ram, WriteMasksValueAndCallersAddress) {
+    Ram ram;
+    int32_t address = 0x10005;
+    ram.Write(address, 0x1FF);
+    EXPECT_EQ(address, 0x0005);
+    EXPECT_EQ(ram.Read(5), 0xFF);
+
+    int32_t readAddress = 0x10005;
+    EXPECT_EQ(ram.Read(readAddress), 0xFF);
+    EXPECT_EQ(readAddress, 0x10005);
+
+    int32_t a = 7;
+    ram.Write(a, -1);
+    EXPECT_EQ(ram.Read(7), 0xFF);
+    ram.Write(a, 0x1234);
+    EXPECT_EQ(ram.Read(7), 0x34);
+}
+
+TEST(BreakPoints, ToggleSequenceUsesSlotsInOrder) {
+    BreakPointList list;
+    EXPECT_TRUE(list.ToggleBreakPoint(0x1000).isBreakpoint);
+    EXPECT_FALSE(list.ToggleBreakPoint(0x1000).isBreakpoint);
+    EXPECT_EQ(list.BreakPointCount(), 1);
+    EXPECT_EQ(list.Slot(0), 66000);
+    EXPECT_FALSE(list.CheckBreakPoint(0x1000, 1));
+    EXPECT_TRUE(list.ToggleBreakPoint(0x1000).isBreakpoint);
+    EXPECT_EQ(list.BreakPointCount(), 2);
+    EXPECT_EQ(list.Slot(1), 0x1000);
+    EXPECT_TRUE(list.CheckBreakPoint(0x1000, 1));
+}
+
+TEST(BreakPoints, ClearEmptiesAndRestartsAtSlotZero) {
+    BreakPointList list;
+    list.ToggleBreakPoint(5);
+    list.ToggleBreakPoint(9);
+    list.ClearBreakPoints();
+    for (int32_t a = 0; a < 0x10000; ++a) ASSERT_FALSE(list.CheckBreakPoint(a, 1)) << a;
+    list.ToggleBreakPoint(0x2000);
+    EXPECT_EQ(list.BreakPointCount(), 1);
+    EXPECT_EQ(list.Slot(0), 0x2000);
+}
+
+TEST(BreakPoints, CheckRangeDoesNotWrap) {
+    BreakPointList list;
+    list.ToggleBreakPoint(0);
+    EXPECT_FALSE(list.CheckBreakPoint(0xFFFF, 2));
+    EXPECT_TRUE(list.CheckBreakPoint(0, 1));
+    EXPECT_FALSE(list.CheckBreakPoint(0, 0));
+    EXPECT_FALSE(list.CheckBreakPoint(0, -3));
+    list.ToggleBreakPoint(0x1003);
+    EXPECT_TRUE(list.CheckBreakPoint(0x1000, 4));
+    EXPECT_FALSE(list.CheckBreakPoint(0x1000, 3));
+}
+
+TEST(BreakPoints, FullTableRefusesAndChangesNothing) {
+    Machine machine;
+    struct Recorder : MachineViews {
+        int full = 0;
+        void BreakpointTableFull() override { ++full; }
+    } views;
+    machine.SetViews(&views);
+    for (int i = 0; i < BreakPointList::Slots; ++i) ASSERT_TRUE(machine.ToggleBreakPoint(i));
+    EXPECT_FALSE(machine.ToggleBreakPoint(0x9000));
+    EXPECT_EQ(views.full, 1);
+    EXPECT_EQ(machine.BreakPoints.BreakPointCount(), 513);
+    EXPECT_FALSE(machine.BreakPoints.CheckBreakPoint(0x9000, 1));
+    // Removing still works on a full table, and the slot is not reused.
+    EXPECT_FALSE(machine.ToggleBreakPoint(7));
+    EXPECT_FALSE(machine.ToggleBreakPoint(0x9000));
+    EXPECT_EQ(views.full, 2);
+}
+
+TEST(DeviceTables, IndexesOutsideTheTableAreEmptyAndIgnored) {
+    PortMap ports;
+    PriorityChain chain;
+    auto* device = reinterpret_cast<BusDevice*>(0x10);
+    ports.Set(255, device);
+    EXPECT_EQ(ports(255), device);
+    ports.Set(300, device);
+    ports.Set(-1, device);
+    EXPECT_EQ(ports(300), nullptr);
+    EXPECT_EQ(ports(-1), nullptr);
+    EXPECT_EQ(chain(61), nullptr);
+    chain.Set(1, device);
+    EXPECT_EQ(chain(1), device);
+    chain.Set(1, nullptr);
+    EXPECT_EQ(chain(1), nullptr);
+}
+
+TEST(DeviceTables, ComponentsKeepOrderOfAddition) {
+    ComponentList list;
+    auto* a = reinterpret_cast<BusDevice*>(0x10);
+    auto* b = reinterpret_cast<BusDevice*>(0x20);
+    auto* c = reinterpret_cast<BusDevice*>(0x30);
+    list.Add("0", a);
+    list.Add("1", b);
+    list.Add("2", c);
+    list.Remove("1");
+    EXPECT_EQ(list.InOrder(), (std::vector<BusDevice*>{a, c}));
+    EXPECT_EQ(list.Find("2"), c);
+    EXPECT_EQ(list.Find("1"), nullptr);
+}
+
+TEST(Numeric, PowerTable) {
+    struct Case { int16_t base, exponent; int32_t expected; };
+    for (auto c : {Case{2, 0, 1}, Case{2, 1, 2}, Case{2, 7, 128}, Case{2, -3, 2}, Case{0, 0, 1}, Case{3, 3, 27}})
+        EXPECT_EQ(Power(c.base, c.exponent), c.expected) << c.base << "^" << c.exponent;
+}
+
+TEST(Numeric, HexToLongTable) {
+    struct Case { const char* text; int32_t expected; };
+    for (auto c : {Case{"", 0}, Case{"FF", 255}, Case{"0A", 10}, Case{"a", 42}, Case{"1G", 32}, Case{" ", -23},
+                   Case{"FFFF", 65535}})
+        EXPECT_EQ(HexToLong(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(Numeric, MinMaxPreferSecondOnTies) {
+    EXPECT_EQ(Max(3, 3), 3);
+    EXPECT_EQ(Min(-1, 0), -1);
+    EXPECT_EQ(Max(-5, 2), 2);
+    EXPECT_EQ(Min(4, 4), 4);
+}
+
+}  // namespace
+}  // namespace tessera

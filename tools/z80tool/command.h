@@ -1,0 +1,22 @@
+#pragma once
+// z80tool subcommands. A subcommand is one .cpp file that defines a function
+// and registers it with a static Z80ToolCommand object:
+//
+//   static int Disassemble(const std::vector<std::string>& args);
+//   static z80tool::Command reg{"disasm", "FILE [--style registers|disassembler]", Disassemble};
+//
+// The function gets the arguments after the subcommand's name and returns
+// the process exit code (0 success, 1 failure, 2 bad usage).
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace z80tool {
+
+using Handler = std::function<int(const std::vector<std::string>&)>;
+
+struct Command {
+    Command(std::string name, std::string usage, Handler handler);
+};
+
+}  // namespace z80tool
