@@ -44,6 +44,11 @@ struct Machine {
     ComponentList Components;
     int16_t ComponentCount = 0;
 
+    // The processor's maskable interrupt request line: a device sets it when
+    // it raises a request while its daisy-chain input is enabled; the
+    // processor clears it when it accepts the interrupt and on Reset.
+    bool INTPending = false;
+
     // Window loaded-flags: each is written only by its window's load and
     // unload handlers.
     bool MemoryFormVisible = false;
