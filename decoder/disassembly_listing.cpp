@@ -1,0 +1,152 @@
+#include "decoder/disassembly_listing.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "decoder/decoder.h"
+
+namespace tessera {
+
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+bool IsListingHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return 0;
+}
+
+}  // namespace
+
+void DisassemblyRange::StartAddress(int32_t v) {
+    RangeStart = v;
+    if (RangeStop < v) RangeStop = v;
+}
+
+void DisassemblyRange::StopAddress(int32_t v) {
+    RangeStop = v;
+    if (v < RangeStart) RangeStart = v;
+}
+
+std::string FourHexDigits(int32_t value) {
+    const auto v = static_cast<uint32_t>(value) & 0xFFFFu;
+    return {HexDigits[(v >> 12) & 15], HexDigits[(v >> 8) & 15], HexDigits[(v >> 4) & 15], HexDigits[v & 15]};
+}
+
+std::string DisassemblyLine(int32_t address, bool marked, std::string_view instructionText) {
+    std::string line = FourHexDigits(address);
+    line += marked ? "*   " : "    ";
+    line += instructionText;
+    return line;
+}
+
+std::optional<std::string> DisassembleRange(const Ram& ram, const BreakPointList& breakPoints,
+                                            int32_t start, int32_t stop) {
+    if (stop < start) return std::nullopt;
+    std::string listing;
+    // About 26 characters a line on average; one reservation for the
+    // whole run keeps a full 64K listing from reallocating.
+    listing.reserve(static_cast<size_t>(stop - start + 1) * 26);
+    DecodedInstruction d;
+    for (int32_t a = start; a <= stop;) {
+        DisassembleInstruction(ram, a, DecodeStyle::DisassemblerStyle, d);
+        listing += DisassemblyLine(a, breakPoints.CheckBreakPoint(a, d.InstructionLength), d.InstructionText);
+        listing += "\r\n";
+        a += d.InstructionLength;
+    }
+    return listing;
+}
+
+int32_t AddressBoxValue(std::string_view text) {
+    int32_t value = 0;
+    for (size_t i = 0; i < text.size() && i < 4; ++i) value = value * 16 + HexDigitValue(text[i]);
+    return value;
+}
+
+void AddressBoxEditor::SetText(std::string text) {
+    text_ = std::move(text);
+    selStart_ = 0;
+    selLength_ = 0;
+}
+
+void AddressBoxEditor::SetSelection(size_t start, size_t length) {
+    selStart_ = std::min(start, text_.size());
+    selLength_ = std::min(length, text_.size() - selStart_);
+}
+
+void AddressBoxEditor::Select(size_t caret) {
+    selStart_ = std::min(caret, text_.size());
+    selLength_ = selStart_ < text_.size() ? 1 : 0;
+}
+
+void AddressBoxEditor::KeyDown(Key key) {
+    size_t caret = selStart_;
+    if (key == Key::Left && caret > 0) --caret;
+    if (key == Key::Right && caret < 3) ++caret;
+    Select(caret);
+}
+
+bool AddressBoxEditor::KeyPress(char32_t c) {
+    if (c >= 'a' && c <= 'f') c = c - 'a' + 'A';
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (!hex) return false;
+    text_.replace(selStart_, selLength_, 1, static_cast<char>(c));
+    Select(std::min<size_t>(selStart_ + 1, 3));
+    return true;
+}
+
+std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret) {
+    if (text.empty()) return std::nullopt;
+    caret = std::min(caret, text.size());
+    // First character of the caret's line.
+    const size_t lf = caret == 0 ? std::string_view::npos : text.rfind('\n', caret - 1);
+    size_t lineStart = lf == std::string_view::npos ? 0 : lf + 1;
+    bool movedUp = false;
+    while (lineStart >= text.size() || !IsListingHexDigit(text[lineStart])) {
+        if (lineStart == 0) return std::nullopt;
+        movedUp = true;
+        const size_t above = lineStart >= 2 ? text.rfind('\n', lineStart - 2) : std::string_view::npos;
+        lineStart = above == std::string_view::npos ? 0 : above + 1;
+    }
+    size_t lineEnd = text.find('\n', lineStart);
+    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    if (lineEnd > lineStart && text[lineEnd - 1] == '\r') --lineEnd;
+    return ListingLineAt{lineStart, lineEnd, movedUp, std::string(text.substr(lineStart, std::min<size_t>(4, lineEnd - lineStart)))};
+}
+
+std::string ListingAsAssemblerSource(std::string_view listing) {
+    std::string out;
+    out.reserve(listing.size());
+    size_t pos = 0;
+    while (pos < listing.size()) {
+        size_t end = listing.find("\r\n", pos);
+        const bool hasBreak = end != std::string_view::npos;
+        if (!hasBreak) end = listing.size();
+        const std::string_view line = listing.substr(pos, end - pos);
+        if (!line.empty()) {
+            out += "\t\t";
+            out += line.substr(std::min<size_t>(8, line.size()));
+        }
+        if (hasBreak) out += "\r\n";
+        pos = hasBreak ? end + 2 : end;
+    }
+    return out;
+}
+
+std::string ListingFileContent(std::string_view listing, std::string_view fileName) {
+    bool assemblerSource = false;
+    if (fileName.size() >= 4) {
+        std::string suffix(fileName.substr(fileName.size() - 4));
+        for (char& c : suffix) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        assemblerSource = suffix == ".ASM";
+    }
+    std::string content = assemblerSource ? ListingAsAssemblerSource(listing) : std::string(listing);
+    content += "\r\n";
+    return content;
+}
+
+}  // namespace tessera

@@ -1,0 +1,116 @@
+#pragma once
+// The disassembly listing: a range of RAM as text, one instruction a line,
+// each line headed by its address and a breakpoint mark. GUI-free; the
+// disassembler window shows the text, holds the range and reacts to the
+// user, everything else lives here so that it can be tested headless.
+//
+// Line format (columns from 1):
+//   1-4   address of the instruction's first byte, 4 upper-case hex digits
+//   5     "*" when a breakpoint lies on one of the instruction's bytes
+//   6-8   three blanks
+//   9-    the instruction text in the disassembler's style
+// Every line, the last one included, ends in CR LF.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frame/breakpoints.h"
+#include "frame/ram.h"
+
+namespace tessera {
+
+// The address range of the listing. Both ends hold 0 to FFFFH; the
+// setters keep the start not above the stop, while editing a single
+// address box may leave the start above the stop (a run then lists nothing).
+struct DisassemblyRange {
+    int32_t RangeStart = 0;
+    int32_t RangeStop = 0;
+
+    // RangeStart := v, raising RangeStop to v when it is lower.
+    void StartAddress(int32_t v);
+    // RangeStop := v, lowering RangeStart to v when it is higher.
+    void StopAddress(int32_t v);
+    // Whether m lies in the range, both ends included.
+    bool Contains(int32_t m) const { return m >= RangeStart && m <= RangeStop; }
+};
+
+// One listing line without its line break.
+std::string DisassemblyLine(int32_t address, bool marked, std::string_view instructionText);
+
+// The listing of every instruction that starts from start up to stop,
+// in increasing address order. The last instruction is listed whole even
+// when its bytes reach beyond stop (beyond FFFFH its bytes come from
+// 0000H on). A stop below the start gives no listing at all.
+std::optional<std::string> DisassembleRange(const Ram& ram, const BreakPointList& breakPoints,
+                                            int32_t start, int32_t stop);
+
+// The value 0 to FFFFH as 4 upper-case hex digits with leading zeros.
+std::string FourHexDigits(int32_t value);
+
+// The value of an address box: its first four characters read as a hex
+// number, the fourth being the units digit. The box takes only hex digits;
+// should anything else reach it, such a character counts as 0, and a
+// shorter text is read as far as it goes, so the value is always 0 to FFFFH.
+int32_t AddressBoxValue(std::string_view text);
+
+// The four-digit overtype editing of an address box: one character is
+// selected at a time, the one that the next typed digit replaces.
+class AddressBoxEditor {
+public:
+    enum class Key { Left, Right, Other };
+
+    explicit AddressBoxEditor(std::string text = "0000") : text_(std::move(text)) {}
+
+    const std::string& Text() const { return text_; }
+    size_t SelStart() const { return selStart_; }
+    size_t SelLength() const { return selLength_; }
+
+    // Text written by code (StartAddress, StopAddress): caret at 0.
+    void SetText(std::string text);
+    // A mouse click or selection made outside the key rules.
+    void SetSelection(size_t start, size_t length);
+
+    // Focus gained: the first character is selected.
+    void FocusGained() { Select(0); }
+    // Every key that reaches the box: the arrows move the caret within
+    // 0 to 3, and then one character is selected at the caret; the key
+    // itself never reaches the text.
+    void KeyDown(Key key);
+    // A typed character. A hex digit (either case) replaces the selection
+    // and the next cell is selected, staying on the last one; everything
+    // else is ignored. Returns whether the text changed.
+    bool KeyPress(char32_t c);
+
+private:
+    void Select(size_t caret);
+    std::string text_;
+    size_t selStart_ = 0;
+    size_t selLength_ = 0;
+};
+
+// The listing line that Toggle breakpoint works on, found from the caret.
+struct ListingLineAt {
+    size_t lineStart;     // index of the line's first character
+    size_t lineEnd;       // index of its line break (or the text's end)
+    bool movedUp;         // the caret stood on a line without an address
+    std::string address;  // columns 1 to 4
+};
+
+// The line holding position caret of text: the line after the last LF
+// before caret. When that line does not begin with a hex digit (the empty
+// line after the final line break), the nearest line above that does is
+// taken. Nothing is found in an empty text or one with no such line.
+std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret);
+
+// The listing as assembler source: columns 1 to 8 of every line (address,
+// mark and blanks) become two tabs, leaving the instruction text.
+std::string ListingAsAssemblerSource(std::string_view listing);
+
+// What Save as writes for a listing under fileName: a name ending in
+// ".ASM" (any case) gets the assembler-source form, every other name the
+// listing as shown; either is followed by one more CR LF.
+std::string ListingFileContent(std::string_view listing, std::string_view fileName);
+
+}  // namespace tessera

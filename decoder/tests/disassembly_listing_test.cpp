@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "decoder/disassembly_listing.h"
+
+namespace tessera {
+namespace {
+
+void Poke(Ram& ram, int32_t address, std::initializer_list<int> bytes) {
+    for (int b : bytes) ram.Store(address++, b);
+}
+
+struct ListingCase {
+    const char* name;
+    std::vector<std::pair<int32_t, std::vector<int>>> memory;
+    std::vector<int32_t> breakpoints;
+    int32_t start;
+    int32_t stop;
+    const char* expected;
+};
+
+TEST(DisassemblyListing, FixturesMatchByteForByte) {
+    const ListingCase cases[] = {
+        {"zero memory", {}, {}, 0x0000, 0x0003,
+         "0000    NOP\r\n0001    NOP\r\n0002    NOP\r\n0003    NOP\r\n"},
+        {"start and stop on a 3-byte instruction", {{0x0100, {0x01, 0x34, 0x12}}}, {}, 0x0100, 0x0100,
+         "0100    LD   BC,1234H\r\n"},
+        {"stop on its second byte", {{0x0100, {0x01, 0x34, 0x12}}}, {}, 0x0100, 0x0101,
+         "0100    LD   BC,1234H\r\n"},
+        {"stop on its third byte", {{0x0100, {0x01, 0x34, 0x12}}}, {}, 0x0100, 0x0102,
+         "0100    LD   BC,1234H\r\n"},
+        {"stop on the next instruction", {{0x0100, {0x01, 0x34, 0x12}}}, {}, 0x0100, 0x0103,
+         "0100    LD   BC,1234H\r\n0103    NOP\r\n"},
+        {"operand bytes wrap past FFFFH", {{0xFFFE, {0x01, 0x34}}, {0x0000, {0x12}}}, {}, 0xFFFE, 0xFFFF,
+         "FFFE    LD   BC,1234H\r\n"},
+        {"the last address ends the run", {}, {}, 0xFFFE, 0xFFFF, "FFFE    NOP\r\nFFFF    NOP\r\n"},
+        {"breakpoint on the first byte", {{0x0100, {0x01, 0x34, 0x12}}}, {0x0100}, 0x0100, 0x0103,
+         "0100*   LD   BC,1234H\r\n0103    NOP\r\n"},
+        {"breakpoint on the second byte", {{0x0100, {0x01, 0x34, 0x12}}}, {0x0101}, 0x0100, 0x0103,
+         "0100*   LD   BC,1234H\r\n0103    NOP\r\n"},
+        {"breakpoint on the third byte", {{0x0100, {0x01, 0x34, 0x12}}}, {0x0102}, 0x0100, 0x0103,
+         "0100*   LD   BC,1234H\r\n0103    NOP\r\n"},
+        {"breakpoint after the instruction", {{0x0100, {0x01, 0x34, 0x12}}}, {0x0103}, 0x0100, 0x0103,
+         "0100    LD   BC,1234H\r\n0103*   NOP\r\n"},
+        {"a breakpoint at 0000H does not mark the wrapped bytes",
+         {{0xFFFE, {0x01, 0x34}}, {0x0000, {0x12}}}, {0x0000}, 0xFFFE, 0xFFFF, "FFFE    LD   BC,1234H\r\n"},
+        {"relative jump with its target", {{0x1000, {0x20, 0xFC}}}, {}, 0x1000, 0x1000,
+         "1000    JR   NZ,-4      ; 0FFE\r\n"},
+        {"restart in decimal", {{0x2000, {0xFF}}}, {}, 0x2000, 0x2000, "2000    RST  56\r\n"},
+        {"four-byte indexed load and an undefined ED code",
+         {{0xA000, {0xDD, 0x36, 0x05, 0x7F, 0xED, 0x00}}}, {0xA005}, 0xA000, 0xA004,
+         "A000    LD   (IX+5),7FH\r\nA004*   DB   EDH,00H\r\n"},
+    };
+    for (const auto& c : cases) {
+        Ram ram;
+        BreakPointList breakPoints;
+        for (const auto& [address, bytes] : c.memory) {
+            int32_t a = address;
+            for (int b : bytes) ram.Store(a++, b);
+        }
+        for (int32_t b : c.breakpoints) breakPoints.ToggleBreakPoint(b);
+        const auto listing = DisassembleRange(ram, breakPoints, c.start, c.stop);
+        ASSERT_TRUE(listing.has_value()) << c.name;
+        EXPECT_EQ(*listing, c.expected) << c.name;
+    }
+}
+
+TEST(DisassemblyListing, StopBelowStartGivesNoListing) {
+    Ram ram;
+    BreakPointList breakPoints;
+    EXPECT_FALSE(DisassembleRange(ram, breakPoints, 0x2000, 0x1000).has_value());
+}
+
+TEST(DisassemblyListing, WholeMemoryGivesOneLinePerInstruction) {
+    Ram ram;
+    BreakPointList breakPoints;
+    Poke(ram, 0xFFFF, {0xC3});  // JP nn at FFFFH takes its operand from 0000H and 0001H
+    const auto listing = DisassembleRange(ram, breakPoints, 0x0000, 0xFFFF);
+    ASSERT_TRUE(listing.has_value());
+    EXPECT_EQ(listing->size(), 65535u * 13 + std::string("FFFF    JP   0000H\r\n").size());
+    EXPECT_EQ(listing->substr(0, 13), "0000    NOP\r\n");
+    EXPECT_EQ(listing->substr(listing->size() - 20), "FFFF    JP   0000H\r\n");
+}
+
+TEST(DisassemblyRange, SettersKeepStartNotAboveStop) {
+    DisassemblyRange r;
+    r.StartAddress(0x1234);
+    EXPECT_EQ(r.RangeStart, 0x1234);
+    EXPECT_EQ(r.RangeStop, 0x1234) << "stop raised to the new start";
+    r.StopAddress(0x2000);
+    r.StartAddress(0x1000);
+    EXPECT_EQ(r.RangeStop, 0x2000) << "a higher stop stays";
+    r.StopAddress(0x0800);
+    EXPECT_EQ(r.RangeStart, 0x0800) << "start lowered to the new stop";
+    EXPECT_EQ(r.RangeStop, 0x0800);
+}
+
+TEST(DisassemblyRange, ContainsBothEnds) {
+    DisassemblyRange r;
+    r.StopAddress(0x0102);
+    r.StartAddress(0x0100);
+    EXPECT_FALSE(r.Contains(0x00FF));
+    EXPECT_TRUE(r.Contains(0x0100));
+    EXPECT_TRUE(r.Contains(0x0102));
+    EXPECT_FALSE(r.Contains(0x0103)) << "inside the last instruction but above the stop";
+}
+
+TEST(AddressBox, ValueOfTheFirstFourCharacters) {
+    const struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {
+        {"0000", 0},         {"1234", 0x1234}, {"FFFF", 0xFFFF}, {"A000", 0xA000},
+        {"12345", 0x1234},   {"12", 0x12},     {"", 0},          {"ab0f", 0xAB0F},
+        {"1G2H", 0x1020},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AddressBoxValue(c.text), c.value) << c.text;
+}
+
+TEST(AddressBox, FourDigitsWithLeadingZeros) {
+    EXPECT_EQ(FourHexDigits(0), "0000");
+    EXPECT_EQ(FourHexDigits(0x1234), "1234");
+    EXPECT_EQ(FourHexDigits(0xABCD), "ABCD");
+    EXPECT_EQ(FourHexDigits(0xFFFF), "FFFF");
+}
+
+TEST(AddressBox, OvertypeFillsLeftToRightAndStaysOnTheLastCell) {
+    AddressBoxEditor box("0000");
+    box.FocusGained();
+    EXPECT_EQ(box.SelStart(), 0u);
+    EXPECT_EQ(box.SelLength(), 1u);
+    for (char c : std::string("12ab")) {
+        box.KeyDown(AddressBoxEditor::Key::Other);
+        EXPECT_TRUE(box.KeyPress(static_cast<char32_t>(c))) << c;
+    }
+    EXPECT_EQ(box.Text(), "12AB");
+    EXPECT_EQ(box.SelStart(), 3u);
+    EXPECT_EQ(box.SelLength(), 1u);
+    box.KeyDown(AddressBoxEditor::Key::Other);
+    box.KeyPress('9');
+    EXPECT_EQ(box.Text(), "12A9") << "further digits overtype the last cell";
+}
+
+TEST(AddressBox, KeysThatChangeNothing) {
+    const struct {
+        const char* name;
+        AddressBoxEditor::Key key;
+        char32_t ch;  // 0: no character event
+        size_t startCaret;
+        size_t endCaret;
+    } cases[] = {
+        {"G", AddressBoxEditor::Key::Other, U'G', 1, 1},
+        {"blank", AddressBoxEditor::Key::Other, U' ', 1, 1},
+        {"Backspace", AddressBoxEditor::Key::Other, U'\b', 2, 2},
+        {"Delete, Home, End", AddressBoxEditor::Key::Other, 0, 2, 2},
+        {"Left at 0", AddressBoxEditor::Key::Left, 0, 0, 0},
+        {"Right at 3", AddressBoxEditor::Key::Right, 0, 3, 3},
+        {"Left", AddressBoxEditor::Key::Left, 0, 2, 1},
+        {"Right", AddressBoxEditor::Key::Right, 0, 2, 3},
+        {"a non-Latin letter", AddressBoxEditor::Key::Other, U'\u0151', 0, 0},
+    };
+    for (const auto& c : cases) {
+        AddressBoxEditor box("1234");
+        box.SetSelection(c.startCaret, 1);
+        box.KeyDown(c.key);
+        if (c.ch != 0) {
+            EXPECT_FALSE(box.KeyPress(c.ch)) << c.name;
+        }
+        EXPECT_EQ(box.Text(), "1234") << c.name;
+        EXPECT_EQ(box.SelStart(), c.endCaret) << c.name;
+        EXPECT_EQ(box.SelLength(), 1u) << c.name;
+    }
+}
+
+TEST(AddressBox, KeyDownCollapsesAMouseSelectionToOneCell) {
+    AddressBoxEditor box("1234");
+    box.SetSelection(1, 3);
+    box.KeyDown(AddressBoxEditor::Key::Other);
+    box.KeyPress('F');
+    EXPECT_EQ(box.Text(), "1F34");
+    EXPECT_EQ(box.SelStart(), 2u);
+}
+
+TEST(AddressBox, DigitAfterAClickAtTheEndLengthensTheText) {
+    AddressBoxEditor box("1234");
+    box.SetSelection(4, 0);
+    box.KeyDown(AddressBoxEditor::Key::Other);
+    EXPECT_TRUE(box.KeyPress('5'));
+    EXPECT_EQ(box.Text(), "12345");
+    EXPECT_EQ(box.SelStart(), 3u);
+    EXPECT_EQ(AddressBoxValue(box.Text()), 0x1234) << "characters beyond the fourth do not count";
+}
+
+TEST(ListingLine, FoundFromTheCaret) {
+    const std::string text = "0000    NOP\r\n0100*   LD   BC,1234H\r\nA000    RST  56\r\n";
+    const struct {
+        const char* name;
+        size_t caret;
+        const char* address;
+        bool movedUp;
+    } cases[] = {
+        {"caret at 0", 0, "0000", false},
+        {"caret inside the first line", 7, "0000", false},
+        {"caret before the first line's CR", 11, "0000", false},
+        {"caret at the second line's start", 13, "0100", false},
+        {"caret inside the last line", 40, "A000", false},
+        {"caret on the empty line after the last", text.size(), "A000", true},
+        {"caret beyond the text", text.size() + 10, "A000", true},
+    };
+    for (const auto& c : cases) {
+        const auto line = FindListingLine(text, c.caret);
+        ASSERT_TRUE(line.has_value()) << c.name;
+        EXPECT_EQ(line->address, c.address) << c.name;
+        EXPECT_EQ(line->movedUp, c.movedUp) << c.name;
+        EXPECT_EQ(text.substr(line->lineEnd, 2), "\r\n") << c.name;
+    }
+}
+
+TEST(ListingLine, LinefeedOnlyTextAndNothingToFind) {
+    const std::string text = "0000    NOP\n0001    NOP\n";
+    const auto line = FindListingLine(text, text.size());
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->lineStart, 12u);
+    EXPECT_EQ(line->lineEnd, 23u);
+    EXPECT_FALSE(FindListingLine("", 0).has_value());
+    EXPECT_FALSE(FindListingLine("\r\n\r\n", 4).has_value());
+    EXPECT_FALSE(FindListingLine("xyz", 1).has_value());
+}
+
+TEST(ListingFile, ContentBySuffix) {
+    const std::string listing = "0000    NOP\r\n0001*   LD   A,05H\r\n";
+    const struct {
+        const char* name;
+        std::string_view listing;
+        const char* expected;
+    } cases[] = {
+        {"PROG.ASM", listing, "\t\tNOP\r\n\t\tLD   A,05H\r\n\r\n"},
+        {"prog.asm", listing, "\t\tNOP\r\n\t\tLD   A,05H\r\n\r\n"},
+        {"dir.asm/PROG.Asm", listing, "\t\tNOP\r\n\t\tLD   A,05H\r\n\r\n"},
+        {"PROG.DIS", listing, "0000    NOP\r\n0001*   LD   A,05H\r\n\r\n"},
+        {"prog.asm.txt", listing, "0000    NOP\r\n0001*   LD   A,05H\r\n\r\n"},
+        {"EMPTY.ASM", "", "\r\n"},
+        {"ASM", listing, "0000    NOP\r\n0001*   LD   A,05H\r\n\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ListingFileContent(c.listing, c.name), c.expected) << c.name;
+}
+
+}  // namespace
+}  // namespace tessera
