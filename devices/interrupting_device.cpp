@@ -1,0 +1,180 @@
+#include "devices/interrupting_device.h"
+
+namespace tessera {
+
+InterruptingDevice::InterruptingDevice(Machine& machine, int channelCount, int lampCount)
+    : DeviceBase(machine, 4, 0xFC), channelCount_(channelCount), lampCount_(lampCount) {}
+
+// Unloading here, while the device is still whole, gives back its chain
+// position as well as its ports.
+InterruptingDevice::~InterruptingDevice() { Unload(); }
+
+void InterruptingDevice::Load() {
+    if (Loaded()) return;
+    DeviceBase::Load();
+    if (!Loaded()) return;
+    Reset();
+    FillPriorityList();
+    priorityPosition_ = NoPriorityPosition;
+    if (!priorityEntries_.empty()) ChoosePriorityEntry(0);
+}
+
+// ---------------------------------------------------------------------------
+// Priority list
+
+void InterruptingDevice::FillPriorityList() {
+    rebuilding_ = true;
+    priorityEntries_.clear();
+    selectedEntry_ = -1;
+    for (int p = 1; p <= ChainPositions; ++p) {
+        BusDevice* holder = machine().Priority(p);
+        if (holder == nullptr || holder == this) priorityEntries_.push_back(p);
+        if (holder == this) selectedEntry_ = static_cast<int>(priorityEntries_.size()) - 1;
+    }
+    rebuilding_ = false;
+    if (view()) view()->PriorityListChanged();
+}
+
+void InterruptingDevice::ChoosePriorityEntry(int index) {
+    if (rebuilding_ || !Loaded()) return;
+    if (index < 0 || index >= static_cast<int>(priorityEntries_.size())) return;
+    const int position = priorityEntries_[static_cast<size_t>(index)];
+    BusDevice* holder = machine().Priority(position);
+    if (holder != nullptr && holder != this) {
+        // The list is out of date: never take a position from another device.
+        FillPriorityList();
+        return;
+    }
+    selectedEntry_ = index;
+    if (priorityPosition_ != NoPriorityPosition && machine().Priority(priorityPosition_) == this)
+        machine().Priority.Set(priorityPosition_, nullptr);
+    priorityPosition_ = static_cast<int16_t>(position);
+    machine().Priority.Set(position, this);
+    if (view()) view()->PriorityListChanged();
+    for (BusDevice* device : machine().Components.InOrder())
+        if (device != this) device->CheckPrioritySelection();
+}
+
+void InterruptingDevice::CheckPrioritySelection() { FillPriorityList(); }
+
+void InterruptingDevice::GiveBackPriority() {
+    if (priorityPosition_ != NoPriorityPosition && machine().Priority(priorityPosition_) == this)
+        machine().Priority.Set(priorityPosition_, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Daisy chain
+
+void InterruptingDevice::IEI(bool value) {
+    iei_ = value;
+    WriteIEO(value && !intUnderService_ && !intPending_);
+}
+
+void InterruptingDevice::WriteIEO(bool value) {
+    ieo_ = value;
+    if (priorityPosition_ == NoPriorityPosition) return;
+    for (int p = priorityPosition_ + 1; p <= ChainPositions; ++p) {
+        if (BusDevice* below = machine().Priority(p)) {
+            below->IEI(value);
+            return;
+        }
+    }
+}
+
+void InterruptingDevice::WriteINTPending(bool value) {
+    if (value && iei_ && !ieo_) machine().INTPending = true;
+    intPending_ = value;
+}
+
+void InterruptingDevice::SetLamp(int lamp, bool lit) {
+    lamps_[Slot(lamp)] = lit;
+    if (view()) view()->InterruptLampChanged(lamp);
+}
+
+int InterruptingDevice::LowestPending() const {
+    for (int c = 0; c < channelCount_; ++c)
+        if (channelPending_[Slot(c)]) return c;
+    return -1;
+}
+
+int InterruptingDevice::LowestInService() const {
+    for (int c = 0; c < channelCount_; ++c)
+        if (channelInService_[Slot(c)]) return c;
+    return -1;
+}
+
+void InterruptingDevice::RequestInterrupt(int c) {
+    if (c < 0 || c >= channelCount_) return;
+    SetLamp(LampOf(c), true);
+    channelPending_[Slot(c)] = true;
+    if (c == ackChannel_) askedAgainDuringAck_ = true;
+    if (intPending_) return;
+    if (intUnderService_) {
+        const int inService = LowestInService();
+        const int s = inService < 0 ? channelCount_ : inService;
+        // A channel of higher priority is in service: c waits, marked, until
+        // a later release.
+        if (s < c) return;
+    } else {
+        WriteIEO(false);
+    }
+    WriteINTPending(true);
+}
+
+int InterruptingDevice::DeviceVector() {
+    const int c = LowestPending();
+    // The processor asks only a pending device, which always has a pending
+    // channel; anything else is answered without touching the state.
+    if (c < 0) return ChannelVector(0);
+
+    // Window events run below; they may close or reset this device. Keep it
+    // alive until the acknowledge is done even if its window goes.
+    const auto keepAlive = weak_from_this().lock();
+    const unsigned resetsBefore = resetCount_;
+
+    intUnderService_ = true;
+    WriteINTPending(false);
+    SetLamp(LampOf(c), false);
+    ackChannel_ = c;
+    askedAgainDuringAck_ = false;
+    DoEvents();
+    ackChannel_ = -1;
+
+    // A reset meanwhile cleared every mark, and a closed device is out of
+    // the chain: the acknowledge then marks nothing.
+    if (resetCount_ == resetsBefore && Loaded()) {
+        // A request of the same channel that came in meanwhile stays pending.
+        channelPending_[Slot(c)] = askedAgainDuringAck_;
+        channelInService_[Slot(c)] = true;
+    }
+    return ChannelVector(c) & 0xFF;
+}
+
+void InterruptingDevice::ReleaseINT() {
+    const int c = LowestInService();
+    if (c < 0) return;
+    channelInService_[Slot(c)] = false;
+    if (LowestInService() >= 0) return;
+    if (LowestPending() < 0) {
+        intUnderService_ = false;
+        WriteIEO(true);
+        return;
+    }
+    WriteIEO(false);
+    WriteINTPending(true);
+}
+
+void InterruptingDevice::Reset() { ResetInterruptState(); }
+
+void InterruptingDevice::ResetInterruptState() {
+    ++resetCount_;
+    iei_ = true;
+    ieo_ = true;
+    intPending_ = false;
+    intUnderService_ = false;
+    channelPending_.fill(false);
+    channelInService_.fill(false);
+    for (int lamp = 0; lamp < lampCount_; ++lamp) SetLamp(lamp, false);
+}
+
+}  // namespace tessera

@@ -1,0 +1,115 @@
+#pragma once
+// The common part of the counter/timer, parallel and serial devices: four
+// ports, a position in the interrupt daisy chain Priority, and the chain's
+// request, acknowledge, release and reset rules over up to four channels
+// (channel 0 has the highest priority inside a device).
+//
+// The chain: the devices in Priority, in increasing position order. Each
+// passes its IEO to the IEI of the next occupied position below it; a
+// device that is pending or under service passes False, which blocks every
+// device below. A request raises the processor's INTPending line only when
+// the device's IEI is True and its IEO is False.
+//
+// A concrete device states its channel count and forms its vector byte
+// (ChannelVector); it calls RequestInterrupt when a channel has an
+// interrupt condition, and Reset from its reset button.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "devices/device_base.h"
+
+namespace tessera {
+
+class InterruptingDevice : public DeviceBase, public std::enable_shared_from_this<InterruptingDevice> {
+public:
+    static constexpr int MaxChannels = 4;
+    static constexpr int ChainPositions = 60;
+
+    // channelCount: 2 or 4; lampCount: one INT lamp per channel, or one for
+    // the whole device.
+    InterruptingDevice(Machine& machine, int channelCount, int lampCount);
+    ~InterruptingDevice() override;
+
+    // Loading: the common steps, the device reset, and the first free
+    // position of the chain (none when all 60 are taken).
+    void Load() override;
+
+    // --- Priority list ---------------------------------------------------
+    int16_t PriorityPosition() const { return priorityPosition_; }
+    // The list's entries (chain positions) and the selected entry's index,
+    // -1 when nothing is selected.
+    const std::vector<int>& PriorityEntries() const { return priorityEntries_; }
+    int SelectedPriorityEntry() const { return selectedEntry_; }
+    // The user picks entry index of the list: the device moves to that
+    // position and every other device rebuilds its list.
+    void ChoosePriorityEntry(int index);
+    void CheckPrioritySelection() override;
+
+    // --- Daisy chain -----------------------------------------------------
+    bool INTPending() const override { return intPending_; }
+    bool INTUnderService() const override { return intUnderService_; }
+    bool IEIState() const { return iei_; }
+    bool IEO() const { return ieo_; }
+    bool ChannelPending(int c) const { return channelPending_[Slot(c)]; }
+    bool ChannelInService(int c) const { return channelInService_[Slot(c)]; }
+    bool InterruptLamp(int lamp) const { return lamps_[Slot(lamp)]; }
+    int ChannelCount() const { return channelCount_; }
+    int LampCount() const { return lampCount_; }
+
+    void IEI(bool value) override;
+    // Channel c has an interrupt condition and its interrupt is enabled.
+    void RequestInterrupt(int c);
+    // Interrupt acknowledge; lets window events run once between putting
+    // out the lamp and marking the channel in service.
+    int DeviceVector() override;
+    void ReleaseINT() override;
+
+    // The device's reset button (also run while loading): every interrupt
+    // state cleared, IEI and IEO True, nothing passed down the chain and
+    // the processor's line untouched. Devices reset their registers too.
+    virtual void Reset();
+
+protected:
+    // The vector byte of an acknowledged channel; called after the channel
+    // was marked in service.
+    virtual int ChannelVector(int c) const = 0;
+    // The lamp that shows channel c's request.
+    int LampOf(int c) const { return lampCount_ == 1 ? 0 : c; }
+    // The interrupt part of the reset; devices call it from their Reset.
+    void ResetInterruptState();
+    void GiveBackPriority() override;
+
+private:
+    static size_t Slot(int c) { return static_cast<size_t>(c < 0 ? 0 : c >= MaxChannels ? MaxChannels - 1 : c); }
+    void WriteIEO(bool value);
+    void WriteINTPending(bool value);
+    void SetLamp(int lamp, bool lit);
+    int LowestPending() const;
+    int LowestInService() const;
+    void FillPriorityList();
+
+    const int channelCount_;
+    const int lampCount_;
+    int16_t priorityPosition_ = NoPriorityPosition;
+    bool rebuilding_ = false;
+    std::vector<int> priorityEntries_;
+    int selectedEntry_ = -1;
+
+    bool iei_ = true;
+    bool ieo_ = true;
+    bool intPending_ = false;
+    bool intUnderService_ = false;
+    std::array<bool, MaxChannels> channelPending_{};
+    std::array<bool, MaxChannels> channelInService_{};
+    std::array<bool, MaxChannels> lamps_{};
+
+    // An acknowledge in progress: the channel being acknowledged, whether
+    // it asked again while window events ran, and the reset count that
+    // tells whether a reset ran meanwhile.
+    int ackChannel_ = -1;
+    bool askedAgainDuringAck_ = false;
+    unsigned resetCount_ = 0;
+};
+
+}  // namespace tessera

@@ -1,0 +1,275 @@
+// The interrupt daisy chain: request, acknowledge, release and reset, as
+// the processor drives them through Priority.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "devices/tests/test_devices.h"
+
+namespace tessera {
+namespace {
+
+using testing::ChainDevice;
+using testing::LoadedChainDevice;
+
+// Restores the DoEvents hook that a test scripted.
+struct DoEventsScript {
+    explicit DoEventsScript(std::function<void()> f) { SetDoEventsHook(std::move(f)); }
+    ~DoEventsScript() { SetDoEventsHook(nullptr); }
+};
+
+// Three devices at chain positions 1, 3 and 60.
+struct Chain {
+    Machine m;
+    std::shared_ptr<ChainDevice> top, middle, bottom;
+    Chain() {
+        top = LoadedChainDevice(m);
+        middle = LoadedChainDevice(m);
+        bottom = LoadedChainDevice(m);
+        bottom->ChoosePriorityEntry(static_cast<int>(bottom->PriorityEntries().size()) - 1);  // 60
+        middle->ChoosePriorityEntry(1);  // entries 2, 3, 4, ...
+    }
+};
+
+TEST(DaisyChain, RequestBlocksEveryDeviceBelowAndReleaseUnblocksThem) {
+    Chain c;
+    ASSERT_EQ(c.top->PriorityPosition(), 1);
+    ASSERT_EQ(c.middle->PriorityPosition(), 3);
+    ASSERT_EQ(c.bottom->PriorityPosition(), 60);
+
+    c.top->RequestInterrupt(2);
+    EXPECT_TRUE(c.m.INTPending);
+    EXPECT_TRUE(c.top->INTPending());
+    EXPECT_TRUE(c.top->InterruptLamp(2));
+    EXPECT_FALSE(c.top->IEO());
+    EXPECT_FALSE(c.middle->IEIState());
+    EXPECT_FALSE(c.middle->IEO());
+    EXPECT_FALSE(c.bottom->IEIState());
+
+    // A blocked device below stays pending without raising the line.
+    c.m.INTPending = false;
+    c.bottom->RequestInterrupt(0);
+    EXPECT_TRUE(c.bottom->INTPending());
+    EXPECT_FALSE(c.m.INTPending);
+
+    c.m.INTPending = false;  // the processor accepts
+    EXPECT_EQ(c.top->DeviceVector(), 0x44);
+    EXPECT_FALSE(c.top->INTPending());
+    EXPECT_TRUE(c.top->INTUnderService());
+    EXPECT_TRUE(c.top->ChannelInService(2));
+    EXPECT_FALSE(c.top->ChannelPending(2));
+    EXPECT_FALSE(c.top->InterruptLamp(2));
+    EXPECT_FALSE(c.top->IEO()) << "IEO stays False from the request";
+
+    c.top->ReleaseINT();
+    EXPECT_FALSE(c.top->INTUnderService());
+    EXPECT_TRUE(c.top->IEO());
+    EXPECT_TRUE(c.middle->IEIState());
+    EXPECT_TRUE(c.middle->IEO());
+    EXPECT_TRUE(c.bottom->IEIState());
+    EXPECT_FALSE(c.bottom->IEO()) << "a pending device turns the value into False";
+    EXPECT_FALSE(c.m.INTPending) << "a rise of IEI alone never raises the line";
+}
+
+TEST(DaisyChain, NestedRequestsFollowChannelPriority) {
+    Machine m;
+    auto d = LoadedChainDevice(m);
+
+    // Channel 1 in service, channel 0 asks: nested request at once.
+    d->RequestInterrupt(1);
+    m.INTPending = false;
+    EXPECT_EQ(d->DeviceVector(), 0x42);
+    d->RequestInterrupt(0);
+    EXPECT_TRUE(m.INTPending);
+    EXPECT_TRUE(d->INTPending());
+    m.INTPending = false;
+    EXPECT_EQ(d->DeviceVector(), 0x40);
+    d->ReleaseINT();  // releases channel 0 first
+    EXPECT_FALSE(d->ChannelInService(0));
+    EXPECT_TRUE(d->ChannelInService(1));
+    EXPECT_FALSE(d->IEO()) << "still under service";
+    d->ReleaseINT();
+    EXPECT_FALSE(d->INTUnderService());
+    EXPECT_TRUE(d->IEO());
+
+    // Channel 0 in service, channel 1 asks: it waits until the release.
+    d->RequestInterrupt(0);
+    m.INTPending = false;
+    d->DeviceVector();
+    d->RequestInterrupt(1);
+    EXPECT_FALSE(m.INTPending);
+    EXPECT_FALSE(d->INTPending());
+    EXPECT_TRUE(d->ChannelPending(1));
+    EXPECT_TRUE(d->InterruptLamp(1));
+    d->ReleaseINT();
+    EXPECT_TRUE(m.INTPending) << "the release raises the waiting request";
+    EXPECT_TRUE(d->INTPending());
+    EXPECT_TRUE(d->INTUnderService()) << "under service until the next acknowledge";
+    m.INTPending = false;
+    EXPECT_EQ(d->DeviceVector(), 0x42);
+}
+
+TEST(DaisyChain, SameChannelRequestingAgainInServiceRaisesANestedRequest) {
+    Machine m;
+    auto d = LoadedChainDevice(m);
+    d->RequestInterrupt(2);
+    m.INTPending = false;
+    d->DeviceVector();
+    d->RequestInterrupt(2);
+    EXPECT_TRUE(m.INTPending) << "same priority as the channel in service";
+}
+
+TEST(DaisyChain, LaterRequestsJoinThePendingOne) {
+    Machine m;
+    auto d = LoadedChainDevice(m);
+    d->RequestInterrupt(3);
+    m.INTPending = false;
+    d->RequestInterrupt(1);
+    EXPECT_FALSE(m.INTPending) << "joins the pending request";
+    EXPECT_EQ(d->DeviceVector(), 0x42) << "lowest pending channel first";
+    EXPECT_TRUE(d->ChannelPending(3));
+}
+
+TEST(DaisyChain, RequestWithIEIFalseWaitsAndIsTakenByRelease) {
+    Chain c;
+    c.top->RequestInterrupt(0);
+    c.m.INTPending = false;
+    c.middle->RequestInterrupt(1);
+    EXPECT_FALSE(c.m.INTPending);
+    EXPECT_TRUE(c.middle->INTPending());
+    // The processor's RETI handling would find the middle device first once
+    // the top one is released; its own release of the top leaves the line.
+    c.top->DeviceVector();
+    c.top->ReleaseINT();
+    EXPECT_TRUE(c.middle->IEIState());
+    EXPECT_FALSE(c.m.INTPending);
+}
+
+TEST(DaisyChain, WritingFalseNeverTouchesTheLine) {
+    Machine m;
+    auto d = LoadedChainDevice(m);
+    d->RequestInterrupt(0);
+    ASSERT_TRUE(m.INTPending);
+    d->DeviceVector();  // writes INTPending False
+    EXPECT_TRUE(m.INTPending) << "only the processor clears its line";
+}
+
+TEST(DaisyChain, MovedDeviceKeepsItsChainState) {
+    Machine m;
+    auto a = LoadedChainDevice(m);  // 1
+    auto b = LoadedChainDevice(m);  // 2
+    auto below = LoadedChainDevice(m);  // 3
+    a->RequestInterrupt(0);
+    EXPECT_FALSE(b->IEIState());
+    EXPECT_FALSE(b->IEO());
+    EXPECT_FALSE(below->IEIState());
+
+    b->ChoosePriorityEntry(4);  // entries 2, 4, 5, 6, 7
+    ASSERT_EQ(b->PriorityPosition(), 7);
+    EXPECT_FALSE(b->IEIState());
+    EXPECT_FALSE(b->IEO());
+    EXPECT_FALSE(below->IEIState()) << "not told anything on the move";
+
+    auto last = LoadedChainDevice(m);  // 2, below 'a', above 'below'
+    ASSERT_EQ(last->PriorityPosition(), 2);
+    a->DeviceVector();
+    a->ReleaseINT();  // True travels 1 -> 2 -> 3 -> 7
+    EXPECT_TRUE(last->IEIState());
+    EXPECT_TRUE(below->IEIState());
+    EXPECT_TRUE(b->IEIState());
+}
+
+TEST(DaisyChain, ReleaseWithNothingInServiceChangesNothing) {
+    Machine m;
+    auto top = LoadedChainDevice(m);
+    auto d = LoadedChainDevice(m);
+    top->RequestInterrupt(0);
+    ASSERT_FALSE(d->IEIState());
+    d->ReleaseINT();
+    EXPECT_FALSE(d->IEO());
+    EXPECT_FALSE(d->INTUnderService());
+}
+
+TEST(DaisyChain, ClosingAPendingDeviceLeavesLineAndIEIBelow) {
+    Chain c;
+    c.top->RequestInterrupt(0);
+    ASSERT_TRUE(c.m.INTPending);
+    c.top->Unload();
+    EXPECT_TRUE(c.m.INTPending);
+    EXPECT_EQ(c.m.Priority(1), nullptr);
+    EXPECT_FALSE(c.middle->IEIState());
+    EXPECT_EQ(c.middle->PriorityEntries().front(), 1) << "position 1 is free again";
+}
+
+TEST(DaisyChain, ResetClearsEverythingWithoutPassingDownOrTouchingTheLine) {
+    Chain c;
+    c.top->RequestInterrupt(1);
+    c.top->Reset();
+    EXPECT_TRUE(c.m.INTPending);
+    EXPECT_FALSE(c.top->INTPending());
+    EXPECT_FALSE(c.top->ChannelPending(1));
+    EXPECT_FALSE(c.top->InterruptLamp(1));
+    EXPECT_TRUE(c.top->IEO());
+    EXPECT_FALSE(c.middle->IEIState()) << "a reset passes nothing down";
+}
+
+TEST(DaisyChain, OneLampDeviceShowsEveryChannelOnIt) {
+    Machine m;
+    auto d = std::make_shared<ChainDevice>(m, 2, 1);
+    d->Load();
+    d->RequestInterrupt(1);
+    EXPECT_TRUE(d->InterruptLamp(0));
+    d->DeviceVector();
+    EXPECT_FALSE(d->InterruptLamp(0));
+}
+
+// A user's reset or close while the acknowledge lets window events run.
+TEST(DaisyChain, ResetDuringAcknowledgeLeavesTheDeviceIdle) {
+    Machine m;
+    auto d = LoadedChainDevice(m);
+    auto below = LoadedChainDevice(m);
+    d->RequestInterrupt(1);
+    DoEventsScript script([&] { d->Reset(); });
+    EXPECT_EQ(d->DeviceVector(), 0x42);
+    EXPECT_FALSE(d->INTUnderService());
+    EXPECT_FALSE(d->ChannelInService(1));
+    EXPECT_FALSE(d->ChannelPending(1));
+    EXPECT_TRUE(d->IEO());
+    d->ReleaseINT();  // the RETI that follows finds nothing
+    EXPECT_FALSE(d->INTUnderService());
+}
+
+TEST(DaisyChain, CloseDuringAcknowledgeIsSafe) {
+    Machine m;
+    auto d = LoadedChainDevice(m);
+    auto below = LoadedChainDevice(m);
+    d->RequestInterrupt(0);
+    BusDevice* asked = m.Priority(1);
+    // The window goes away: its device is unloaded and the window's
+    // reference dropped while the acknowledge is still running.
+    DoEventsScript script([&] {
+        d->Unload();
+        d.reset();
+    });
+    EXPECT_EQ(asked->DeviceVector(), 0x40);
+    EXPECT_EQ(d, nullptr);
+    EXPECT_EQ(m.Priority(1), nullptr);
+    EXPECT_EQ(m.Components.InOrder(), std::vector<BusDevice*>{below.get()});
+}
+
+TEST(DaisyChain, SameChannelAskingDuringAcknowledgeStaysPending) {
+    Machine m;
+    auto d = LoadedChainDevice(m);
+    d->RequestInterrupt(2);
+    m.INTPending = false;
+    DoEventsScript script([&] { d->RequestInterrupt(2); });
+    d->DeviceVector();
+    EXPECT_TRUE(d->ChannelInService(2));
+    EXPECT_TRUE(d->ChannelPending(2));
+    EXPECT_TRUE(d->INTPending());
+    EXPECT_TRUE(m.INTPending);
+}
+
+}  // namespace
+}  // namespace tessera
