@@ -1,0 +1,46 @@
+#pragma once
+// RAM image and memory segment files: raw bytes, no header. A RAM image is
+// the 65,536 bytes from address 0000H at offset 0 on; a segment is the bytes
+// of an address range in increasing order.
+//
+// Every operation reports failure with the reason instead of leaving a
+// half-done result behind: a file that cannot be read changes no memory,
+// and writing under a new name replaces the old file only once the new one
+// is completely written.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "frame/ram.h"
+
+namespace tessera {
+
+struct FileResult {
+    bool ok = true;
+    std::string reason;  // the system's description of the failure
+    explicit operator bool() const { return ok; }
+};
+
+using RamImage = std::array<uint8_t, Ram::Size>;
+
+// Reads the first 65,536 bytes of a file into image; a shorter file leaves
+// the rest zero, a longer file's further bytes are not read. On failure the
+// image is left all zero.
+FileResult ReadRamImage(const std::string& path, RamImage& image);
+
+// Writes the whole RAM over the first 65,536 bytes of the file, creating
+// it when missing; an existing file is not shortened, so a longer file
+// keeps its tail.
+FileResult DumpRamInPlace(const std::string& path, const Ram& ram);
+
+// Writes bytes as the whole new content of the file: into a new file in the
+// same folder, which then takes the old name. On failure the old file (if
+// any) is untouched and no new file is left behind.
+FileResult WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes);
+
+// The bytes from start to stop inclusive, none when start is above stop.
+std::vector<uint8_t> SegmentBytes(const Ram& ram, int32_t start, int32_t stop);
+
+}  // namespace tessera

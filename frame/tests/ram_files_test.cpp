@@ -1,0 +1,160 @@
+#include "frame/ram_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tessera {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RamFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "ramfiles.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static std::vector<uint8_t> Contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void Put(const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    size_t EntriesInFolder() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {})); }
+
+    static Ram Patterned() {
+        Ram ram;
+        for (int32_t a = 0; a < Ram::Size; ++a) ram.Store(a, (a * 7 + (a >> 8)) & 0xFF);
+        return ram;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(RamFiles, ImageRoundTripIsExactly64KInAddressOrder) {
+    const Ram ram = Patterned();
+    const std::string path = Path("image.z80");
+    ASSERT_TRUE(WriteFileReplacing(path, ram.Bytes()));
+    const auto bytes = Contents(path);
+    ASSERT_EQ(bytes.size(), 65536u);
+    for (int32_t a = 0; a < Ram::Size; a += 97) EXPECT_EQ(bytes[static_cast<size_t>(a)], ram.Read(a)) << a;
+
+    RamImage image{};
+    ASSERT_TRUE(ReadRamImage(path, image));
+    EXPECT_EQ(image, ram.Bytes());
+}
+
+TEST_F(RamFiles, ReadTakesTheFirst64KAndZeroFillsAShortFile) {
+    struct Case {
+        const char* name;
+        size_t size;
+    };
+    for (const Case c : {Case{"one byte longer", 65537}, Case{"short", 3}, Case{"empty", 0}}) {
+        std::vector<uint8_t> bytes(c.size, 0x11);
+        if (!bytes.empty()) bytes[0] = 0x3E;
+        if (c.size > 65536) bytes.back() = 0x99;
+        Put(Path("in.z80"), bytes);
+        RamImage image;
+        image.fill(0xEE);
+        ASSERT_TRUE(ReadRamImage(Path("in.z80"), image)) << c.name;
+        for (size_t a = 0; a < image.size(); ++a) {
+            const uint8_t want = a < c.size ? bytes[a] : 0;
+            ASSERT_EQ(image[a], want) << c.name << " at " << a;
+        }
+    }
+}
+
+TEST_F(RamFiles, UnreadableFilesFailWithAReason) {
+    fs::create_directory(Path("folder"));
+    for (const std::string& path : {Path("missing.z80"), Path("folder"), std::string("/dev/null")}) {
+        RamImage image;
+        image.fill(0xEE);
+        const FileResult r = ReadRamImage(path, image);
+        EXPECT_FALSE(r) << path;
+        EXPECT_FALSE(r.reason.empty()) << path;
+        EXPECT_EQ(image, RamImage{}) << path;
+    }
+}
+
+TEST_F(RamFiles, DumpInPlaceKeepsTheTailOfALongerFile) {
+    const std::string path = Path("long.z80");
+    std::vector<uint8_t> old(70000, 0xAB);
+    Put(path, old);
+    const Ram ram = Patterned();
+    ASSERT_TRUE(DumpRamInPlace(path, ram));
+    const auto bytes = Contents(path);
+    ASSERT_EQ(bytes.size(), 70000u);
+    EXPECT_TRUE(std::equal(ram.Bytes().begin(), ram.Bytes().end(), bytes.begin()));
+    EXPECT_TRUE(std::all_of(bytes.begin() + 65536, bytes.end(), [](uint8_t b) { return b == 0xAB; }));
+
+    ASSERT_TRUE(DumpRamInPlace(Path("new.z80"), ram));
+    EXPECT_EQ(Contents(Path("new.z80")).size(), 65536u);
+    EXPECT_FALSE(DumpRamInPlace(Path("no/such/folder.z80"), ram));
+}
+
+TEST_F(RamFiles, ReplacingLeavesExactlyTheNewBytesAndTheOldMode) {
+    const std::string path = Path("long.z80");
+    Put(path, std::vector<uint8_t>(70000, 0xAB));
+    ::chmod(path.c_str(), 0640);
+    const Ram ram = Patterned();
+    ASSERT_TRUE(WriteFileReplacing(path, ram.Bytes()));
+    EXPECT_EQ(Contents(path).size(), 65536u);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(EntriesInFolder(), 1u) << "no temporary file left";
+}
+
+TEST_F(RamFiles, FailedReplaceKeepsTheOldAndLeavesNoTemporary) {
+    fs::create_directory(Path("taken"));
+    Put(Path("taken/inside"), {1, 2, 3});
+    const std::vector<uint8_t> bytes(16, 0x55);
+    const FileResult onFolder = WriteFileReplacing(Path("taken"), bytes);
+    EXPECT_FALSE(onFolder);
+    EXPECT_FALSE(onFolder.reason.empty());
+    EXPECT_TRUE(fs::is_directory(Path("taken")));
+    EXPECT_EQ(Contents(Path("taken/inside")), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(EntriesInFolder(), 1u);
+
+    EXPECT_FALSE(WriteFileReplacing(Path("no/such/folder.bin"), bytes));
+    EXPECT_FALSE(WriteFileReplacing(dir_.string() + "/", bytes));
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+TEST_F(RamFiles, SegmentBytesCoverTheInclusiveRange) {
+    const Ram ram = Patterned();
+    struct Case {
+        const char* name;
+        int32_t start, stop;
+        size_t size;
+    };
+    const Case cases[] = {
+        {"caret to end", 0x1234, 0xFFFF, 60876},
+        {"one byte", 0x0100, 0x0100, 1},
+        {"start above stop", 0x8000, 0x1000, 0},
+        {"whole memory", 0x0000, 0xFFFF, 65536},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = SegmentBytes(ram, c.start, c.stop);
+        ASSERT_EQ(bytes.size(), c.size) << c.name;
+        for (size_t i = 0; i < bytes.size(); i += 101)
+            EXPECT_EQ(bytes[i], ram.Read(c.start + static_cast<int32_t>(i))) << c.name << " at " << i;
+    }
+    EXPECT_TRUE(std::equal(ram.Bytes().begin(), ram.Bytes().end(), SegmentBytes(ram, 0, 0xFFFF).begin()));
+}
+
+}  // namespace
+}  // namespace tessera
