@@ -32,6 +32,9 @@ public:
     // breakpoint when the address lies in the listed range.
     virtual void RedoDisassemble() {}
     virtual void AddBreakpoint(int32_t /*address*/) {}
+    // Disassembler window, just shown by the memory window's Disassemble
+    // item: its range starts at address (its StartAddress).
+    virtual void DisassemblerStartAddress(int32_t /*address*/) {}
     // A breakpoint could not be set because all slots are used.
     virtual void BreakpointTableFull() {}
 };
