@@ -389,7 +389,16 @@ struct base_op {
     }
 };
 
+// The four prefix bytes hold the prefix handlers themselves.
+template <std::size_t... Codes>
+constexpr dispatch_table make_base_table(std::index_sequence<Codes...>) {
+    return dispatch_table{(Codes == 0xCB   ? &exec_cb
+                           : Codes == 0xDD ? &exec_dd
+                           : Codes == 0xED ? &exec_ed
+                           : Codes == 0xFD ? &exec_fd
+                                           : &base_op<Codes>::run)...};
+}
+
 }  // namespace
 
-const dispatch_table base_table =
-    make_dispatch_table<base_op>([](unsigned) { return true; }, std::make_index_sequence<256>{});
+const dispatch_table base_table = make_base_table(std::make_index_sequence<256>{});
