@@ -13,31 +13,54 @@ namespace {
 
 // ---------------------------------------------------------------- tables
 
-constexpr const char* kRegister[8] = {"B", "C", "D", "E", "H", "L", "(HL)", "A"};
-constexpr const char* kPair[4] = {"BC", "DE", "HL", "SP"};       // rp: loads, arithmetic
-constexpr const char* kStackPair[4] = {"BC", "DE", "HL", "AF"};  // rp2: PUSH, POP
-constexpr const char* kCondition[8] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
+// A table text of up to 8 characters, stored at full width so that it is
+// copied as one fixed-size block.
+struct Name {
+    char text[8];
+    int length;
+};
+
+template <size_t N>
+constexpr Name N_(const char (&s)[N]) {
+    static_assert(N - 1 <= 8, "table texts have at most 8 characters");
+    Name name{};
+    for (size_t i = 0; i + 1 < N; ++i) name.text[i] = s[i];
+    name.length = static_cast<int>(N - 1);
+    return name;
+}
+
+constexpr Name kRegister[8] = {N_("B"), N_("C"), N_("D"), N_("E"), N_("H"), N_("L"), N_("(HL)"), N_("A")};
+constexpr Name kPair[4] = {N_("BC"), N_("DE"), N_("HL"), N_("SP")};       // rp: loads, arithmetic
+constexpr Name kStackPair[4] = {N_("BC"), N_("DE"), N_("HL"), N_("AF")};  // rp2: PUSH, POP
+constexpr Name kCondition[8] = {N_("NZ"), N_("Z"), N_("NC"), N_("C"), N_("PO"), N_("PE"), N_("P"), N_("M")};
 
 // Mnemonic fields (5 characters) of the eight ALU operations on A; ADD, ADC
 // and SBC name the accumulator, the others do not.
-constexpr const char* kAlu[8] = {"ADD  A,", "ADC  A,", "SUB  ", "SBC  A,", "AND  ", "XOR  ", "OR   ", "CP   "};
+constexpr Name kAlu[8] = {N_("ADD  A,"), N_("ADC  A,"), N_("SUB  "), N_("SBC  A,"),
+                          N_("AND  "),   N_("XOR  "),   N_("OR   "), N_("CP   ")};
 
 // Rotates and shifts of the CB and index CB groups; "SLIA" is the
 // undocumented shift that moves a 1 into bit 0.
-constexpr const char* kRotate[8] = {"RLC  ", "RRC  ", "RL   ", "RR   ", "SLA  ", "SRA  ", "SLIA ", "SRL  "};
+constexpr Name kRotate[8] = {N_("RLC  "), N_("RRC  "), N_("RL   "), N_("RR   "),
+                             N_("SLA  "), N_("SRA  "), N_("SLIA "), N_("SRL  ")};
+
+// BIT, RES and SET by bits 7-6 of a CB code (1 to 3).
+constexpr Name kBitOperation[4] = {N_(""), N_("BIT  "), N_("RES  "), N_("SET  ")};
 
 // Unprefixed x = 0, z = 7.
-constexpr const char* kAccumulatorOps[8] = {"RLCA", "RRCA", "RLA", "RRA", "DAA", "CPL", "SCF", "CCF"};
+constexpr Name kAccumulatorOps[8] = {N_("RLCA"), N_("RRCA"), N_("RLA"), N_("RRA"),
+                                     N_("DAA"),  N_("CPL"),  N_("SCF"), N_("CCF")};
 
-// ED x = 1, z = 7 (nullptr: no text of its own).
-constexpr const char* kEdSpecialLoads[8] = {"LD   I,A", "LD   R,A", "LD   A,I", "LD   A,R", "RRD", "RLD", nullptr, nullptr};
+// ED x = 1, z = 7 (empty: no text of its own).
+constexpr Name kEdSpecialLoads[8] = {N_("LD   I,A"), N_("LD   R,A"), N_("LD   A,I"), N_("LD   A,R"),
+                                     N_("RRD"),      N_("RLD"),      N_(""),         N_("")};
 
 // ED block instructions, x = 2, y = 4 to 7, z = 0 to 3.
-constexpr const char* kEdBlock[4][4] = {
-    {"LDI", "CPI", "INI", "OUTI"},
-    {"LDD", "CPD", "IND", "OUTD"},
-    {"LDIR", "CPIR", "INIR", "OTIR"},
-    {"LDDR", "CPDR", "INDR", "OTDR"},
+constexpr Name kEdBlock[4][4] = {
+    {N_("LDI"), N_("CPI"), N_("INI"), N_("OUTI")},
+    {N_("LDD"), N_("CPD"), N_("IND"), N_("OUTD")},
+    {N_("LDIR"), N_("CPIR"), N_("INIR"), N_("OTIR")},
+    {N_("LDDR"), N_("CPDR"), N_("INDR"), N_("OTDR")},
 };
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -45,13 +68,18 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 // ---------------------------------------------------------------- text
 
 // The text under construction, in a fixed buffer so that decoding itself
-// allocates nothing. The longest text has 22 characters.
+// allocates nothing. The longest text has 22 characters; the buffer leaves
+// room for a full-width table copy after it.
 class Text {
 public:
-    void Put(const char* s) {
-        const size_t n = std::strlen(s);
-        std::memcpy(buf_ + len_, s, n);
-        len_ += static_cast<int>(n);
+    void Put(const Name& name) {
+        std::memcpy(buf_ + len_, name.text, sizeof name.text);
+        len_ += name.length;
+    }
+    template <size_t N>
+    void Put(const char (&s)[N]) {
+        std::memcpy(buf_ + len_, s, N - 1);
+        len_ += static_cast<int>(N - 1);
     }
     void Put(char c) { buf_[len_++] = c; }
 
@@ -93,7 +121,7 @@ public:
     void MoveInto(std::string& out) const { out.assign(buf_, static_cast<size_t>(len_)); }
 
 private:
-    char buf_[40];
+    char buf_[48];
     int len_ = 0;
 };
 
@@ -103,8 +131,6 @@ int Signed(int byte) { return byte < 0x80 ? byte : byte - 256; }
 
 // Which index register a DD or FD prefix selects.
 enum class Index { None, IX, IY };
-
-const char* IndexName(Index index) { return index == Index::IX ? "IX" : "IY"; }
 
 // Decodes one unprefixed instruction or, with an index register, the DD or
 // FD instruction whose code follows the prefix. Bytes are laid out as
@@ -129,25 +155,29 @@ private:
         if (index_ != Index::None) {
             if (k == 6) return IndexedOperand();
             if ((k == 4 || k == 5) && !plainHalves) {
-                text_.Put(IndexName(index_));
-                text_.Put(k == 4 ? "U" : "L");
+                PutIndexName();
+                text_.Put(k == 4 ? 'U' : 'L');
                 return;
             }
         }
         text_.Put(kRegister[k]);
     }
-    void Pair(int p, const char* const (&names)[4]) {
+    void Pair(int p, const Name (&names)[4]) {
         if (p == 2 && index_ != Index::None)
-            text_.Put(IndexName(index_));
+            PutIndexName();
         else
             text_.Put(names[p]);
+    }
+    void PutIndexName() {
+        text_.Put('I');
+        text_.Put(index_ == Index::IX ? 'X' : 'Y');
     }
     // "(IX+5)", "(IY-128)", "(IX)": the displacement byte after the code.
     void IndexedOperand() {
         const int d = Signed(Byte(codeOffset_ + 1));
         displacementBytes_ = 1;
         text_.Put('(');
-        text_.Put(IndexName(index_));
+        PutIndexName();
         if (d > 0) text_.Put('+');
         if (d != 0) text_.PutDecimal(d);
         text_.Put(')');
@@ -279,7 +309,8 @@ void Decoder::DecodeX0(int y, int z, int p, int q) {
         }
         break;
     case 3:
-        text_.Put(q == 0 ? "INC  " : "DEC  ");
+        if (q == 0) text_.Put("INC  ");
+        else text_.Put("DEC  ");
         Pair(p, kPair);
         break;
     case 4:
@@ -391,10 +422,10 @@ bool HasIndexForm(int code) {
 
 // "DB   EDH,00H", "DB   DDH,0EBH": a prefix and a second byte without a
 // meaning together.
-int UndefinedPair(Text& text, const char* prefix, int code) {
+int UndefinedPair(Text& text, char prefix, int code) {
     text.Put("DB   ");
     text.Put(prefix);
-    text.Put(',');
+    text.Put("DH,");
     text.PutByte(code);
     return 2;
 }
@@ -405,7 +436,7 @@ int DisassembleCB(const Ram& ram, uint32_t address, Text& text) {
     if (x == 0) {
         text.Put(kRotate[y]);
     } else {
-        text.Put(x == 1 ? "BIT  " : x == 2 ? "RES  " : "SET  ");
+        text.Put(kBitOperation[x]);
         text.Put(static_cast<char>('0' + y));
         text.Put(',');
     }
@@ -421,19 +452,20 @@ int DisassembleED(const Ram& ram, uint32_t address, Text& text) {
         text.Put(kEdBlock[y - 4][z]);
         return 2;
     }
-    if (x != 1) return UndefinedPair(text, "EDH", code);
+    if (x != 1) return UndefinedPair(text, 'E', code);
     switch (z) {
     case 0:
         text.Put("IN   ");
-        text.Put(y == 6 ? "F" : kRegister[y]);
+        text.Put(y == 6 ? 'F' : kRegister[y].text[0]);
         text.Put(",(C)");
         return 2;
     case 1:
         text.Put("OUT  (C),");
-        text.Put(y == 6 ? "0" : kRegister[y]);
+        text.Put(y == 6 ? '0' : kRegister[y].text[0]);
         return 2;
     case 2:
-        text.Put(q == 0 ? "SBC  HL," : "ADC  HL,");
+        if (q == 0) text.Put("SBC  HL,");
+        else text.Put("ADC  HL,");
         text.Put(kPair[p]);
         return 2;
     case 3:
@@ -456,7 +488,8 @@ int DisassembleED(const Ram& ram, uint32_t address, Text& text) {
         return 2;
     case 5:
         if (y > 1) break;
-        text.Put(y == 0 ? "RETN" : "RETI");
+        if (y == 0) text.Put("RETN");
+        else text.Put("RETI");
         return 2;
     case 6:
         // IM 0 (46H), IM 1 (56H), IM 2 (5EH); the other IM codes are undocumented.
@@ -466,11 +499,11 @@ int DisassembleED(const Ram& ram, uint32_t address, Text& text) {
         else break;
         return 2;
     default:
-        if (kEdSpecialLoads[y] == nullptr) break;
+        if (kEdSpecialLoads[y].length == 0) break;
         text.Put(kEdSpecialLoads[y]);
         return 2;
     }
-    return UndefinedPair(text, "EDH", code);
+    return UndefinedPair(text, 'E', code);
 }
 
 // DD CB d s and FD CB d s. The register-copy forms (bits 2-0 of s other than
@@ -480,13 +513,14 @@ int DisassembleIndexCB(const Ram& ram, uint32_t address, Index index, Text& text
     const int s = byte(3);
     const int x = s >> 6, y = (s >> 3) & 7, z = s & 7;
     if (x == 1 && z != 6) {
-        text.Put(index == Index::IX ? "DB   DDH,CBH," : "DB   FDH,CBH,");
+        if (index == Index::IX) text.Put("DB   DDH,CBH,");
+        else text.Put("DB   FDH,CBH,");
         text.PutByte(byte(2));
         text.Put(',');
         text.PutByte(s);
         return 4;
     }
-    text.Put(x == 0 ? kRotate[y] : x == 1 ? "BIT  " : x == 2 ? "RES  " : "SET  ");
+    text.Put(x == 0 ? kRotate[y] : kBitOperation[x]);
     if (z != 6) {
         text.Put(kRegister[z]);
         text.Put(',');
@@ -496,8 +530,8 @@ int DisassembleIndexCB(const Ram& ram, uint32_t address, Index index, Text& text
         text.Put(',');
     }
     const int d = Signed(byte(2));
-    text.Put('(');
-    text.Put(IndexName(index));
+    text.Put("(I");
+    text.Put(index == Index::IX ? 'X' : 'Y');
     if (d > 0) text.Put('+');
     if (d != 0) text.PutDecimal(d);
     text.Put(')');
@@ -507,7 +541,7 @@ int DisassembleIndexCB(const Ram& ram, uint32_t address, Index index, Text& text
 int DisassembleIndex(const Ram& ram, uint32_t address, DecodeStyle style, Index index, Text& text) {
     const int code = ram.Read(static_cast<int32_t>((address + 1u) & 0xFFFFu));
     if (code == 0xCB) return DisassembleIndexCB(ram, address, index, text);
-    if (!HasIndexForm(code)) return UndefinedPair(text, index == Index::IX ? "DDH" : "FDH", code);
+    if (!HasIndexForm(code)) return UndefinedPair(text, index == Index::IX ? 'D' : 'F', code);
     return Decoder(ram, address, style, index, text).Decode();
 }
 

@@ -102,26 +102,30 @@ int Disassemble(const std::vector<std::string>& args) {
         return 2;
     }
 
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto putHex = [](std::string& out, int value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+    };
     tessera::DecodedInstruction decoded;
-    std::string line;
-    char field[8];
+    std::string listing;
     for (int32_t address = first; address <= last; address += decoded.InstructionLength) {
         tessera::DisassembleInstruction(ram, address, style, decoded);
-        std::snprintf(field, sizeof field, "%04X ", static_cast<unsigned>(address));
-        line = field;
+        putHex(listing, address, 4);
+        listing += ' ';
         for (int k = 0; k < 4; ++k) {
-            if (k < decoded.InstructionLength)
-                std::snprintf(field, sizeof field, " %02X", static_cast<unsigned>(ram.Read(address + k)));
-            else
-                std::snprintf(field, sizeof field, "   ");
-            line += field;
+            listing += ' ';
+            if (k < decoded.InstructionLength) putHex(listing, ram.Read(address + k), 2);
+            else listing += "  ";
         }
-        line += "  ";
-        line += decoded.InstructionText;
-        line += '\n';
-        std::fputs(line.c_str(), stdout);
+        listing += "  ";
+        listing += decoded.InstructionText;
+        listing += '\n';
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (std::fwrite(listing.data(), 1, listing.size(), stdout) != listing.size() || std::fflush(stdout) != 0) {
+        std::cerr << "z80tool disasm: cannot write the listing\n";
+        return 1;
+    }
+    return 0;
 }
 
 const z80tool::Command reg{"disasm", "FILE [--style disassembler|registers] [--origin ADDR] [--start ADDR] [--end ADDR]",
