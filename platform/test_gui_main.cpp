@@ -1,10 +1,10 @@
-// main() for window tests: one QApplication for the whole test program.
-#include <QApplication>
+// main() for window tests: one application object for the whole test program.
+#include "platform/application.h"
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    tessera::platform::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

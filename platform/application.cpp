@@ -1,0 +1,51 @@
+#include "platform/application.h"
+
+#include <QHash>
+#include <QVarLengthArray>
+#include <QWidget>
+
+namespace tessera::platform {
+
+namespace {
+
+QHash<const QObject*, int>& Running() {
+    static QHash<const QObject*, int> running;
+    return running;
+}
+
+// The windows around receiver: every widget on its parent chain that is a
+// window of its own or a window frame inside the MDI area.
+template <typename F>
+void ForEachWindowAround(QObject* receiver, F f) {
+    for (QObject* o = receiver; o; o = o->parent()) {
+        if (!o->isWidgetType()) continue;
+        auto* w = static_cast<QWidget*>(o);
+        if (w->isWindow() || w->windowType() == Qt::SubWindow || w->inherits("tessera::platform::ChildWindow")) f(o);
+    }
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    QVarLengthArray<const QObject*, 8> counted;
+    ForEachWindowAround(receiver, [&](QObject* o) {
+        ++Running()[o];
+        counted.append(o);
+    });
+    struct Uncount {
+        QVarLengthArray<const QObject*, 8>& objs;
+        ~Uncount() {
+            for (const QObject* o : objs) {
+                auto it = Running().find(o);
+                if (it != Running().end() && --it.value() <= 0) Running().erase(it);
+            }
+        }
+    } uncount{counted};
+    return QApplication::notify(receiver, event);
+}
+
+int RunningHandlers(const QObject* obj) { return Running().value(obj, 0); }
+
+}  // namespace tessera::platform

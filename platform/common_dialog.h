@@ -1,0 +1,154 @@
+#pragma once
+// The common dialog object: open and save file, printer selection, help.
+//
+// The frame owns one, `CommonDialog1`, shared by most windows; a window that
+// needs a dialog of its own (the source windows) owns another. The object
+// keeps its settings (file name, filter, filter index, flags, help file,
+// help command, help context) from one use to the next, so each user sets
+// what it needs before showing it:
+//
+//     CommonDialog& d = Frame()->CommonDialog1;
+//     d.FileName.clear();                               // a save starts empty
+//     d.Filter = "RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*";
+//     d.Flags = cdl::OFNOverwritePrompt | cdl::OFNHideReadOnly | cdl::OFNPathMustExist;
+//     if (!d.ShowSave(this)) return;                    // cancelled: nothing happens
+//     Write(d.FileName);
+//
+// Filters are written as on the old desktop: description|patterns pairs,
+// patterns separated by ";". They are converted for Qt (QtNameFilters):
+// "*.*" becomes "*" so that it matches every file, with or without a dot,
+// and each pattern is offered in lower and upper case, since the system's
+// file names were not case-sensitive: "Text (*.x)|*.x" becomes
+// "Text (*.x *.X)" and "Minden file (*.*)|*.*" becomes "Minden file (*)".
+//
+// Tests replace the dialog runners (SetFileDialogRunner,
+// SetPrinterDialogRunner) to answer a path or a cancel without a real
+// dialog; the runner sees the whole request, Qt filters included.
+//
+// Help: the program's help file ("tessera.hlp") is in the old Windows help
+// format, which cannot be shown here. ShowHelp therefore shows a message box
+// that names the help file (and the requested topic), through MsgBox, so
+// tests see it through the message-box runner.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+
+namespace tessera::platform {
+
+// Flag values, as the old common dialog numbered them.
+namespace cdl {
+inline constexpr long OFNReadOnly = 0x1;
+inline constexpr long OFNOverwritePrompt = 0x2;
+inline constexpr long OFNHideReadOnly = 0x4;
+inline constexpr long OFNNoChangeDir = 0x8;
+inline constexpr long OFNPathMustExist = 0x800;
+inline constexpr long OFNFileMustExist = 0x1000;
+inline constexpr long OFNCreatePrompt = 0x2000;
+inline constexpr long OFNExplorer = 0x80000;
+inline constexpr long OFNLongNames = 0x200000;
+
+inline constexpr long PDNoSelection = 0x4;
+inline constexpr long PDNoPageNums = 0x8;
+inline constexpr long PDUseDevModeCopies = 0x40000;
+inline constexpr long PDHidePrintToFile = 0x100000;
+
+// Help commands.
+inline constexpr int HelpContext = 1;    // open the help file at HelpContext
+inline constexpr int HelpQuit = 2;       // close the help file
+inline constexpr int HelpContents = 3;   // open the help file at its contents
+inline constexpr int HelpForceFile = 9;  // open the file at its contents unless shown
+}  // namespace cdl
+
+struct FilterEntry {
+    QString description;
+    QStringList patterns;  // as written, e.g. "*.z80" or "*.*"
+};
+// Splits "Text (*.x)|*.x|Minden (*.*)|*.*" into its pairs; a description
+// without a pattern part matches every file.
+QList<FilterEntry> ParseFilter(const QString& filter);
+// The Qt name filters for filter, one for each pair, in the same order.
+QStringList QtNameFilters(const QString& filter);
+// Whether fileName (without folder) matches one of patterns ("*.z80;*.bin"),
+// case-insensitively; "*.*" and "*" match every name.
+bool MatchesFilterPattern(const QString& patterns, const QString& fileName);
+
+struct FileDialogRequest {
+    enum class Kind { Open, Save } kind = Kind::Open;
+    QString title;
+    QString fileName;       // the name the dialog starts with
+    QString initDir;
+    QString defaultExt;
+    QStringList qtFilters;  // converted filter, see QtNameFilters
+    int filterIndex = 1;    // 1-based index into qtFilters
+    long flags = 0;
+};
+struct FileDialogAnswer {
+    bool accepted = false;
+    QString path;
+    int filterIndex = 0;  // 1-based filter the user ended on; 0 keeps it
+};
+using FileDialogRunner = std::function<FileDialogAnswer(const FileDialogRequest&)>;
+// Installs runner (an empty one restores the real dialog); returns the previous one.
+FileDialogRunner SetFileDialogRunner(FileDialogRunner runner);
+
+// A printer dialog runner answers whether the user confirmed; it may set up
+// the printer (tests point it at a PDF file).
+using PrinterDialogRunner = std::function<bool(QPrinter& printer, long flags)>;
+PrinterDialogRunner SetPrinterDialogRunner(PrinterDialogRunner runner);
+
+class CommonDialog {
+public:
+    CommonDialog();
+    ~CommonDialog();
+    CommonDialog(const CommonDialog&) = delete;
+    CommonDialog& operator=(const CommonDialog&) = delete;
+
+    QString FileName;     // the chosen path after a confirmed open or save
+    QString Filter;       // "description|patterns|..." (see above)
+    int FilterIndex = 1;  // 1-based
+    long Flags = 0;       // cdl:: values
+    QString DialogTitle;
+    QString DefaultExt;
+    QString InitDir;
+    QString HelpFile;
+    int HelpCommand = 0;
+    int HelpContext = 0;
+
+    // The file name part of FileName.
+    QString FileTitle() const;
+
+    // Show the dialog; true when the user confirmed, false on cancel (then
+    // FileName is unchanged).
+    bool ShowOpen(QWidget* parent = nullptr);
+    bool ShowSave(QWidget* parent = nullptr);
+    bool ShowPrinter(QWidget* parent = nullptr);
+    // The printer chosen by the last confirmed ShowPrinter (created on first use).
+    QPrinter& Printer();
+    // Carries out HelpCommand on HelpFile (see above).
+    void ShowHelp(QWidget* parent = nullptr);
+
+    // The message ShowHelp shows for the current help settings (empty when
+    // it shows nothing).
+    QString HelpMessage() const;
+
+private:
+    bool ShowFile(FileDialogRequest::Kind kind, QWidget* parent);
+    std::unique_ptr<QPrinter> printer_;
+};
+
+class ScopedFileDialogRunner {
+public:
+    explicit ScopedFileDialogRunner(FileDialogRunner runner) : previous_(SetFileDialogRunner(std::move(runner))) {}
+    ~ScopedFileDialogRunner() { SetFileDialogRunner(std::move(previous_)); }
+    ScopedFileDialogRunner(const ScopedFileDialogRunner&) = delete;
+    ScopedFileDialogRunner& operator=(const ScopedFileDialogRunner&) = delete;
+
+private:
+    FileDialogRunner previous_;
+};
+
+}  // namespace tessera::platform

@@ -1,0 +1,214 @@
+#include "platform/mdi.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "platform/events.h"
+#include "platform/message_box.h"
+#include "platform/twips.h"
+
+namespace tessera::platform {
+
+// ---------------------------------------------------------------- ChildWindow
+
+ChildWindow::ChildWindow(QWidget* parent) : QWidget(parent) {}
+
+QMenu* ChildWindow::AddMenu(const QString& title) {
+    auto* menu = new QMenu(title, this);
+    menus_ << menu;
+    return menu;
+}
+
+QList<QMenu*> ChildWindow::Menus() const {
+    QList<QMenu*> out;
+    for (const auto& m : menus_)
+        if (m) out << m.data();
+    return out;
+}
+
+QMdiSubWindow* ChildWindow::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+QWidget* ChildWindow::Outer() const {
+    if (QMdiSubWindow* s = SubWindow()) return s;
+    return const_cast<ChildWindow*>(this);
+}
+
+void ChildWindow::SetOuterSizeTwips(int width, int height) {
+    Outer()->resize(TwipsToPixelsX(width, this), TwipsToPixelsY(height, this));
+}
+
+void ChildWindow::MoveTwips(int left, int top) { Outer()->move(TwipsToPixelsX(left, this), TwipsToPixelsY(top, this)); }
+
+int ChildWindow::OuterWidthTwips() const { return PixelsToTwipsX(Outer()->width(), this); }
+int ChildWindow::OuterHeightTwips() const { return PixelsToTwipsY(Outer()->height(), this); }
+
+bool ChildWindow::Unload() {
+    if (unloaded_) return true;
+    // Closing the MDI frame closes this window first (QMdiSubWindow asks
+    // its widget), so one close covers both.
+    QWidget* outer = Outer();
+    outer->close();
+    return unloaded_;
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event) {
+    if (!unloaded_) {
+        if (!QueryUnload()) {
+            event->ignore();
+            return;
+        }
+        unloaded_ = true;
+        OnUnload();
+    }
+    event->accept();
+    // The window and its frame in the MDI area go together, once no handler
+    // of theirs is running. A child closed by its own close() hides its
+    // frame here; a frame that asked the close hides itself.
+    if (QMdiSubWindow* sub = SubWindow()) {
+        sub->hide();
+        UnloadLater(sub);
+    } else {
+        UnloadLater(this);
+    }
+}
+
+// ------------------------------------------------------------------ MdiFrame
+
+MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(this)) {
+    setCentralWidget(area_);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    windowMenu_ = new QMenu(CurrentLanguage() == Language::Hungarian ? QStringLiteral("&Ablak") : QStringLiteral("&Window"),
+                            this);
+    connect(windowMenu_, &QMenu::aboutToShow, this, &MdiFrame::RebuildWindowMenu);
+    connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { UpdateMenuBar(); });
+    UpdateMenuBar();
+}
+
+MdiFrame::~MdiFrame() {
+    // The child windows go first, while the frame is still whole; their
+    // frames' destruction must not update the menu bar.
+    destroying_ = true;
+    delete area_;
+}
+
+void MdiFrame::SetFrameMenus(const QList<QMenu*>& menus) {
+    frameMenus_.clear();
+    for (QMenu* m : menus) frameMenus_ << m;
+    UpdateMenuBar();
+}
+
+QMdiSubWindow* MdiFrame::AddChild(QWidget* w) {
+    Qt::WindowFlags flags;
+    auto* child = qobject_cast<ChildWindow*>(w);
+    if (child && child->ToolWindowStyle())
+        flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                Qt::WindowCloseButtonHint;
+    QMdiSubWindow* sub = area_->addSubWindow(w, flags);
+    // A ChildWindow hands itself and its frame to UnloadLater when it
+    // closes; any other widget goes with its frame by Qt's deleteLater,
+    // which QMdiArea sets up for the frames it makes.
+    sub->setAttribute(Qt::WA_DeleteOnClose, child == nullptr);
+    if (child) connect(child, &ChildWindow::menusChanged, this, &MdiFrame::UpdateMenuBar);
+    // Closing a child may leave no active child without any activation signal.
+    connect(sub, &QObject::destroyed, this, [this] { UpdateMenuBar(); });
+    sub->show();
+    area_->setActiveSubWindow(sub);
+    UpdateMenuBar();
+    return sub;
+}
+
+void MdiFrame::ActivateChild(QWidget* w) {
+    if (!w) return;
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (!sub) return;
+    if (sub->isMinimized()) sub->showNormal();
+    sub->show();
+    w->show();
+    sub->raise();
+    area_->setActiveSubWindow(sub);
+    UpdateMenuBar();
+}
+
+QList<QWidget*> MdiFrame::ChildWindows() const {
+    QList<QWidget*> out;
+    for (QMdiSubWindow* s : area_->subWindowList(QMdiArea::CreationOrder))
+        if (s->widget() && !s->isHidden()) out << s->widget();
+    return out;
+}
+
+QWidget* MdiFrame::ActiveChild() const {
+    QMdiSubWindow* s = area_->activeSubWindow();
+    if (!s) s = area_->currentSubWindow();
+    return s && !s->isHidden() ? s->widget() : nullptr;
+}
+
+bool MdiFrame::CloseAllChildren() {
+    for (QMdiSubWindow* s : area_->subWindowList(QMdiArea::CreationOrder)) {
+        QPointer<QMdiSubWindow> sub(s);
+        if (sub->isHidden()) continue;
+        if (!sub->close()) {
+            if (sub) ActivateChild(sub->widget());
+            return false;
+        }
+    }
+    UpdateMenuBar();
+    return true;
+}
+
+void MdiFrame::UpdateMenuBar() {
+    if (destroying_) return;
+    QList<QMenu*> menus;
+    if (auto* child = qobject_cast<ChildWindow*>(ActiveChild()); child && child->HasMenuBar())
+        menus = child->Menus();
+    else
+        for (const auto& m : frameMenus_)
+            if (m) menus << m.data();
+    menus << windowMenu_;
+
+    QMenuBar* bar = menuBar();
+    QList<QAction*> wanted;
+    for (QMenu* m : menus) wanted << m->menuAction();
+    if (bar->actions() == wanted) return;
+    for (QAction* a : bar->actions()) bar->removeAction(a);
+    for (QAction* a : wanted) bar->addAction(a);
+}
+
+QStringList MdiFrame::MenuBarTitles() const {
+    QStringList out;
+    for (QAction* a : menuBar()->actions()) out << a->text();
+    return out;
+}
+
+void MdiFrame::RebuildWindowMenu() {
+    windowMenu_->clear();
+    const QList<QWidget*> children = ChildWindows();
+    QWidget* active = ActiveChild();
+    int n = 0;
+    for (QWidget* w : children) {
+        ++n;
+        const QString text = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle())
+                                    : QStringLiteral("%1 %2").arg(n).arg(w->windowTitle());
+        QAction* a = windowMenu_->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(w == active);
+        QPointer<QWidget> target(w);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (target) ActivateChild(target);
+        });
+    }
+}
+
+void MdiFrame::closeEvent(QCloseEvent* event) {
+    if (!CloseAllChildren()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace tessera::platform

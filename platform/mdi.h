@@ -1,0 +1,135 @@
+#pragma once
+// The multiple-document frame and its child windows.
+//
+// MdiFrame is a main window whose client area is a QMdiArea. It shows its
+// own menus while no child window is active or while the active child has
+// no menus of its own; while a child with menus is active, the menu bar
+// shows that child's menus instead. Only the menus in the menu bar are live,
+// so only their shortcuts work: a child's Ctrl+N works while it is active,
+// the frame's while the frame's menus are shown. A Window menu, always last,
+// lists the open child windows and activates the one chosen.
+//
+// How windows use it: a child window derives from ChildWindow, builds its
+// menus with AddMenu in its constructor (its load), and is shown with
+// MdiFrame::AddChild. It closes with Unload() (never delete it): that asks
+// QueryUnload, which may refuse (a source window whose save prompt was
+// cancelled), then runs OnUnload (clear the loaded-flag, leave the frame's
+// collections) and closes the child's frame inside the MDI area; the window
+// is deleted later, once no handler of it is running.
+//
+//     class RegistersWindow : public platform::ChildWindow {
+//         RegistersWindow() {
+//             setWindowTitle("Regiszterek");
+//             QMenu* view = AddMenu("&Nézet");
+//             view->addAction("Új &forrás", QKeySequence("Ctrl+N"), [] { Frame()->mnuNewAssemblerSource_Click(); });
+//             Frame()->machine().RegisterFormVisible = true;
+//         }
+//         void OnUnload() override { Frame()->machine().RegisterFormVisible = false; }
+//     };
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QCloseEvent;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace tessera::platform {
+
+class ChildWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChildWindow(QWidget* parent = nullptr);
+
+    // A new menu of this window's menu bar, titled title ("&Nézet").
+    QMenu* AddMenu(const QString& title);
+    QList<QMenu*> Menus() const;
+    bool HasMenuBar() const { return !Menus().isEmpty(); }
+
+    // The window's key in a frame collection (the source windows' WindowID).
+    QString WindowID;
+
+    // A fixed tool-window border without minimise and maximise buttons (the
+    // device and peripheral windows). Set before the window is added.
+    void SetToolWindowStyle(bool on) { toolWindow_ = on; }
+    bool ToolWindowStyle() const { return toolWindow_; }
+
+    // The frame around this window inside the MDI area, or none.
+    QMdiSubWindow* SubWindow() const;
+    // The window's outer size and position, frame included, in twips.
+    void SetOuterSizeTwips(int width, int height);
+    void MoveTwips(int left, int top);
+    int OuterWidthTwips() const;
+    int OuterHeightTwips() const;
+
+    // Closes the window, asking QueryUnload first; false when refused.
+    bool Unload();
+    bool IsUnloaded() const { return unloaded_; }
+
+signals:
+    // Emitted by NotifyMenusChanged when the window changed its menus.
+    void menusChanged();
+
+protected:
+    // Asked before the window closes, for any reason (its own Close, its
+    // close box, the frame's exit); return false to stay open.
+    virtual bool QueryUnload() { return true; }
+    // Runs once when the close goes on.
+    virtual void OnUnload() {}
+    void NotifyMenusChanged() { emit menusChanged(); }
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* Outer() const;
+    QList<QPointer<QMenu>> menus_;
+    bool toolWindow_ = false;
+    bool unloaded_ = false;
+};
+
+class MdiFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MdiFrame(QWidget* parent = nullptr);
+    ~MdiFrame() override;
+
+    QMdiArea* MdiArea() const { return area_; }
+
+    // The frame's own menus, in menu-bar order.
+    void SetFrameMenus(const QList<QMenu*>& menus);
+    QMenu* WindowMenu() const { return windowMenu_; }
+
+    // Puts w into the MDI area (in a frame that is deleted when it closes),
+    // shows and activates it. Returns the frame.
+    QMdiSubWindow* AddChild(QWidget* w);
+    // Shows w again and brings it to the front.
+    void ActivateChild(QWidget* w);
+    // The open child windows, in the order they were opened.
+    QList<QWidget*> ChildWindows() const;
+    // The active child (or the current one while the frame is inactive).
+    QWidget* ActiveChild() const;
+
+    // Closes every child window in turn; stops and returns false at the
+    // first one that refuses.
+    bool CloseAllChildren();
+
+    // Puts the right menus into the menu bar (see above).
+    void UpdateMenuBar();
+    // The texts of the menus in the menu bar now (for tests and checks).
+    QStringList MenuBarTitles() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void RebuildWindowMenu();
+    QMdiArea* area_;
+    QMenu* windowMenu_;
+    QList<QPointer<QMenu>> frameMenus_;
+    bool destroying_ = false;
+};
+
+}  // namespace tessera::platform

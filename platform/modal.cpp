@@ -1,0 +1,22 @@
+#include "platform/modal.h"
+
+#include <QDialog>
+#include <utility>
+
+namespace tessera::platform {
+
+namespace {
+ModalRunner& Runner() {
+    static ModalRunner runner;
+    return runner;
+}
+}  // namespace
+
+int ShowModal(QDialog& dialog) {
+    if (Runner()) return Runner()(dialog);
+    return dialog.exec();
+}
+
+ModalRunner SetModalRunner(ModalRunner runner) { return std::exchange(Runner(), std::move(runner)); }
+
+}  // namespace tessera::platform

@@ -1,0 +1,352 @@
+// The platform layer: twips, text metrics, busy pointer, message boxes, the
+// common dialog's filters and settings, help, and the MDI frame.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/busy_pointer.h"
+#include "platform/common_dialog.h"
+#include "platform/events.h"
+#include "platform/mdi.h"
+#include "platform/message_box.h"
+#include "platform/twips.h"
+
+namespace tessera::platform {
+namespace {
+
+TEST(Twips, OneInchIsTheLogicalDpi) {
+    const double dpi = LogicalDpiX();
+    EXPECT_EQ(TwipsToPixelsX(1440), static_cast<int>(std::lround(dpi)));
+    EXPECT_EQ(PixelsToTwipsX(dpi), 1440);
+    EXPECT_EQ(TwipsToPixelsY(720), static_cast<int>(std::lround(LogicalDpiY() / 2)));
+    // Round trip of a typical control position.
+    EXPECT_NEAR(PixelsToTwipsX(TwipsToPixelsX(4530)), 4530, 1440 / dpi);
+}
+
+TEST(Twips, TextMetricsTakeTheWidestLineAndCountLines) {
+    QFont font(QStringLiteral("DejaVu Sans Mono"), 10);
+    const int x = TextWidthTwips(font, QStringLiteral("X"));
+    EXPECT_GT(x, 0);
+    EXPECT_NEAR(TextWidthTwips(font, QStringLiteral("XXXXXXXXXX")), 10 * x, 10) << "ten X in a monospaced font";
+    EXPECT_EQ(TextWidthTwips(font, QStringLiteral("ab\r\nabcd\nX")), TextWidthTwips(font, QStringLiteral("abcd")))
+        << "widest line counts";
+    const int one = TextHeightTwips(font, QStringLiteral("X"));
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(TextHeightTwips(font, QString()), one) << "an empty text is one line high";
+    EXPECT_NEAR(TextHeightTwips(font, QStringLiteral("a\r\nb\r\nc")), 3 * one, 2) << "three lines";
+}
+
+TEST(BusyPointer, IsAPlainSetAndResetNotACount) {
+    SetBusyPointer();
+    SetBusyPointer();
+    EXPECT_TRUE(BusyPointerShown());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    SetDefaultPointer();
+    EXPECT_FALSE(BusyPointerShown());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "one reset after two sets shows the default pointer";
+    SetDefaultPointer();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(MessageBox, RunnerSeesTheRequestAndAnswers) {
+    std::vector<MessageBoxRequest> shown;
+    ScopedMessageBoxRunner runner([&](const MessageBoxRequest& r) {
+        shown.push_back(r);
+        return MsgResult::No;
+    });
+    SetDefaultCaption(QStringLiteral("Quenmark Tessera"));
+    EXPECT_EQ(MsgBox(QStringLiteral("Az állomány megváltozott ! Elmentsem ?"), MsgButtons::YesNoCancel,
+                     MsgIcon::Question),
+              MsgResult::No);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Az állomány megváltozott ! Elmentsem ?"));
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Quenmark Tessera")) << "a box without caption takes the program's";
+    EXPECT_EQ(shown[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(shown[0].icon, MsgIcon::Question);
+    MsgBox(QStringLiteral("x"), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Saját"));
+    EXPECT_EQ(shown[1].caption, QStringLiteral("Saját"));
+}
+
+TEST(MessageBox, ButtonTextsFollowTheLanguage) {
+    SetLanguage(Language::Hungarian);
+    EXPECT_EQ(ButtonText(MsgResult::Yes), QStringLiteral("&Igen"));
+    EXPECT_EQ(ButtonText(MsgResult::No), QStringLiteral("&Nem"));
+    EXPECT_EQ(ButtonText(MsgResult::Cancel), QStringLiteral("&Mégsem"));
+    SetLanguage(Language::English);
+    EXPECT_EQ(ButtonText(MsgResult::Cancel), QStringLiteral("Cancel"));
+    SetLanguage(Language::Hungarian);
+}
+
+TEST(MessageBox, BeepGoesThroughTheHook) {
+    int beeps = 0;
+    BeepHook previous = SetBeepHook([&] { ++beeps; });
+    MessageBeep();
+    MessageBeep();
+    SetBeepHook(previous);
+    EXPECT_EQ(beeps, 2);
+}
+
+TEST(FileDialogFilter, ConvertsToQtNameFilters) {
+    struct Case {
+        const char* filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"Text (*.x)|*.x", {"Text (*.x *.X)"}},
+        {"RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*", {"RAM tartalom (*.z80 *.Z80)", "Minden file (*)"}},
+        {"Visszafordított file-ok (*.dis)|*.dis|Assembler file-ok (*.asm)|*.asm|Minden file (*.*)|*.*",
+         {"Visszafordított file-ok (*.dis *.DIS)", "Assembler file-ok (*.asm *.ASM)", "Minden file (*)"}},
+        {"Assembler files (*.ASM)|*.ASM", {"Assembler files (*.ASM *.asm)"}},
+        {"Képek|*.bmp;*.ico", {"Képek (*.bmp *.BMP *.ico *.ICO)"}},
+        {"Minden", {"Minden (*)"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QtNameFilters(QString::fromUtf8(c.filter)), c.expected) << "filter: " << c.filter;
+}
+
+TEST(FileDialogFilter, StarDotStarMatchesEveryFile) {
+    struct Case {
+        const char* patterns;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*.*", "README", true},       {"*.*", "a.b.c", true},        {"*.*", ".hidden", true},
+        {"*.z80", "ram.z80", true},    {"*.z80", "RAM.Z80", true},    {"*.z80", "ram.z8", false},
+        {"*.z80", "ram.z80.bak", false}, {"*.bmp;*.ico", "x.ico", true}, {"*.asm", "prog", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchesFilterPattern(QString::fromUtf8(c.patterns), QString::fromUtf8(c.name)), c.matches)
+            << c.patterns << " against " << c.name;
+}
+
+TEST(CommonDialog, KeepsItsSettingsBetweenUses) {
+    CommonDialog d;
+    std::vector<FileDialogRequest> asked;
+    FileDialogAnswer next{true, QStringLiteral("/tmp/first.z80"), 2};
+    ScopedFileDialogRunner runner([&](const FileDialogRequest& r) {
+        asked.push_back(r);
+        return next;
+    });
+
+    d.Filter = QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*");
+    d.Flags = cdl::OFNHideReadOnly | cdl::OFNFileMustExist;
+    ASSERT_TRUE(d.ShowOpen());
+    EXPECT_EQ(d.FileName, QStringLiteral("/tmp/first.z80"));
+    EXPECT_EQ(d.FileTitle(), QStringLiteral("first.z80"));
+    EXPECT_EQ(d.FilterIndex, 2) << "the filter the user ended on is kept";
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, FileDialogRequest::Kind::Open);
+    EXPECT_EQ(asked[0].qtFilters, QStringList({"RAM tartalom (*.z80 *.Z80)", "Minden file (*)"}));
+    EXPECT_EQ(asked[0].flags, cdl::OFNHideReadOnly | cdl::OFNFileMustExist);
+
+    // The next open starts with the name, filter, index and flags of the last use.
+    next = FileDialogAnswer{};  // cancel
+    EXPECT_FALSE(d.ShowOpen());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].fileName, QStringLiteral("/tmp/first.z80"));
+    EXPECT_EQ(asked[1].filterIndex, 2);
+    EXPECT_EQ(asked[1].flags, cdl::OFNHideReadOnly | cdl::OFNFileMustExist);
+    EXPECT_EQ(d.FileName, QStringLiteral("/tmp/first.z80")) << "a cancel leaves the file name";
+
+    // A save that clears the name first starts empty and records the new name.
+    d.FileName.clear();
+    d.Flags = cdl::OFNOverwritePrompt;
+    next = FileDialogAnswer{true, QStringLiteral("/tmp/second.bin"), 0};
+    ASSERT_TRUE(d.ShowSave());
+    EXPECT_EQ(asked[2].kind, FileDialogRequest::Kind::Save);
+    EXPECT_TRUE(asked[2].fileName.isEmpty());
+    EXPECT_EQ(d.FileName, QStringLiteral("/tmp/second.bin"));
+    EXPECT_EQ(d.FilterIndex, 2) << "an answer without a filter index keeps it";
+}
+
+TEST(CommonDialog, HelpNamesTheMissingFileAndTheTopic) {
+    std::vector<MessageBoxRequest> shown;
+    ScopedMessageBoxRunner runner([&](const MessageBoxRequest& r) {
+        shown.push_back(r);
+        return MsgResult::OK;
+    });
+    CommonDialog d;
+    d.HelpFile = QStringLiteral("tessera.hlp");
+    d.HelpCommand = cdl::HelpForceFile;
+    d.ShowHelp();
+    d.HelpCommand = cdl::HelpContext;
+    d.HelpContext = 1001;
+    d.ShowHelp();
+    d.HelpCommand = cdl::HelpQuit;
+    d.ShowHelp();
+    ASSERT_EQ(shown.size(), 2u) << "quitting help shows nothing";
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("tessera.hlp"))) << shown[0].text.toStdString();
+    EXPECT_FALSE(shown[0].text.contains(QStringLiteral("1001")));
+    EXPECT_TRUE(shown[1].text.contains(QStringLiteral("tessera.hlp")));
+    EXPECT_TRUE(shown[1].text.contains(QStringLiteral("1001"))) << shown[1].text.toStdString();
+}
+
+// A child window with one menu, which can be told to refuse closing.
+class TestChild : public ChildWindow {
+public:
+    explicit TestChild(const QString& title, bool withMenu) {
+        setWindowTitle(title);
+        if (withMenu) {
+            QMenu* m = AddMenu(QStringLiteral("&Szerkesztés"));
+            action = m->addAction(QStringLiteral("&Valami"));
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+        }
+    }
+    bool refuse = false;
+    int unloads = 0;
+    QAction* action = nullptr;
+
+protected:
+    bool QueryUnload() override { return !refuse; }
+    void OnUnload() override { ++unloads; }
+};
+
+struct FrameFixture : ::testing::Test {
+    FrameFixture() {
+        frameMenu = new QMenu(QStringLiteral("&File"), &frame);
+        frameAction = frameMenu->addAction(QStringLiteral("&Új"));
+        frameAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+        frame.SetFrameMenus({frameMenu});
+        frame.resize(640, 480);
+        frame.show();
+    }
+    ~FrameFixture() override {
+        for (QWidget* w : frame.ChildWindows()) static_cast<TestChild*>(w)->refuse = false;
+        frame.CloseAllChildren();
+        FlushDeferredDeletes();
+    }
+    MdiFrame frame;
+    QMenu* frameMenu;
+    QAction* frameAction;
+};
+
+TEST_F(FrameFixture, ActiveChildMenusReplaceTheFramesAndWindowMenuListsChildren) {
+    EXPECT_EQ(frame.MenuBarTitles(), QStringList({"&File", "&Ablak"})) << "no child: the frame's menus";
+    auto* withMenu = new TestChild(QStringLiteral("Első"), true);
+    frame.AddChild(withMenu);
+    EXPECT_EQ(frame.MenuBarTitles(), QStringList({"&Szerkesztés", "&Ablak"})) << "active child's own menus";
+    auto* plain = new TestChild(QStringLiteral("Második"), false);
+    frame.AddChild(plain);
+    EXPECT_EQ(frame.ActiveChild(), plain);
+    EXPECT_EQ(frame.MenuBarTitles(), QStringList({"&File", "&Ablak"})) << "a child without menus shows the frame's";
+
+    emit frame.WindowMenu()->aboutToShow();
+    const QList<QAction*> entries = frame.WindowMenu()->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("&1 Első"));
+    EXPECT_EQ(entries[1]->text(), QStringLiteral("&2 Második"));
+    EXPECT_TRUE(entries[1]->isChecked()) << "the active child is ticked";
+    entries[0]->trigger();
+    EXPECT_EQ(frame.ActiveChild(), withMenu) << "choosing an entry activates that child";
+    EXPECT_EQ(frame.MenuBarTitles(), QStringList({"&Szerkesztés", "&Ablak"}));
+}
+
+TEST_F(FrameFixture, OnlyTheShownMenusShortcutsAreLive) {
+    frame.activateWindow();
+    if (!QTest::qWaitForWindowActive(&frame)) GTEST_SKIP() << "the platform cannot activate windows";
+    int frameHits = 0, childHits = 0;
+    QObject::connect(frameAction, &QAction::triggered, [&] { ++frameHits; });
+    QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(frameHits, 1) << "no child: the frame's Ctrl+N";
+    auto* child = new TestChild(QStringLiteral("Első"), true);
+    QObject::connect(child->action, &QAction::triggered, [&] { ++childHits; });
+    frame.AddChild(child);
+    QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(childHits, 1) << "the active child's Ctrl+N";
+    EXPECT_EQ(frameHits, 1) << "the frame's Ctrl+N is not live while the child's menus are shown";
+}
+
+TEST_F(FrameFixture, RefusingChildStopsClosingAllAndStaysOpen) {
+    auto* a = new TestChild(QStringLiteral("A"), false);
+    auto* b = new TestChild(QStringLiteral("B"), false);
+    auto* c = new TestChild(QStringLiteral("C"), false);
+    frame.AddChild(a);
+    frame.AddChild(b);
+    frame.AddChild(c);
+    b->refuse = true;
+    QPointer<TestChild> pa(a), pb(b), pc(c);
+    EXPECT_FALSE(frame.CloseAllChildren());
+    FlushDeferredDeletes();
+    EXPECT_TRUE(pa.isNull()) << "windows before the refusing one closed";
+    ASSERT_FALSE(pb.isNull());
+    EXPECT_EQ(pb->unloads, 0);
+    ASSERT_FALSE(pc.isNull()) << "the close stopped at the refusal";
+    EXPECT_EQ(frame.ChildWindows(), QList<QWidget*>({pb.data(), pc.data()}));
+    EXPECT_FALSE(frame.close()) << "closing the frame asks the children and stops";
+    EXPECT_TRUE(frame.isVisible());
+}
+
+TEST_F(FrameFixture, UnloadClosesTheMdiFrameToo) {
+    auto* a = new TestChild(QStringLiteral("A"), true);
+    frame.AddChild(a);
+    QPointer<TestChild> pa(a);
+    EXPECT_TRUE(a->Unload());
+    EXPECT_EQ(a->unloads, 1);
+    FlushDeferredDeletes();
+    EXPECT_TRUE(pa.isNull());
+    EXPECT_TRUE(frame.ChildWindows().isEmpty());
+    EXPECT_EQ(frame.MenuBarTitles(), QStringList({"&File", "&Ablak"})) << "back to the frame's menus";
+    EXPECT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(FrameFixture, ChildClosedByItsOwnCloseLeavesNoEmptyFrame) {
+    auto* a = new TestChild(QStringLiteral("A"), false);
+    frame.AddChild(a);
+    a->close();
+    ProcessPendingEvents();
+    FlushDeferredDeletes();
+    EXPECT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
+}
+
+// A window closed while one of its handlers runs (here: its handler lets
+// events run, and one of them is a click on the window's close box) lives
+// until that handler has returned.
+TEST_F(FrameFixture, WindowSurvivesACloseDuringItsOwnHandler) {
+    struct Case {
+        const char* name;
+        bool closeFromNestedEvent;
+    };
+    for (const Case c : {Case{"closed by its own handler", false}, Case{"closed by a nested event", true}}) {
+        auto* a = new TestChild(QStringLiteral("A"), false);
+        frame.AddChild(a);
+        QPointer<TestChild> pa(a);
+        QPointer<QMdiSubWindow> sub(a->SubWindow());
+        bool aliveAfterEvents = false;
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            a,
+            [&] {
+                ran = true;
+                if (c.closeFromNestedEvent)
+                    QMetaObject::invokeMethod(sub, [&] { sub->close(); }, Qt::QueuedConnection);
+                else
+                    a->Unload();
+                ProcessPendingEvents();
+                ProcessPendingEvents();
+                aliveAfterEvents = !pa.isNull() && pa->unloads == 1;
+            },
+            Qt::QueuedConnection);
+        ProcessPendingEvents();
+        ASSERT_TRUE(ran) << c.name;
+        EXPECT_TRUE(aliveAfterEvents) << c.name << ": not deleted inside its own handler";
+        FlushDeferredDeletes();
+        EXPECT_TRUE(pa.isNull()) << c.name << ": deleted once the handler returned";
+        EXPECT_TRUE(frame.ChildWindows().isEmpty()) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tessera::platform

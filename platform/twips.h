@@ -1,0 +1,44 @@
+#pragma once
+// Twips: the unit in which windows of this system give positions, sizes and
+// text metrics. 1440 twips make one logical inch, so a twip's size in pixels
+// follows the screen's logical DPI (96 DPI: 15 twips a pixel).
+//
+// How windows use it: a window that places a control at (825, 300) twips
+// writes
+//     label->move(platform::TwipsToPixelsX(825, this), platform::TwipsToPixelsY(300, this));
+// and a window that sizes itself from a text, such as 85 times the width of
+// "X" in its font, writes
+//     platform::TextWidthTwips(font(), "X", this) * 85.
+// The widget argument picks the screen whose DPI counts; without one the
+// primary screen's is used.
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+namespace tessera::platform {
+
+inline constexpr int TwipsPerInch = 1440;
+
+// Logical dots per inch, horizontally and vertically, of w's screen.
+double LogicalDpiX(const QWidget* w = nullptr);
+double LogicalDpiY(const QWidget* w = nullptr);
+
+// Conversions, rounded to the nearest whole unit.
+int TwipsToPixelsX(double twips, const QWidget* w = nullptr);
+int TwipsToPixelsY(double twips, const QWidget* w = nullptr);
+int PixelsToTwipsX(double pixels, const QWidget* w = nullptr);
+int PixelsToTwipsY(double pixels, const QWidget* w = nullptr);
+
+// Width of text drawn in font: the widest of its lines (lines end at LF,
+// CR LF or CR), in twips.
+int TextWidthTwips(const QFont& font, const QString& text, const QWidget* w = nullptr);
+// Height of text drawn in font: the font's line height times its number of
+// lines, one line for an empty text, in twips.
+int TextHeightTwips(const QFont& font, const QString& text, const QWidget* w = nullptr);
+
+// The whole screen's size in twips (w's screen, or the primary one).
+int ScreenWidthTwips(const QWidget* w = nullptr);
+int ScreenHeightTwips(const QWidget* w = nullptr);
+
+}  // namespace tessera::platform
