@@ -114,6 +114,15 @@ public:
         } while (value > 0);
         while (n > 0) Put(digits[--n]);
     }
+    // The index form: "(IX+5)", "(IY-128)", "(IX)" for the register IX or IY
+    // (which is 'X' or 'Y') and the signed displacement d.
+    void PutIndexed(char which, int d) {
+        Put("(I");
+        Put(which);
+        if (d > 0) Put('+');
+        if (d != 0) PutDecimal(d);
+        Put(')');
+    }
     void PadTo(int width) {
         while (len_ < width) Put(' ');
     }
@@ -142,7 +151,9 @@ public:
         : ram_(ram), address_(address), style_(style), index_(index),
           codeOffset_(index == Index::None ? 0 : 1), text_(text) {}
 
-    int Decode();  // writes the text, returns the length
+    // Writes the text of the instruction whose code byte (already read, at
+    // the address or after the prefix) is code; returns the length.
+    int Decode(int code);
 
 private:
     int Byte(int offset) const { return ram_.Read(static_cast<int32_t>((address_ + static_cast<uint32_t>(offset)) & 0xFFFFu)); }
@@ -176,11 +187,7 @@ private:
     void IndexedOperand() {
         const int d = Signed(Byte(codeOffset_ + 1));
         displacementBytes_ = 1;
-        text_.Put('(');
-        PutIndexName();
-        if (d > 0) text_.Put('+');
-        if (d != 0) text_.PutDecimal(d);
-        text_.Put(')');
+        text_.PutIndexed(index_ == Index::IX ? 'X' : 'Y', d);
     }
     void ByteOperand() {
         text_.PutByte(Byte(OperandOffset()));
@@ -231,8 +238,7 @@ private:
     Text& text_;
 };
 
-int Decoder::Decode() {
-    const int code = Byte(codeOffset_);
+int Decoder::Decode(int code) {
     const int x = code >> 6, y = (code >> 3) & 7, z = code & 7, p = y >> 1, q = y & 1;
     switch (x) {
     case 0:
@@ -529,12 +535,7 @@ int DisassembleIndexCB(const Ram& ram, uint32_t address, Index index, Text& text
         text.Put(static_cast<char>('0' + y));
         text.Put(',');
     }
-    const int d = Signed(byte(2));
-    text.Put("(I");
-    text.Put(index == Index::IX ? 'X' : 'Y');
-    if (d > 0) text.Put('+');
-    if (d != 0) text.PutDecimal(d);
-    text.Put(')');
+    text.PutIndexed(index == Index::IX ? 'X' : 'Y', Signed(byte(2)));
     return 4;
 }
 
@@ -542,17 +543,18 @@ int DisassembleIndex(const Ram& ram, uint32_t address, DecodeStyle style, Index 
     const int code = ram.Read(static_cast<int32_t>((address + 1u) & 0xFFFFu));
     if (code == 0xCB) return DisassembleIndexCB(ram, address, index, text);
     if (!HasIndexForm(code)) return UndefinedPair(text, index == Index::IX ? 'D' : 'F', code);
-    return Decoder(ram, address, style, index, text).Decode();
+    return Decoder(ram, address, style, index, text).Decode(code);
 }
 
 int Disassemble(const Ram& ram, int32_t address, DecodeStyle style, Text& text) {
     const uint32_t at = static_cast<uint32_t>(address);
-    switch (ram.Read(address)) {
+    const int code = ram.Read(address);
+    switch (code) {
     case 0xCB: return DisassembleCB(ram, at, text);
     case 0xDD: return DisassembleIndex(ram, at, style, Index::IX, text);
     case 0xED: return DisassembleED(ram, at, text);
     case 0xFD: return DisassembleIndex(ram, at, style, Index::IY, text);
-    default: return Decoder(ram, at, style, Index::None, text).Decode();
+    default: return Decoder(ram, at, style, Index::None, text).Decode(code);
     }
 }
 
