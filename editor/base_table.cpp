@@ -132,7 +132,7 @@ void decimal_adjust(cpu_state* s) {
     set_parity(s, s->a);
 }
 
-void relative_jump(cpu_state* s, bool taken, const char* pattern) {
+void relative_jump(cpu_state* s, bool taken, const trace_format& pattern) {
     const uint8_t e = next_byte(s);
     write_trace(s, pattern, e);
     pc_advance(s, 1);
@@ -143,6 +143,7 @@ template <unsigned Code>
 struct base_op {
     static constexpr unsigned x = Code >> 6, y = (Code >> 3) & 7, z = Code & 7, p = y >> 1, q = y & 1;
     static constexpr const trace_pattern& pattern = base_patterns[Code];
+    static constexpr trace_format format = compile_trace(pattern);
 
     static void run(cpu_state* s) {
         if constexpr (x == 0) run_x0(s);
@@ -167,18 +168,18 @@ struct base_op {
                 fixed_one_byte(s);
             } else if constexpr (y == 2) {  // DJNZ e
                 s->b = static_cast<uint8_t>(s->b - 1);
-                relative_jump(s, s->b != 0, pattern.text);
+                relative_jump(s, s->b != 0, format);
             } else if constexpr (y == 3) {  // JR e
-                relative_jump(s, true, pattern.text);
+                relative_jump(s, true, format);
             } else {  // JR cc,e
-                relative_jump(s, condition_true(s, y - 4), pattern.text);
+                relative_jump(s, condition_true(s, y - 4), format);
             }
         } else if constexpr (z == 1) {
             if constexpr (q == 0) {  // LD rr,nn
                 const uint16_t nn = next_word(s);
                 pc_advance(s, 1);
                 set_pair(s, p, nn);
-                write_trace(s, pattern.text, nn);
+                write_trace(s, format, nn);
             } else {  // ADD HL,rr
                 alu_add16(s, DEST_HL, static_cast<int>(p));
                 copy_trace(s, pattern);
@@ -203,7 +204,7 @@ struct base_op {
                 } else {  // LD A,(nn)
                     s->a = read_byte(s, nn);
                 }
-                write_trace(s, pattern.text, nn);
+                write_trace(s, format, nn);
             }
         } else if constexpr (z == 3) {  // INC rr, DEC rr: no flags
             set_pair(s, p, get_pair(s, p) + (q == 0 ? 1u : 0xFFFFu));
@@ -218,7 +219,7 @@ struct base_op {
             const uint8_t n = next_byte(s);
             pc_advance(s, 1);
             register_r(s, y) = n;
-            write_trace(s, pattern.text, n);
+            write_trace(s, format, n);
         } else {
             run_accumulator(s);
         }
@@ -339,7 +340,7 @@ struct base_op {
                 exec_fd(s);
             }
         } else if constexpr (z == 6) {  // ALU n: trace first, then the routine reads n itself
-            write_trace(s, pattern.text, read_byte(s, get_pc(s) + 1u));
+            write_trace(s, format, read_byte(s, get_pc(s) + 1u));
             alu_routines[y](s, SEL_IMMEDIATE);
         } else {  // RST
             push_word(s, get_pc(s) + 1u);
@@ -375,7 +376,7 @@ struct base_op {
         const uint16_t nn = next_word(s);
         pc_advance(s, 1);
         if (taken) set_pc(s, nn);
-        write_trace(s, pattern.text, nn);
+        write_trace(s, format, nn);
     }
 
     static void call(cpu_state* s, bool taken) {
@@ -385,7 +386,7 @@ struct base_op {
             push_word(s, get_pc(s));
             set_pc(s, nn);
         }
-        write_trace(s, pattern.text, nn);
+        write_trace(s, format, nn);
     }
 };
 

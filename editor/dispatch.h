@@ -42,9 +42,6 @@ void op_invalid(cpu_state* state);
 inline constexpr char invalid_error_text[] = "**** Invalid Execution Operand ****";
 inline constexpr char invalid_trace_text[] = "If code was valid Z80 then contact vendor.";
 
-// PC + step and SP + step, wrapping at 64 KB (callers pass -255..255).
-void pc_advance(cpu_state* state, int step);
-void sp_advance(int step, cpu_state* state);
 // F from the six flag bytes; bits 5 and 3 always 0.
 void pack_flags(cpu_state* state);
 // The six flag bytes from F (after POP AF and EX AF,AF').
@@ -71,6 +68,11 @@ inline void set_de(cpu_state* s, unsigned v) { s->d = uint8_t(v >> 8); s->e = ui
 inline void set_hl(cpu_state* s, unsigned v) { s->h = uint8_t(v >> 8); s->l = uint8_t(v); }
 inline void set_ix(cpu_state* s, unsigned v) { s->ix_hi = uint8_t(v >> 8); s->ix_lo = uint8_t(v); }
 inline void set_iy(cpu_state* s, unsigned v) { s->iy_hi = uint8_t(v >> 8); s->iy_lo = uint8_t(v); }
+
+// PC + step and SP + step, wrapping at 64 KB: a carry or borrow out of the
+// low byte goes into the high byte.
+inline void pc_advance(cpu_state* s, int step) { set_pc(s, static_cast<unsigned>(get_pc(s) + step)); }
+inline void sp_advance(int step, cpu_state* s) { set_sp(s, static_cast<unsigned>(get_sp(s) + step)); }
 
 // Every address the engine forms is reduced to 16 bits, so an access never
 // leaves the image.
@@ -148,10 +150,65 @@ inline void copy_trace(cpu_state* s, const trace_pattern& pattern) {
     std::memcpy(s->trace_text, pattern.text, sizeof pattern.text);
 }
 
-// Formats a pattern into trace_text: "%.2X" writes the next argument's low
-// byte as two upper-case hex digits, "%.4X" its low word as four, "%d" the
-// argument in signed decimal; everything else is copied.
-void write_trace(cpu_state* s, const char* pattern, int arg1 = 0, int arg2 = 0, int arg3 = 0);
+// A pattern with conversions, prepared at compile time so that writing a
+// trace line is a copy and a few digit stores: the text up to a "%d" with
+// zeros in place of each "%.2X" / "%.4X", the positions of those fields, and
+// after a "%d" the rest of the pattern (which holds at most one "%.2X").
+struct trace_format {
+    char text[56]{};
+    uint8_t field_pos[3]{};
+    uint8_t field_width[3]{};
+    uint8_t field_count = 0;
+    bool has_decimal = false;
+    uint8_t decimal_pos = 0;
+    char tail[20]{};
+    bool tail_field = false;
+    uint8_t tail_field_pos = 0;
+};
+
+constexpr trace_format compile_trace(const char* pattern) {
+    trace_format f;
+    std::size_t out = 0;
+    bool in_tail = false;
+    for (const char* p = pattern; *p; ++p) {
+        const bool hex = p[0] == '%' && p[1] == '.' && (p[2] == '2' || p[2] == '4') && p[3] == 'X';
+        const bool decimal = p[0] == '%' && p[1] == 'd';
+        char* const target = in_tail ? f.tail : f.text;
+        if (hex) {
+            const uint8_t width = static_cast<uint8_t>(p[2] - '0');
+            if (in_tail) {
+                f.tail_field = true;
+                f.tail_field_pos = static_cast<uint8_t>(out);
+            } else {
+                f.field_pos[f.field_count] = static_cast<uint8_t>(out);
+                f.field_width[f.field_count++] = width;
+            }
+            for (int n = 0; n < width; ++n) target[out++] = '0';
+            p += 3;
+        } else if (decimal && !in_tail) {
+            f.has_decimal = true;
+            f.decimal_pos = static_cast<uint8_t>(out);
+            in_tail = true;
+            out = 0;
+            p += 1;
+        } else {
+            target[out++] = *p;
+        }
+    }
+    return f;
+}
+
+constexpr trace_format compile_trace(const trace_pattern& pattern) { return compile_trace(pattern.text); }
+
+// Writes a prepared pattern into trace_text: each "%.2X" gets the low byte
+// of the next argument as two upper-case hex digits, each "%.4X" the low
+// word as four, "%d" the argument in signed decimal.
+void write_trace(cpu_state* s, const trace_format& format, int arg1 = 0, int arg2 = 0, int arg3 = 0);
+
+// The same from a pattern text.
+inline void write_trace(cpu_state* s, const char* pattern, int arg1 = 0, int arg2 = 0, int arg3 = 0) {
+    write_trace(s, compile_trace(pattern), arg1, arg2, arg3);
+}
 
 // Builds patterns at compile time from pieces.
 constexpr trace_pattern make_pattern(std::initializer_list<const char*> pieces) {

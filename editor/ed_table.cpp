@@ -145,6 +145,7 @@ template <unsigned Code>
 struct ed_op {
     static constexpr unsigned y = (Code >> 3) & 7, p = y >> 1, z = Code & 7;
     static constexpr trace_pattern pattern = make_pattern({ed_text(Code) ? ed_text(Code) : ""});
+    static constexpr trace_format format = compile_trace(pattern);
     // Block instructions: increment (y bit 0 clear) or decrement, repeating (bit 4 of y set).
     static constexpr unsigned block_step = (Code & 0x08) ? 0xFFFFu : 1u;
     static constexpr bool block_repeats = (Code & 0x10) != 0;
@@ -168,7 +169,7 @@ struct ed_op {
                 write_byte(s, nn, v);
                 write_byte(s, nn + 1u, v >> 8);
             }
-            write_trace(s, pattern.text, nn);
+            write_trace(s, format, nn);
             return;
         } else if constexpr (Code == 0x44) {  // NEG, with the Z80's C and H
             const unsigned a = s->a;

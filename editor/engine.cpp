@@ -20,10 +20,6 @@ extern "C" int32_t engine(int32_t mode, cpu_state* state) {
     return 1;
 }
 
-void pc_advance(cpu_state* s, int step) { set_pc(s, static_cast<unsigned>(get_pc(s) + step)); }
-
-void sp_advance(int step, cpu_state* s) { set_sp(s, static_cast<unsigned>(get_sp(s) + step)); }
-
 void pack_flags(cpu_state* s) {
     s->f = static_cast<uint8_t>((s->flag_s == 1 ? 0x80 : 0) | (s->flag_z == 1 ? 0x40 : 0) |
                                 (s->flag_h == 1 ? 0x10 : 0) | (s->flag_pv == 1 ? 0x04 : 0) |
@@ -43,35 +39,42 @@ void set_parity(cpu_state* s, int value) {
     s->flag_pv = __builtin_parity(static_cast<unsigned>(value) & 0xFF) ? 0 : 1;
 }
 
-void write_trace(cpu_state* s, const char* pattern, int arg1, int arg2, int arg3) {
+namespace {
+
+void put_hex(char* out, int width, unsigned value) {
     static constexpr char hex_digits[] = "0123456789ABCDEF";
+    for (int n = width - 1; n >= 0; --n, value >>= 4) out[n] = hex_digits[value & 0x0F];
+}
+
+char* put_decimal(char* out, int value) {
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    if (value < 0) *out++ = '-';
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
+}  // namespace
+
+void write_trace(cpu_state* s, const trace_format& f, int arg1, int arg2, int arg3) {
+    static_assert(sizeof f.text <= sizeof s->trace_text);
     const int args[3] = {arg1, arg2, arg3};
-    int next_arg = 0;
-    char* out = s->trace_text;
-    char* const last = s->trace_text + sizeof s->trace_text - 1;
-    for (const char* p = pattern; *p && out < last; ++p) {
-        if (p[0] == '%' && p[1] == '.' && (p[2] == '2' || p[2] == '4') && p[3] == 'X' && next_arg < 3) {
-            const unsigned value = static_cast<unsigned>(args[next_arg++]);
-            for (int shift = (p[2] - '0' - 1) * 4; shift >= 0 && out < last; shift -= 4)
-                *out++ = hex_digits[(value >> shift) & 0x0F];
-            p += 3;
-        } else if (p[0] == '%' && p[1] == 'd' && next_arg < 3) {
-            const int value = args[next_arg++];
-            char digits[12];
-            int n = 0;
-            unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-            do {
-                digits[n++] = static_cast<char>('0' + magnitude % 10);
-                magnitude /= 10;
-            } while (magnitude != 0);
-            if (value < 0 && out < last) *out++ = '-';
-            while (n > 0 && out < last) *out++ = digits[--n];
-            p += 1;
-        } else {
-            *out++ = *p;
-        }
-    }
-    *out = '\0';
+    int next = 0;
+    std::memcpy(s->trace_text, f.text, sizeof f.text);
+    for (int n = 0; n < f.field_count; ++n)
+        put_hex(s->trace_text + f.field_pos[n], f.field_width[n], static_cast<unsigned>(args[next++]));
+    if (!f.has_decimal) return;
+    char* out = put_decimal(s->trace_text + f.decimal_pos, args[next++]);
+    const std::size_t room = static_cast<std::size_t>(s->trace_text + sizeof s->trace_text - out);
+    std::memcpy(out, f.tail, room < sizeof f.tail ? room : sizeof f.tail);
+    s->trace_text[sizeof s->trace_text - 1] = '\0';
+    if (f.tail_field && out + f.tail_field_pos + 2 < s->trace_text + sizeof s->trace_text)
+        put_hex(out + f.tail_field_pos, 2, static_cast<unsigned>(args[next]));
 }
 
 void op_invalid(cpu_state* s) {

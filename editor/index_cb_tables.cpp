@@ -28,12 +28,13 @@ template <unsigned Code, bool IY>
 struct index_cb_op {
     static constexpr unsigned group = Code >> 6, y = (Code >> 3) & 7;
     static constexpr trace_pattern pattern = index_cb_pattern(Code, IY);
+    static constexpr trace_format format = compile_trace(pattern);
     static constexpr int indexed_sel = IY ? SEL_IY_INDEXED : SEL_IX_INDEXED;
 
     static void run(cpu_state* s) {
         pc_advance(s, -1);  // onto d
         const uint8_t d = read_byte(s, get_pc(s));
-        write_trace(s, pattern.text, d, static_cast<int8_t>(d));
+        write_trace(s, format, d, static_cast<int8_t>(d));
         if constexpr (group < 2) {
             pc_advance(s, -1);  // onto the CBH byte, where the routines start
             if constexpr (group == 0) rotate_routines[y](s, indexed_sel);

@@ -90,6 +90,7 @@ template <unsigned Code, bool IY>
 struct index_op {
     static constexpr unsigned y = (Code >> 3) & 7, z = Code & 7;
     static constexpr trace_pattern pattern = index_pattern(Code, IY);
+    static constexpr trace_format format = compile_trace(pattern);
     static constexpr int indexed_sel = IY ? SEL_IY_INDEXED : SEL_IX_INDEXED;
 
     static uint16_t get_index(const cpu_state* s) { return IY ? get_iy(s) : get_ix(s); }
@@ -101,7 +102,7 @@ struct index_op {
     // The byte at index + d, d at PC + 1.
     static uint8_t& indexed_byte(cpu_state* s, uint8_t d) { return memory_at(s, indexed_address(get_index(s), d)); }
 
-    static void trace_with_d(cpu_state* s, uint8_t d) { write_trace(s, pattern.text, d, static_cast<int8_t>(d)); }
+    static void trace_with_d(cpu_state* s, uint8_t d) { write_trace(s, format, d, static_cast<int8_t>(d)); }
 
     static void fixed_one_byte(cpu_state* s) {
         pc_advance(s, 1);
@@ -126,7 +127,7 @@ struct index_op {
             } else {  // LD IX,(nn)
                 set_index(s, pair_value(read_byte(s, nn + 1u), read_byte(s, nn)));
             }
-            write_trace(s, pattern.text, Code == 0x21 ? get_index(s) : nn);
+            write_trace(s, format, Code == 0x21 ? get_index(s) : nn);
         } else if constexpr (Code == 0x23 || Code == 0x2B) {  // INC IX, DEC IX: no flags
             set_index(s, get_index(s) + (Code == 0x23 ? 1u : 0xFFFFu));
             fixed_one_byte(s);
@@ -140,7 +141,7 @@ struct index_op {
             const uint8_t n = next_byte(s);
             pc_advance(s, 1);
             indexed_byte(s, d) = n;
-            write_trace(s, pattern.text, d, static_cast<int8_t>(d), n);
+            write_trace(s, format, d, static_cast<int8_t>(d), n);
         } else if constexpr (Code >= 0x40 && Code < 0x80) {  // LD r,(IX+d) / LD (IX+d),r
             const uint8_t d = next_byte(s);
             trace_with_d(s, d);
