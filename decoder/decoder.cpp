@@ -512,8 +512,9 @@ int DisassembleED(const Ram& ram, uint32_t address, Text& text) {
     return UndefinedPair(text, 'E', code);
 }
 
-// DD CB d s and FD CB d s. The register-copy forms (bits 2-0 of s other than
-// 110) name the register first: "RLC  B,(IX+5)", "SET  A,7,(IX-2)".
+// DisassembleDDCB and DisassembleFDCB: DD CB d s and FD CB d s, address at
+// the prefix. The register-copy forms (bits 2-0 of s other than 110) name
+// the register first: "RLC  B,(IX+5)", "SET  A,7,(IX-2)".
 int DisassembleIndexCB(const Ram& ram, uint32_t address, Index index, Text& text) {
     const auto byte = [&](uint32_t offset) { return ram.Read(static_cast<int32_t>((address + offset) & 0xFFFFu)); };
     const int s = byte(3);
@@ -539,6 +540,8 @@ int DisassembleIndexCB(const Ram& ram, uint32_t address, Index index, Text& text
     return 4;
 }
 
+// DisassembleDD (index IX) and DisassembleFD (index IY): the prefix at
+// address, the code after it.
 int DisassembleIndex(const Ram& ram, uint32_t address, DecodeStyle style, Index index, Text& text) {
     const int code = ram.Read(static_cast<int32_t>((address + 1u) & 0xFFFFu));
     if (code == 0xCB) return DisassembleIndexCB(ram, address, index, text);

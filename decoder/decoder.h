@@ -14,8 +14,9 @@
 //     and index displacements in signed decimal ("JR   NZ,-4", "(IX+5)",
 //     "(IY-128)", "(IX)");
 //   - DisassemblerStyle writes "RST  56" and pads a relative jump to 16
-//     characters, then "; " and the 4-digit hex target ("JR   NZ,-4      ;
-//     0FFE"); RegistersStyle writes "RST  38" and the jump alone;
+//     characters, then "; " and the 4-digit hex target:
+//       "JR   NZ,-4      ; 0FFE"
+//     RegistersStyle writes "RST  38" and the jump alone ("JR   NZ,-4");
 //   - codes without a meaning give "DB   " and their bytes ("DB   EDH,00H",
 //     "DB   DDH,0EBH", "DB   FDH,CBH,05H,40H") with their exact length.
 //
