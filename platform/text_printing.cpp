@@ -1,0 +1,51 @@
+#include "platform/text_printing.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QStringList>
+#include <algorithm>
+
+namespace tessera::platform {
+
+bool PrinterAvailable() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+void PrepareDefaultPrinter(QPrinter& printer, const QString& fileName) {
+    if (PrinterAvailable() || !printer.outputFileName().isEmpty()) return;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(folder).filePath(fileName));
+}
+
+bool PrintText(QPrinter& printer, const QString& text, const QFont& font) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    painter.setFont(QFont(font, painter.device()));
+    const QFontMetrics fm = painter.fontMetrics();
+    const QRect page = painter.viewport();
+    const int lineHeight = std::max(1, fm.lineSpacing());
+    const int linesPerPage = std::max(1, page.height() / lineHeight);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // A text that ends in a line break has no line after it.
+    if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
+    int onPage = 0;
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (onPage == linesPerPage) {
+            if (!printer.newPage()) {
+                painter.end();
+                return false;
+            }
+            onPage = 0;
+        }
+        painter.drawText(0, onPage * lineHeight + fm.ascent(), line);
+        ++onPage;
+    }
+    return painter.end();
+}
+
+}  // namespace tessera::platform

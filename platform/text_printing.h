@@ -1,0 +1,34 @@
+#pragma once
+// Printing a plain text on a printer chosen through the common dialog.
+//
+// How windows use it:
+//     CommonDialog& d = Frame()->CommonDialog1;
+//     d.Flags = cdl::PDNoSelection | cdl::PDNoPageNums | cdl::PDUseDevModeCopies |
+//               (platform::PrinterAvailable() ? cdl::PDHidePrintToFile : 0);
+//     platform::PrepareDefaultPrinter(d.Printer(), "listing.pdf");
+//     if (!d.ShowPrinter(this)) return;                       // cancelled: nothing more
+//     platform::PrintText(d.Printer(), text, QFont("Courier", 12));
+//
+// Where no printer is set up, the printer writes a PDF file instead: the
+// dialog then offers its print-to-file choice with a file name in the
+// user's documents folder, which the user may change.
+#include <QFont>
+#include <QString>
+
+class QPrinter;
+
+namespace tessera::platform {
+
+// Whether the system has at least one printer set up.
+bool PrinterAvailable();
+
+// When no printer is set up and the printer has no output file yet, points
+// it at a PDF file named fileName in the user's documents folder.
+void PrepareDefaultPrinter(QPrinter& printer, const QString& fileName);
+
+// Prints text (lines end at LF; a CR before it is dropped) in font, as
+// many lines a page as fit, and ends the document. False when the printer
+// could not be started or a page could not be begun.
+bool PrintText(QPrinter& printer, const QString& text, const QFont& font);
+
+}  // namespace tessera::platform
