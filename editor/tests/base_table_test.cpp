@@ -209,7 +209,7 @@ TEST(BaseTableRun, HaltThenNextStepRunsTheFollowingByte) {
     Machine m;
     m.load(0, {0x76, 0x3E, 0x42});
     m.step();
-    EXPECT_EQ(m.state.running, 0);
+    EXPECT_EQ(int32_t{m.state.running}, 0);
     m.step();
     EXPECT_EQ(m.state.a, 0x42);
     EXPECT_STREQ(m.state.trace_text, "LD A,n : n = 42h");

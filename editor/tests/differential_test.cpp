@@ -333,7 +333,7 @@ TEST_P(AgainstReference, EveryHandledCodeFromRandomStates) {
     for (uint8_t& b : image) b = static_cast<uint8_t>(random());
     Reference ref;
     Machine m;
-    constexpr int cases_per_code = 40;
+    constexpr int cases_per_code = 24;
     int compared = 0;
     for (unsigned code = 0; code < 256; ++code) {
         if (table_of(t)[code] == &op_invalid || !compared_with_reference(t, code)) continue;

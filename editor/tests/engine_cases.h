@@ -122,7 +122,7 @@ inline std::string state_item(Machine& m, const std::string& item, bool write) {
     }
     if (name == "RUN") {
         if (write) s.running = static_cast<int32_t>(value);
-        else if (s.running != static_cast<int32_t>(value)) return "running is " + std::to_string(s.running) + "; ";
+        else if (s.running != static_cast<int32_t>(value)) return "running is " + std::to_string(int32_t{s.running}) + "; ";
         return "";
     }
     return "unknown name " + name + "; ";

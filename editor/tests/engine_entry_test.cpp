@@ -30,7 +30,7 @@ TEST(CpuStateRecord, FieldsLieAtTheirBytePositions) {
     EXPECT_EQ(s.r, 35);
     const int32_t running = 0x11223344;
     std::memcpy(raw + 35, &running, sizeof running);
-    EXPECT_EQ(s.running, running);
+    EXPECT_EQ(int32_t{s.running}, running);
 }
 
 TEST(EngineEntry, ReturnsOneAndIgnoresUnknownModes) {
@@ -80,7 +80,7 @@ TEST(EngineEntry, RunsWhateverRunningSays) {
     m.load(0, {0x3E, 0x12});
     m.step();
     EXPECT_EQ(m.state.a, 0x12);
-    EXPECT_EQ(m.state.running, 0);
+    EXPECT_EQ(int32_t{m.state.running}, 0);
 }
 
 TEST(EngineEntry, PackFlagsBuildsFWithBits5And3Clear) {
@@ -134,7 +134,7 @@ TEST_P(InvalidCodes, StopWithTheErrorTextsAndKeepPcOnTheInstruction) {
         m.step();
         EXPECT_STREQ(m.state.error_text, "**** Invalid Execution Operand ****") << c.name;
         EXPECT_STREQ(m.state.trace_text, "If code was valid Z80 then contact vendor.") << c.name;
-        EXPECT_EQ(m.state.running, 0) << c.name;
+        EXPECT_EQ(int32_t{m.state.running}, 0) << c.name;
         EXPECT_EQ(get_pc(&m.state), 0x1000) << c.name << ", attempt " << attempt;
         // Everything else as before.
         cpu_state check = m.state;
@@ -174,7 +174,7 @@ TEST(PrefixDispatch, IndexPrefixBeforeAnUnindexedCodePassesOver) {
     EXPECT_EQ(get_pc(&m.state), 0x1001);
     EXPECT_STREQ(m.state.trace_text, "");
     EXPECT_STREQ(m.state.error_text, "");
-    EXPECT_EQ(m.state.running, 1);
+    EXPECT_EQ(int32_t{m.state.running}, 1);
     m.step();
     EXPECT_EQ(get_pc(&m.state), 0x1234);
     EXPECT_STREQ(m.state.trace_text, "RET");
@@ -189,7 +189,7 @@ TEST(PrefixDispatch, EverySecondByteFromBFToE0ButCBPassesOver) {
             m.step();
             EXPECT_EQ(get_pc(&m.state), 1) << std::hex << unsigned(prefix) << " " << second;
             EXPECT_STREQ(m.state.trace_text, "") << std::hex << unsigned(prefix) << " " << second;
-            EXPECT_EQ(m.state.running, 1);
+            EXPECT_EQ(int32_t{m.state.running}, 1);
         }
     }
 }
@@ -257,7 +257,7 @@ TEST(DispatchTables, EveryHandledCodeWritesOneTraceLine) {
             EXPECT_GT(std::strlen(m.state.trace_text), 0u) << where;
             EXPECT_LE(std::strlen(m.state.trace_text), 52u) << where;
             EXPECT_STREQ(m.state.error_text, "") << where;
-            EXPECT_EQ(m.state.running, code == 0x76 && t.prefix.empty() ? 0 : 1) << where;
+            EXPECT_EQ(int32_t{m.state.running}, code == 0x76 && t.prefix.empty() ? 0 : 1) << where;
         }
     }
 }
