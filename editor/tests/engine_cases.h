@@ -32,6 +32,14 @@ struct Machine {
         state.memory_map = memory.data();
         state.running = 1;
     }
+    // A copy works on its own memory.
+    Machine(const Machine& other) : memory(other.memory), state(other.state) { state.memory_map = memory.data(); }
+    Machine& operator=(const Machine& other) {
+        memory = other.memory;
+        state = other.state;
+        state.memory_map = memory.data();
+        return *this;
+    }
 
     // Empties the trace as the runtime dialog does, then runs one instruction.
     void step() {
