@@ -1,0 +1,254 @@
+#pragma once
+// The main program's two-pass Z80 assembler, one instance per source window.
+//
+// AssembleSource turns a source text into machine code written straight into
+// the machine's RAM, sets the breakpoints of its BRK directives and produces
+// the listing (symbol list and one line per statement, CR LF line ends) with
+// its banner. It is GUI-free: the source window hands it the text and a way
+// to read include files; the listing window receives the text through
+// ShowListingText and the progress through Progress; the memory, registers
+// and disassembler windows are refreshed through Machine::Views(), each only
+// while its loaded-flag is set.
+//
+// Road of one assembly: PreprocessIncludes expands "#INCLUDE" lines; pass 1
+// reads the expanded text with NextToken, enters labels with AddSymbol and
+// adds each statement's size (SizeInstruction); the symbol table is sorted
+// and listed; pass 2 reads the text again and AssembleInstruction lists and
+// stores every statement.
+//
+// Pass 1 sizes a statement by running the very encoder that pass 2 uses,
+// with its output thrown away (Pass == 1), so the two passes always agree on
+// sizes and on which tokens a statement consumes. The encoder contract is in
+// assembler/encoders.h.
+//
+// Faults never stop an assembly: they become status letters in the listing
+// ("U" undefined label, "N" bad number, "O" operands not accepted, "X"
+// unknown statement word) and the banner "   *** Hiba ***".
+//
+// Example:
+//   tessera::SourceAssembler as(machine);
+//   as.ReadInclude = tessera::FileIncludeReader(".");
+//   as.AssembleSource(text);           // RAM, breakpoints and views updated
+//   std::string shown = as.WindowText; // banner + listing
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "frame/machine.h"
+
+namespace tessera {
+
+// The number parser shared by the assembler and the listing and disassembler
+// windows: an optional sign, the radix from the last character ("B", "D",
+// "H", "O"; otherwise decimal), a hexadecimal number starting with a digit.
+// A character the radix does not allow (or a value beyond 32 bits) gives 0
+// and, when lineStatus is given, sets it to 'N'. The text is not changed.
+int32_t value(std::string_view n, char* lineStatus = nullptr);
+
+// The 8-bit code of one character of source text (UTF-8) in the code page of
+// the program's Hungarian system (Windows-1250); '?' for a character it does
+// not have. Reads one character at text[pos] and advances pos past it.
+int CodePageByte(std::string_view text, size_t& pos);
+
+// An include file found by the reader.
+struct IncludeFile {
+    std::string Identity;  // the same for every name of one file (ring test)
+    std::string Folder;    // where the file's own relative includes are looked up
+    std::string Text;      // its whole content
+};
+// Finds the file that an include line names: path as written in the source,
+// folder of the including file ("" for the window's text when it has none).
+using IncludeReader = std::function<std::optional<IncludeFile>(const std::string& path, const std::string& includingFolder)>;
+// The reader of the real file system: the path as written first, then each
+// component matched without regard to case; a relative path against the
+// including file's folder, then against currentFolder.
+IncludeReader FileIncludeReader(std::string currentFolder);
+
+// One operand read by an encoder, with what the lexer said about it.
+struct Operand {
+    std::string Text;            // the token as delivered ("" when missing)
+    std::string Class;           // its OperandClass
+    bool Expression = false;     // the lexer evaluated it from an expression
+    std::string ExpressionText;  // that expression as written, upper case
+    bool Missing = true;         // no operand: line end, comment or end of source
+};
+
+// One symbol of the table: name with its colon, upper case; 16-bit value.
+struct Symbol {
+    std::string Name;
+    int32_t Value = 0;
+};
+
+class SourceAssembler {
+public:
+    explicit SourceAssembler(Machine& machine);
+
+    // ---- The assemble command -------------------------------------------
+    // Runs one assembly of text. Returns false when it did not run: the
+    // preprocessor failed (its message is then the whole WindowText) or an
+    // assembly of any source window is already in progress.
+    bool AssembleSource(const std::string& text);
+    // The source window's file, when it has one: its folder is where the
+    // window's relative includes are looked up first, and it counts as
+    // already open for the include ring test.
+    std::string SourcePath;
+
+    // Include files; by default none are found.
+    IncludeReader ReadInclude;
+    // The listing window: its whole text is set (empty, symbol list, banner
+    // with listing, or a preprocessor message) and its progress bar moved.
+    std::function<void(const std::string&)> ShowListingText;
+    std::function<void(int)> Progress;
+
+    // Results of the last assembly.
+    std::string ListingFile;  // symbol list and listing body, CR LF
+    std::string Banner;       // CR LF, "   *** Kész ***" or "   *** Hiba ***", CR LF
+    std::string WindowText;   // what the listing window shows at the end
+    bool AssemblyFailed = false;
+    const std::vector<Symbol>& Symbols() const { return symbols_; }
+
+    // ---- Include preprocessor and lexer ---------------------------------
+    bool PreprocessIncludes(const std::string& text);
+    std::string PreprocessedSource;
+    // Plain read: the next token ("_EOL", "_EOF", ";", a string with its
+    // quotes, or a word; an expression word comes back as its value).
+    std::string NextToken();
+    // "Reset", "Push" or "RawLine".
+    std::string NextToken(std::string_view mode);
+    bool ExpressionSeen = false;
+    std::string ExpressionText;
+
+    // ---- Numbers, symbols, expressions, operand classes ------------------
+    int32_t value(std::string_view n) { return tessera::value(n, &LineStatus); }
+    std::string Hex16(std::string_view text);
+    std::string Hex8(std::string_view text);
+    std::string IndirectHex16(std::string_view text);
+    std::string IndirectHex8(std::string_view text);
+    std::string DisplacementHex8(std::string_view text);
+    static std::string StripParentheses(std::string_view text);
+    static std::string StripIndexPrefix(std::string_view text);
+
+    // Adds a label at address (reset: empties the table). Returns whether
+    // the name was entered.
+    bool AddSymbol(int32_t address, std::string_view name, bool reset = false);
+    std::string LookupSymbol16(std::string_view name);
+    std::string LookupSymbol8(std::string_view name);
+    std::string LookupIndirectSymbol16(std::string_view text);
+    std::string LookupIndirectSymbol8(std::string_view text);
+    std::string LookupIndexSymbol(std::string_view text);
+    // The table as one text: "|" then "NAME:XXXX|" per entry, in table order.
+    std::string SymbolTable() const;
+
+    std::string EvaluateExpression(std::string_view text);
+    std::string ApplyOperator(std::string_view text, char op);
+    static bool IsMnemonic(std::string_view word);
+    static std::string ClassifyOperand(std::string_view text);
+    static int RegisterCode(std::string_view text);
+    static int RegisterPairCode(std::string_view text);
+    static int ConditionCode(std::string_view text);
+    // Lists the statement as written with no bytes and status "O", consumes
+    // the rest of it and leaves the line end or comment for the driver.
+    void ReportBadOperands(std::string_view mnemonic, std::initializer_list<const Operand*> operands = {});
+
+    // ---- Helpers of the encoder contract (see encoders.h) ----------------
+    // Reads one operand; a line end, comment or end of source is put back
+    // and gives a Missing operand of the empty class.
+    Operand ReadOperand();
+    // The operand as the listing shows it: a register as its class, an index
+    // operand as "(IX" / "(IY" with the displacement as written, an evaluated
+    // expression as written, anything else in upper case.
+    std::string ListOperand(const Operand& op) const;
+    // "DD" for an IX operand, "FD" for an IY operand.
+    static std::string IndexPrefix(const Operand& op);
+    static bool IsIndexClass(std::string_view cls);
+    // The displacement byte of an index operand, 2 hex digits ("00" for (IX)).
+    std::string IndexDisplacement(const Operand& op);
+    // Whether the operand is a double-quoted character constant, and its code.
+    static bool IsCharacterConstant(const Operand& op);
+    int CharacterConstant(const Operand& op);
+    // The mnemonic padded to a field of 5 characters.
+    static std::string MnemonicField(std::string_view word);
+    // Two hex digits of a byte; the low and high byte of a 4-digit hex word.
+    static std::string ByteHex(int byte);
+    static std::string LowHigh(std::string_view hex4);
+
+    // ---- Pass 2 -----------------------------------------------------------
+    void AssembleInstruction(const std::string& word);
+    int AssembleDirective(const std::string& word);
+    // Pass 1: the size of the statement that word begins (reads its operands).
+    int SizeInstruction(const std::string& word);
+
+    // The assembler state of the statement being processed.
+    int Pass = 2;  // 1 while sizing: encoders then have no effect but their size
+    int32_t LocationCounter = 0;
+    std::string ObjectCode;
+    std::string ListingText;
+    char LineStatus = ' ';
+    std::string LabelColumn = std::string(13, ' ');
+
+    Machine& machine() { return machine_; }
+
+private:
+    struct LexerState {
+        std::string Source;
+        size_t Length = 1;
+        std::string Token;
+        std::string Pushed;
+        size_t Position = 0;  // 0-based index of the next character
+    };
+
+    int Dispatch(const std::string& word);
+    void UpdateProgress();
+    void SetProgress(int percent);
+    void Show(const std::string& text);
+    void WriteListingLine(int size);
+    void StoreBytes();
+    void WriteContinuationLine();
+    std::string LookupValue(std::string_view name, bool* found);
+    void RunPass1();
+    void WriteSymbolList();
+    void RunPass2();
+    void SortSymbols();
+
+    // Groups encoded here.
+    int EncodeLogical(const std::string& word);
+    int EncodeIncDec(const std::string& word);
+    int EncodeJump(const std::string& word);
+    int EncodeCall(const std::string& word);
+    int EncodeReturn(const std::string& word);
+    int EncodeRelative(const std::string& word);
+    int EncodeRestart(const std::string& word);
+    int EncodeStack(const std::string& word);
+    int EncodeExchange(const std::string& word);
+    int EncodeInterruptMode(const std::string& word);
+    int EncodeIn(const std::string& word);
+    int EncodeOut(const std::string& word);
+    int EncodeShift(const std::string& word);
+
+    // Directives.
+    int DirectiveBreak();
+    int DirectiveEqu(const std::string& word);
+    int DirectiveOrg(const std::string& word);
+    int DirectiveData(const std::string& word, bool words);
+    int DirectiveSpace(const std::string& word);
+
+    Machine& machine_;
+    LexerState lexer_;
+    int progress_ = -1;
+    // Symbols in table order (pass 1: newest first is reached through the
+    // index below; after sorting: sorted by name).
+    std::vector<Symbol> symbols_;
+    std::unordered_map<std::string, size_t> firstEntry_;
+    bool newestFirst_ = true;  // pass 1 appends; table order is then reversed
+    // Pass 1: the table entry of the label that the current statement
+    // defines (for EQU), or -1.
+    long pendingLabel_ = -1;
+    // Pass 2: the full name of the label shown in LabelColumn.
+    std::string currentLabel_;
+};
+
+}  // namespace tessera

@@ -1,0 +1,158 @@
+// The directives BRK, EQU, ORG, DB, DW and DS.
+#include <cctype>
+
+#include "assembler/assembler.h"
+#include "frame/numeric.h"
+
+namespace tessera {
+
+namespace {
+
+std::string Upper(std::string_view s) {
+    std::string u(s);
+    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+bool StartsName(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool StartsNumber(char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-'; }
+
+std::string Listed(const Operand& op) { return op.Expression ? op.ExpressionText : Upper(op.Text); }
+
+}  // namespace
+
+int SourceAssembler::AssembleDirective(const std::string& word) {
+    const std::string w = Upper(word);
+    if (w == "BRK") return DirectiveBreak();
+    if (w == "EQU") return DirectiveEqu(w);
+    if (w == "ORG") return DirectiveOrg(w);
+    if (w == "DB") return DirectiveData(w, false);
+    if (w == "DW") return DirectiveData(w, true);
+    if (w == "DS") return DirectiveSpace(w);
+    return 0;
+}
+
+int SourceAssembler::DirectiveBreak() {
+    // A breakpoint at the address of the next statement; BRK takes its line
+    // end and the empty lines after it, so it has no listing line.
+    if (Pass == 2) machine_.ToggleBreakPoint(LocationCounter);
+    std::string t;
+    do t = NextToken();
+    while (t == "_EOL");
+    NextToken("Push");
+    return 0;
+}
+
+int SourceAssembler::DirectiveEqu(const std::string& w) {
+    const Operand x = ReadOperand();
+    if (x.Missing) {
+        ReportBadOperands(w);
+        return 0;
+    }
+    // The value: "$" keeps the label's own address, a label gives its value.
+    auto valueOf = [&]() -> int32_t {
+        if (x.Class == "label" && !IsCharacterConstant(x)) return HexToLong(LookupSymbol16(x.Text));
+        return value(x.Text) & 0xFFFF;
+    };
+    const bool dollar = x.Text == "$";
+    if (Pass == 1) {
+        if (pendingLabel_ >= 0 && !dollar) symbols_[static_cast<size_t>(pendingLabel_)].Value = valueOf();
+        return 0;
+    }
+    // Pass 2: an EQU needs a label of its own.
+    const size_t colon = LabelColumn.find(':');
+    if (LabelColumn.find_first_not_of(' ') == std::string::npos) {
+        ReportBadOperands(w, {&x});
+        return 0;
+    }
+    if (colon != std::string::npos) LabelColumn[colon] = ' ';
+    ListingText = "EQU  " + Listed(x);
+    if (!dollar) {
+        const int32_t now = valueOf();
+        // A label that had no value yet where pass 1 met this EQU: the
+        // label got another value than the text says.
+        if (LineStatus == ' ' && !currentLabel_.empty() && HexToLong(LookupSymbol16(currentLabel_)) != now)
+            LineStatus = 'U';
+    }
+    return 0;
+}
+
+int SourceAssembler::DirectiveOrg(const std::string& w) {
+    const Operand x = ReadOperand();
+    int32_t address = 0;
+    if (!x.Missing && std::isdigit(static_cast<unsigned char>(x.Text[0]))) {
+        address = value(x.Text);
+    } else if (!x.Missing && StartsName(x.Text[0])) {
+        address = HexToLong(LookupSymbol16(x.Text));
+    } else {
+        LineStatus = 'O';
+    }
+    ObjectCode.clear();
+    ListingText = MnemonicField(w) + Listed(x);
+    return address - LocationCounter;
+}
+
+int SourceAssembler::DirectiveData(const std::string& w, bool words) {
+    ObjectCode.clear();
+    ListingText.clear();
+    int pending = 0;
+    const std::string head = MnemonicField(w);
+    auto add = [&](const std::string& bytes, const std::string& item, int count) {
+        if (pending == 0) {
+            ObjectCode = bytes;
+            ListingText = head + item;
+        } else {
+            ObjectCode += " " + bytes;
+            ListingText += "," + item;
+        }
+        pending += count;
+        if (pending == 4) {
+            // A full group of four bytes is its own (continuation) line.
+            if (Pass == 2) WriteContinuationLine();
+            LocationCounter += 4;
+            ObjectCode.clear();
+            ListingText.clear();
+            pending = 0;
+        }
+    };
+    for (;;) {
+        const std::string t = NextToken();
+        if (t == "_EOL" || t == ";" || t == "_EOF") break;
+        const std::string item = ExpressionSeen ? ExpressionText : Upper(t);
+        const char c = t[0];
+        if (StartsNumber(c)) {
+            if (words) add(LowHigh(Hex16(t)), item, 2);
+            else add(Hex8(t), item, 1);
+        } else if (StartsName(c) || t == "$") {
+            if (words) add(LowHigh(LookupSymbol16(t)), item, 2);
+            else add(LookupSymbol8(t), item, 1);
+        } else if (c == '"' && !words) {
+            size_t pos = 1;
+            while (pos < t.size() && t[pos] != '"') {
+                const size_t start = pos;
+                const int code = CodePageByte(t, pos);
+                add(ByteHex(code), "\"" + t.substr(start, pos - start) + "\"", 1);
+            }
+        } else {
+            // An item that gives no value (a parenthesised number, a string
+            // in DW, ...) is left out and marks the line.
+            LineStatus = 'O';
+        }
+    }
+    NextToken("Push");
+    return pending;
+}
+
+int SourceAssembler::DirectiveSpace(const std::string& w) {
+    const Operand n = ReadOperand();
+    if (n.Missing) {
+        ReportBadOperands(w);
+        return 0;
+    }
+    const int32_t step = value(n.Text);
+    ObjectCode.clear();
+    ListingText = MnemonicField(w) + Listed(n);
+    return step;
+}
+
+}  // namespace tessera

@@ -1,0 +1,175 @@
+// The assemble command: preprocessing, pass 1, symbol list, pass 2, banner,
+// listing and the refresh of the loaded windows.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "assembler/assembler.h"
+
+namespace tessera {
+
+namespace {
+
+// Pending window events run in the middle of an assembly, so the user can
+// ask for another one meanwhile; all source windows share the one listing
+// window, so only one assembly runs at a time.
+bool assemblyRunning = false;
+
+std::string Upper(std::string_view s) {
+    std::string u(s);
+    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+std::string Hex4(int32_t v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v) & 0xFFFFu);
+    return buf;
+}
+
+}  // namespace
+
+SourceAssembler::SourceAssembler(Machine& machine) : machine_(machine) {}
+
+void SourceAssembler::Show(const std::string& text) {
+    if (ShowListingText) ShowListingText(text);
+}
+
+bool SourceAssembler::AssembleSource(const std::string& text) {
+    if (assemblyRunning) return false;
+    struct Guard {
+        Guard() { assemblyRunning = true; }
+        ~Guard() { assemblyRunning = false; }
+    } guard;
+
+    DoEvents();
+    if (!PreprocessIncludes(text)) {
+        DoEvents();
+        return false;
+    }
+    NextToken("Reset");
+    AddSymbol(0, "", true);
+    Show("");
+    machine_.BreakPoints.ClearBreakPoints();
+    DoEvents();
+
+    RunPass1();
+    WriteSymbolList();
+    RunPass2();
+
+    MachineViews* views = machine_.Views();
+    if (!AssemblyFailed && machine_.MemoryFormVisible) views->RedrawMemoryEditor();
+    Banner = std::string("\r\n") + (AssemblyFailed ? "   *** Hiba ***" : "   *** Kész ***") + "\r\n";
+    SetProgress(0);
+    WindowText = Banner + ListingFile;
+    Show(WindowText);
+    if (machine_.RegisterFormVisible) views->CheckRegisterViews();
+    if (machine_.DisassemblerFormVisible) views->RedoDisassemble();
+    return true;
+}
+
+void SourceAssembler::RunPass1() {
+    Pass = 1;
+    LocationCounter = 0;
+    bool labelFlag = false;
+    pendingLabel_ = -1;
+    for (;;) {
+        const std::string t = NextToken();
+        if (t == "_EOF") break;
+        if (t == "_EOL") {
+            labelFlag = false;
+        } else if (IsMnemonic(t)) {
+            LocationCounter += SizeInstruction(t);
+            pendingLabel_ = -1;
+            labelFlag = false;
+        } else if (t == ";") {
+            NextToken("RawLine");
+            labelFlag = false;
+        } else {
+            // The first word of a statement that is no mnemonic, or the first
+            // word left unread after a statement's operands, is a label.
+            if (!labelFlag) AddSymbol(LocationCounter, t);
+            labelFlag = true;
+        }
+        DoEvents();
+    }
+}
+
+void SourceAssembler::SortSymbols() {
+    // Table order is newest first. The exchange sort below decides which of
+    // two definitions of one name comes first (and so is found in pass 2);
+    // without such duplicates any sort gives the same order.
+    std::vector<Symbol> table(symbols_.rbegin(), symbols_.rend());
+    const bool duplicates = firstEntry_.size() != table.size();
+    if (!duplicates) {
+        std::sort(table.begin(), table.end(), [](const Symbol& a, const Symbol& b) { return a.Name < b.Name; });
+    } else {
+        for (size_t j = 0; j + 1 < table.size(); ++j)
+            for (size_t k = j + 1; k < table.size(); ++k)
+                if (table[k].Name < table[j].Name) std::swap(table[j], table[k]);
+    }
+    symbols_ = std::move(table);
+    newestFirst_ = false;
+    firstEntry_.clear();
+    for (size_t i = 0; i < symbols_.size(); ++i) firstEntry_.emplace(symbols_[i].Name, i);
+}
+
+void SourceAssembler::WriteSymbolList() {
+    Show("");
+    SortSymbols();
+    ListingFile = "\r\n";
+    int column = 0;
+    for (const Symbol& s : symbols_) {
+        std::string name = s.Name.substr(0, s.Name.size() - 1);  // without its colon
+        if (name.size() > 14) name.resize(14);
+        name.resize(15, ' ');
+        ListingFile += Hex4(s.Value) + " " + name;
+        if (++column == 4) {
+            ListingFile += "\r\n";
+            column = 0;
+        }
+    }
+    ListingFile += "\r\n\r\n";
+    Show(ListingFile);
+    DoEvents();
+}
+
+void SourceAssembler::RunPass2() {
+    Pass = 2;
+    LocationCounter = 0;
+    NextToken("Reset");
+    AssemblyFailed = false;
+    LabelColumn = std::string(13, ' ');
+    currentLabel_.clear();
+    DoEvents();
+    for (;;) {
+        const std::string t = NextToken();
+        if (t == "_EOF") break;
+        if (t == "_EOL") {
+            ListingFile += "\r\n";
+            continue;
+        }
+        if (t == ";") {
+            ListingFile += NextToken("RawLine") + "\r\n";
+            continue;
+        }
+        std::string k = Upper(t);
+        if (k.back() != ':') k += ':';
+        // A mnemonic is always a statement, even where a label of the same
+        // name with a colon exists.
+        if (!IsMnemonic(t) && firstEntry_.count(k) != 0) {
+            LabelColumn = k.size() <= 12 ? k : k.substr(0, 11) + ":";
+            LabelColumn.resize(13, ' ');
+            currentLabel_ = k;
+            std::string next;
+            do next = NextToken();
+            while (next == "_EOL");
+            NextToken("Push");
+            continue;
+        }
+        AssembleInstruction(t);
+        if (LabelColumn.find_first_not_of(' ') == std::string::npos) currentLabel_.clear();
+    }
+}
+
+}  // namespace tessera

@@ -1,0 +1,416 @@
+// Numbers, hex helpers, the symbol table, expressions, operand classes and
+// the report of operands that an encoder does not accept.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <limits>
+
+#include "assembler/assembler.h"
+#include "frame/numeric.h"
+
+namespace tessera {
+
+namespace {
+
+constexpr std::string_view MnemonicList =
+    "/ADC/ADD/AND/BIT/CALL/CCF/CP/CPD/CPDR/CPI/CPIR/CPL/DAA/DEC/DI/DJNZ/EI/EX/EXX/HALT/IM/IN/INC/IND/INDR/INI/"
+    "INIR/JP/JR/LD/LDD/LDDR/LDI/LDIR/NEG/NOP/OR/OTDR/OTIR/OUT/OUTD/OUTI/POP/PUSH/RES/RET/RETI/RETN/RL/RLA/RLC/"
+    "RLCA/RLD/RR/RRA/RRC/RRCA/RRD/RST/SBC/SCF/SET/SLA/SRA/SRL/SUB/XOR/DB/DS/DW/END/EQU/ORG/BRK/SLIA/";
+
+constexpr std::string_view OperandKeywords =
+    "/A/B/C/(C)/D/E/H/L/AF/BC/DE/HL/AF'/(BC)/(DE)/(HL)/SP/(SP)/IX/(IX)/IY/(IY)/R/I/IXU/IXL/IYU/IYL/";
+
+std::string Upper(std::string_view s) {
+    std::string u(s);
+    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+bool IsOperatorChar(char c) { return c == '*' || c == '/' || c == '+' || c == '-'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) {
+    const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u >= 'A' && u <= 'Z';
+}
+
+// The closing parenthesis of the one at open, or npos.
+size_t ClosingParenthesis(std::string_view text, size_t open) {
+    int depth = 0;
+    for (size_t i = open; i < text.size(); ++i) {
+        if (text[i] == '(') ++depth;
+        if (text[i] == ')' && --depth == 0) return i;
+    }
+    return std::string_view::npos;
+}
+
+std::string Hex(uint32_t v, int digits) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*X", digits, v);
+    return buf;
+}
+
+}  // namespace
+
+int32_t value(std::string_view n, char* lineStatus) {
+    bool negative = false;
+    if (!n.empty() && (n[0] == '-' || n[0] == '+')) {
+        negative = n[0] == '-';
+        n.remove_prefix(1);
+    }
+    std::string digits = Upper(n);
+    int radix = 10;
+    if (!digits.empty()) {
+        switch (digits.back()) {
+            case 'B': radix = 2; digits.pop_back(); break;
+            case 'D': radix = 10; digits.pop_back(); break;
+            case 'H': radix = 16; digits.pop_back(); break;
+            case 'O': radix = 8; digits.pop_back(); break;
+            default: break;
+        }
+    }
+    int64_t result = 0;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const char c = digits[i];
+        int d = -1;
+        if (IsDigit(c)) d = c - '0';
+        else if (radix == 16 && c >= 'A' && c <= 'F' && i > 0) d = c - 'A' + 10;
+        if (d < 0 || d >= radix) {
+            if (lineStatus) *lineStatus = 'N';
+            return 0;
+        }
+        result = result * radix + d;
+        // Beyond 32 bits the number is as bad as a wrong digit.
+        if (result > std::numeric_limits<int32_t>::max()) {
+            if (lineStatus) *lineStatus = 'N';
+            return 0;
+        }
+    }
+    return static_cast<int32_t>(negative ? -result : result);
+}
+
+std::string SourceAssembler::ByteHex(int byte) { return Hex(static_cast<uint32_t>(byte) & 0xFFu, 2); }
+
+std::string SourceAssembler::LowHigh(std::string_view hex4) {
+    return std::string(hex4.substr(2, 2)) + " " + std::string(hex4.substr(0, 2));
+}
+
+std::string SourceAssembler::Hex16(std::string_view text) {
+    return Hex(static_cast<uint32_t>(value(text)) & 0xFFFFu, 4);
+}
+
+std::string SourceAssembler::Hex8(std::string_view text) { return ByteHex(value(text)); }
+
+std::string SourceAssembler::StripParentheses(std::string_view text) {
+    if (text.size() < 2) return "";
+    return Upper(text.substr(1, text.size() - 2));
+}
+
+std::string SourceAssembler::StripIndexPrefix(std::string_view text) {
+    if (text.size() < 4) return "";
+    return Upper(text.substr(3, text.size() - 4));
+}
+
+std::string SourceAssembler::IndirectHex16(std::string_view text) { return Hex16(StripParentheses(text)); }
+std::string SourceAssembler::IndirectHex8(std::string_view text) { return Hex8(StripParentheses(text)); }
+std::string SourceAssembler::DisplacementHex8(std::string_view text) { return Hex8(StripIndexPrefix(text)); }
+
+// ---- Symbols ---------------------------------------------------------------
+
+bool SourceAssembler::AddSymbol(int32_t address, std::string_view name, bool reset) {
+    if (reset) {
+        symbols_.clear();
+        firstEntry_.clear();
+        newestFirst_ = true;
+        return false;
+    }
+    std::string key = Upper(name);
+    if (key.empty() || key.back() != ':') key += ':';
+    if (key.size() < 2) return false;
+    for (size_t i = 0; i + 1 < key.size(); ++i) {
+        const char c = key[i];
+        const bool ok = (c >= 'A' && c <= 'Z') || c == '_' || (IsDigit(c) && i > 0);
+        if (!ok) return false;
+    }
+    symbols_.push_back(Symbol{key, address & 0xFFFF});
+    firstEntry_[key] = symbols_.size() - 1;  // the newest definition is found first
+    pendingLabel_ = static_cast<long>(symbols_.size() - 1);
+    return true;
+}
+
+std::string SourceAssembler::SymbolTable() const {
+    std::string t = "|";
+    auto add = [&](const Symbol& s) { t += s.Name + Hex(static_cast<uint32_t>(s.Value), 4) + "|"; };
+    if (newestFirst_)
+        for (auto it = symbols_.rbegin(); it != symbols_.rend(); ++it) add(*it);
+    else
+        for (const auto& s : symbols_) add(s);
+    return t;
+}
+
+std::string SourceAssembler::LookupValue(std::string_view name, bool* found) {
+    std::string key = Upper(name);
+    if (key == "$") {
+        *found = true;
+        return Hex(static_cast<uint32_t>(LocationCounter) & 0xFFFFu, 4);
+    }
+    if (key.empty() || key.back() != ':') key += ':';
+    const auto it = firstEntry_.find(key);
+    *found = it != firstEntry_.end();
+    if (!*found) {
+        LineStatus = 'U';
+        return "0000";
+    }
+    return Hex(static_cast<uint32_t>(symbols_[it->second].Value), 4);
+}
+
+std::string SourceAssembler::LookupSymbol16(std::string_view name) {
+    bool found;
+    return LookupValue(name, &found);
+}
+
+std::string SourceAssembler::LookupSymbol8(std::string_view name) { return LookupSymbol16(name).substr(2); }
+
+std::string SourceAssembler::LookupIndirectSymbol16(std::string_view text) {
+    return LookupSymbol16(StripParentheses(text));
+}
+
+std::string SourceAssembler::LookupIndirectSymbol8(std::string_view text) {
+    return LookupSymbol8(StripParentheses(text));
+}
+
+std::string SourceAssembler::LookupIndexSymbol(std::string_view text) {
+    const std::string d = StripIndexPrefix(text);
+    if (d.empty()) {
+        LineStatus = 'U';
+        return "00";
+    }
+    std::string name = d.substr(1);
+    if (name == "$") {  // not a name here
+        LineStatus = 'U';
+        return "00";
+    }
+    bool found;
+    const int32_t v = HexToLong(LookupValue(name, &found));
+    return ByteHex(d[0] == '-' ? -v : v);
+}
+
+// ---- Expressions -------------------------------------------------------------
+
+std::string SourceAssembler::EvaluateExpression(std::string_view input) {
+    std::string text(input);
+    bool outer = false;
+    if (!text.empty() && text[0] == '(' && ClosingParenthesis(text, 0) == text.size() - 1) {
+        outer = true;
+        text = text.substr(1, text.size() - 2);
+    }
+    const size_t open = text.find('(');
+    if (open != std::string::npos) {
+        const size_t close = ClosingParenthesis(text, open);
+        if (close == std::string::npos) {
+            // An open bracket: the expression has no value.
+            LineStatus = 'N';
+            return outer ? "(0)" : "0";
+        }
+        const std::string inner = EvaluateExpression(std::string_view(text).substr(open + 1, close - open - 1));
+        text = text.substr(0, open) + inner + text.substr(close + 1);
+    }
+    // Applies the leftmost operator of a level while one stands after the
+    // first character (a leading sign is no operator; each step removes one
+    // operator, so this ends on any text).
+    auto next = [&](char a, char b) {
+        for (size_t i = 1; i < text.size(); ++i)
+            if (text[i] == a || text[i] == b) return text[i];
+        return '\0';
+    };
+    for (char op; (op = next('*', '/')) != '\0';) text = ApplyOperator(text, op);
+    for (char op; (op = next('+', '-')) != '\0';) text = ApplyOperator(text, op);
+    if (outer) return "(" + text + ")";
+    if (!text.empty() && text[0] == '-') return ApplyOperator("0" + text, '-');
+    return text;
+}
+
+std::string SourceAssembler::ApplyOperator(std::string_view text, char op) {
+    size_t at = std::string_view::npos;
+    for (size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == op) {
+            at = i;
+            break;
+        }
+    }
+    if (at == std::string_view::npos) return std::string(text);
+    // Left operand: back to the previous operator character or the start; a
+    // "-" in the first position is its sign.
+    size_t left = at;
+    while (left > 0 && !IsOperatorChar(text[left - 1])) --left;
+    if (left == 1 && text[0] == '-') left = 0;
+    // Right operand: up to the next operator character; a sign directly after
+    // the operator belongs to it (2*-3 is -6).
+    size_t right = at + 1;
+    if (right < text.size() && (text[right] == '-' || text[right] == '+')) ++right;
+    while (right < text.size() && !IsOperatorChar(text[right])) ++right;
+
+    auto operand = [&](std::string_view s) -> int64_t {
+        bool negative = false;
+        std::string_view body = s;
+        if (!body.empty() && (body[0] == '-' || body[0] == '+')) {
+            negative = body[0] == '-';
+            body.remove_prefix(1);
+        }
+        if (!body.empty() && IsLetter(body[0])) {
+            const int64_t v = HexToLong(LookupSymbol16(body));
+            return negative ? -v : v;
+        }
+        return value(s);
+    };
+    const int64_t a = operand(text.substr(left, at - left));
+    const int64_t b = operand(text.substr(at + 1, right - at - 1));
+    int64_t r = 0;
+    bool bad = false;
+    switch (op) {
+        case '*': r = a * b; break;
+        case '+': r = a + b; break;
+        case '-': r = a - b; break;
+        case '/':
+            if (b == 0) {
+                bad = true;
+            } else {
+                r = a / b;
+                if ((a % b != 0) && ((a < 0) != (b < 0))) --r;  // rounded down
+            }
+            break;
+        default: break;
+    }
+    if (bad || r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min()) {
+        LineStatus = 'N';
+        r = 0;
+    }
+    return std::string(text.substr(0, left)) + std::to_string(r) + std::string(text.substr(right));
+}
+
+// ---- Mnemonics, classes and codes ---------------------------------------------
+
+bool SourceAssembler::IsMnemonic(std::string_view word) {
+    if (word.empty() || word.find('/') != std::string_view::npos) return false;
+    return MnemonicList.find("/" + Upper(word) + "/") != std::string_view::npos;
+}
+
+std::string SourceAssembler::ClassifyOperand(std::string_view input) {
+    std::string text;
+    for (char c : input)
+        if (c != ' ' && c != '\t') text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (OperandKeywords.find(text) != std::string_view::npos) return text;
+    const char first = text[0];
+    if (IsDigit(first) || first == '+' || first == '-') return "n";
+    if (first != '(') return "label";
+    // An indirect operand without its closing parenthesis has no class.
+    if (text.back() != ')' || text.size() < 3) return "";
+    if (text.size() < 4 || (text[3] != '+' && text[3] != '-')) {
+        const char second = text[1];
+        return (IsDigit(second) || second == '+' || second == '-') ? "(n)" : "(label)";
+    }
+    const std::string reg = text.substr(1, 2);
+    if (reg != "IX" && reg != "IY") return "";
+    const bool number = text.size() > 4 && (IsDigit(text[4]) || text[4] == '+' || text[4] == '-');
+    return "(" + reg + (number ? "+n)" : "+label)");
+}
+
+int SourceAssembler::RegisterCode(std::string_view text) {
+    static constexpr std::array<std::string_view, 8> names{"B", "C", "D", "E", "H", "L", "(HL)", "A"};
+    const std::string u = Upper(text);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (u == names[i]) return static_cast<int>(i);
+    return 0;
+}
+
+int SourceAssembler::RegisterPairCode(std::string_view text) {
+    const std::string u = Upper(text);
+    if (u == "DE" || u == "(DE)") return 1;
+    if (u == "HL" || u == "IX" || u == "IY") return 2;
+    if (u == "SP" || u == "AF") return 3;
+    return 0;
+}
+
+int SourceAssembler::ConditionCode(std::string_view text) {
+    static constexpr std::array<std::string_view, 8> names{"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
+    const std::string u = Upper(text);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (u == names[i]) return static_cast<int>(i);
+    return 0;
+}
+
+void SourceAssembler::ReportBadOperands(std::string_view mnemonic, std::initializer_list<const Operand*> operands) {
+    ObjectCode.clear();
+    ListingText = Upper(mnemonic);
+    if (ListingText.size() < 4) ListingText.resize(4, ' ');
+    else ListingText += ' ';
+    for (const Operand* op : operands)
+        if (op && !op->Missing) ListingText += " " + Upper(op->Text);
+    LineStatus = 'O';
+    // The rest of the statement, up to the line end, comment or end of source.
+    for (;;) {
+        const std::string t = NextToken();
+        if (t == "_EOL" || t == ";" || t == "_EOF") break;
+        ListingText += " " + Upper(t);
+    }
+    NextToken("Push");
+}
+
+// ---- Helpers of the encoder contract -------------------------------------------
+
+Operand SourceAssembler::ReadOperand() {
+    Operand op;
+    const std::string t = NextToken();
+    if (t == "_EOL" || t == ";" || t == "_EOF") {
+        NextToken("Push");
+        return op;
+    }
+    op.Missing = false;
+    op.Text = t;
+    op.Class = ClassifyOperand(t);
+    op.Expression = ExpressionSeen;
+    if (ExpressionSeen) op.ExpressionText = ExpressionText;
+    return op;
+}
+
+bool SourceAssembler::IsIndexClass(std::string_view cls) {
+    return cls == "(IX)" || cls == "(IY)" || cls == "(IX+n)" || cls == "(IY+n)" || cls == "(IX+label)" ||
+           cls == "(IY+label)";
+}
+
+std::string SourceAssembler::IndexPrefix(const Operand& op) { return op.Class.compare(0, 3, "(IX") == 0 ? "DD" : "FD"; }
+
+std::string SourceAssembler::IndexDisplacement(const Operand& op) {
+    if (op.Class == "(IX)" || op.Class == "(IY)") return "00";
+    if (op.Class == "(IX+n)" || op.Class == "(IY+n)") return DisplacementHex8(op.Text);
+    return LookupIndexSymbol(op.Text);
+}
+
+bool SourceAssembler::IsCharacterConstant(const Operand& op) { return !op.Text.empty() && op.Text[0] == '"'; }
+
+int SourceAssembler::CharacterConstant(const Operand& op) {
+    if (op.Text.size() < 2 || op.Text[1] == '"') {  // no character between the quotes
+        LineStatus = 'N';
+        return 0;
+    }
+    size_t pos = 1;
+    return CodePageByte(op.Text, pos);
+}
+
+std::string SourceAssembler::ListOperand(const Operand& op) const {
+    if (op.Missing) return "";
+    if (op.Class == "(IX+n)" || op.Class == "(IX+label)") return "(IX" + StripIndexPrefix(op.Text) + ")";
+    if (op.Class == "(IY+n)" || op.Class == "(IY+label)") return "(IY" + StripIndexPrefix(op.Text) + ")";
+    if (op.Class != "n" && op.Class != "label" && op.Class != "(n)" && op.Class != "(label)" && !op.Class.empty())
+        return op.Class;
+    if (op.Expression && (op.Class == "n" || op.Class == "label")) return op.ExpressionText;
+    return Upper(op.Text);
+}
+
+std::string SourceAssembler::MnemonicField(std::string_view word) {
+    std::string f = Upper(word);
+    if (f.size() < 5) f.resize(5, ' ');
+    return f;
+}
+
+}  // namespace tessera

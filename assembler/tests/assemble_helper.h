@@ -1,0 +1,63 @@
+#pragma once
+// Shared helpers of the assembler tests: assemble a text headless and look
+// at the listing body line by line.
+#include <string>
+#include <vector>
+
+#include "assembler/assembler.h"
+#include "frame/localised_texts.h"
+
+namespace tessera::testing {
+
+struct Assembled {
+    Machine machine;
+    SourceAssembler as{machine};
+    bool ran = false;
+
+    explicit Assembled(const std::string& text, IncludeReader reader = {}) {
+        InitLocalisedTexts();
+        as.ReadInclude = std::move(reader);
+        ran = as.AssembleSource(text);
+    }
+
+    // The listing body: the lines after the symbol list, without CR LF.
+    std::vector<std::string> Body() const {
+        const std::string& f = as.ListingFile;
+        // The empty line, 20 characters per symbol, a line end after every
+        // fourth, and two line ends.
+        const size_t n = as.Symbols().size();
+        const size_t start = 2 + 20 * n + 2 * (n / 4) + 4;
+        std::vector<std::string> lines;
+        size_t p = start;
+        while (p < f.size()) {
+            size_t e = f.find("\r\n", p);
+            if (e == std::string::npos) e = f.size();
+            lines.push_back(f.substr(p, e - p));
+            p = e + 2;
+        }
+        return lines;
+    }
+    // The listing lines that carry a statement (they begin with an address).
+    std::vector<std::string> Statements() const {
+        std::vector<std::string> out;
+        for (auto& l : Body())
+            if (l.size() > 32 && l[0] != ';') out.push_back(l);
+        return out;
+    }
+    std::string Bytes(int32_t from, int count) const {
+        std::string s;
+        for (int i = 0; i < count; ++i) {
+            if (i) s += ' ';
+            s += SourceAssembler::ByteHex(machine.RAM.Read(from + i));
+        }
+        return s;
+    }
+};
+
+// Columns of a listing line (1-based as in the listing's description).
+inline std::string Columns(const std::string& line, size_t first, size_t last) {
+    if (line.size() < first) return "";
+    return line.substr(first - 1, last - first + 1);
+}
+
+}  // namespace tessera::testing

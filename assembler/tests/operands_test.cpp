@@ -1,0 +1,178 @@
+// Numbers, hex helpers, symbols, expressions, operand classes, codes and the
+// report of unusable operands.
+#include <gtest/gtest.h>
+
+#include "assembler/tests/assemble_helper.h"
+
+namespace tessera {
+namespace {
+
+TEST(Value, EveryRadixAndItsFaults) {
+    struct Case {
+        const char* text;
+        int32_t result;
+        char status;
+    } cases[] = {
+        {"0AH", 10, ' '},    {"0BH", 11, ' '},     {"101B", 5, ' '},     {"17O", 15, ' '},      {"-10", -10, ' '},
+        {"12D", 12, ' '},    {"0B", 0, ' '},       {"FFH", 0, 'N'},      {"19O", 0, 'N'},       {"", 0, ' '},
+        {"H", 0, ' '},       {"-", 0, ' '},        {"-0FFH", -255, ' '}, {"0ffh", 255, ' '},    {"1010B", 10, ' '},
+        {"8O", 0, 'N'},      {"ABH", 0, 'N'},      {"+7", 7, ' '},       {"0C000H", 49152, ' '}, {"2B", 0, 'N'},
+        {"12A", 0, 'N'},     {"$", 0, 'N'},        {"0FFFFFFFFH", 0, 'N'}, {"99999999999", 0, 'N'},
+        {"2147483647", 2147483647, ' '},
+    };
+    for (const auto& c : cases) {
+        char status = ' ';
+        EXPECT_EQ(value(c.text, &status), c.result) << "value(" << c.text << ")";
+        EXPECT_EQ(status, c.status) << "status of value(" << c.text << ")";
+    }
+    // Usable without any window or status.
+    EXPECT_EQ(value("0C000h"), 0xC000);
+}
+
+TEST(HexHelpers, CutToTheirWidth) {
+    Machine m;
+    SourceAssembler as(m);
+    EXPECT_EQ(as.Hex16("-1"), "FFFF");
+    EXPECT_EQ(as.Hex8("300"), "2C");
+    EXPECT_EQ(as.IndirectHex16("(10000H)"), "0000");
+    EXPECT_EQ(as.IndirectHex8("(12H)"), "12");
+    EXPECT_EQ(as.DisplacementHex8("(IY-128)"), "80");
+    EXPECT_EQ(as.DisplacementHex8("(IX+200)"), "C8");
+    EXPECT_EQ(as.DisplacementHex8("(IX-2)"), "FE");
+    EXPECT_EQ(SourceAssembler::StripIndexPrefix("(ix+5)"), "+5");
+    EXPECT_EQ(SourceAssembler::StripParentheses("(buf)"), "BUF");
+    EXPECT_EQ(as.LineStatus, ' ');
+}
+
+TEST(Symbols, AddAndLookUp) {
+    Machine m;
+    SourceAssembler as(m);
+    EXPECT_TRUE(as.AddSymbol(0x100, "loop"));
+    EXPECT_FALSE(as.AddSymbol(0, "1ST"));
+    EXPECT_FALSE(as.AddSymbol(0, "A.B"));
+    EXPECT_FALSE(as.AddSymbol(0, "$"));
+    EXPECT_FALSE(as.AddSymbol(0, ""));
+    EXPECT_TRUE(as.AddSymbol(0x12345, "BIG:"));
+    EXPECT_TRUE(as.AddSymbol(7, "_x1"));
+    EXPECT_EQ(as.SymbolTable(), "|_X1:0007|BIG:2345|LOOP:0100|");
+    EXPECT_EQ(as.LookupSymbol16("Loop"), "0100");
+    EXPECT_EQ(as.LookupSymbol8("BIG:"), "45");
+    EXPECT_EQ(as.LookupIndirectSymbol16("(BIG)"), "2345");
+    EXPECT_EQ(as.LineStatus, ' ');
+    as.LocationCounter = 0x1234;
+    EXPECT_EQ(as.LookupSymbol16("$"), "1234");
+    EXPECT_EQ(as.LookupSymbol16("NONE"), "0000");
+    EXPECT_EQ(as.LineStatus, 'U');
+    // A later definition of a name is found first while pass 1 runs.
+    as.AddSymbol(0x200, "LOOP");
+    EXPECT_EQ(as.LookupSymbol16("LOOP"), "0200");
+    as.AddSymbol(0, "", true);
+    EXPECT_EQ(as.SymbolTable(), "|");
+}
+
+TEST(Symbols, IndexLookup) {
+    Machine m;
+    SourceAssembler as(m);
+    as.AddSymbol(2, "OFS");
+    EXPECT_EQ(as.LookupIndexSymbol("(IX-OFS)"), "FE");
+    EXPECT_EQ(as.LookupIndexSymbol("(IY+OFS)"), "02");
+    EXPECT_EQ(as.LineStatus, ' ');
+    EXPECT_EQ(as.LookupIndexSymbol("(IX+$)"), "00");
+    EXPECT_EQ(as.LineStatus, 'U');
+}
+
+TEST(Expressions, PrecedenceSignsAndFaults) {
+    struct Case {
+        const char* text;
+        const char* result;
+        char status;
+    } cases[] = {
+        {"2+3*4", "14", ' '},     {"10-2-3", "5", ' '},    {"(1+2)*3", "9", ' '},   {"100/7", "14", ' '},
+        {"7/2", "3", ' '},        {"-7/2", "-4", ' '},     {"7/-2", "-4", ' '},     {"(LBL+2)", "(16386)", ' '},
+        {"LBL/2", "8192", ' '},   {"-LBL", "-16384", ' '}, {"-LBL+2", "-16382", ' '}, {"$+3", "3", 'N'},
+        {"2*-3", "-6", ' '},      {"5--3", "8", ' '},      {"-5", "-5", ' '},       {"1FH*2", "62", ' '},
+        {"UNDEF+1", "1", 'U'},    {"1/0", "0", 'N'},       {"65536*65536", "0", 'N'},
+        {"(1+2)*(3+4)", "0", 'N'},  // only the first group is evaluated
+        {"(1+2", "0", 'N'},       {"((5))", "(5)", ' '},   {"1+", "1", ' '},
+        // A text that begins with an operator ends with a value.
+        {"*5", "*5", ' '},        {"+*", "+0", ' '},       {"/", "/", ' '},
+    };
+    for (const auto& c : cases) {
+        Machine m;
+        SourceAssembler as(m);
+        as.AddSymbol(0x4000, "LBL");
+        EXPECT_EQ(as.EvaluateExpression(c.text), c.result) << "expression " << c.text;
+        EXPECT_EQ(as.LineStatus, c.status) << "status of " << c.text;
+    }
+}
+
+TEST(Expressions, HangingTextsInAStatementEndWithAStatus) {
+    // Each of these once could loop for ever or crash; now the assembly ends
+    // and the faulty line carries a status letter.
+    for (const char* line : {" AND *5\r\n", " AND (1+2\r\n", " AND -(\r\n", " AND 1+(2\r\n"}) {
+        testing::Assembled a(std::string("L: RET\r\n") + line + " RET\r\n");
+        EXPECT_TRUE(a.ran) << line;
+        EXPECT_TRUE(a.as.AssemblyFailed) << line;
+    }
+}
+
+TEST(OperandClass, Table) {
+    struct Case {
+        const char* text;
+        const char* cls;
+    } cases[] = {
+        {"( HL )", "(HL)"},   {"F", "F"},           {"X", "X"},         {"P", "P"},               {"LOOP", "label"},
+        {"AF'", "AF'"},       {"(IX-3)", "(IX+n)"}, {"(IY+OFS)", "(IY+label)"}, {"(1234H)", "(n)"},   {"(BUF)", "(label)"},
+        {"(AB+1", ""},        {"(1234H", ""},       {"", ""},           {"12", "n"},              {"-LBL", "n"},
+        {"$", "label"},       {"\"a\"", "label"},   {"ixu", "IXU"},     {"(C)", "(C)"},           {"(IX)", "(IX)"},
+        {"(IZ+1)", ""},       {"(SP)", "(SP)"},     {"(-5)", "(n)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SourceAssembler::ClassifyOperand(c.text), c.cls) << "class of " << c.text;
+}
+
+TEST(Codes, RegistersPairsConditions) {
+    const char* regs[] = {"B", "C", "D", "E", "H", "L", "(HL)", "A"};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(SourceAssembler::RegisterCode(regs[i]), i) << regs[i];
+    const char* conds[] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(SourceAssembler::ConditionCode(conds[i]), i) << conds[i];
+    EXPECT_EQ(SourceAssembler::RegisterPairCode("(DE)"), 1);
+    EXPECT_EQ(SourceAssembler::RegisterPairCode("IY"), 2);
+    EXPECT_EQ(SourceAssembler::RegisterPairCode("AF"), 3);
+    EXPECT_EQ(SourceAssembler::RegisterPairCode("XY"), 0);
+    EXPECT_TRUE(SourceAssembler::IsMnemonic("djnz"));
+    EXPECT_TRUE(SourceAssembler::IsMnemonic("Brk"));
+    EXPECT_FALSE(SourceAssembler::IsMnemonic("NOP:"));
+    EXPECT_FALSE(SourceAssembler::IsMnemonic("DB/DS"));
+    EXPECT_FALSE(SourceAssembler::IsMnemonic(""));
+}
+
+TEST(ReportBadOperands, ListsTheStatementAndLeavesTheComment) {
+    Machine m;
+    SourceAssembler as(m);
+    as.PreprocessedSource = "EX A B ; no\r\n";
+    as.NextToken("Reset");
+    as.NextToken();
+    const Operand a = as.ReadOperand();
+    as.ReportBadOperands("ex", {&a});
+    EXPECT_EQ(as.ListingText, "EX   A B");
+    EXPECT_EQ(as.LineStatus, 'O');
+    EXPECT_EQ(as.ObjectCode, "");
+    EXPECT_EQ(as.NextToken(), ";");
+    as.PreprocessedSource = "HALT\r\n";
+    as.NextToken("Reset");
+    as.NextToken();
+    as.ReportBadOperands("HALT");
+    EXPECT_EQ(as.ListingText, "HALT ");
+    EXPECT_EQ(as.NextToken(), "_EOL");
+}
+
+TEST(CodePage, HungarianLettersAreWindows1250) {
+    const std::string text = "aő\xC5\xB1é€\xF0\x9F\x98\x80";
+    size_t pos = 0;
+    std::vector<int> codes;
+    while (pos < text.size()) codes.push_back(CodePageByte(text, pos));
+    EXPECT_EQ(codes, (std::vector<int>{0x61, 0xF5, 0xFB, 0xE9, 0x80, '?'}));
+}
+
+}  // namespace
+}  // namespace tessera
