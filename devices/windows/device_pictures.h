@@ -1,0 +1,34 @@
+#pragma once
+// The pictures of the device panels: lamps ("LEDon", "LEDoff") and address
+// switches ("DIPon", "DIPoff"), and a picture that answers clicks.
+#include <QLabel>
+#include <QPixmap>
+
+namespace tessera {
+
+enum class DevicePicture { LEDon, LEDoff, DIPon, DIPoff };
+
+// The picture, drawn once and kept.
+const QPixmap& DevicePixmap(DevicePicture which);
+inline const QPixmap& LampPixmap(bool on) { return DevicePixmap(on ? DevicePicture::LEDon : DevicePicture::LEDoff); }
+inline const QPixmap& SwitchPixmap(bool on) { return DevicePixmap(on ? DevicePicture::DIPon : DevicePicture::DIPoff); }
+
+// A lamp or switch: shows one of the pictures and reports left clicks.
+class PictureBox : public QLabel {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+    void Show(DevicePicture which);
+    DevicePicture Shown() const { return shown_; }
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    DevicePicture shown_ = DevicePicture::LEDoff;
+};
+
+}  // namespace tessera
