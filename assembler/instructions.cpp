@@ -46,6 +46,17 @@ std::string PadTo(std::string s, size_t width) {
     return s;
 }
 
+// Whether an expression names a label: then its value is an address, not a
+// displacement ("JR LOOP+2" jumps to LOOP+2).
+bool NamesALabel(std::string_view expression) {
+    bool start = true;
+    for (char c : expression) {
+        if (start && (std::isalpha(static_cast<unsigned char>(c)) || c == '_')) return true;
+        start = c == '+' || c == '-' || c == '*' || c == '/' || c == '(' || c == ')';
+    }
+    return false;
+}
+
 std::string Hex4(int32_t v) {
     static const char* digits = "0123456789ABCDEF";
     std::string h(4, '0');
@@ -317,11 +328,12 @@ int SourceAssembler::EncodeRelative(const std::string& w) {
     // pass 1 hold) but marks the operand as not accepted.
     int32_t e;
     bool inRange;
-    if (target.Class == "n") {
+    if (target.Class == "n" && !(target.Expression && NamesALabel(target.ExpressionText))) {
         e = value(target.Text);
         inRange = e >= -128 && e <= 255;
     } else {
-        e = HexToLong(LookupSymbol16(target.Text)) - ((LocationCounter + 2) & 0xFFFF);
+        const int32_t address = target.Class == "n" ? value(target.Text) & 0xFFFF : HexToLong(LookupSymbol16(target.Text));
+        e = address - ((LocationCounter + 2) & 0xFFFF);
         if (e > 32767) e -= 65536;  // the shorter way round the 64 KB address space
         if (e < -32768) e += 65536;
         inRange = e >= -128 && e <= 127;

@@ -1,1 +1,287 @@
+// The instruction groups encoded by the assembler itself (logical, INC and
+// DEC, jumps and calls, stack and exchange, IM, IN and OUT, shifts): a table
+// of statements, a round trip through the project's decoder, and the bytes
+// of an independent assembler (pasmo) over a corpus in the common syntax.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "assembler/tests/assemble_helper.h"
+#include "decoder/decoder.h"
+
+namespace tessera {
+namespace {
+
+using testing::Assembled;
+using testing::Columns;
+
+struct Listed {
+    std::string bytes, text;
+    char status = ' ';
+    int size = 0;
+};
+
+// Assembles one statement at 0100H, with NEAR = 5 and LBL = 4000H defined
+// after it; NEXT marks the address after the statement.
+Listed One(const std::string& statement) {
+    Assembled a(" ORG 100H\r\n " + statement + "\r\nNEXT:\r\nNEAR EQU 5\r\nLBL EQU 4000H\r\n");
+    Listed r;
+    const auto lines = a.Statements();
+    if (lines.size() < 2) return r;
+    const std::string& line = lines[1];
+    r.bytes = Columns(line, 6, 17);
+    r.bytes.erase(r.bytes.find_last_not_of(' ') + 1);
+    r.status = line[17];
+    r.text = line.substr(32, 21);  // the comment, if any, follows
+    r.text.erase(r.text.find_last_not_of(' ') + 1);
+    for (const auto& s : a.as.Symbols())
+        if (s.Name == "NEXT:") r.size = s.Value - 0x100;
+    // What is stored is what is listed.
+    const std::string stored = a.Bytes(0x100, r.size);
+    if (r.size > 0 && stored != r.bytes) r.bytes += " (stored " + stored + ")";
+    return r;
+}
+
+TEST(Groups, StatementTable) {
+    struct Case {
+        const char* statement;
+        const char* bytes;
+        const char* text;
+        char status;
+    } cases[] = {
+        // Table A.
+        {"AND A", "A7", "AND  A", ' '},
+        {"AND A,B", "A0", "AND  B", ' '},
+        {"and b", "A0", "AND  B", ' '},
+        {"XOR A", "AF", "XOR  A", ' '},
+        {"AND A ; keep", "A7", "AND  A", ' '},
+        {"CP IYL", "FD BD", "CP   IYL", ' '},
+        {"AND IXU", "DD A4", "AND  IXU", ' '},
+        {"AND (IX)", "DD A6 00", "AND  (IX)", ' '},
+        {"OR (iy-3)", "FD B6 FD", "OR   (IY-3)", ' '},
+        {"XOR (IX+NEAR)", "DD AE 05", "XOR  (IX+NEAR)", ' '},
+        {"CP 2*3", "FE 06", "CP   2*3", ' '},
+        {"xor \"a\"", "EE 61", "XOR  \"a\"", ' '},
+        {"OR LBL", "F6 00", "OR   LBL", ' '},
+        {"CP (HL)", "BE", "CP   (HL)", ' '},
+        {"AND HL", "", "AND  HL", 'O'},
+        {"AND (C)", "", "AND  (C)", 'O'},
+        // Table B.
+        {"INC B", "04", "INC  B", ' '},
+        {"DEC (HL)", "35", "DEC  (HL)", ' '},
+        {"INC SP", "33", "INC  SP", ' '},
+        {"DEC BC", "0B", "DEC  BC", ' '},
+        {"INC IX", "DD 23", "INC  IX", ' '},
+        {"DEC IY", "FD 2B", "DEC  IY", ' '},
+        {"INC (IX+200)", "DD 34 C8", "INC  (IX+200)", ' '},
+        {"DEC (IY)", "FD 35 00", "DEC  (IY)", ' '},
+        {"INC IXL", "DD 2C", "INC  IXL", ' '},
+        {"DEC IYU", "FD 25", "DEC  IYU", ' '},
+        {"INC AF", "", "INC  AF", 'O'},
+        {"DEC I", "", "DEC  I", 'O'},
+        // Table C.
+        {"JP 1234H", "C3 34 12", "JP   1234H", ' '},
+        {"JP NZ,LBL", "C2 00 40", "JP   NZ,LBL", ' '},
+        {"jp m,0", "FA 00 00", "JP   M,0", ' '},
+        {"JP (HL)", "E9", "JP   (HL)", ' '},
+        {"JP (IX)", "DD E9", "JP   (IX)", ' '},
+        {"JP (IY)", "FD E9", "JP   (IY)", ' '},
+        {"JP LBL+1", "C3 01 40", "JP   LBL+1", ' '},
+        {"JP NZ", "", "JP   NZ", 'O'},
+        {"JP (BC)", "", "JP   (BC)", 'O'},
+        {"CALL 5", "CD 05 00", "CALL 5", ' '},
+        {"CALL PE,LBL", "EC 00 40", "CALL PE,LBL", ' '},
+        {"CALL NZ,NOWHERE", "C4 00 00", "CALL NZ,NOWHERE", 'U'},
+        {"CALL (HL)", "", "CALL  (HL)", 'O'},
+        {"RET", "C9", "RET", ' '},
+        {"RET NZ", "C0", "RET  NZ", ' '},
+        {"ret m", "F8", "RET  M", ' '},
+        {"RET ; back", "C9", "RET", ' '},
+        {"JR $", "18 FE", "JR   $", ' '},
+        {"JR -2", "18 FE", "JR   -2", ' '},
+        {"JR NC,$", "30 FE", "JR   NC,$", ' '},
+        {"JR NEXT", "18 00", "JR   NEXT", ' '},
+        {"JR NEXT+2", "18 02", "JR   NEXT+2", ' '},
+        {"JR 300", "18 2C", "JR   300", 'O'},
+        {"JR -129", "18 7F", "JR   -129", 'O'},
+        {"JR LBL", "18 FE", "JR   LBL", 'O'},
+        {"DJNZ $", "10 FE", "DJNZ $", ' '},
+        {"DJNZ 7", "10 07", "DJNZ 7", ' '},
+        {"RST 38H", "FF", "RST  38", ' '},
+        {"RST 56", "FF", "RST  38", ' '},
+        {"RST 0", "C7", "RST  00", ' '},
+        {"RST 10H", "D7", "RST  10", ' '},
+        {"RST 7", "", "RST  7", 'O'},
+        {"RST -8", "", "RST  -8", 'O'},
+        {"RST 64", "", "RST  64", 'O'},
+        {"RST LBL", "C7", "RST  00", 'N'},
+        // Table D.
+        {"PUSH BC", "C5", "PUSH BC", ' '},
+        {"PUSH AF", "F5", "PUSH AF", ' '},
+        {"POP HL", "E1", "POP  HL", ' '},
+        {"POP IX", "DD E1", "POP  IX", ' '},
+        {"PUSH IY", "FD E5", "PUSH IY", ' '},
+        {"PUSH SP", "", "PUSH  SP", 'O'},
+        {"EX AF,AF'", "08", "EX   AF,AF'", ' '},
+        {"EX DE,HL", "EB", "EX   DE,HL", ' '},
+        {"EX (SP),HL", "E3", "EX   (SP),HL", ' '},
+        {"EX (SP),IY", "FD E3", "EX   (SP),IY", ' '},
+        {"EX HL,DE", "", "EX   HL DE", 'O'},
+        {"EX DE,IX", "", "EX   DE IX", 'O'},
+        {"IM 0", "ED 46", "IM   0", ' '},
+        {"IM 1", "ED 56", "IM   1", ' '},
+        {"IM 01", "ED 56", "IM   1", ' '},
+        {"IM 2", "ED 5E", "IM   2", ' '},
+        {"IM 10B", "ED 5E", "IM   2", ' '},
+        {"IM 3", "", "IM   3", 'O'},
+        {"IM X", "", "IM   X", 'O'},
+        {"IM 1X", "", "IM   1X", 'O'},
+        // Table E.
+        {"IN A,(12H)", "DB 12", "IN   A,(12H)", ' '},
+        {"IN A,(LBL)", "DB 00", "IN   A,(LBL)", ' '},
+        {"IN A,(5+1)", "DB 06", "IN   A,(6)", ' '},
+        {"IN B,(C)", "ED 40", "IN   B,(C)", ' '},
+        {"IN A,(C)", "ED 78", "IN   A,(C)", ' '},
+        {"IN F,(C)", "ED 70", "IN   F,(C)", ' '},
+        {"IN B,(12H)", "", "IN   B (12H)", 'O'},
+        {"IN HL,(C)", "", "IN   HL (C)", 'O'},
+        {"OUT (12H),A", "D3 12", "OUT  (12H),A", ' '},
+        {"OUT (C),A", "ED 79", "OUT  (C),A", ' '},
+        {"OUT (C),L", "ED 69", "OUT  (C),L", ' '},
+        {"OUT (C),0", "ED 71", "OUT  (C),0", ' '},
+        {"OUT (C),00H", "ED 71", "OUT  (C),0", ' '},
+        {"OUT (C),1", "", "OUT  (C) 1", 'O'},
+        {"OUT (C),0FFH", "", "OUT  (C) 0FFH", 'O'},
+        {"OUT (C),(HL)", "", "OUT  (C) (HL)", 'O'},
+        {"OUT (12H),B", "", "OUT  (12H) B", 'O'},
+        {"OUT A,(12H)", "", "OUT  A (12H)", 'O'},
+        // Table F.
+        {"SLA B", "CB 20", "SLA  B", ' '},
+        {"SRA (HL)", "CB 2E", "SRA  (HL)", ' '},
+        {"SRL A", "CB 3F", "SRL  A", ' '},
+        {"SLA B,(IX-2)", "DD CB FE 20", "SLA  B,(IX-2)", ' '},
+        {"SRL (IY)", "FD CB 00 3E", "SRL  (IY)", ' '},
+        {"SRA (IX+5),B", "DD CB 05 2E", "SRA  (IX+5)", ' '},
+        {"SLA B ; c", "CB 20", "SLA  B", ' '},
+        {"SLA B,C", "", "SLA  B C", 'O'},
+        {"SLA (HL),B", "", "SLA  (HL) B", 'O'},
+        {"SLA IXU", "", "SLA  IXU", 'O'},
+    };
+    for (const auto& c : cases) {
+        const Listed r = One(c.statement);
+        EXPECT_EQ(r.bytes, c.bytes) << c.statement;
+        EXPECT_EQ(r.text, c.text) << c.statement;
+        EXPECT_EQ(r.status, c.status) << c.statement;
+        EXPECT_EQ(r.size, static_cast<int>(std::string(c.bytes).size() + 1) / 3) << c.statement;
+    }
+}
+
+TEST(Groups, FarRelativeTargetKeepsItsSizeButIsMarked) {
+    // The label lies 200 bytes ahead: the low 8 bits of the difference are
+    // stored with a status, and the addresses after it stay as pass 1 had them.
+    Assembled a(" JR FAR\r\n DS 200\r\nFAR: RET\r\n");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0][17], 'O');
+    EXPECT_EQ(a.Bytes(0, 2), "18 C8");
+    EXPECT_EQ(lines[2].substr(0, 7), "00CA C9");
+}
+
+// The mnemonics of the groups encoded here.
+bool OwnGroup(const std::string& text) {
+    static const std::set<std::string> own = {"AND", "CP",  "OR",  "XOR", "INC", "DEC",  "JP",  "CALL",
+                                              "RET", "JR",  "DJNZ", "RST", "PUSH", "POP", "EX",  "IM",
+                                              "IN",  "OUT", "SLA", "SRA", "SRL"};
+    return own.count(text.substr(0, text.find(' '))) != 0;
+}
+
+// Every code of the groups that the decoder knows, as the decoder writes it
+// (code bytes followed by 12H 34H as operands).
+std::vector<std::vector<uint8_t>> Codes() {
+    std::vector<std::vector<uint8_t>> codes;
+    for (int op = 0; op < 256; ++op) {
+        codes.push_back({static_cast<uint8_t>(op), 0x12, 0x34, 0x56});
+        codes.push_back({0xCB, static_cast<uint8_t>(op)});
+        codes.push_back({0xED, static_cast<uint8_t>(op), 0x12, 0x34});
+        for (uint8_t prefix : {0xDD, 0xFD}) {
+            codes.push_back({prefix, static_cast<uint8_t>(op), 0x85, 0x34});
+            codes.push_back({prefix, 0xCB, 0x05, static_cast<uint8_t>(op)});
+            codes.push_back({prefix, 0xCB, 0x80, static_cast<uint8_t>(op)});
+        }
+    }
+    return codes;
+}
+
+TEST(Groups, EveryCodeOfTheGroupsRoundTripsThroughTheDecoder) {
+    Ram ram;
+    int checked = 0;
+    for (const auto& code : Codes()) {
+        for (size_t i = 0; i < code.size(); ++i) ram.Store(static_cast<int32_t>(i), code[i]);
+        const DecodedInstruction d = DisassembleInstruction(ram, 0, DecodeStyle::DisassemblerStyle);
+        if (!OwnGroup(d.InstructionText)) continue;
+        Assembled a(" " + d.InstructionText + "\r\n");
+        const auto lines = a.Statements();
+        ASSERT_EQ(lines.size(), 1u) << d.InstructionText;
+        EXPECT_EQ(lines[0][17], ' ') << d.InstructionText;
+        const DecodedInstruction back = DisassembleInstruction(a.machine.RAM, 0, DecodeStyle::DisassemblerStyle);
+        EXPECT_EQ(back.InstructionText, d.InstructionText);
+        std::string listed = Columns(lines[0], 6, 17);
+        listed.erase(listed.find_last_not_of(' ') + 1);
+        EXPECT_EQ(static_cast<int>(listed.size() + 1) / 3, back.InstructionLength) << d.InstructionText;
+        ++checked;
+    }
+    EXPECT_GT(checked, 250);
+}
+
+#ifdef TESSERA_PASMO
+TEST(Groups, SameBytesAsPasmo) {
+    // The documented forms of the groups, in the syntax both assemblers read
+    // (relative jumps with labels, as pasmo reads a number as an address).
+    std::string source = "        ORG 0\r\nT:      JR T\r\n        DJNZ T\r\n";
+    for (const char* c : {"NZ", "Z", "NC", "C"}) source += std::string("        JR ") + c + ",T\r\n";
+    Ram ram;
+    std::set<std::string> seen;
+    for (const auto& code : Codes()) {
+        for (size_t i = 0; i < code.size(); ++i) ram.Store(static_cast<int32_t>(i), code[i]);
+        const std::string text = DisassembleInstruction(ram, 0, DecodeStyle::DisassemblerStyle).InstructionText;
+        if (!OwnGroup(text) || text.rfind("JR", 0) == 0 || text.rfind("DJNZ", 0) == 0) continue;
+        // Undocumented forms: index halves, IN F,(C), OUT (C),0 and the
+        // indexed shifts that also copy into a register.
+        if (text.find("IXU") != std::string::npos || text.find("IXL") != std::string::npos ||
+            text.find("IYU") != std::string::npos || text.find("IYL") != std::string::npos ||
+            text == "IN   F,(C)" || text == "OUT  (C),0" ||
+            (text.find(",(I") != std::string::npos && text.rfind("S", 0) == 0))
+            continue;
+        if (seen.insert(text).second) source += "        " + text + "\r\n";
+    }
+    Assembled ours(source);
+    ASSERT_FALSE(ours.as.AssemblyFailed) << ours.as.ListingFile;
+
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tessera-asm-pasmo-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        std::ofstream(dir / "corpus.asm", std::ios::binary) << source;
+    }
+    const std::string command = std::string(TESSERA_PASMO) + " --bin " + (dir / "corpus.asm").string() + " " +
+                                (dir / "corpus.bin").string() + " > " + (dir / "pasmo.log").string() + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(dir / "corpus.bin", std::ios::binary);
+    const std::string theirs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(dir);
+    ASSERT_GT(theirs.size(), 300u);
+    for (size_t i = 0; i < theirs.size(); ++i)
+        ASSERT_EQ(ours.machine.RAM.Read(static_cast<int32_t>(i)), static_cast<uint8_t>(theirs[i])) << "byte " << i;
+    // Nothing stored beyond the corpus.
+    EXPECT_EQ(ours.machine.RAM.Read(static_cast<int32_t>(theirs.size())), 0);
+}
+#endif
+
+}  // namespace
+}  // namespace tessera
