@@ -1,0 +1,189 @@
+// The ED instructions: port input and output on (C), 16-bit arithmetic with
+// carry, the pair loads and stores, NEG, RETN, RETI, the interrupt modes,
+// the I and R transfers, RRD, RLD and the sixteen block instructions.
+// Any other code stops the processor (BusAck) and changes nothing else.
+//
+// A repeating block instruction runs one iteration per execute half: the
+// fetch half leaves PC on it and R uncounted, and the iteration that ends
+// the repetition moves PC past it and counts R.
+#include "cpu/operations.h"
+#include "cpu/processor.h"
+
+namespace tessera {
+
+using namespace ops;
+using PV = RegisterFile::PV;
+
+void Processor::EndRepetition() {
+    regs_.SetPC(regs_.PC() + 2);
+    regs_.SetR(regs_.R() + 1);
+}
+
+void Processor::ExecuteED(int32_t a) {
+    RegisterFile& r = regs_;
+    const int op = Mem(a + 1);
+    const int y = (op >> 3) & 7;
+    const int z = op & 7;
+    const int p = y >> 1;
+    const bool q = (y & 1) != 0;
+
+    if (op >= 0xA0 && op <= 0xBF && z <= 3) {
+        BlockInstruction(y, z);
+        return;
+    }
+    if ((op >> 6) != 1) {
+        r.SetBusAck(true);
+        return;
+    }
+    switch (z) {
+    case 0: {  // IN r,(C); IN F,(C) sets the flags from the byte alone
+        SelectINPort(r.C());
+        const int v = r.INValue();
+        if (y != 6) r.Set8(y, v);
+        r.WriteFlags(kFlagS | kFlagZ | kFlagH | kFlagPV | kFlagN, SignZero(v) | ParityFlag(v), PV::Parity);
+        return;
+    }
+    case 1:  // OUT (C),r; OUT (C),0
+        SelectOUTPort(r.C());
+        WriteOUTPort(y == 6 ? 0 : r.Get8(y));
+        return;
+    case 2: {  // SBC HL,rr / ADC HL,rr
+        const int32_t x = r.HL();
+        const int32_t operand = Pair(p);
+        const int c = r.F() & kFlagC;
+        const int32_t result = q ? x + operand + c : x - operand - c;
+        const int32_t v = q ? SignedWord(x) + SignedWord(operand) + c : SignedWord(x) - SignedWord(operand) - c;
+        const bool half = q ? (x & 0xFFF) + (operand & 0xFFF) + c > 0xFFF : (x & 0xFFF) - (operand & 0xFFF) - c < 0;
+        const bool carry = q ? result > 0xFFFF : result < 0;
+        r.SetH(result >> 8);  // arithmetic shift: the floor of a negative difference / 256
+        r.SetL(result);
+        r.WriteFlags(kAllFlags,
+                     ((r.H() & 0x80) ? kFlagS : 0) | (r.HL() == 0 ? kFlagZ : 0) | (half ? kFlagH : 0) |
+                         (v < -32768 || v > 32767 ? kFlagPV : 0) | (q ? 0 : kFlagN) | (carry ? kFlagC : 0),
+                     PV::Overflow);
+        return;
+    }
+    case 3: {  // LD (nn),rr / LD rr,(nn)
+        const int32_t nn = Word(a + 2);
+        if (!q) {
+            const int32_t v = Pair(p);
+            const int32_t high = Store(nn + 1, v >> 8);
+            Refresh(Store(nn, v & 0xFF), high);
+        } else {
+            SetPair(p, Word(nn));
+        }
+        return;
+    }
+    case 4:
+        if (y == 0) {  // NEG
+            const int v = r.A();
+            r.SetA(0 - v);
+            r.WriteFlags(kAllFlags,
+                         SignZero(r.A()) | ((v & 0xF) != 0 ? kFlagH : 0) | (v == 0x80 ? kFlagPV : 0) | kFlagN |
+                             (v != 0 ? kFlagC : 0),
+                         PV::Overflow);
+            return;
+        }
+        break;
+    case 5:
+        if (y == 0) {  // RETN
+            r.SetPC(Pop());
+            ReturnFromNMI();
+            return;
+        }
+        if (y == 1) {  // RETI
+            r.SetPC(Pop());
+            ReturnFromInterrupt();
+            return;
+        }
+        break;
+    case 6:  // IM 0, IM 1, IM 2
+        if (y == 0 || y == 2 || y == 3) {
+            r.SetIMFa(y != 0);
+            r.SetIMFb(y == 3);
+            return;
+        }
+        break;
+    default:
+        switch (y) {
+        case 0: r.SetI(r.A()); return;  // LD I,A
+        case 1: r.SetR(r.A()); return;  // LD R,A
+        case 2:                         // LD A,I
+        case 3:                         // LD A,R
+            r.SetA(y == 2 ? r.I() : r.R());
+            r.WriteFlags(kFlagS | kFlagZ | kFlagH | kFlagPV | kFlagN,
+                         SignZero(r.A()) | (r.IFF2() ? kFlagPV : 0), PV::Overflow);
+            return;
+        case 4:  // RRD
+        case 5: {  // RLD
+            const int32_t hl = r.HL();
+            const int m = Mem(hl);
+            const int acc = r.A();
+            if (y == 4) {
+                r.SetA((acc & 0xF0) | (m & 0x0F));
+                Refresh(Store(hl, ((acc & 0x0F) << 4) | (m >> 4)));
+            } else {
+                r.SetA((acc & 0xF0) | (m >> 4));
+                Refresh(Store(hl, ((m & 0x0F) << 4) | (acc & 0x0F)));
+            }
+            r.WriteFlags(kFlagS | kFlagZ | kFlagH | kFlagPV | kFlagN, SignZero(r.A()) | ParityFlag(r.A()),
+                         PV::Parity);
+            return;
+        }
+        default: break;
+        }
+        break;
+    }
+    r.SetBusAck(true);
+}
+
+void Processor::BlockInstruction(int y, int z) {
+    // y: 4 up (LDI...), 5 down (LDD...), 6 up repeating, 7 down repeating;
+    // z: 0 transfer, 1 compare, 2 input, 3 output.
+    RegisterFile& r = regs_;
+    const int delta = (y & 1) ? -1 : 1;
+    const bool repeating = y >= 6;
+    switch (z) {
+    case 0: {
+        Refresh(Store(r.DE(), Mem(r.HL())));
+        StepPair(1, delta);
+        StepPair(2, delta);
+        StepPair(0, -1);
+        const bool more = r.BC() != 0;
+        r.WriteFlags(kFlagH | kFlagPV | kFlagN, more ? kFlagPV : 0, PV::Overflow);
+        if (repeating && !more) EndRepetition();
+        return;
+    }
+    case 1: {
+        const int m = Mem(r.HL());
+        const int acc = r.A();
+        StepPair(2, delta);
+        StepPair(0, -1);
+        const bool more = r.BC() != 0;
+        // S is bit 7 of the 8-bit difference; C keeps its value.
+        r.WriteFlags(kFlagS | kFlagZ | kFlagH | kFlagPV | kFlagN,
+                     SignZero((acc - m) & 0xFF) | ((acc & 0xF) < (m & 0xF) ? kFlagH : 0) | (more ? kFlagPV : 0) |
+                         kFlagN,
+                     PV::Overflow);
+        if (repeating && (!more || acc == m)) EndRepetition();
+        return;
+    }
+    case 2:
+        SelectINPort(r.C());
+        Refresh(Store(r.HL(), r.INValue()));
+        r.SetB(r.B() - 1);
+        StepPair(2, delta);
+        break;
+    default:
+        SelectOUTPort(r.C());
+        WriteOUTPort(Mem(r.HL()));
+        r.SetB(r.B() - 1);
+        StepPair(2, delta);
+        break;
+    }
+    // Block input and output change Z and N alone.
+    r.WriteFlags(kFlagZ | kFlagN, (r.B() == 0 ? kFlagZ : 0) | kFlagN);
+    if (repeating && r.B() == 0) EndRepetition();
+}
+
+}  // namespace tessera

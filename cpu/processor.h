@@ -1,0 +1,199 @@
+#pragma once
+// The simulated Z80 of the main program: the half-step engine StepCPU, the
+// executors of every instruction group, interrupts and the I/O port latches.
+// GUI-free: it works on the shared Machine (memory, breakpoints, device
+// tables, INTPending) and reports to the registers window only through the
+// ProcessorObserver of its RegisterFile and the Machine's MachineViews.
+//
+// Driving it:
+//   Machine machine;
+//   Processor cpu(machine);
+//   cpu.LoadState();        // all registers 0, processor stopped (BusAck)
+//   cpu.Reset();            // PC 0, bus released, next half is a fetch
+//   while (!cpu.Registers().BusAck()) {
+//       cpu.StepCPU();      // fetch half: decode at PC, advance R and PC
+//       cpu.StepCPU();      // execute half: run it, latch interrupts
+//   }
+//
+// One call of StepCPU runs one half of an instruction, so an instruction
+// takes two calls and a repeating block instruction two calls per
+// iteration. Every call ends by giving each device in Components two clock
+// ticks. No window events run inside a half-step: the observer and the
+// views only redraw. DoEvents() runs once at the end of each call, after the
+// half-step's work and its device ticks; a StepCPU called meanwhile (a timer
+// tick, a button press) is dropped and returns false, so a half-step never
+// starts while another is in progress.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "cpu/register_file.h"
+#include "decoder/decoder.h"
+#include "frame/machine.h"
+
+namespace tessera {
+
+class BusDevice;
+
+class Processor {
+public:
+    explicit Processor(Machine& machine);
+
+    RegisterFile& Registers() { return regs_; }
+    const RegisterFile& Registers() const { return regs_; }
+    Machine& GetMachine() { return machine_; }
+    // The observer that the registers window installs (nullptr: none).
+    void SetObserver(ProcessorObserver* observer) { regs_.SetObserver(observer); }
+
+    // ------------------------------------------------------ half-step engine
+    // Runs the half that FetchPending selects, clocks the devices and lets
+    // window events run once. Returns false, doing nothing, when called
+    // while a half-step is in progress. It tests neither BusAck nor the
+    // speed: its callers decide whether a step may run.
+    bool StepCPU();
+    bool Stepping() const { return stepping_; }
+
+    // The break-before options of the Tools menu (their check marks).
+    bool INBreak = false;
+    bool OUTBreak = false;
+    bool RAMWriteBreak = false;
+
+    // Set by every break (besides the observer's BreakRequested): whoever
+    // runs the processor continuously stops and clears it.
+    bool BreakRequested = false;
+
+    bool LampLit(Lamp lamp) const { return lamps_[static_cast<size_t>(lamp)]; }
+
+    // ------------------------------------------------------ run control
+    // The processor's part of the registers window's load steps: every
+    // register and flip-flop 0 or false through its setter, C cleared, both
+    // P/V letters "V", M1/HALT/INT/NMI lamps dark, FetchPending set, and the
+    // processor stopped with SetBusAck(true). Ports, latches, INTPending and
+    // the interrupt markers keep their values.
+    void LoadState();
+    // The processor's part of the Reset button: PC, R, I 0, both IFFs and
+    // the interrupt mode cleared, FetchPending set, bus released, every lamp
+    // but BUSACK dark, every interrupt request dropped. Other registers,
+    // ports, memory and devices keep their state.
+    void Reset();
+    // The processor's part of the Bus Req button: completes a fetched
+    // instruction with its execute half when the bus is free, then inverts
+    // BusAck (as it stands after that half).
+    void BusRequest();
+
+    // ------------------------------------------------------ refresh
+    // Tells the observer that F, A, B, D, H, IX, IY and SP were rewritten
+    // (their displays and the memory words at BC, DE, HL, IX, IY and SP).
+    void CheckRegisterViews();
+    // After a store to m: refreshes the register displays and, when the
+    // memory window is loaded and shows m, its page.
+    void DoRedrawMemoryEditor(int32_t m);
+
+    // ------------------------------------------------------ I/O ports
+    // Selects IN port p (And FFH); a device mapped to it is asked for the
+    // byte, which goes into the port's latch and INValue.
+    void SelectINPort(int32_t p);
+    // The byte of the selected IN port, entered by hand (no device asked).
+    void SetINPortValue(int32_t v);
+    // Selects OUT port p; OUTValue shows its latch. No device is asked.
+    void SelectOUTPort(int32_t p);
+    // Writes v into the selected OUT port's latch, then to its device.
+    void WriteOUTPort(int32_t v);
+
+    // ------------------------------------------------------ interrupts
+    // The NMI button: one request until it is serviced.
+    void PressNMI();
+    // RETN after its pop: NMI lamp dark, IFF1 := IFF2.
+    void ReturnFromNMI();
+    // RETI after its pop: releases the first device in service along
+    // Priority and raises INTPending again for a device still waiting.
+    void ReturnFromInterrupt();
+
+    // ------------------------------------------------------ executors
+    // Each runs one instruction (one iteration of a repeating block
+    // instruction) whose first byte is at a, reading its bytes from memory.
+    void ExecuteInstruction(int32_t a);
+    void ExecuteCB(int32_t a);
+    void ExecuteED(int32_t a);
+    void ExecuteDD(int32_t a) { ExecuteIndexed(a, false); }
+    void ExecuteFD(int32_t a) { ExecuteIndexed(a, true); }
+    void ExecuteDDCB(int32_t a) { ExecuteIndexedBit(a, false); }
+    void ExecuteFDCB(int32_t a) { ExecuteIndexedBit(a, true); }
+    void ExecuteDDCBSet(int32_t a) { ExecuteIndexedSet(a, false); }
+    void ExecuteFDCBSet(int32_t a) { ExecuteIndexedSet(a, true); }
+
+private:
+    // Half-step engine
+    void FetchHalf();
+    void ExecuteHalf();
+    void Break();
+    void ClockDevices();
+    void SetLamp(Lamp lamp, bool lit);
+
+    // Interrupts
+    void AcceptInterrupts();
+    void ServiceInterrupts();
+    void PushPC();
+    BusDevice* FirstDevice(bool (*test)(const BusDevice&)) const;
+
+    // Memory
+    int Mem(int32_t a) const { return machine_.RAM.Read(a); }
+    int32_t Word(int32_t a) const { return Mem(a) + 256 * Mem(a + 1); }
+    // Stores v at a and returns the address written (a And FFFFH).
+    int32_t Store(int32_t a, int32_t v) {
+        machine_.RAM.Write(a, v);
+        return a;
+    }
+    // The refresh after a store of one byte, or of two bytes at once.
+    void Refresh(int32_t m) { DoRedrawMemoryEditor(m); }
+    void Refresh(int32_t first, int32_t second);
+
+    // Shared operations
+    bool Condition(int cc) const;
+    void Alu8(int op, int x, bool operandIsA);
+    void Inc8Flags(int v);
+    void Dec8Flags(int v);
+    void BitFlags(int b, int v);
+    int32_t Add16(int32_t x, int32_t y);  // writes H, N and C; returns x + y
+    int32_t Pair(int p) const;            // 0 BC, 1 DE, 2 HL, 3 SP
+    void SetPair(int p, int32_t v);
+    void StepPair(int p, int delta);
+    void Push(int32_t v);
+    int32_t Pop();
+    // A repeating block instruction that ends moves PC past itself and
+    // counts R once.
+    void EndRepetition();
+
+    // Unprefixed groups
+    void ExecuteX0(int32_t a, int o);
+    void ExecuteX3(int32_t a, int o);
+    void AccumulatorOp(int y);
+    // DD / FD
+    void ExecuteIndexed(int32_t a, bool iy);
+    void ExecuteIndexedBit(int32_t a, bool iy);
+    void ExecuteIndexedSet(int32_t a, bool iy);
+    int32_t IndexRegister(bool iy) const { return iy ? regs_.IY() : regs_.IX(); }
+    void SetIndexRegister(bool iy, int32_t v) { iy ? regs_.SetIY(v) : regs_.SetIX(v); }
+    int32_t IndexedAddress(int32_t a, bool iy) const;
+    // ED groups
+    void BlockInstruction(int y, int z);
+
+    struct DecodeCacheEntry {
+        uint32_t bytes = 0;
+        bool valid = false;
+        uint8_t row = 0;  // how the fetch half treats it
+        DecodedInstruction decoded;
+    };
+    static constexpr int kDecodeCacheBits = 10;
+
+    Machine& machine_;
+    RegisterFile regs_;
+    std::vector<DecodeCacheEntry> decodeCache_;
+    std::array<bool, 4> lamps_{};
+    bool stepping_ = false;
+};
+
+// The operations of the ALU group, in the order of their 3-bit code.
+enum AluOp : int { kAluAdd, kAluAdc, kAluSub, kAluSbc, kAluAnd, kAluXor, kAluOr, kAluCp };
+
+}  // namespace tessera

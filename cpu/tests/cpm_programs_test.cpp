@@ -1,0 +1,63 @@
+// Small CP/M-style programs of our own, assembled from cpu/tests/cpm/ by
+// pasmo and run with "z80tool run", which prints what they printed. Each
+// program exercises one instruction group end to end.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Program {
+    const char* name;
+    const char* expected;
+};
+
+// Runs z80tool on the program; returns its output, and its exit status
+// through `status`.
+std::string RunTool(const std::string& program, int& status) {
+    const std::string command = std::string("\"") + Z80TOOL + "\" run \"" + CPM_DIR + "/" + program + ".com\" 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return "";
+    }
+    std::string out;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    status = pclose(pipe);
+    return out;
+}
+
+void RunPrograms(const std::vector<Program>& programs) {
+    for (const Program& p : programs) {
+        int status = 0;
+        const std::string out = RunTool(p.name, status);
+        EXPECT_EQ(status, 0) << p.name << ": " << out;
+        EXPECT_EQ(out, p.expected) << "program " << p.name;
+    }
+}
+
+TEST(CpmPrograms, Unprefixed) {
+    RunPrograms({
+        {"unprefixed",
+         "alu 80 94 00 51 01 05 FF 93 7E 16 00 93 00 54 A5 84 03 04 \n"
+         "incdec 00 50 7F 16 00 50 FE 82 0000 0FFF 1000 FE 90 \n"
+         "daa 42 14 27 06 98 81 80 81 \n"
+         "acc 03 81 80 81 00 81 80 81 C3 93 C3 90 \n"
+         "flow 0F 000C 5A 5A 01 77\n"
+         "stack 5678 1234 ABCD 1111 FFFF 12\n"},
+    });
+}
+
+TEST(CpmPrograms, RunReportsAProgramThatDoesNotEnd) {
+    int status = 0;
+    const std::string out = RunTool("halts", status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.find("HALT at 0108"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "cpu/tests/cpu_harness.h"
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace tessera::test {
+
+namespace {
+
+struct Field {
+    std::function<int32_t(const RegisterFile&)> get;
+    std::function<void(RegisterFile&, int32_t)> set;
+};
+
+const std::map<std::string, Field>& Fields() {
+    static const std::map<std::string, Field> fields = [] {
+        std::map<std::string, Field> f;
+#define TESSERA_REG(name, getter, setter) \
+    f[name] = {[](const RegisterFile& r) { return r.getter(); }, [](RegisterFile& r, int32_t v) { r.setter(v); }}
+        TESSERA_REG("A", A, SetA);
+        TESSERA_REG("F", F, SetF);
+        TESSERA_REG("B", B, SetB);
+        TESSERA_REG("C", C, SetC);
+        TESSERA_REG("D", D, SetD);
+        TESSERA_REG("E", E, SetE);
+        TESSERA_REG("H", H, SetH);
+        TESSERA_REG("L", L, SetL);
+        TESSERA_REG("A'", At, SetAt);
+        TESSERA_REG("F'", Ft, SetFt);
+        TESSERA_REG("B'", Bt, SetBt);
+        TESSERA_REG("C'", Ct, SetCt);
+        TESSERA_REG("D'", Dt, SetDt);
+        TESSERA_REG("E'", Et, SetEt);
+        TESSERA_REG("H'", Ht, SetHt);
+        TESSERA_REG("L'", Lt, SetLt);
+        TESSERA_REG("I", I, SetI);
+        TESSERA_REG("R", R, SetR);
+        TESSERA_REG("IX", IX, SetIX);
+        TESSERA_REG("IY", IY, SetIY);
+        TESSERA_REG("SP", SP, SetSP);
+        TESSERA_REG("PC", PC, SetPC);
+#undef TESSERA_REG
+        f["BC"] = {[](const RegisterFile& r) { return r.BC(); },
+                   [](RegisterFile& r, int32_t v) { r.SetB(v >> 8); r.SetC(v); }};
+        f["DE"] = {[](const RegisterFile& r) { return r.DE(); },
+                   [](RegisterFile& r, int32_t v) { r.SetD(v >> 8); r.SetE(v); }};
+        f["HL"] = {[](const RegisterFile& r) { return r.HL(); },
+                   [](RegisterFile& r, int32_t v) { r.SetH(v >> 8); r.SetL(v); }};
+        f["BC'"] = {[](const RegisterFile& r) { return r.BCt(); },
+                    [](RegisterFile& r, int32_t v) { r.SetBt(v >> 8); r.SetCt(v); }};
+        f["DE'"] = {[](const RegisterFile& r) { return r.DEt(); },
+                    [](RegisterFile& r, int32_t v) { r.SetDt(v >> 8); r.SetEt(v); }};
+        f["HL'"] = {[](const RegisterFile& r) { return r.HLt(); },
+                    [](RegisterFile& r, int32_t v) { r.SetHt(v >> 8); r.SetLt(v); }};
+        f["IFF1"] = {[](const RegisterFile& r) { return int32_t{r.IFF1()}; },
+                     [](RegisterFile& r, int32_t v) { r.SetIFF1(v != 0); }};
+        f["IFF2"] = {[](const RegisterFile& r) { return int32_t{r.IFF2()}; },
+                     [](RegisterFile& r, int32_t v) { r.SetIFF2(v != 0); }};
+        f["IM"] = {[](const RegisterFile& r) { return int32_t{r.InterruptMode()}; },
+                   [](RegisterFile& r, int32_t v) {
+                       r.SetIMFa(v != 0);
+                       r.SetIMFb(v == 2);
+                   }};
+        return f;
+    }();
+    return fields;
+}
+
+int FlagsFromLetters(std::string_view letters) {
+    int f = 0;
+    for (char c : letters) {
+        switch (c) {
+        case 'S': f |= kFlagS; break;
+        case 'Z': f |= kFlagZ; break;
+        case 'H': f |= kFlagH; break;
+        case 'V':
+        case 'P': f |= kFlagPV; break;
+        case 'N': f |= kFlagN; break;
+        case 'C': f |= kFlagC; break;
+        case '-': break;
+        default: throw std::invalid_argument("unknown flag letter " + std::string(1, c));
+        }
+    }
+    return f;
+}
+
+std::string FlagLetters(int f) {
+    std::string s;
+    if (f & kFlagS) s += 'S';
+    if (f & kFlagZ) s += 'Z';
+    if (f & kFlagH) s += 'H';
+    if (f & kFlagPV) s += 'V';
+    if (f & kFlagN) s += 'N';
+    if (f & kFlagC) s += 'C';
+    return s.empty() ? "-" : s;
+}
+
+struct Token {
+    std::string key;
+    std::string value;
+};
+
+std::vector<Token> Tokens(std::string_view text) {
+    std::vector<Token> out;
+    std::istringstream in{std::string(text)};
+    std::string word;
+    while (in >> word) {
+        const size_t eq = word.find('=');
+        if (eq == std::string::npos) throw std::invalid_argument("expected KEY=VALUE, got " + word);
+        out.push_back({word.substr(0, eq), word.substr(eq + 1)});
+    }
+    return out;
+}
+
+int32_t Hex(const std::string& s) { return static_cast<int32_t>(std::stol(s, nullptr, 16)); }
+
+std::string Hex4(int32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v));
+    return buf;
+}
+
+constexpr int kDocumented = kFlagS | kFlagZ | kFlagH | kFlagPV | kFlagN | kFlagC;
+
+}  // namespace
+
+CpuHarness::CpuHarness() {
+    cpu.LoadState();
+    cpu.Reset();
+    regs().SetPC(kCodeAddress);
+}
+
+void CpuHarness::Apply(std::string_view assignments) {
+    for (const Token& t : Tokens(assignments)) {
+        if (t.key == "flags") {
+            regs().SetF((regs().F() & ~kDocumented) | FlagsFromLetters(t.value));
+        } else if (t.key.front() == '(') {
+            machine.RAM.Store(Hex(t.key.substr(1, t.key.size() - 2)), Hex(t.value));
+        } else if (t.key.rfind("INLATCH", 0) == 0) {
+            const int32_t keep = regs().INPort();
+            cpu.SelectINPort(Hex(t.key.substr(7)));
+            cpu.SetINPortValue(Hex(t.value));
+            cpu.SelectINPort(keep);
+        } else {
+            const auto it = Fields().find(t.key);
+            if (it == Fields().end()) throw std::invalid_argument("unknown register " + t.key);
+            it->second.set(regs(), Hex(t.value));
+        }
+    }
+}
+
+std::string CpuHarness::Mismatches(std::string_view expectations) const {
+    const RegisterFile& r = cpu.Registers();
+    std::string out;
+    for (const Token& t : Tokens(expectations)) {
+        if (t.key == "flags") {
+            const int want = FlagsFromLetters(t.value);
+            const int got = r.F() & kDocumented;
+            if (want != got) out += "flags: want " + FlagLetters(want) + ", got " + FlagLetters(got) + "\n";
+        } else if (t.key.front() == '(') {
+            const int32_t address = Hex(t.key.substr(1, t.key.size() - 2));
+            const int got = machine.RAM.Read(address);
+            if (got != Hex(t.value)) out += t.key + ": want " + t.value + ", got " + Hex4(got) + "\n";
+        } else if (t.key.rfind("INLATCH", 0) == 0) {
+            const int got = r.INLatch(Hex(t.key.substr(7)));
+            if (got != Hex(t.value)) out += t.key + ": want " + t.value + ", got " + Hex4(got) + "\n";
+        } else {
+            const auto it = Fields().find(t.key);
+            if (it == Fields().end()) throw std::invalid_argument("unknown register " + t.key);
+            const int32_t got = it->second.get(r);
+            if (got != Hex(t.value)) out += t.key + ": want " + t.value + ", got " + Hex4(got) + "\n";
+        }
+    }
+    return out;
+}
+
+void CpuHarness::Place(int32_t address, const std::vector<int>& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) machine.RAM.Store(address + static_cast<int32_t>(i), bytes[i]);
+}
+
+void CpuHarness::Run(const std::vector<int>& code, int instructions) {
+    Place(regs().PC(), code);
+    for (int i = 0; i < instructions; ++i) Step();
+}
+
+void CpuHarness::Step() {
+    cpu.StepCPU();
+    cpu.StepCPU();
+}
+
+}  // namespace tessera::test

@@ -1,0 +1,187 @@
+// z80tool run FILE [--engine NAME] [--max-instructions N]
+// Runs a CP/M-style program headless and prints what it printed. The
+// default engine is the main program's processor ("tessera"); other
+// engines register themselves in files of their own (cpm_run.h).
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+
+#include "cpu/processor.h"
+#include "frame/machine.h"
+#include "z80tool/command.h"
+#include "z80tool/cpm_run.h"
+
+namespace z80tool {
+
+namespace {
+
+std::map<std::string, CpmEngineFactory>& Engines() {
+    static std::map<std::string, CpmEngineFactory> engines;
+    return engines;
+}
+
+std::string Hex4(int v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v & 0xFFFF));
+    return buf;
+}
+
+}  // namespace
+
+CpmEngineRegistration::CpmEngineRegistration(std::string name, CpmEngineFactory factory) {
+    Engines()[std::move(name)] = std::move(factory);
+}
+
+CpmRunResult RunCpmProgram(CpmEngine& engine, const std::vector<uint8_t>& program, uint64_t maxInstructions) {
+    CpmRunResult result;
+    for (size_t i = 0; i < program.size(); ++i) engine.Write(kCpmLoadAddress + static_cast<int>(i), program[i]);
+    // Page zero: a warm-boot jump at 0000H, and at 0005H a jump to the BDOS
+    // whose address (0006H) programs take as the top of their memory. The
+    // BDOS itself is answered here before its code would run.
+    constexpr int kBdosEntry = 0xF000;
+    const int pageZero[] = {0xC3, 0x00, 0x00, 0x00, 0x00, 0xC3, kBdosEntry & 0xFF, kBdosEntry >> 8};
+    for (int i = 0; i < 8; ++i) engine.Write(i, pageZero[i]);
+    engine.Write(kBdosEntry, 0xC9);  // RET
+    // The program returns to 0000H with a RET.
+    engine.SetSP(kBdosEntry - 2);
+    engine.Write(kBdosEntry - 2, 0x00);
+    engine.Write(kBdosEntry - 1, 0x00);
+    engine.SetPC(kCpmLoadAddress);
+
+    auto popPC = [&] {
+        const int sp = engine.SP();
+        engine.SetPC(engine.Read(sp) | (engine.Read((sp + 1) & 0xFFFF) << 8));
+        engine.SetSP((sp + 2) & 0xFFFF);
+    };
+
+    while (true) {
+        const int pc = engine.PC();
+        if (pc == 0x0000) {
+            result.finished = true;
+            return result;
+        }
+        if (pc == kCpmBdosAddress) {
+            switch (engine.C()) {
+            case 0: result.finished = true; return result;
+            case 2: result.output += static_cast<char>(engine.DE() & 0xFF); break;
+            case 9:
+                // At most one pass over memory, so a missing "$" cannot loop.
+                for (int a = engine.DE(), n = 0; n < 0x10000 && engine.Read(a) != '$'; a = (a + 1) & 0xFFFF, ++n)
+                    result.output += static_cast<char>(engine.Read(a));
+                break;
+            default: break;
+            }
+            popPC();
+            continue;
+        }
+        if (result.instructions >= maxInstructions) {
+            result.stopReason = "instruction limit of " + std::to_string(maxInstructions) + " reached at " + Hex4(pc);
+            return result;
+        }
+        ++result.instructions;
+        if (!engine.Step(result.stopReason)) return result;
+    }
+}
+
+namespace {
+
+// The main program's processor, run through its half-step engine: a fetch
+// half and an execute half make one instruction.
+class TesseraEngine : public CpmEngine {
+public:
+    TesseraEngine() {
+        cpu_.LoadState();
+        cpu_.Reset();
+    }
+    int Read(int address) const override { return machine_.RAM.Read(address); }
+    void Write(int address, int value) override { machine_.RAM.Store(address, value); }
+    int PC() const override { return cpu_.Registers().PC(); }
+    void SetPC(int value) override { cpu_.Registers().SetPC(value); }
+    int SP() const override { return cpu_.Registers().SP(); }
+    void SetSP(int value) override { cpu_.Registers().SetSP(value); }
+    int C() const override { return cpu_.Registers().C(); }
+    int DE() const override { return cpu_.Registers().DE(); }
+
+    bool Step(std::string& why) override {
+        const tessera::RegisterFile& r = cpu_.Registers();
+        cpu_.StepCPU();
+        cpu_.StepCPU();
+        if (r.BusAck()) {
+            why = "stopped on an unsupported code at " + Hex4(r.InstructionAddress) + " (" +
+                  r.Instruction.InstructionText + ")";
+            return false;
+        }
+        if (r.Instruction.InstructionText == "HALT") {
+            // Nothing here raises an interrupt, so a HALT never ends.
+            why = "HALT at " + Hex4(r.InstructionAddress);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    tessera::Machine machine_;
+    tessera::Processor cpu_{machine_};
+};
+
+CpmEngineRegistration tesseraEngine{"tessera", [] { return std::make_unique<TesseraEngine>(); }};
+
+int Run(const std::vector<std::string>& args) {
+    std::string file;
+    std::string engineName = "tessera";
+    uint64_t maxInstructions = 100'000'000;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--engine" && i + 1 < args.size()) {
+            engineName = args[++i];
+        } else if (args[i] == "--max-instructions" && i + 1 < args.size()) {
+            try {
+                maxInstructions = std::stoull(args[++i]);
+            } catch (const std::exception&) {
+                std::cerr << "z80tool run: --max-instructions needs a number\n";
+                return 2;
+            }
+        } else if (file.empty() && args[i].rfind("--", 0) != 0) {
+            file = args[i];
+        } else {
+            std::cerr << "z80tool run: unexpected argument " << args[i] << "\n";
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        std::cerr << "usage: z80tool run FILE [--engine NAME] [--max-instructions N]\n";
+        return 2;
+    }
+    const auto engine = Engines().find(engineName);
+    if (engine == Engines().end()) {
+        std::cerr << "z80tool run: no engine named " << engineName << "; engines:";
+        for (const auto& [name, factory] : Engines()) std::cerr << " " << name;
+        std::cerr << "\n";
+        return 2;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::cerr << "z80tool run: cannot read " << file << "\n";
+        return 1;
+    }
+    const std::vector<uint8_t> program{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (program.size() > 0xF000 - 0x0100 - 2) {
+        std::cerr << "z80tool run: " << file << " is too large to load at 0100H\n";
+        return 1;
+    }
+    const std::unique_ptr<CpmEngine> cpu = engine->second();
+    const CpmRunResult result = RunCpmProgram(*cpu, program, maxInstructions);
+    std::cout << result.output << std::flush;
+    if (!result.finished) {
+        std::cerr << "z80tool run: " << result.stopReason << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+Command reg{"run", "FILE [--engine tessera] [--max-instructions N]", Run};
+
+}  // namespace
+
+}  // namespace z80tool
