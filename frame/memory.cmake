@@ -12,3 +12,30 @@ tessera_add_test(frame_memory_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/memory_page_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/ram_files_test.cpp
   LIBS frame_memory)
+
+if(TESSERA_BUILD_GUI)
+  target_sources(tessera_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/memory_window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/memory_window.h
+    ${CMAKE_CURRENT_LIST_DIR}/save_segment_dialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/save_segment_dialog.h
+    ${CMAKE_CURRENT_LIST_DIR}/about_box.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/about_box.h
+  )
+  target_link_libraries(tessera_ui PUBLIC frame_memory)
+
+  tessera_add_test(frame_memory_window_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/memory_window_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/about_box_test.cpp
+    LIBS tessera_ui GUI)
+endif()
+
+# How long a page redraw and a scroll through all lines take.
+if(TESSERA_BUILD_BENCHMARKS)
+  add_executable(memory_page_bench ${CMAKE_CURRENT_LIST_DIR}/bench/memory_page_bench.cpp)
+  if(TESSERA_BUILD_GUI)
+    target_compile_definitions(memory_page_bench PRIVATE TESSERA_BENCH_WINDOW)
+    target_link_libraries(memory_page_bench PRIVATE tessera_ui)
+  endif()
+  target_link_libraries(memory_page_bench PRIVATE frame_memory benchmark::benchmark)
+endif()

@@ -1,0 +1,115 @@
+#pragma once
+// Memory: the memory window, a view over the memory page (frame/memory_page.h).
+// It shows the page in its text area MemoryEditor with the caret as a
+// one-character selection, the top line on its scroll bar Start and the high
+// byte of the top address in Label1, and hands keys, characters, clicks and
+// menu items to the page. Its File menu zeroes, loads and saves the RAM
+// image and saves segments (frmSaveSegment).
+//
+// One instance, created by the frame's mnuMemoryViewer_Click through the
+// window registry; other windows reach it through the frame's views
+// (RedrawMemoryEditor, Start, PageLines) while MemoryFormVisible is set.
+#include <QString>
+
+#include "frame/memory_page.h"
+#include "platform/mdi.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace tessera {
+
+class MainForm;
+namespace platform {
+class TextBox;
+class VbScrollBar;
+}  // namespace platform
+
+class MemoryWindow : public platform::ChildWindow {
+    Q_OBJECT
+public:
+    // The load: captions, loaded-flag, size, no file name, nothing to undo,
+    // the page drawn.
+    explicit MemoryWindow(MainForm& frame);
+
+    // Rebuilds the page from RAM and the breakpoints; the caret stays.
+    void RedrawMemoryEditor();
+    int16_t PageLines() const { return page_.PageLines(); }
+    const MemoryPage& Page() const { return page_; }
+
+    // Writes the whole RAM over the start of file f (a longer file keeps its
+    // tail). Reports a failure in a message box and returns false.
+    bool DumpRAM(const QString& f);
+    QString RAMFileName() const { return ramFileName_; }
+
+    // The byte under the caret by the caret rule (kept within 0000H-FFFFH).
+    int32_t CaretAddress() const;
+
+    // Menu commands.
+    void mnuZero_Click();
+    void mnuLoad_Click();
+    void mnuSave_Click();
+    void mnuSaveAs_Click();
+    void mnuSaveSegment_Click();
+    void mnuUndo_Click();
+    void mnuASCIIDisplay_Click();
+    void mnuDisassemble_Click();
+    void mnuToggleBreakpoint_Click();
+
+    platform::TextBox* MemoryEditor;
+    platform::VbScrollBar* Start;
+    QLabel* Label1;
+
+    QMenu* mnuFile;
+    QAction* mnuZero;
+    QAction* mnuLoad;
+    QAction* mnuSave;
+    QAction* mnuSaveAs;
+    QAction* mnuSaveSegment;
+    QAction* mnuClose;
+    QAction* mnuExit;
+    QMenu* mnuEdit;
+    QAction* mnuUndo;
+    QMenu* mnuView;
+    QAction* mnuNew;
+    QAction* mnuMemoryViewer;
+    QAction* mnuVirtualMachine;
+    QAction* mnuRegisters;
+    QMenu* mnuTools;
+    QAction* mnuASCIIDisplay;
+    QAction* mnuDisassemble;
+    QAction* mnuToggleBreakpoint;
+    QMenu* mnuHelp;
+    QAction* mnuHelpContents;
+    QAction* mnuTechnicalSupport;
+    QAction* mnuAbout;
+
+protected:
+    void OnUnload() override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void BuildMenus();
+    // Lays out the controls for the window's size and sets PageLines.
+    void Relayout();
+    // Shows the page's text, caret and top line in the controls.
+    void Sync();
+    void KeyDown(QKeyEvent& e);
+    bool KeyPress(QChar c);
+    void Clicked();
+    void SetFileName(const QString& path);
+    void UnloadDisassembler();
+    // Shows a file failure; path and the system's reason.
+    void ReportFileFailure(const QString& what, const QString& path, const std::string& reason);
+
+    MainForm& frame_;
+    Machine& machine_;
+    MemoryPage page_;
+    QString ramFileName_;
+    std::string shownText_;
+    bool sized_ = false;
+};
+
+}  // namespace tessera
