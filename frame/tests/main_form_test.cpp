@@ -9,6 +9,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "frame/localised_texts.h"
@@ -172,21 +175,21 @@ TEST_F(FrameTest, SingleInstanceWindowsAreBroughtUpAgain) {
     frame->Load();
     struct Case {
         const char* name;
-        void (MainForm::*operation)();
+        std::function<void()> operation;
         bool hourglass;
     };
     const Case cases[] = {
-        {windows::Memory, &MainForm::mnuMemoryViewer_Click, true},
-        {windows::Registers, &MainForm::mnuRegisters_Click, true},
-        {windows::VirtualMachine, &MainForm::mnuVirtualMachine_Click, false},
+        {windows::Memory, [this] { frame->mnuMemoryViewer_Click(); }, true},
+        {windows::Registers, [this] { frame->mnuRegisters_Click(); }, true},
+        {windows::VirtualMachine, [this] { frame->mnuVirtualMachine_Click(); }, false},
     };
     for (const Case& c : cases) {
         doEvents = doEventsWhileBusy = 0;
-        (frame->*c.operation)();
+        c.operation();
         QWidget* first = frame->LoadedWindow(c.name);
         ASSERT_NE(first, nullptr) << c.name;
         frame->mnuNewAssemblerSource_Click();  // another window in front
-        (frame->*c.operation)();
+        c.operation();
         EXPECT_EQ(Count(c.name), 1) << c.name << ": created once";
         EXPECT_EQ(frame->LoadedWindow(c.name), first) << c.name;
         EXPECT_EQ(frame->ActiveChild(), first) << c.name << ": brought to the front";
