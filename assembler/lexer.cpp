@@ -13,7 +13,7 @@ namespace {
 // Guards of the include expansion: nesting deeper than this, or an expanded
 // text larger than this, ends the preprocessing with a message.
 constexpr size_t MaxIncludeDepth = 16;
-constexpr size_t MaxExpandedSize = 16u * 1024u * 1024u;
+constexpr size_t MaxExpandedSize = 8u * 1024u * 1024u;
 
 constexpr const char* IncludeNotFoundDefault = "Előfeldolgozó hiba: Az INCLUDE file nem található: $";
 constexpr const char* UnknownDirectiveDefault = "Előfeldolgozó hiba: Ismeretlen parancs: $";
@@ -44,16 +44,16 @@ std::string Upper(std::string_view s) {
 std::string NormaliseLineEnds(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16 + 2);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out += c;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) {
+            out.append(text.substr(pos));
+            break;
         }
+        out.append(text.substr(pos, end - pos));
+        out += "\r\n";
+        pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
     }
     return out;
 }
