@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "frame/localised_texts.h"
+#include "frame/main_form.h"
 #include "frame/window_registry.h"
 #include "platform/twips.h"
 
@@ -16,7 +17,9 @@ namespace {
 constexpr int DesignWidth = 4635;
 constexpr int DesignHeight = 6045;
 
-WindowRegistration registration{windows::About, [] { return new AboutBox; }};
+// Owned by the frame, so that it stays off the taskbar.
+WindowRegistration registration{windows::About,
+                                [] { return new AboutBox(AboutTexts::FromLocalisedTexts(), Frame()); }};
 
 }  // namespace
 

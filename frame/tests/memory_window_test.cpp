@@ -202,6 +202,24 @@ TEST_F(MemoryWindowTest, KeysActTheSameFromTheScrollBar) {
     EXPECT_EQ(w->MemoryEditor->SelLength(), 1);
 }
 
+TEST_F(MemoryWindowTest, MenuShortcutsReachTheItemsWhileTheEditorHasTheFocus) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    w->MemoryEditor->setFocus();
+    QTest::keyClick(w->MemoryEditor, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(M().BreakPoints.CheckBreakPoint(0, 1)) << "Ctrl+B";
+    QTest::keyClicks(w->MemoryEditor, QStringLiteral("4"));
+    QTest::keyClick(w->MemoryEditor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(M().RAM.Read(0), 0) << "Ctrl+Z";
+    {
+        auto runner = Answer({Path("keys.z80")});
+        QTest::keyClick(w->MemoryEditor, Qt::Key_A, Qt::ControlModifier);
+    }
+    EXPECT_EQ(w->RAMFileName(), Path("keys.z80")) << "Ctrl+A";
+}
+
 TEST_F(MemoryWindowTest, ScrollBarChangeRedrawsWithCaretAtTheSamePlace) {
     MemoryWindow* w = Open();
     ASSERT_NE(w, nullptr);
