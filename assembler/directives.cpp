@@ -97,14 +97,10 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
     ListingText.clear();
     int pending = 0;
     const std::string head = MnemonicField(w);
+    auto list = [&](const std::string& item) { ListingText = ListingText.empty() ? head + item : ListingText + "," + item; };
     auto add = [&](const std::string& bytes, const std::string& item, int count) {
-        if (pending == 0) {
-            ObjectCode = bytes;
-            ListingText = head + item;
-        } else {
-            ObjectCode += " " + bytes;
-            ListingText += "," + item;
-        }
+        ObjectCode = ObjectCode.empty() ? bytes : ObjectCode + " " + bytes;
+        list(item);
         pending += count;
         if (pending == 4) {
             // A full group of four bytes is its own (continuation) line.
@@ -135,7 +131,8 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
             }
         } else {
             // An item that gives no value (a parenthesised number, a string
-            // in DW, ...) is left out and marks the line.
+            // in DW, ...) is listed without bytes and marks the line.
+            list(item);
             LineStatus = 'O';
         }
     }

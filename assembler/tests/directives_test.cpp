@@ -1,0 +1,171 @@
+// The directives ORG, EQU, DB, DW, DS with their listing lines, and the
+// treatment of EQU without a label or with a label operand.
+#include <gtest/gtest.h>
+
+#include "assembler/tests/assemble_helper.h"
+
+namespace tessera {
+namespace {
+
+using testing::Assembled;
+using testing::Columns;
+
+int32_t SymbolValue(const SourceAssembler& as, const std::string& name) {
+    for (const auto& s : as.Symbols())
+        if (s.Name == name + ":") return s.Value;
+    return -1;
+}
+
+TEST(Directives, DbWritesFullGroupsAsContinuationLines) {
+    Assembled a(" ORG 100H\r\nDATA: DB 1,2,3,4,5\r\n RET\r\n");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "0100 01 02 03 04   DATA:        DB   1,2,3,4");
+    EXPECT_EQ(lines[2], "0104 05                         DB   5               ");
+    EXPECT_EQ(a.Bytes(0x100, 6), "01 02 03 04 05 C9");
+    EXPECT_EQ(lines[3].substr(0, 4), "0105");
+}
+
+TEST(Directives, DbOfExactlyFourBytesHasOneLine) {
+    Assembled a(" ORG 200H\r\n DB 1,2,3,4\r\n RET\r\n");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "0200 01 02 03 04                DB   1,2,3,4");
+    EXPECT_EQ(lines[2].substr(0, 7), "0204 C9");
+}
+
+TEST(Directives, DbStringsAndItems) {
+    Assembled a(" DB \"HELLO\"\r\n DB \"\",-1,$,0FFH+1,\"ő\"\r\n");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "0000 48 45 4C 4C                DB   \"H\",\"E\",\"L\",\"L\"");
+    EXPECT_EQ(Columns(lines[1], 33, 40), "DB   \"O\"");
+    EXPECT_EQ(a.Bytes(0, 5), "48 45 4C 4C 4F");
+    // -1, "$" (its own address), an expression and a Hungarian letter.
+    EXPECT_EQ(lines[2].substr(0, 17), "0005 FF 05 00 F5 ");
+    EXPECT_EQ(lines[2].substr(32), "DB   -1,$,0FFH+1,\"ő\"");
+    EXPECT_FALSE(a.as.AssemblyFailed);
+}
+
+TEST(Directives, DbAndDwItemsWithoutValueAreMarked) {
+    for (const char* statement : {" DB 1,(5),2\r\n", " DW \"AB\",1\r\n", " DB #1\r\n"}) {
+        Assembled a(statement);
+        ASSERT_EQ(a.Statements().size(), 1u) << statement;
+        EXPECT_EQ(a.Statements()[0][17], 'O') << statement;
+        EXPECT_TRUE(a.as.AssemblyFailed) << statement;
+    }
+}
+
+TEST(Directives, DwLowByteFirst) {
+    Assembled a(" DW 1234H,LABEL,5\r\nLABEL EQU 0ABCDH\r\n DW $\r\n");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "0000 34 12 CD AB                DW   1234H,LABEL");
+    EXPECT_EQ(Columns(lines[1], 1, 17), "0004 05 00       ");
+    EXPECT_EQ(Columns(lines[1], 33, 37), "DW   ");
+    EXPECT_EQ(Columns(lines[3], 1, 10), "0006 06 00");
+}
+
+TEST(Directives, LabelShownOnTheFirstLineOfALongDb) {
+    Assembled a("TABLE: DB 1,2,3,4,5,6,7,8\r\n");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Columns(lines[0], 20, 32), "TABLE:       ");
+    EXPECT_EQ(Columns(lines[1], 20, 32), "             ");
+}
+
+TEST(Directives, UndefinedLabelInAFullGroupFailsTheAssembly) {
+    Assembled a(" DB 1,NOWHERE,3,4\r\n");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0][17], 'U');
+    EXPECT_TRUE(a.as.AssemblyFailed);
+    // The letter stays on the later lines of the statement.
+    Assembled b(" DB NOWHERE,2,3,4,5\r\n");
+    EXPECT_EQ(b.Statements()[1][17], 'U');
+}
+
+TEST(Directives, Org) {
+    struct Case {
+        const char* source;
+        size_t orgIndex;  // which statement line is the ORG
+        const char* address;
+        char status;
+        const char* text;
+        const char* next;  // address of the statement after it
+    } cases[] = {
+        {" DS 10H\r\n ORG 8000H\r\n RET\r\n", 1, "0010", ' ', "ORG  8000H", "8000"},
+        {" ORG START\r\n RET\r\n", 0, "0000", 'U', "ORG  START", "0000"},
+        {" ORG 8000H\r\n ORG START\r\n RET\r\nSTART EQU 1234H\r\n", 1, "8000", ' ', "ORG  START", "1234"},
+        {" RET\r\n ORG $\r\n RET\r\n", 1, "0001", 'O', "ORG  $", "0000"},
+        {" ORG 100H+20H\r\n RET\r\n", 0, "0000", ' ', "ORG  100H+20H", "0120"},
+        {" ORG 10000H\r\n RET\r\n", 0, "0000", ' ', "ORG  10000H", "0000"},
+    };
+    for (const auto& c : cases) {
+        Assembled a(c.source);
+        const auto lines = a.Statements();
+        ASSERT_GT(lines.size(), c.orgIndex + 1) << c.source;
+        const std::string& org = lines[c.orgIndex];
+        std::string text = org.substr(32);
+        text.erase(text.find_last_not_of(' ') + 1);
+        EXPECT_EQ(org.substr(0, 4), c.address) << c.source;
+        EXPECT_EQ(org[17], c.status) << c.source;
+        EXPECT_EQ(text, c.text) << c.source;
+        EXPECT_EQ(lines[c.orgIndex + 1].substr(0, 4), c.next) << c.source;
+    }
+}
+
+TEST(Directives, DsLeavesMemoryAlone) {
+    Machine m;
+    for (int32_t a = 0x300; a < 0x30A; ++a) m.RAM.Store(a, 0xAA);
+    SourceAssembler as(m);
+    ASSERT_TRUE(as.AssembleSource(" ORG 300H\r\n DS 10\r\n RET\r\n"));
+    for (int32_t a = 0x300; a < 0x30A; ++a) EXPECT_EQ(m.RAM.Read(a), 0xAA) << a;
+    EXPECT_EQ(m.RAM.Read(0x30A), 0xC9);
+}
+
+TEST(Directives, EquListsTheLabelWithoutColon) {
+    Assembled a("LABEL EQU 10\r\nTWO: EQU 1+1\r\n");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "0000               LABEL        EQU  10              ");
+    EXPECT_EQ(lines[1], "0000               TWO          EQU  1+1             ");
+    EXPECT_EQ(SymbolValue(a.as, "TWO"), 2);
+}
+
+TEST(Directives, EquValues) {
+    Assembled a(" RET\r\nXA EQU 10\r\nYA EQU XA+5\r\nZA EQU $\r\nWA EQU XA\r\nVA EQU -1\r\n");
+    EXPECT_FALSE(a.as.AssemblyFailed) << a.as.ListingFile;
+    EXPECT_EQ(SymbolValue(a.as, "XA"), 10);
+    EXPECT_EQ(SymbolValue(a.as, "YA"), 15);
+    EXPECT_EQ(SymbolValue(a.as, "ZA"), 1);
+    EXPECT_EQ(SymbolValue(a.as, "WA"), 10);
+    EXPECT_EQ(SymbolValue(a.as, "VA"), 0xFFFF);
+}
+
+TEST(Directives, EquWithoutItsOwnLabelChangesNothing) {
+    Assembled a("A1: RET\r\n EQU 5\r\n");
+    EXPECT_EQ(SymbolValue(a.as, "A1"), 0);
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1][17], 'O');
+    EXPECT_TRUE(a.as.AssemblyFailed);
+}
+
+TEST(Directives, EquOfALabelDefinedLaterIsMarked) {
+    // Pass 1 meets LATER before its definition, so V cannot get its value.
+    Assembled a("V EQU LATER\r\nLATER EQU 7\r\n");
+    EXPECT_EQ(a.Statements()[0][17], 'U');
+    EXPECT_TRUE(a.as.AssemblyFailed);
+}
+
+TEST(Directives, DuplicateLabelsFollowTheTableOrder) {
+    // Pass 1 finds the newest definition; pass 2 the first after sorting.
+    Assembled a("LA: RET\r\nMA: RET\r\nLA: RET\r\n JP LA\r\n");
+    EXPECT_EQ(a.Bytes(3, 3), "C3 02 00");
+    ASSERT_EQ(a.as.Symbols().size(), 3u);
+    EXPECT_EQ(a.as.SymbolTable(), "|LA:0002|LA:0000|MA:0001|");
+}
+
+}  // namespace
+}  // namespace tessera
