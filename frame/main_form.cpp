@@ -127,6 +127,8 @@ MainForm::MainForm() : views_(machine_) {
 }
 
 MainForm::~MainForm() {
+    // Child windows may reach the frame's state while they are destroyed.
+    DeleteAllChildren();
     machine_.SetViews(nullptr);
     if (theFrame == this) theFrame = nullptr;
 }

@@ -89,11 +89,14 @@ MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(th
     UpdateMenuBar();
 }
 
-MdiFrame::~MdiFrame() {
-    // The child windows go first, while the frame is still whole; their
-    // frames' destruction must not update the menu bar.
+MdiFrame::~MdiFrame() { DeleteAllChildren(); }
+
+void MdiFrame::DeleteAllChildren() {
+    // Their frames' destruction must not update the menu bar of a frame
+    // that is going.
     destroying_ = true;
     delete area_;
+    area_ = nullptr;
 }
 
 void MdiFrame::SetFrameMenus(const QList<QMenu*>& menus) {
@@ -103,6 +106,10 @@ void MdiFrame::SetFrameMenus(const QList<QMenu*>& menus) {
 }
 
 QMdiSubWindow* MdiFrame::AddChild(QWidget* w) {
+    if (!area_) {
+        UnloadLater(w);
+        return nullptr;
+    }
     Qt::WindowFlags flags;
     auto* child = qobject_cast<ChildWindow*>(w);
     if (child && child->ToolWindowStyle())
@@ -123,7 +130,7 @@ QMdiSubWindow* MdiFrame::AddChild(QWidget* w) {
 }
 
 void MdiFrame::ActivateChild(QWidget* w) {
-    if (!w) return;
+    if (!w || !area_) return;
     auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     if (!sub) return;
     if (sub->isMinimized()) sub->showNormal();
@@ -136,18 +143,21 @@ void MdiFrame::ActivateChild(QWidget* w) {
 
 QList<QWidget*> MdiFrame::ChildWindows() const {
     QList<QWidget*> out;
+    if (!area_) return out;
     for (QMdiSubWindow* s : area_->subWindowList(QMdiArea::CreationOrder))
         if (s->widget() && !s->isHidden()) out << s->widget();
     return out;
 }
 
 QWidget* MdiFrame::ActiveChild() const {
+    if (!area_) return nullptr;
     QMdiSubWindow* s = area_->activeSubWindow();
     if (!s) s = area_->currentSubWindow();
     return s && !s->isHidden() ? s->widget() : nullptr;
 }
 
 bool MdiFrame::CloseAllChildren() {
+    if (!area_) return true;
     for (QMdiSubWindow* s : area_->subWindowList(QMdiArea::CreationOrder)) {
         QPointer<QMdiSubWindow> sub(s);
         if (sub->isHidden()) continue;

@@ -116,6 +116,11 @@ public:
     // first one that refuses.
     bool CloseAllChildren();
 
+    // Deletes every child window at once, without asking them; for the
+    // frame's destructor, so that child windows go while the state of a
+    // derived frame is still whole.
+    void DeleteAllChildren();
+
     // Puts the right menus into the menu bar (see above).
     void UpdateMenuBar();
     // The texts of the menus in the menu bar now (for tests and checks).
