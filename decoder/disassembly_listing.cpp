@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "assembler/assembler.h"
 #include "decoder/decoder.h"
 
 namespace tessera {
@@ -116,6 +117,17 @@ std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret
     if (lineEnd == std::string_view::npos) lineEnd = text.size();
     if (lineEnd > lineStart && text[lineEnd - 1] == '\r') --lineEnd;
     return ListingLineAt{lineStart, lineEnd, movedUp, std::string(text.substr(lineStart, std::min<size_t>(4, lineEnd - lineStart)))};
+}
+
+std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size_t caret, Machine& machine) {
+    const auto line = FindListingLine(text, caret);
+    if (!line) return std::nullopt;
+    const int32_t address = value("0" + line->address + "h");
+    const bool set = machine.ToggleBreakPoint(address);
+    // Column 5 exists in every listing line; a shorter line gets no mark.
+    const size_t markPosition = line->lineEnd - line->lineStart >= 5 ? line->lineStart + 4 : std::string_view::npos;
+    return ListingToggle{address, set, markPosition, set ? '*' : ' ',
+                         line->movedUp ? line->lineEnd : std::min(caret, text.size())};
 }
 
 std::string ListingAsAssemblerSource(std::string_view listing) {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "frame/breakpoints.h"
+#include "frame/machine.h"
 #include "frame/ram.h"
 
 namespace tessera {
@@ -103,6 +104,23 @@ struct ListingLineAt {
 // line after the final line break), the nearest line above that does is
 // taken. Nothing is found in an empty text or one with no such line.
 std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret);
+
+// Toggle breakpoint on the listing line at caret (see FindListingLine):
+// the line's address, read by the assembler's number parser from "0", its
+// four digits and "h" (the "0" lets the digits begin with a letter), is
+// toggled in the machine's breakpoint list. The window then writes mark
+// ("*" when the address is now a breakpoint, else " ") at markPosition,
+// column 5 of that line, and puts the caret at caret: where it was, or at
+// the end of the toggled line when the caret stood below the last line.
+// A line too short to have a column 5 gets no mark (markPosition npos).
+struct ListingToggle {
+    int32_t address;
+    bool set;
+    size_t markPosition;
+    char mark;
+    size_t caret;
+};
+std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size_t caret, Machine& machine);
 
 // The listing as assembler source: columns 1 to 8 of every line (address,
 // mark and blanks) become two tabs, leaving the instruction text.

@@ -250,3 +250,76 @@ TEST(ListingFile, ContentBySuffix) {
 
 }  // namespace
 }  // namespace tessera
+
+namespace tessera {
+namespace {
+
+class RecordingViews : public MachineViews {
+public:
+    int tableFull = 0;
+    void BreakpointTableFull() override { ++tableFull; }
+};
+
+TEST(ToggleListingBreakpoint, SetsAndClearsTheLinesAddress) {
+    Machine machine;
+    const std::string text = "0100    LD   BC,1234H\r\n0103    NOP\r\nA000    NOP\r\n";
+    const struct {
+        const char* name;
+        size_t caret;
+        int32_t address;
+        bool set;
+        size_t markPosition;
+        size_t caretAfter;
+    } cases[] = {
+        {"first line sets 0100H", 3, 0x0100, true, 4, 3},
+        {"again clears it", 3, 0x0100, false, 4, 3},
+        {"a line beginning with a letter", 40, 0xA000, true, 40, 40},
+        {"caret below the last line takes the last line", text.size(), 0xA000, false, 40, 47},
+    };
+    for (const auto& c : cases) {
+        const auto t = ToggleListingBreakpoint(text, c.caret, machine);
+        ASSERT_TRUE(t.has_value()) << c.name;
+        EXPECT_EQ(t->address, c.address) << c.name;
+        EXPECT_EQ(t->set, c.set) << c.name;
+        EXPECT_EQ(t->mark, c.set ? '*' : ' ') << c.name;
+        EXPECT_EQ(t->markPosition, c.markPosition) << c.name;
+        EXPECT_EQ(t->caret, c.caretAfter) << c.name;
+        EXPECT_EQ(machine.BreakPoints.CheckBreakPoint(c.address, 1), c.set) << c.name;
+    }
+    EXPECT_FALSE(ToggleListingBreakpoint("", 0, machine).has_value());
+}
+
+TEST(ToggleListingBreakpoint, OnlyTheLinesOwnAddressCounts) {
+    // A breakpoint on the instruction's second byte marks the line; the
+    // toggle adds the line's own address and removing it leaves 0101H.
+    Machine machine;
+    machine.ToggleBreakPoint(0x0101);
+    Ram& ram = machine.RAM;
+    ram.Store(0x0100, 0x01);
+    const auto listing = DisassembleRange(ram, machine.BreakPoints, 0x0100, 0x0100);
+    ASSERT_TRUE(listing.has_value());
+    EXPECT_EQ(*listing, "0100*   LD   BC,0000H\r\n");
+    auto t = ToggleListingBreakpoint(*listing, 0, machine);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->mark, '*');
+    t = ToggleListingBreakpoint(*listing, 0, machine);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->mark, ' ');
+    EXPECT_TRUE(machine.BreakPoints.CheckBreakPoint(0x0101, 1));
+}
+
+TEST(ToggleListingBreakpoint, FullTableIsReportedAndNotMarked) {
+    Machine machine;
+    RecordingViews views;
+    machine.SetViews(&views);
+    for (int32_t a = 0; a < BreakPointList::Slots; ++a) machine.ToggleBreakPoint(0x8000 + a);
+    const auto t = ToggleListingBreakpoint("0000    NOP\r\n", 0, machine);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_FALSE(t->set);
+    EXPECT_EQ(t->mark, ' ');
+    EXPECT_EQ(views.tableFull, 1);
+    machine.SetViews(nullptr);
+}
+
+}  // namespace
+}  // namespace tessera
