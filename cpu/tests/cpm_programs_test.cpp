@@ -53,6 +53,25 @@ TEST(CpmPrograms, Unprefixed) {
     });
 }
 
+TEST(CpmPrograms, Prefixed) {
+    RunPrograms({
+        {"cb",
+         "rot 01 01 80 81 00 45 81 84 C0 85 00 45 01 00 40 01 \n"
+         "bit - Z Z - 88 80 7E FF\n"},
+        {"ed",
+         "neg FF 93 80 87 00 42 \n"
+         "hl FFFF 93 7FFF 16 8000 94 0000 51 1234 5678\n"
+         "ir 5A 14 04 23 13 00 42\n"
+         "block 55 42 00 11 33 46 02 11 42 EE 82 00 00 84 00 80 \n"
+         "io 00 44 Z 00 Z - A1 A2\n"},
+        {"index",
+         "load 2040 AB 3412 028F 028F CAFEBEEF\n"
+         "alu 80 94 80 94 80 16 00 93 70 10 1000 70 10 \n"
+         "half 1200 70 50 80 94 12 00 1212\n"
+         "bits 01 01 80 81 C0 85 01 01 - Z 00 80 82 41 04 41\n"},
+    });
+}
+
 TEST(CpmPrograms, RunReportsAProgramThatDoesNotEnd) {
     int status = 0;
     const std::string out = RunTool("halts", status);

@@ -8,9 +8,11 @@
 // Left out by rule, not by outcome:
 //   - R, and LD A,R which reads it: R counts once per instruction here;
 //   - HALT: it stays on itself here until an interrupt;
+//   - IFF1 after RETI, which leaves it alone here;
 //   - the codes this processor does not carry out (they stop it);
-//   - flags the Z80 manual leaves undocumented: all but Z and N after the
-//     block input and output instructions, S and P/V after BIT.
+//   - flags the Z80 manual leaves undocumented: all but Z after the block
+//     input and output instructions (N there is set by the manual, bit 7 of
+//     the byte on the silicon), S and P/V after BIT.
 #include <gtest/gtest.h>
 
 #include <z80ex/z80ex.h>
@@ -56,10 +58,15 @@ public:
     std::vector<std::pair<int, int>> writes;
 };
 
-// One instruction: its leading bytes; random bytes follow as operands.
+// BIT leaves S and P/V undocumented.
+constexpr int kBitFlags = kFlagZ | kFlagH | kFlagN | kFlagC;
+
+// One instruction: its leading bytes (-1: a random byte there); random
+// bytes follow as operands.
 struct Instruction {
     std::vector<int> bytes;
     int flagMask = 0xD7;
+    bool comparesIFF1 = true;
 };
 
 struct State {
@@ -96,6 +103,8 @@ public:
     std::string Step(const Instruction& ins) {
         const int pc = cpu_.Registers().PC();
         std::vector<int> bytes = ins.bytes;
+        for (int& b : bytes)
+            if (b < 0) b = Byte();
         while (bytes.size() < 4) bytes.push_back(Byte());
         for (size_t k = 0; k < bytes.size(); ++k) {
             const int32_t a = pc + static_cast<int32_t>(k);
@@ -126,7 +135,7 @@ public:
         Compare(report, "SP", ours.sp, theirs.sp);
         Compare(report, "PC", ours.pc, theirs.pc);
         Compare(report, "I", ours.i, theirs.i);
-        Compare(report, "IFF1", ours.iff1, theirs.iff1);
+        if (ins.comparesIFF1) Compare(report, "IFF1", ours.iff1, theirs.iff1);
         Compare(report, "IFF2", ours.iff2, theirs.iff2);
         Compare(report, "IM", ours.im, theirs.im);
         const auto& ram = machine_.RAM.Bytes();
@@ -147,6 +156,7 @@ public:
         const int keep = ins.flagMask & 0xD7;
         z80ex_set_reg(reference_, regAF,
                       static_cast<Z80EX_WORD>((theirs.af & (0xFF00 | keep)) | (ours.af & 0xFF & ~keep)));
+        if (!ins.comparesIFF1) z80ex_set_reg(reference_, regIFF1, static_cast<Z80EX_WORD>(ours.iff1));
 
         if (report.empty()) return report;
         std::string head = "instruction";
@@ -266,6 +276,71 @@ std::vector<Instruction> Unprefixed() {
 TEST(Differential, UnprefixedRandomSequences) { RunAgainstReference(Unprefixed(), 1, 200, 50); }
 
 TEST(Differential, EveryUnprefixedCode) { RunEachAgainstReference(Unprefixed(), 2, 30); }
+
+std::vector<Instruction> CB() {
+    std::vector<Instruction> out;
+    for (int op = 0; op < 256; ++op)
+        out.push_back({{0xCB, op}, (op >> 6) == 1 ? kBitFlags : 0xD7});
+    return out;
+}
+
+std::vector<Instruction> ED() {
+    std::vector<Instruction> out;
+    for (int op = 0x40; op <= 0x7F; ++op) {
+        const int z = op & 7;
+        const bool carried = z <= 3 || op == 0x44 || op == 0x45 || op == 0x4D || op == 0x46 || op == 0x56 ||
+                             op == 0x5E || op == 0x47 || op == 0x4F || op == 0x57 || op == 0x67 || op == 0x6F;
+        // RETI leaves IFF1 alone here (the manual names no effect on it);
+        // the silicon, and libz80ex, copy IFF2 into it as RETN does.
+        if (carried) out.push_back({{0xED, op}, 0xD7, op != 0x4D});
+    }
+    for (int op = 0xA0; op <= 0xBF; ++op) {
+        if ((op & 7) > 3) continue;
+        const bool blockIO = (op & 7) >= 2;
+        // Block input and output: Z alone. The manual documents N as set;
+        // the silicon, and libz80ex with it, copies bit 7 of the byte moved.
+        out.push_back({{0xED, op}, blockIO ? kFlagZ : 0xD7});
+    }
+    return out;
+}
+
+// The DD and FD codes this processor carries out, CB aside.
+constexpr int kIndexCodes[] = {
+    0x09, 0x19, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x34, 0x35, 0x36, 0x39,
+    0x44, 0x45, 0x46, 0x4C, 0x4D, 0x4E, 0x54, 0x55, 0x56, 0x5C, 0x5D, 0x5E, 0x60, 0x61, 0x62, 0x63, 0x64, 0x65,
+    0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x77, 0x7C,
+    0x7D, 0x7E, 0x84, 0x85, 0x86, 0x8C, 0x8D, 0x8E, 0x94, 0x95, 0x96, 0x9C, 0x9D, 0x9E, 0xA4, 0xA5, 0xA6, 0xAC,
+    0xAD, 0xAE, 0xB4, 0xB5, 0xB6, 0xBC, 0xBD, 0xBE, 0xE1, 0xE3, 0xE5, 0xE9, 0xF9,
+};
+
+std::vector<Instruction> Indexed() {
+    std::vector<Instruction> out;
+    for (int prefix : {0xDD, 0xFD})
+        for (int op : kIndexCodes) out.push_back({{prefix, op}});
+    return out;
+}
+
+std::vector<Instruction> IndexedBit() {
+    std::vector<Instruction> out;
+    for (int prefix : {0xDD, 0xFD}) {
+        for (int op = 0; op < 256; ++op) {
+            if ((op >> 6) == 1 && (op & 7) != 6) continue;  // BIT has no register forms
+            out.push_back({{prefix, 0xCB, -1, op}, (op >> 6) == 1 ? kBitFlags : 0xD7});
+        }
+    }
+    return out;
+}
+
+TEST(Differential, EveryCBCode) { RunEachAgainstReference(CB(), 3, 20); }
+TEST(Differential, EveryEDCode) { RunEachAgainstReference(ED(), 4, 40); }
+TEST(Differential, EveryDDAndFDCode) { RunEachAgainstReference(Indexed(), 5, 20); }
+TEST(Differential, EveryDDCBAndFDCBCode) { RunEachAgainstReference(IndexedBit(), 6, 10); }
+
+TEST(Differential, MixedRandomSequences) {
+    std::vector<Instruction> all = Unprefixed();
+    for (const auto& group : {CB(), ED(), Indexed(), IndexedBit()}) all.insert(all.end(), group.begin(), group.end());
+    RunAgainstReference(all, 7, 200, 50);
+}
 
 }  // namespace
 }  // namespace tessera::test
