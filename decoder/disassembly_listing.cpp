@@ -1,7 +1,6 @@
 #include "decoder/disassembly_listing.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "assembler/assembler.h"
 #include "decoder/decoder.h"
@@ -13,13 +12,6 @@ namespace {
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
 bool IsListingHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-}
 
 }  // namespace
 
@@ -60,44 +52,6 @@ std::optional<std::string> DisassembleRange(const Ram& ram, const BreakPointList
         a += d.InstructionLength;
     }
     return listing;
-}
-
-int32_t AddressBoxValue(std::string_view text) {
-    int32_t value = 0;
-    for (size_t i = 0; i < text.size() && i < 4; ++i) value = value * 16 + HexDigitValue(text[i]);
-    return value;
-}
-
-void AddressBoxEditor::SetText(std::string text) {
-    text_ = std::move(text);
-    selStart_ = 0;
-    selLength_ = 0;
-}
-
-void AddressBoxEditor::SetSelection(size_t start, size_t length) {
-    selStart_ = std::min(start, text_.size());
-    selLength_ = std::min(length, text_.size() - selStart_);
-}
-
-void AddressBoxEditor::Select(size_t caret) {
-    selStart_ = std::min(caret, text_.size());
-    selLength_ = selStart_ < text_.size() ? 1 : 0;
-}
-
-void AddressBoxEditor::KeyDown(Key key) {
-    size_t caret = selStart_;
-    if (key == Key::Left && caret > 0) --caret;
-    if (key == Key::Right && caret < 3) ++caret;
-    Select(caret);
-}
-
-bool AddressBoxEditor::KeyPress(char32_t c) {
-    if (c >= 'a' && c <= 'f') c = c - 'a' + 'A';
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-    if (!hex) return false;
-    text_.replace(selStart_, selLength_, 1, static_cast<char>(c));
-    Select(std::min<size_t>(selStart_ + 1, 3));
-    return true;
 }
 
 std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret) {

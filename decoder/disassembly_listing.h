@@ -2,7 +2,8 @@
 // The disassembly listing: a range of RAM as text, one instruction a line,
 // each line headed by its address and a breakpoint mark. GUI-free; the
 // disassembler window shows the text, holds the range and reacts to the
-// user, everything else lives here so that it can be tested headless.
+// user, everything else lives here so that it can be tested headless. (The
+// four-digit overtype address boxes are platform::HexAddressBox.)
 //
 // Line format (columns from 1):
 //   1-4   address of the instruction's first byte, 4 upper-case hex digits
@@ -49,47 +50,6 @@ std::optional<std::string> DisassembleRange(const Ram& ram, const BreakPointList
 
 // The value 0 to FFFFH as 4 upper-case hex digits with leading zeros.
 std::string FourHexDigits(int32_t value);
-
-// The value of an address box: its first four characters read as a hex
-// number, the fourth being the units digit. The box takes only hex digits;
-// should anything else reach it, such a character counts as 0, and a
-// shorter text is read as far as it goes, so the value is always 0 to FFFFH.
-int32_t AddressBoxValue(std::string_view text);
-
-// The four-digit overtype editing of an address box: one character is
-// selected at a time, the one that the next typed digit replaces.
-class AddressBoxEditor {
-public:
-    enum class Key { Left, Right, Other };
-
-    explicit AddressBoxEditor(std::string text = "0000") : text_(std::move(text)) {}
-
-    const std::string& Text() const { return text_; }
-    size_t SelStart() const { return selStart_; }
-    size_t SelLength() const { return selLength_; }
-
-    // Text written by code (StartAddress, StopAddress): caret at 0.
-    void SetText(std::string text);
-    // A mouse click or selection made outside the key rules.
-    void SetSelection(size_t start, size_t length);
-
-    // Focus gained: the first character is selected.
-    void FocusGained() { Select(0); }
-    // Every key that reaches the box: the arrows move the caret within
-    // 0 to 3, and then one character is selected at the caret; the key
-    // itself never reaches the text.
-    void KeyDown(Key key);
-    // A typed character. A hex digit (either case) replaces the selection
-    // and the next cell is selected, staying on the last one; everything
-    // else is ignored. Returns whether the text changed.
-    bool KeyPress(char32_t c);
-
-private:
-    void Select(size_t caret);
-    std::string text_;
-    size_t selStart_ = 0;
-    size_t selLength_ = 0;
-};
 
 // The listing line that Toggle breakpoint works on, found from the caret.
 struct ListingLineAt {

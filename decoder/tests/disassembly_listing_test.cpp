@@ -108,90 +108,11 @@ TEST(DisassemblyRange, ContainsBothEnds) {
     EXPECT_FALSE(r.Contains(0x0103)) << "inside the last instruction but above the stop";
 }
 
-TEST(AddressBox, ValueOfTheFirstFourCharacters) {
-    const struct {
-        const char* text;
-        int32_t value;
-    } cases[] = {
-        {"0000", 0},         {"1234", 0x1234}, {"FFFF", 0xFFFF}, {"A000", 0xA000},
-        {"12345", 0x1234},   {"12", 0x12},     {"", 0},          {"ab0f", 0xAB0F},
-        {"1G2H", 0x1020},
-    };
-    for (const auto& c : cases) EXPECT_EQ(AddressBoxValue(c.text), c.value) << c.text;
-}
-
-TEST(AddressBox, FourDigitsWithLeadingZeros) {
+TEST(DisassemblyLine, FourDigitsWithLeadingZeros) {
     EXPECT_EQ(FourHexDigits(0), "0000");
     EXPECT_EQ(FourHexDigits(0x1234), "1234");
     EXPECT_EQ(FourHexDigits(0xABCD), "ABCD");
     EXPECT_EQ(FourHexDigits(0xFFFF), "FFFF");
-}
-
-TEST(AddressBox, OvertypeFillsLeftToRightAndStaysOnTheLastCell) {
-    AddressBoxEditor box("0000");
-    box.FocusGained();
-    EXPECT_EQ(box.SelStart(), 0u);
-    EXPECT_EQ(box.SelLength(), 1u);
-    for (char c : std::string("12ab")) {
-        box.KeyDown(AddressBoxEditor::Key::Other);
-        EXPECT_TRUE(box.KeyPress(static_cast<char32_t>(c))) << c;
-    }
-    EXPECT_EQ(box.Text(), "12AB");
-    EXPECT_EQ(box.SelStart(), 3u);
-    EXPECT_EQ(box.SelLength(), 1u);
-    box.KeyDown(AddressBoxEditor::Key::Other);
-    box.KeyPress('9');
-    EXPECT_EQ(box.Text(), "12A9") << "further digits overtype the last cell";
-}
-
-TEST(AddressBox, KeysThatChangeNothing) {
-    const struct {
-        const char* name;
-        AddressBoxEditor::Key key;
-        char32_t ch;  // 0: no character event
-        size_t startCaret;
-        size_t endCaret;
-    } cases[] = {
-        {"G", AddressBoxEditor::Key::Other, U'G', 1, 1},
-        {"blank", AddressBoxEditor::Key::Other, U' ', 1, 1},
-        {"Backspace", AddressBoxEditor::Key::Other, U'\b', 2, 2},
-        {"Delete, Home, End", AddressBoxEditor::Key::Other, 0, 2, 2},
-        {"Left at 0", AddressBoxEditor::Key::Left, 0, 0, 0},
-        {"Right at 3", AddressBoxEditor::Key::Right, 0, 3, 3},
-        {"Left", AddressBoxEditor::Key::Left, 0, 2, 1},
-        {"Right", AddressBoxEditor::Key::Right, 0, 2, 3},
-        {"a non-Latin letter", AddressBoxEditor::Key::Other, U'\u0151', 0, 0},
-    };
-    for (const auto& c : cases) {
-        AddressBoxEditor box("1234");
-        box.SetSelection(c.startCaret, 1);
-        box.KeyDown(c.key);
-        if (c.ch != 0) {
-            EXPECT_FALSE(box.KeyPress(c.ch)) << c.name;
-        }
-        EXPECT_EQ(box.Text(), "1234") << c.name;
-        EXPECT_EQ(box.SelStart(), c.endCaret) << c.name;
-        EXPECT_EQ(box.SelLength(), 1u) << c.name;
-    }
-}
-
-TEST(AddressBox, KeyDownCollapsesAMouseSelectionToOneCell) {
-    AddressBoxEditor box("1234");
-    box.SetSelection(1, 3);
-    box.KeyDown(AddressBoxEditor::Key::Other);
-    box.KeyPress('F');
-    EXPECT_EQ(box.Text(), "1F34");
-    EXPECT_EQ(box.SelStart(), 2u);
-}
-
-TEST(AddressBox, DigitAfterAClickAtTheEndLengthensTheText) {
-    AddressBoxEditor box("1234");
-    box.SetSelection(4, 0);
-    box.KeyDown(AddressBoxEditor::Key::Other);
-    EXPECT_TRUE(box.KeyPress('5'));
-    EXPECT_EQ(box.Text(), "12345");
-    EXPECT_EQ(box.SelStart(), 3u);
-    EXPECT_EQ(AddressBoxValue(box.Text()), 0x1234) << "characters beyond the fourth do not count";
 }
 
 TEST(ListingLine, FoundFromTheCaret) {
