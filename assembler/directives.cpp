@@ -127,7 +127,10 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
             while (pos < t.size() && t[pos] != '"') {
                 const size_t start = pos;
                 const int code = CodePageByte(t, pos);
-                add(ByteHex(code), "\"" + t.substr(start, pos - start) + "\"", 1);
+                std::string item(1, '"');
+                item.append(t, start, pos - start);
+                item += '"';
+                add(ByteHex(code), item, 1);
             }
         } else {
             // An item that gives no value (a parenthesised number, a string

@@ -234,7 +234,10 @@ std::string SourceAssembler::NextToken() {
             pos = std::min(pos + 2, s.size());
             return lx.Token = "_EOL";
         }
-        if (s[pos] == ';') return lx.Token = ";";
+        if (s[pos] == ';') {
+            lx.Token.assign(1, ';');
+            return lx.Token;
+        }
         // A word or a string. A "#" that begins a token is read as a word of
         // its own, so that the passes consume and report it like any other.
         size_t end = pos + 1;

@@ -292,7 +292,10 @@ std::string SourceAssembler::ApplyOperator(std::string_view text, char op) {
 
 bool SourceAssembler::IsMnemonic(std::string_view word) {
     if (word.empty() || word.find('/') != std::string_view::npos) return false;
-    return MnemonicList.find("/" + Upper(word) + "/") != std::string_view::npos;
+    std::string key(1, '/');
+    key += Upper(word);
+    key += '/';
+    return MnemonicList.find(key) != std::string_view::npos;
 }
 
 std::string SourceAssembler::ClassifyOperand(std::string_view input) {
@@ -345,13 +348,17 @@ void SourceAssembler::ReportBadOperands(std::string_view mnemonic, std::initiali
     if (ListingText.size() < 4) ListingText.resize(4, ' ');
     else ListingText += ' ';
     for (const Operand* op : operands)
-        if (op && !op->Missing) ListingText += " " + Upper(op->Text);
+        if (op && !op->Missing) {
+            ListingText += ' ';
+            ListingText += Upper(op->Text);
+        }
     LineStatus = 'O';
     // The rest of the statement, up to the line end, comment or end of source.
     for (;;) {
         const std::string t = NextToken();
         if (t == "_EOL" || t == ";" || t == "_EOF") break;
-        ListingText += " " + Upper(t);
+        ListingText += ' ';
+        ListingText += Upper(t);
     }
     NextToken("Push");
 }

@@ -79,7 +79,11 @@ TEST_F(Includes, Messages) {
     Write("self.asm", " RET\r\n#INCLUDE self.asm\r\n");
     Write("ring1.asm", " RET\r\n#INCLUDE ring2.asm\r\n");
     Write("ring2.asm", " RET\r\n#INCLUDE RING1.ASM\r\n");
-    for (int i = 0; i <= 20; ++i) Write("d" + std::to_string(i) + ".asm", " RET\r\n#include d" + std::to_string(i + 1) + ".asm\r\n");
+    for (int i = 0; i <= 20; ++i) {
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 'd');
+        Write(name + ".asm", " RET\r\n#include d" + std::to_string(i + 1) + ".asm\r\n");
+    }
     struct Case {
         const char* source;
         const char* message;

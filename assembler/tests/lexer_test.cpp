@@ -18,7 +18,9 @@ std::string Tokens(SourceAssembler& as, const std::string& text) {
         out += (out.empty() ? "" : " ") + t;
         if (t == "_EOF") break;
         if (t == ";") {
-            out += "[" + as.NextToken("RawLine") + "]";
+            out += '[';
+            out += as.NextToken("RawLine");
+            out += ']';
         }
     }
     return out;

@@ -1,0 +1,78 @@
+// Assembly speed over a generated 20,000-line source (labels, comments,
+// logical and jump groups, relative jumps, PUSH, INC, DB, DW, OUT), headless,
+// beside pasmo (Debian) on the same text. Numbers in bench/assembler.md.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "assembler/assembler.h"
+
+namespace {
+
+std::string GeneratedSource() {
+    std::mt19937 random(1);
+    const char* regs[] = {"B", "C", "D", "E", "H", "L", "A", "(HL)"};
+    const char* pairs[] = {"BC", "DE", "HL", "AF", "IX"};
+    std::ostringstream s;
+    s << "        ORG 0\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        const int block = i / 10 * 10;
+        switch (i % 10) {
+            case 0: s << 'L' << i << ":    AND " << regs[random() % 8] << "  ; step " << i; break;
+            case 1: s << "        CP " << random() % 256; break;
+            case 2: s << "        XOR (IX+" << random() % 100 << ')'; break;
+            case 3: s << "        JR L" << i - 3; break;
+            case 4: s << "        CALL NZ,L" << block; break;
+            case 5: s << "        PUSH " << pairs[random() % 5]; break;
+            case 6: s << "        INC " << regs[random() % 8]; break;
+            case 7: s << "        DB 1,2,3," << i % 256; break;
+            case 8: s << "        DW L" << block << ",1234H"; break;
+            default: s << "        OUT (" << i % 256 << "),A"; break;
+        }
+        s << "\r\n";
+    }
+    return s.str();
+}
+
+void Tessera20000Lines(benchmark::State& state) {
+    const std::string source = GeneratedSource();
+    tessera::Machine machine;
+    tessera::SourceAssembler as(machine);
+    for (auto _ : state) {
+        as.AssembleSource(source);
+        benchmark::DoNotOptimize(as.ListingFile.data());
+    }
+    if (as.AssemblyFailed) state.SkipWithError("the generated source did not assemble");
+}
+BENCHMARK(Tessera20000Lines)->Unit(benchmark::kMillisecond);
+
+// The same text through pasmo, one process per run (its start-up included).
+void Pasmo20000Lines(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    std::string name = "tessera-asm-bench-";
+    name += std::to_string(::getpid());
+    const fs::path dir = fs::temp_directory_path() / name;
+    fs::create_directories(dir);
+    std::ofstream(dir / "bench.asm", std::ios::binary) << GeneratedSource();
+    const std::string command = "pasmo --bin " + (dir / "bench.asm").string() + " " + (dir / "bench.bin").string() +
+                                " > /dev/null 2>&1";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("pasmo is not available");
+            break;
+        }
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(Pasmo20000Lines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
