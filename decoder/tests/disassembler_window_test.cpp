@@ -160,6 +160,41 @@ TEST_F(DisassemblerWindowTest, TypedDigitsSetTheRangeAndEnterRuns) {
     EXPECT_EQ(Listing(w), QStringLiteral("0A01    NOP\r\n0A02    NOP\r\n"));
 }
 
+TEST_F(DisassemblerWindowTest, AddressBoxKeysThatChangeNothing) {
+    frmDisassemble* w = Open(0x1234);
+    platform::HexAddressBox* box = w->Address[0];
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int startCell;
+        int endCell;
+    } cases[] = {
+        {"Delete", Qt::Key_Delete, 1, 1}, {"Home", Qt::Key_Home, 2, 2},       {"End", Qt::Key_End, 1, 1},
+        {"Backspace", Qt::Key_Backspace, 2, 2}, {"Left at 0", Qt::Key_Left, 0, 0}, {"Right at 3", Qt::Key_Right, 3, 3},
+        {"Left", Qt::Key_Left, 2, 1},     {"Right", Qt::Key_Right, 2, 3},
+    };
+    for (const auto& c : cases) {
+        box->setSelection(c.startCell, 1);
+        QTest::keyClick(box, c.key);
+        EXPECT_EQ(box->text(), QStringLiteral("1234")) << c.name;
+        EXPECT_EQ(box->selectionStart(), c.endCell) << c.name;
+        EXPECT_EQ(box->selectedText().size(), 1) << c.name;
+    }
+    EXPECT_EQ(frmDisassemble::Range().RangeStart, 0x1234);
+}
+
+TEST_F(DisassemblerWindowTest, ATinyWindowKeepsWorking) {
+    frmDisassemble* w = Open();
+    w->SubWindow()->resize(30, 30);
+    EXPECT_GE(w->DisassemblerOutput->width(), 0);
+    EXPECT_GE(w->DisassemblerOutput->height(), 0);
+    w->Disassemble(0x0000, 0x0000);
+    EXPECT_EQ(Listing(w), QStringLiteral("0000    NOP\r\n"));
+    w->SubWindow()->resize(600, 500);
+    EXPECT_GT(w->DisassemblerOutput->height(), 100) << "the listing fills the window again";
+    EXPECT_GT(w->DisassembleBtn->x(), w->Address[1]->x());
+}
+
 TEST_F(DisassemblerWindowTest, StartAboveStopChangesNothing) {
     frmDisassemble* w = Open();
     w->Disassemble(0x0000, 0x0001);
