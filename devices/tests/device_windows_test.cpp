@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "cpu/processor.h"
 #include "devices/tests/test_devices.h"
 #include "devices/windows/hardware_frame.h"
 #include "devices/windows/latch_window.h"
@@ -151,6 +152,27 @@ TEST_F(DeviceWindows, LatchWindowShowsTheByteTheBusWrote) {
     w->HoldBox()->setCheckState(Qt::PartiallyChecked);
     m().OUTPorts(0x20)->ServiceIORQ_WR(0x20, 0x00);
     EXPECT_EQ(w->Latch().LatchValue(), 0xF9) << "a partly ticked box holds too";
+}
+
+// A program in RAM writes the latch with OUT (n),A and reads it back with
+// IN A,(n); the window shows the byte.
+TEST_F(DeviceWindows, ProgramOutputShowsInTheLatchWindow) {
+    LatchObject* w = PressLatch(Rack());
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Hardware()->Switch(5), Qt::LeftButton);  // 20H
+    w->Hardware()->AddressSet()->click();
+    const int program[] = {0x3E, 0xF8, 0xD3, 0x20, 0x3E, 0x00, 0xDB, 0x20, 0x76};  // LD A,F8H; OUT (20H),A;
+    int32_t a = 0;                                                                    // LD A,0; IN A,(20H); HALT
+    for (int byte : program) m().RAM.Store(a++, byte);
+    Processor cpu(m());
+    cpu.LoadState();
+    cpu.Reset();
+    for (int i = 0; i < 20 && cpu.Registers().PC() != 8; ++i) {
+        cpu.StepCPU();
+        cpu.StepCPU();
+    }
+    EXPECT_EQ(w->ValueLabel()->text(), QStringLiteral("F8 (248)"));
+    EXPECT_EQ(cpu.Registers().A(), 0xF8);
 }
 
 TEST_F(DeviceWindows, SetBoxOfASecondLatchOnTheSamePortIsDisabled) {
