@@ -174,6 +174,11 @@ public:
     static std::string MnemonicField(std::string_view word);
     // Two hex digits of a byte; the low and high byte of a 4-digit hex word.
     static std::string ByteHex(int byte);
+    // a + b with the 32-bit wrap-around of the location counter (it may
+    // leave 0000H to FFFFH after ORG or DS; addresses are taken modulo 64 KB).
+    static int32_t AddWrapped(int32_t a, int32_t b) {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    }
     static std::string LowHigh(std::string_view hex4);
 
     // ---- Pass 2 -----------------------------------------------------------
@@ -239,6 +244,7 @@ private:
     Machine& machine_;
     LexerState lexer_;
     int progress_ = -1;
+    int expressionDepth_ = 0;
     // Symbols in table order (pass 1: newest first is reached through the
     // index below; after sorting: sorted by name).
     std::vector<Symbol> symbols_;

@@ -35,7 +35,7 @@ int SourceAssembler::AssembleDirective(const std::string& word) {
 int SourceAssembler::DirectiveBreak() {
     // A breakpoint at the address of the next statement; BRK takes its line
     // end and the empty lines after it, so it has no listing line.
-    if (Pass == 2) machine_.ToggleBreakPoint(LocationCounter);
+    if (Pass == 2) machine_.ToggleBreakPoint(LocationCounter & 0xFFFF);
     std::string t;
     do t = NextToken();
     while (t == "_EOL");
@@ -89,7 +89,7 @@ int SourceAssembler::DirectiveOrg(const std::string& w) {
     }
     ObjectCode.clear();
     ListingText = MnemonicField(w) + Listed(x);
-    return address - LocationCounter;
+    return static_cast<int32_t>(static_cast<uint32_t>(address) - static_cast<uint32_t>(LocationCounter));
 }
 
 int SourceAssembler::DirectiveData(const std::string& w, bool words) {
@@ -105,7 +105,7 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
         if (pending == 4) {
             // A full group of four bytes is its own (continuation) line.
             if (Pass == 2) WriteContinuationLine();
-            LocationCounter += 4;
+            LocationCounter = AddWrapped(LocationCounter, 4);
             ObjectCode.clear();
             ListingText.clear();
             pending = 0;

@@ -79,7 +79,7 @@ void SourceAssembler::RunPass1() {
         if (t == "_EOL") {
             labelFlag = false;
         } else if (IsMnemonic(t)) {
-            LocationCounter += SizeInstruction(t);
+            LocationCounter = AddWrapped(LocationCounter, SizeInstruction(t));
             pendingLabel_ = -1;
             labelFlag = false;
         } else if (t == ";") {

@@ -124,13 +124,13 @@ void SourceAssembler::AssembleInstruction(const std::string& word) {
         StoreBytes();
         DoEvents();
     }
-    LocationCounter += size;
+    LocationCounter = AddWrapped(LocationCounter, size);
 }
 
 void SourceAssembler::WriteListingLine(int size) {
     if (LineStatus != ' ') AssemblyFailed = true;
     std::string line = Hex4(LocationCounter & 0xFFFF);
-    line += machine_.BreakPoints.CheckBreakPoint(LocationCounter, size) ? '*' : ' ';
+    line += machine_.BreakPoints.CheckBreakPoint(LocationCounter & 0xFFFF, size) ? '*' : ' ';
     line += PadTo(ObjectCode, 12);
     line += LineStatus;
     line += ' ';
@@ -144,7 +144,7 @@ void SourceAssembler::WriteListingLine(int size) {
 void SourceAssembler::StoreBytes() {
     // Groups of three characters: two hex digits and a blank.
     for (size_t k = 0; k + 1 < ObjectCode.size(); k += 3)
-        machine_.RAM.Store(LocationCounter + static_cast<int32_t>(k / 3), HexToLong(ObjectCode.substr(k, 2)));
+        machine_.RAM.Store(AddWrapped(LocationCounter, static_cast<int32_t>(k / 3)), HexToLong(ObjectCode.substr(k, 2)));
 }
 
 void SourceAssembler::WriteContinuationLine() {
@@ -333,7 +333,7 @@ int SourceAssembler::EncodeRelative(const std::string& w) {
         inRange = e >= -128 && e <= 255;
     } else {
         const int32_t address = target.Class == "n" ? value(target.Text) & 0xFFFF : HexToLong(LookupSymbol16(target.Text));
-        e = address - ((LocationCounter + 2) & 0xFFFF);
+        e = address - (AddWrapped(LocationCounter, 2) & 0xFFFF);
         if (e > 32767) e -= 65536;  // the shorter way round the 64 KB address space
         if (e < -32768) e += 65536;
         inRange = e >= -128 && e <= 127;

@@ -198,6 +198,18 @@ std::string SourceAssembler::LookupIndexSymbol(std::string_view text) {
 // ---- Expressions -------------------------------------------------------------
 
 std::string SourceAssembler::EvaluateExpression(std::string_view input) {
+    // Parentheses nested deeper than this make the expression bad instead
+    // of exhausting the stack.
+    constexpr int MaxDepth = 64;
+    if (expressionDepth_ >= MaxDepth) {
+        LineStatus = 'N';
+        return "0";
+    }
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(expressionDepth_);
     std::string text(input);
     bool outer = false;
     if (!text.empty() && text[0] == '(' && ClosingParenthesis(text, 0) == text.size() - 1) {

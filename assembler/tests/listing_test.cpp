@@ -266,5 +266,25 @@ TEST(Listing, LabelNamedLikeAnInstruction) {
     EXPECT_EQ(b.Statements()[1][17], 'O');
 }
 
+TEST(Listing, LocationCounterBeyondSixtyFourKilobytesWraps) {
+    // Code past FFFFH goes on at 0000H; the listing shows the low 16 bits.
+    Assembled a(" ORG 0FFFFH\r\n JP 1234H\r\n ORG 7FFFFFFFH\r\n DS 10\r\n RET\r\n");
+    EXPECT_EQ(a.machine.RAM.Read(0xFFFF), 0xC3);
+    EXPECT_EQ(a.Bytes(0, 2), "34 12");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1].substr(0, 4), "FFFF");
+    EXPECT_EQ(lines[4].substr(0, 7), "0009 C9");
+    EXPECT_EQ(a.machine.RAM.Read(9), 0xC9);
+}
+
+TEST(Listing, DeeplyNestedParenthesesAreABadNumber) {
+    const std::string deep = std::string(500, '(') + "1+1" + std::string(500, ')');
+    Assembled a(" AND " + deep + "\r\n RET\r\n");
+    ASSERT_TRUE(a.ran);
+    EXPECT_NE(a.Statements()[0][17], ' ');
+    EXPECT_TRUE(a.as.AssemblyFailed);
+}
+
 }  // namespace
 }  // namespace tessera
