@@ -112,8 +112,10 @@ bool Processor::StepCPU() {
         FetchHalf();
     else
         ExecuteHalf();
-    if (!machine_.Components.empty()) ClockDevices();
+    // The tail: window events run once, after the half's work (a step
+    // requested meanwhile is dropped), then the devices tick.
     DoEvents();
+    if (!machine_.Components.empty()) ClockDevices();
     stepping_ = false;
     return true;
 }

@@ -17,12 +17,12 @@
 //
 // One call of StepCPU runs one half of an instruction, so an instruction
 // takes two calls and a repeating block instruction two calls per
-// iteration. Every call ends by giving each device in Components two clock
-// ticks. No window events run inside a half-step: the observer and the
-// views only redraw. DoEvents() runs once at the end of each call, after the
-// half-step's work and its device ticks; a StepCPU called meanwhile (a timer
-// tick, a button press) is dropped and returns false, so a half-step never
-// starts while another is in progress.
+// iteration. No window events run inside a half: the observer and the
+// views only redraw. Every call ends with its tail: DoEvents() once, after
+// the half's work, then two clock ticks for each device in Components. A
+// StepCPU called meanwhile (a timer tick, a button press during the tail's
+// events, a device's tick) is dropped and returns false, so a half-step
+// never starts while another is in progress.
 #include <array>
 #include <cstdint>
 #include <vector>
