@@ -128,7 +128,8 @@ void Processor::FetchHalf() {
     // The decoder's RegistersStyle text and length depend on the bytes of
     // the instruction alone (at most four), not on its address: recent
     // results are kept by those bytes.
-    const uint32_t bytes = static_cast<uint32_t>(Mem(pc) << 24 | Mem(pc + 1) << 16 | Mem(pc + 2) << 8 | Mem(pc + 3));
+    auto byte = [&](int k) { return static_cast<uint32_t>(Mem(pc + k)); };
+    const uint32_t bytes = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
     DecodeCacheEntry& entry = decodeCache_[(bytes * 2654435761u) >> (32 - kDecodeCacheBits)];
     if (!entry.valid || entry.bytes != bytes) {
         DisassembleInstruction(machine_.RAM, pc, DecodeStyle::RegistersStyle, entry.decoded);
