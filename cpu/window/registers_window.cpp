@@ -41,28 +41,22 @@ constexpr int kFrameHeight = 720;
 
 // The two lamp pictures of ImageList1: a disc ten pixels across with a
 // one-pixel black rim, centred on light grey, red when lit, grey when dark.
+QPixmap DrawLamp(const QColor& disc) {
+    QPixmap p(16, 16);
+    p.fill(QColor(0xC0, 0xC0, 0xC0));
+    QPainter g(&p);
+    g.setPen(Qt::black);
+    g.setBrush(disc);
+    g.drawEllipse(3, 3, 9, 9);
+    return p;
+}
+
 const QPixmap& LampPicture(bool lit) {
-    static const QPixmap pictures[2] = {[] {
-                                            QPixmap p(16, 16);
-                                            p.fill(QColor(0xC0, 0xC0, 0xC0));
-                                            QPainter g(&p);
-                                            g.setRenderHint(QPainter::Antialiasing, false);
-                                            g.setPen(Qt::black);
-                                            g.setBrush(QColor(0x80, 0x80, 0x80));
-                                            g.drawEllipse(3, 3, 9, 9);
-                                            return p;
-                                        }(),
-                                        [] {
-                                            QPixmap p(16, 16);
-                                            p.fill(QColor(0xC0, 0xC0, 0xC0));
-                                            QPainter g(&p);
-                                            g.setRenderHint(QPainter::Antialiasing, false);
-                                            g.setPen(Qt::black);
-                                            g.setBrush(QColor(0xFF, 0x00, 0x00));
-                                            g.drawEllipse(3, 3, 9, 9);
-                                            return p;
-                                        }()};
-    return pictures[lit ? 1 : 0];
+    // Made once and kept to the end: a pixmap must not outlive the
+    // application object, which static destruction would make it do.
+    static const auto* pictures =
+        new std::array<QPixmap, 2>{DrawLamp(QColor(0x80, 0x80, 0x80)), DrawLamp(QColor(0xFF, 0x00, 0x00))};
+    return (*pictures)[lit ? 1 : 0];
 }
 
 QString Hex(int32_t v, int digits) { return QStringLiteral("%1").arg(v, digits, 16, QLatin1Char('0')).toUpper(); }

@@ -116,12 +116,17 @@ TEST_F(RegistersWindowTest, OpensWithEveryRegisterZeroAndTheProcessorStopped) {
 }
 
 TEST_F(RegistersWindowTest, EveryViewMenuBringsTheOneWindowToTheFrontUnchanged) {
-    RegistersWindow* w = Open();
-    ASSERT_NE(w, nullptr);
-    R().SetA(0x55);
     frame_->mnuMemoryViewer_Click();
     auto* memory = qobject_cast<MemoryWindow*>(frame_->LoadedWindow(windows::Memory));
     ASSERT_NE(memory, nullptr);
+    // The first opening, from another window's View menu, loads it.
+    R().SetA(0x77);
+    memory->mnuRegisters->trigger();
+    auto* w = qobject_cast<RegistersWindow*>(frame_->LoadedWindow(windows::Registers));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Text(w, "RegAHexValue"), "00");
+    EXPECT_TRUE(w->BusackLED->Lit());
+    R().SetA(0x55);
     const std::vector<std::pair<const char*, QAction*>> items = {
         {"frame", frame_->mnuRegisters}, {"memory window", memory->mnuRegisters}, {"registers window", w->mnuRegisters}};
     for (const auto& [where, item] : items) {
