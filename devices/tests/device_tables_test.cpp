@@ -26,7 +26,7 @@ int PortsHeldBy(const Machine& m, const BusDevice* d) {
     return n;
 }
 
-TEST(DeviceTables, KeysFollowComponentCountAndAreNeverReused) {
+TEST(DeviceLifecycle, KeysFollowComponentCountAndAreNeverReused) {
     Machine m;
     auto a = std::make_unique<LatchDevice>(m);
     auto b = LoadedChainDevice(m);
@@ -47,7 +47,7 @@ TEST(DeviceTables, KeysFollowComponentCountAndAreNeverReused) {
     EXPECT_EQ(m.Components.InOrder(), (std::vector<BusDevice*>{b.get(), c.get(), d.get()}));
 }
 
-TEST(DeviceTables, AddressSwitchesAndMasks) {
+TEST(DeviceLifecycle, AddressSwitchesAndMasks) {
     Machine m;
     LatchDevice latch(m);
     latch.Load();
@@ -83,7 +83,7 @@ TEST(DeviceTables, AddressSwitchesAndMasks) {
     }
 }
 
-TEST(DeviceTables, SetBoxClaimsAndReleasesEveryPort) {
+TEST(DeviceLifecycle, SetBoxClaimsAndReleasesEveryPort) {
     Machine m;
     auto chain = LoadedChainDevice(m);
     chain->SetPortAddress(0x20);
@@ -98,7 +98,7 @@ TEST(DeviceTables, SetBoxClaimsAndReleasesEveryPort) {
 // A latch at port 5 and a four-port device at base 4 fight over port 5.
 // Whoever ticks first wins, the other's box is disabled, and closing them in
 // either order leaves the tables consistent.
-TEST(DeviceTables, TwoDevicesFightingOverOnePortCloseInEitherOrder) {
+TEST(DeviceLifecycle, TwoDevicesFightingOverOnePortCloseInEitherOrder) {
     for (bool latchFirst : {true, false}) {
         for (bool closeLatchFirst : {true, false}) {
             const std::string name = std::string(latchFirst ? "latch ticks first" : "chain ticks first") +
@@ -142,7 +142,7 @@ TEST(DeviceTables, TwoDevicesFightingOverOnePortCloseInEitherOrder) {
     }
 }
 
-TEST(DeviceTables, ChangingTheAddressOfATickedDeviceFreesItsPortsAndClaimsNothing) {
+TEST(DeviceLifecycle, ChangingTheAddressOfATickedDeviceFreesItsPortsAndClaimsNothing) {
     Machine m;
     LatchDevice latch(m);
     latch.Load();
@@ -159,7 +159,7 @@ TEST(DeviceTables, ChangingTheAddressOfATickedDeviceFreesItsPortsAndClaimsNothin
     EXPECT_TRUE(chain->AddressSetEnabled()) << "port 0 is free again";
 }
 
-TEST(DeviceTables, NewAddressOnATakenPortDisablesTheBox) {
+TEST(DeviceLifecycle, NewAddressOnATakenPortDisablesTheBox) {
     Machine m;
     LatchDevice a(m), b(m);
     a.Load();
@@ -172,7 +172,7 @@ TEST(DeviceTables, NewAddressOnATakenPortDisablesTheBox) {
     EXPECT_TRUE(b.AddressSetEnabled());
 }
 
-TEST(DeviceTables, ClosingGivesBackOnlyEntriesStillItsOwn) {
+TEST(DeviceLifecycle, ClosingGivesBackOnlyEntriesStillItsOwn) {
     Machine m;
     LatchDevice latch(m), intruder(m);
     latch.Load();
@@ -193,7 +193,7 @@ TEST(DeviceTables, ClosingGivesBackOnlyEntriesStillItsOwn) {
     EXPECT_EQ(m.Priority(1), other.get());
 }
 
-TEST(DeviceTables, DevicesTakeTheLowestFreePositionAndListFreeOnes) {
+TEST(DeviceLifecycle, DevicesTakeTheLowestFreePositionAndListFreeOnes) {
     Machine m;
     auto a = LoadedChainDevice(m);
     auto b = LoadedChainDevice(m);
@@ -226,7 +226,7 @@ TEST(DeviceTables, DevicesTakeTheLowestFreePositionAndListFreeOnes) {
     EXPECT_EQ(d->PriorityPosition(), 2) << "the lowest free position";
 }
 
-TEST(DeviceTables, SixtyFirstDeviceGetsNoPositionUntilOneIsFreed) {
+TEST(DeviceLifecycle, SixtyFirstDeviceGetsNoPositionUntilOneIsFreed) {
     Machine m;
     std::vector<std::shared_ptr<ChainDevice>> devices;
     for (int i = 0; i < 60; ++i) devices.push_back(LoadedChainDevice(m));
@@ -251,7 +251,7 @@ TEST(DeviceTables, SixtyFirstDeviceGetsNoPositionUntilOneIsFreed) {
     EXPECT_EQ(m.Priority(10), nullptr);
 }
 
-TEST(DeviceTables, DroppedDeviceUnloadsItself) {
+TEST(DeviceLifecycle, DroppedDeviceUnloadsItself) {
     Machine m;
     {
         auto chain = LoadedChainDevice(m);
@@ -266,7 +266,7 @@ TEST(DeviceTables, DroppedDeviceUnloadsItself) {
     for (int p = 0; p <= 60; ++p) ASSERT_EQ(m.Priority(p), nullptr) << p;
 }
 
-TEST(DeviceTables, ClosedDeviceClaimsNothing) {
+TEST(DeviceLifecycle, ClosedDeviceClaimsNothing) {
     Machine m;
     LatchDevice latch(m);
     latch.Load();
