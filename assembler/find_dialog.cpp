@@ -311,8 +311,8 @@ frmFindNotFound::frmFindNotFound(QWidget* parent) : QDialog(parent) {
     PlaceTwips(OK, 210, 720, 675, ButtonHeight);
     OK->setDefault(true);
     connect(OK, &QPushButton::clicked, this, &QDialog::accept);
-    setFixedSize(platform::TwipsToPixelsX(2565, this), platform::TwipsToPixelsY(1155, this) -
-                                                          (frameGeometry().height() - height()));
+    // The client area ends a little below the OK button.
+    setFixedSize(platform::TwipsToPixelsX(2565, this), platform::TwipsToPixelsY(720 + ButtonHeight + 75, this));
     // Load: the beep, and the box centred on the screen.
     platform::MessageBeep();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 
 #include "frame/localised_texts.h"
 #include "frame/main_form.h"
@@ -240,8 +241,11 @@ void frmDisassemble::RedoDisassemble() {
 void frmDisassemble::AddBreakpoint(int32_t m) {
     if (!Range().Contains(m)) return;
     const int caret = DisassemblerOutput->SelStart();
+    const int top = DisassemblerOutput->verticalScrollBar()->value();
     Run();
     DisassemblerOutput->SetSelStart(caret);
+    // The listing stays where the user was reading it.
+    DisassemblerOutput->verticalScrollBar()->setValue(top);
 }
 
 // ----------------------------------------------------------------- commands

@@ -310,6 +310,15 @@ TEST_F(DisassemblerWindowTest, AddBreakpointRunsOnlyForAnAddressInTheRange) {
     w->AddBreakpoint(0x0101);
     EXPECT_EQ(Listing(w), QStringLiteral("0100    NOP\r\n0101    INC  (HL)\r\n"));
     EXPECT_EQ(w->DisassemblerOutput->SelStart(), 5) << "the caret stays where it was";
+
+    // Inside a long listing the view stays where the user was reading.
+    w->Disassemble(0x0000, 0x0FFF);
+    w->DisassemblerOutput->SetSelStart(13 * 2000);
+    const int top = w->DisassemblerOutput->FirstVisibleLine();
+    ASSERT_GT(top, 0);
+    w->AddBreakpoint(0x0800);
+    EXPECT_EQ(w->DisassemblerOutput->SelStart(), 13 * 2000);
+    EXPECT_EQ(w->DisassemblerOutput->FirstVisibleLine(), top);
 }
 
 TEST_F(DisassemblerWindowTest, RedoDisassembleLeavesAClosedMemoryWindowClosed) {
