@@ -347,6 +347,12 @@ bool frmDisassemble::ListingKeyDown(const QKeyEvent& e) const {
 }
 
 bool frmDisassemble::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Address[0] || watched == Address[1]) && event->type() == QEvent::ShortcutOverride) {
+        // The window's menu shortcuts (Ctrl+A, Ctrl+C, ...) win over the
+        // line edit's own editing keys, which the box discards anyway.
+        event->ignore();
+        return true;
+    }
     if ((watched == Address[0] || watched == Address[1]) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -181,6 +181,15 @@ TEST_F(DisassemblerWindowTest, AddressBoxKeysThatChangeNothing) {
         EXPECT_EQ(box->selectedText().size(), 1) << c.name;
     }
     EXPECT_EQ(frmDisassemble::Range().RangeStart, 0x1234);
+
+    // Menu shortcuts are not taken over by the boxes or the listing.
+    for (QWidget* target : {static_cast<QWidget*>(w->Address[0]), static_cast<QWidget*>(w->DisassemblerOutput)}) {
+        for (const QKeyCombination& key : {Qt::CTRL | Qt::Key_A, Qt::CTRL | Qt::Key_C, QKeyCombination(Qt::Key_F3)}) {
+            QKeyEvent override(QEvent::ShortcutOverride, key.key(), key.keyboardModifiers());
+            QCoreApplication::sendEvent(target, &override);
+            EXPECT_FALSE(override.isAccepted()) << target->objectName().toStdString() << " " << key.toCombined();
+        }
+    }
 }
 
 TEST_F(DisassemblerWindowTest, ATinyWindowKeepsWorking) {
