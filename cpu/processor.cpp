@@ -99,6 +99,19 @@ bool BreaksBefore(const FetchRow& row, std::string_view text) {
     return false;
 }
 
+// The up to four bytes at pc that select the decoded instruction, the byte
+// at pc lowest. Addresses wrap round at FFFFH.
+uint32_t InstructionBytes(const Ram& ram, int32_t pc) {
+    const auto& bytes = ram.Bytes();
+    if (pc >= 0 && pc <= Ram::Size - 4) {
+        const uint8_t* b = bytes.data() + pc;
+        return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+    }
+    uint32_t key = 0;
+    for (int k = 3; k >= 0; --k) key = key << 8 | static_cast<uint32_t>(ram.Read(pc + k));
+    return key;
+}
+
 }  // namespace
 
 Processor::Processor(Machine& machine) : machine_(machine), decodeCache_(size_t{1} << kDecodeCacheBits) {}
@@ -127,32 +140,41 @@ void Processor::FetchHalf() {
     const int32_t pc = r.PC();
     // The decoder's RegistersStyle text and length depend on the bytes of
     // the instruction alone (at most four), not on its address: recent
-    // results are kept by those bytes.
-    auto byte = [&](int k) { return static_cast<uint32_t>(Mem(pc + k)); };
-    const uint32_t bytes = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    // results are kept by those bytes, together with what the fetch half
+    // makes of the text.
+    const uint32_t bytes = InstructionBytes(machine_.RAM, pc);
     DecodeCacheEntry& entry = decodeCache_[(bytes * 2654435761u) >> (32 - kDecodeCacheBits)];
     if (!entry.valid || entry.bytes != bytes) {
         DisassembleInstruction(machine_.RAM, pc, DecodeStyle::RegistersStyle, entry.decoded);
         entry.bytes = bytes;
         entry.valid = true;
-        entry.row = RowOf(entry.decoded.InstructionText);
+        const RowIndex row = RowOf(entry.decoded.InstructionText);
+        entry.row = row;
+        entry.breakOption = static_cast<uint8_t>(
+            BreaksBefore(*kRows[row], entry.decoded.InstructionText) ? kRows[row]->option : BreakOption::None);
     }
     r.Instruction.InstructionText.assign(entry.decoded.InstructionText);
-    r.Instruction.InstructionLength = entry.decoded.InstructionLength;
-    const std::string& text = r.Instruction.InstructionText;
-    if (ProcessorObserver* o = r.Observer()) o->CurrentInstructionShown(text);
+    const int length = entry.decoded.InstructionLength;
+    r.Instruction.InstructionLength = length;
+    if (ProcessorObserver* o = r.Observer()) o->CurrentInstructionShown(r.Instruction.InstructionText);
     r.InstructionAddress = pc;
 
     const FetchRow& row = *kRows[entry.row];
     if (row.lightsM1) SetLamp(Lamp::M1, true);
     if (row.advances) {
         r.SetR(r.R() + 1);
-        r.SetPC(pc + r.Instruction.InstructionLength);
+        r.SetPC(pc + length);
     }
-    const bool ticked = (row.option == BreakOption::RAMWrite && RAMWriteBreak) ||
-                        (row.option == BreakOption::IN && INBreak) || (row.option == BreakOption::OUT && OUTBreak);
-    if (ticked && BreaksBefore(row, text)) Break();
-    if (machine_.BreakPoints.CheckBreakPoint(pc, r.Instruction.InstructionLength)) Break();
+    bool breaks = false;
+    switch (static_cast<BreakOption>(entry.breakOption)) {
+    case BreakOption::RAMWrite: breaks = RAMWriteBreak; break;
+    case BreakOption::IN: breaks = INBreak; break;
+    case BreakOption::OUT: breaks = OUTBreak; break;
+    case BreakOption::None: break;
+    }
+    if (breaks) Break();
+    const BreakPointList& breakPoints = machine_.BreakPoints;
+    if (breakPoints.BreakPointCount() > 0 && breakPoints.CheckBreakPoint(pc, length)) Break();
     r.FetchPending = false;
 }
 
@@ -268,7 +290,7 @@ void Processor::DoRedrawMemoryEditor(int32_t m) {
     if (s <= m && m <= e) views->RedrawMemoryEditor();
 }
 
-void Processor::Refresh(int32_t first, int32_t second) {
+void Processor::RefreshWord(int32_t first, int32_t second) {
     // A 16-bit store: the registers are redrawn once, the memory page when
     // either byte lies on it.
     if (machine_.RegisterFormVisible) machine_.Views()->CheckRegisterViews();

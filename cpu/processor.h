@@ -145,8 +145,15 @@ private:
         return a;
     }
     // The refresh after a store of one byte, or of two bytes at once.
-    void Refresh(int32_t m) { DoRedrawMemoryEditor(m); }
-    void Refresh(int32_t first, int32_t second);
+    // Headless (neither window loaded) they do nothing, tested here so that
+    // a store costs no call.
+    void Refresh(int32_t m) {
+        if (machine_.RegisterFormVisible || machine_.MemoryFormVisible) DoRedrawMemoryEditor(m);
+    }
+    void Refresh(int32_t first, int32_t second) {
+        if (machine_.RegisterFormVisible || machine_.MemoryFormVisible) RefreshWord(first, second);
+    }
+    void RefreshWord(int32_t first, int32_t second);
 
     // Shared operations
     bool Condition(int cc) const;
@@ -181,7 +188,8 @@ private:
     struct DecodeCacheEntry {
         uint32_t bytes = 0;
         bool valid = false;
-        uint8_t row = 0;  // how the fetch half treats it
+        uint8_t row = 0;          // how the fetch half treats it
+        uint8_t breakOption = 0;  // the option that breaks before it, if any
         DecodedInstruction decoded;
     };
     static constexpr int kDecodeCacheBits = 10;

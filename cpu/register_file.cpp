@@ -2,11 +2,6 @@
 
 namespace tessera {
 
-void RegisterFile::SetPC(int32_t v) {
-    Store16(pc_, v, Register::PC);
-    halted_ = false;
-}
-
 namespace {
 // What clearing a flag clears with it: C, N and P/V also bits 5 and 3,
 // H also bit 5, S and Z only themselves.
@@ -31,21 +26,6 @@ void RegisterFile::SetOverflowFlag(bool v) {
 void RegisterFile::SetParityFlag(int32_t value) {
     WriteFlag(kFlagPV, EvenParity(value));
     SetPVLetter('P');
-}
-
-void RegisterFile::WriteFlags(int written, int values, PV pv) {
-    const int set = written & values;
-    int cleared = written & ~values;
-    if (cleared & (kFlagC | kFlagN | kFlagPV)) cleared |= 0x28;
-    if (cleared & kFlagH) cleared |= 0x20;
-    SetF((f_ & ~cleared) | set);
-    if (pv == PV::Overflow) SetPVLetter('V');
-    if (pv == PV::Parity) SetPVLetter('P');
-}
-
-void RegisterFile::SetPVLetter(char letter) {
-    pvLetter_ = letter;
-    if (observer_) observer_->PVLetterWritten(false);
 }
 
 void RegisterFile::ExchangePVLetters() {

@@ -150,7 +150,11 @@ public:
     void SetIX(int32_t v) { Store16(ix_, v, Register::IX); }
     void SetIY(int32_t v) { Store16(iy_, v, Register::IY); }
     void SetSP(int32_t v) { Store16(sp_, v, Register::SP); }
-    void SetPC(int32_t v);
+    // Writing PC also ends a HALT's wait (see halted_).
+    void SetPC(int32_t v) {
+        Store16(pc_, v, Register::PC);
+        halted_ = false;
+    }
     void SetIFF1(bool v) { SetFlipFlop(iff1_, v, Register::IFF1); }
     void SetIFF2(bool v) { SetFlipFlop(iff2_, v, Register::IFF2); }
     void SetIMFa(bool v) { SetFlipFlop(imfa_, v, Register::IMFa); }
@@ -202,7 +206,15 @@ public:
     enum class PV : uint8_t { Unchanged, Overflow, Parity };
     // Writes every flag whose bit is in `written` from the same bit of
     // `values`, with the same final F as the single flag setters.
-    void WriteFlags(int written, int values, PV pv = PV::Unchanged);
+    void WriteFlags(int written, int values, PV pv = PV::Unchanged) {
+        const int set = written & values;
+        int cleared = written & ~values;
+        if (cleared & (kFlagC | kFlagN | kFlagPV)) cleared |= 0x28;
+        if (cleared & kFlagH) cleared |= 0x20;
+        SetF((f_ & ~cleared) | set);
+        if (pv == PV::Overflow) SetPVLetter('V');
+        if (pv == PV::Parity) SetPVLetter('P');
+    }
 
     // The P/V letters of F and F': 'V' or 'P'.
     char PVLetter() const { return pvLetter_; }
@@ -257,7 +269,10 @@ private:
         Notify(which);
     }
     void WriteFlag(int bit, bool v);
-    void SetPVLetter(char letter);
+    void SetPVLetter(char letter) {
+        pvLetter_ = letter;
+        if (observer_) observer_->PVLetterWritten(false);
+    }
 
     ProcessorObserver* observer_ = nullptr;
 
