@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 #include "platform/events.h"
 #include "platform/mdi.h"
 #include "platform/message_box.h"
+#include "platform/modal.h"
 
 namespace tessera {
 namespace {
@@ -234,6 +236,23 @@ TEST_F(FrameTest, WindowsNotBuiltAreReportedPlainly) {
     EXPECT_TRUE(frame->ChildWindows().isEmpty());
     EXPECT_EQ(frame->SourceWindowSerial(), 0) << "no serial spent on a window not built";
     EXPECT_FALSE(platform::BusyPointerShown());
+}
+
+TEST_F(FrameTest, AboutIsShownModallyAndGoesWhenClosed) {
+    QPointer<QDialog> shown;
+    int modalRuns = 0;
+    ScopedWindowFactory about(windows::About, [] { return new QDialog; });
+    platform::ScopedModalRunner runner([&](QDialog& d) {
+        ++modalRuns;
+        shown = &d;
+        return int(QDialog::Accepted);
+    });
+    frame->Load();
+    frame->mnuAbout_Click();
+    EXPECT_EQ(modalRuns, 1);
+    EXPECT_TRUE(frame->ChildWindows().isEmpty()) << "a dialog is not an MDI child";
+    platform::FlushDeferredDeletes();
+    EXPECT_TRUE(shown.isNull()) << "the box is deleted after it closed";
 }
 
 TEST_F(FrameTest, HelpOpensTheHelpFileAtContentsOrContext) {
