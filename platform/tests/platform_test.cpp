@@ -9,6 +9,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QTimer>
 #include <QPointer>
 #include <QTest>
 #include <cstdlib>
@@ -76,6 +79,38 @@ TEST(MessageBox, RunnerSeesTheRequestAndAnswers) {
     EXPECT_EQ(shown[0].icon, MsgIcon::Question);
     MsgBox(QStringLiteral("x"), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Saját"));
     EXPECT_EQ(shown[1].caption, QStringLiteral("Saját"));
+}
+
+// The real box, played by a timer: a button pressed by its text, or Escape.
+TEST(MessageBox, RealBoxReturnsThePressedButton) {
+    struct Case {
+        MsgButtons buttons;
+        const char* press;  // button text, or nullptr for Escape
+        MsgResult expected;
+    };
+    const Case cases[] = {
+        {MsgButtons::YesNoCancel, "&Nem", MsgResult::No},
+        {MsgButtons::YesNoCancel, nullptr, MsgResult::Cancel},
+        {MsgButtons::OK, nullptr, MsgResult::OK},
+        {MsgButtons::OKCancel, "&OK", MsgResult::OK},
+        {MsgButtons::RetryCancel, "Ú&jra", MsgResult::Retry},
+        {MsgButtons::AbortRetryIgnore, "&Kihagyás", MsgResult::Ignore},
+    };
+    SetLanguage(Language::Hungarian);
+    for (const Case& c : cases) {
+        QTimer::singleShot(0, [&c] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            if (!c.press) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QString::fromUtf8(c.press)) b->click();
+        });
+        EXPECT_EQ(MsgBox(QStringLiteral("Kérdés"), c.buttons, MsgIcon::Question), c.expected)
+            << "pressing " << (c.press ? c.press : "Escape");
+    }
 }
 
 TEST(MessageBox, ButtonTextsFollowTheLanguage) {
