@@ -48,4 +48,24 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 
 int RunningHandlers(const QObject* obj) { return Running().value(obj, 0); }
 
+KeepAlive::KeepAlive(const QObject* obj) : obj_(obj) {
+    if (!obj_) return;
+    ++Running()[obj_];
+    // The frame around a child window is what UnloadLater deletes.
+    QObject* p = obj_->parent();
+    if (p && p->isWidgetType() && static_cast<QWidget*>(p)->windowType() == Qt::SubWindow) {
+        parent_ = p;
+        ++Running()[parent_];
+    }
+}
+
+KeepAlive::~KeepAlive() {
+    auto release = [](const QObject* o) {
+        auto it = Running().find(o);
+        if (it != Running().end() && --it.value() <= 0) Running().erase(it);
+    };
+    if (obj_) release(obj_);
+    if (parent_) release(parent_);
+}
+
 }  // namespace tessera::platform

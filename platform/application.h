@@ -25,4 +25,21 @@ public:
 // How many handlers of obj (or of any object inside it) are running now.
 int RunningHandlers(const QObject* obj);
 
+// Holds obj as if one of its handlers were running, for code that calls
+// into a window from outside its own events and may let events run
+// meanwhile (the processor ticking every device window): a window closed
+// during that time stays until the hold ends.
+//     for (BusDevice* d : devices) { platform::KeepAlive hold(window(d)); d->ClockTick(2); }
+class KeepAlive {
+public:
+    explicit KeepAlive(const QObject* obj);
+    ~KeepAlive();
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    const QObject* obj_;
+    const QObject* parent_ = nullptr;
+};
+
 }  // namespace tessera::platform

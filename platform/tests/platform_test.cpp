@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/busy_pointer.h"
 #include "platform/common_dialog.h"
 #include "platform/events.h"
@@ -381,6 +382,23 @@ TEST_F(FrameFixture, WindowSurvivesACloseDuringItsOwnHandler) {
         EXPECT_TRUE(pa.isNull()) << c.name << ": deleted once the handler returned";
         EXPECT_TRUE(frame.ChildWindows().isEmpty()) << c.name;
     }
+}
+
+// A window that other code holds (it calls into the window from outside
+// the window's own events) stays while held, even when closed meanwhile.
+TEST_F(FrameFixture, HeldWindowStaysUntilReleased) {
+    auto* a = new TestChild(QStringLiteral("A"), false);
+    frame.AddChild(a);
+    QPointer<TestChild> pa(a);
+    {
+        KeepAlive hold(a);
+        a->Unload();
+        ProcessPendingEvents();
+        FlushDeferredDeletes();
+        EXPECT_FALSE(pa.isNull()) << "held";
+    }
+    FlushDeferredDeletes();
+    EXPECT_TRUE(pa.isNull()) << "deleted once released";
 }
 
 }  // namespace
