@@ -52,6 +52,18 @@ public:
     // A snapshot, so that a device may leave the collection while the
     // caller walks it (a device window can close during a clock tick).
     std::vector<BusDevice*> InOrder() const;
+    // The same snapshot into the caller's vector, which keeps its storage
+    // from call to call (the processor takes one every half-step).
+    void InOrder(std::vector<BusDevice*>& out) const {
+        out.clear();
+        for (const auto& e : entries_) out.push_back(e.second);
+    }
+    // Whether device is still in the collection.
+    bool Contains(const BusDevice* device) const {
+        for (const auto& e : entries_)
+            if (e.second == device) return true;
+        return false;
+    }
 
 private:
     std::vector<std::pair<std::string, BusDevice*>> entries_;
