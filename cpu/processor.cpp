@@ -2,7 +2,6 @@
 // I/O port latches and the interrupts.
 #include "cpu/processor.h"
 
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -193,13 +192,13 @@ void Processor::Break() {
 void Processor::ClockDevices() {
     // A device may leave the collection (its window closes) while an
     // earlier one ticks: each is ticked only while it is still a member.
-    const std::vector<BusDevice*> devices = machine_.Components.InOrder();
-    for (size_t i = 0; i < devices.size(); ++i) {
-        if (i > 0) {
-            const std::vector<BusDevice*> now = machine_.Components.InOrder();
-            if (std::find(now.begin(), now.end(), devices[i]) == now.end()) continue;
-        }
-        devices[i]->ClockTick(2);
+    // The snapshot lives in a member so that a step allocates nothing; a
+    // half-step never runs inside another, so it is never in use twice.
+    machine_.Components.InOrder(clockedDevices_);
+    for (size_t i = 0; i < clockedDevices_.size(); ++i) {
+        BusDevice* device = clockedDevices_[i];
+        if (i > 0 && !machine_.Components.Contains(device)) continue;
+        device->ClockTick(2);
     }
 }
 

@@ -197,6 +197,7 @@ private:
     Machine& machine_;
     RegisterFile regs_;
     std::vector<DecodeCacheEntry> decodeCache_;
+    std::vector<BusDevice*> clockedDevices_;  // ClockDevices' snapshot
     std::array<bool, 4> lamps_{};
     bool stepping_ = false;
 };
