@@ -160,7 +160,10 @@ public:
 
         if (report.empty()) return report;
         std::string head = "instruction";
-        for (int b : bytes) head += " " + Hex(b, 2);
+        for (int b : bytes) {
+            head += ' ';
+            head += Hex(b, 2);
+        }
         head += " (" + cpu_.Registers().Instruction.InstructionText + ") from AF=" + Hex(before.af, 4) +
                 " BC=" + Hex(before.bc, 4) + " DE=" + Hex(before.de, 4) + " HL=" + Hex(before.hl, 4) +
                 " SP=" + Hex(before.sp, 4) + " IX=" + Hex(before.ix, 4) + " IY=" + Hex(before.iy, 4) + ":\n";
