@@ -286,6 +286,25 @@ TEST_F(RegistersWindowTest, BusRequestCompletesTheInstructionAndAlwaysGrantsTheB
     EXPECT_FALSE(w->SingleStep->isEnabled());
 }
 
+TEST_F(RegistersWindowTest, BusRequestDuringFreeRunStopsIt) {
+    RegistersWindow* w = Open();
+    Place(0, {0x00, 0x3C, 0xC3, 0x00, 0x00});  // NOP; INC A; JP 0
+    QTest::mouseClick(w->Reset, Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([this] { return R().R() > 10; }));
+    QTest::mouseClick(w->BusRequest, Qt::LeftButton);
+    EXPECT_TRUE(R().BusAck());
+    EXPECT_TRUE(R().FetchPending) << "the half-done instruction was not completed";
+    EXPECT_FALSE(w->Timer1->isActive());
+    const int r = R().R();
+    QTest::qWait(20);
+    EXPECT_EQ(R().R(), r);
+    // Released, free run goes on at the slider's rate.
+    w->Speed->setValue(10);
+    QTest::mouseClick(w->BusRequest, Qt::LeftButton);
+    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_EQ(w->Timer1->interval(), 400);
+}
+
 TEST_F(RegistersWindowTest, ResetKeepsRegistersAndRestartsAtZero) {
     RegistersWindow* w = Open();
     R().SetSP(0x4321);
@@ -474,6 +493,18 @@ TEST_F(RegistersWindowTest, PcEditFetchesTheInstructionThere) {
     EXPECT_EQ(R().R(), 1);
     QTest::mouseClick(w->SingleStep, Qt::LeftButton);
     EXPECT_EQ(R().HL(), 0x1234);
+
+    // With the bus granted the fetch still runs; a breakpoint there moves
+    // the slider to manual but leaves Single step disabled.
+    QTest::mouseClick(w->BusRequest, Qt::LeftButton);
+    ASSERT_TRUE(R().BusAck());
+    w->Speed->setValue(3);
+    M().ToggleBreakPoint(0x100);
+    Commit(w, "pc", "100");
+    EXPECT_EQ(Text(w, "RegPCHexValue"), "0103");
+    EXPECT_EQ(w->Speed->value(), 25);
+    EXPECT_FALSE(w->SingleStep->isEnabled());
+    EXPECT_FALSE(w->Timer1->isActive());
 }
 
 TEST_F(RegistersWindowTest, LampClicksFlipTheirBits) {
