@@ -2,17 +2,12 @@
 #include <cctype>
 
 #include "assembler/assembler.h"
+#include "assembler/upper_case.h"
 #include "frame/numeric.h"
 
 namespace tessera {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
 
 bool StartsName(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool StartsNumber(char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-'; }

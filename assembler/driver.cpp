@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "assembler/assembler.h"
+#include "assembler/upper_case.h"
 
 namespace tessera {
 
@@ -14,12 +15,6 @@ namespace {
 // ask for another one meanwhile; all source windows share the one listing
 // window, so only one assembly runs at a time.
 bool assemblyRunning = false;
-
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
 
 std::string Hex4(int32_t v) {
     char buf[8];

@@ -4,18 +4,13 @@
 #include <cctype>
 
 #include "assembler/assembler.h"
+#include "assembler/upper_case.h"
 #include "assembler/encoders.h"
 #include "frame/numeric.h"
 
 namespace tessera {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
 
 bool IsIn(std::string_view s, std::initializer_list<std::string_view> set) {
     for (auto x : set)

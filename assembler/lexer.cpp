@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assembler/assembler.h"
+#include "assembler/upper_case.h"
 #include "frame/localised_texts.h"
 
 namespace tessera {
@@ -33,12 +34,6 @@ constexpr std::array<uint16_t, 128> CodePage1250 = {
     0x170,  0xdc,   0xdd,   0x162,  0xdf,  0x155,  0xe1,   0xe2,   0x103,  0xe4,   0x13a,  0x107,  0xe7,
     0x10d,  0xe9,   0x119,  0xeb,   0x11b,  0xed,   0xee,   0x10f,  0x111,  0x144,  0x148,  0xf3,   0xf4,
     0x151,  0xf6,   0xf7,   0x159,  0x16f,  0xfa,   0x171,  0xfc,   0xfd,   0x163,  0x2d9};
-
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
 
 // CR LF, a lone LF and a lone CR all become CR LF.
 std::string NormaliseLineEnds(std::string_view text) {

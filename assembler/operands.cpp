@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "assembler/assembler.h"
+#include "assembler/upper_case.h"
 #include "frame/numeric.h"
 
 namespace tessera {
@@ -20,12 +21,6 @@ constexpr std::string_view MnemonicList =
 
 constexpr std::string_view OperandKeywords =
     "/A/B/C/(C)/D/E/H/L/AF/BC/DE/HL/AF'/(BC)/(DE)/(HL)/SP/(SP)/IX/(IX)/IY/(IY)/R/I/IXU/IXL/IYU/IYL/";
-
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
 
 bool IsOperatorChar(char c) { return c == '*' || c == '/' || c == '+' || c == '-'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
