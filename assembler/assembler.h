@@ -224,6 +224,11 @@ private:
     int EncodeIncDec(const std::string& word);
     int EncodeJump(const std::string& word);
     int EncodeCall(const std::string& word);
+    // The forms JP and CALL share: "cc,nn" (conditionalBase + 8 * cc) and
+    // "nn" (plainCode). The size; 0 after reporting bad operands; -1 when
+    // first is neither a condition nor a value.
+    int EncodeAbsoluteTarget(const std::string& word, const Operand& first, int conditionalBase,
+                             const char* plainCode);
     int EncodeReturn(const std::string& word);
     int EncodeRelative(const std::string& word);
     int EncodeRestart(const std::string& word);

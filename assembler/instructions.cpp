@@ -228,8 +228,8 @@ int SourceAssembler::EncodeIncDec(const std::string& w) {
 
 // ---- Table C: JP, CALL, RET, JR, DJNZ, RST ------------------------------------
 
-int SourceAssembler::EncodeJump(const std::string& w) {
-    const Operand first = ReadOperand();
+int SourceAssembler::EncodeAbsoluteTarget(const std::string& w, const Operand& first, int conditionalBase,
+                                          const char* plainCode) {
     const std::string cond = Upper(first.Text);
     if (!first.Missing && IsCondition(cond)) {
         const Operand target = ReadOperand();
@@ -238,16 +238,22 @@ int SourceAssembler::EncodeJump(const std::string& w) {
             return 0;
         }
         const std::string nn = target.Class == "n" ? Hex16(target.Text) : LookupSymbol16(target.Text);
-        ObjectCode = ByteHex(0xC2 + 8 * ConditionCode(cond)) + " " + LowHigh(nn);
+        ObjectCode = ByteHex(conditionalBase + 8 * ConditionCode(cond)) + " " + LowHigh(nn);
         ListingText = MnemonicField(w) + cond + "," + ListOperand(target);
         return 3;
     }
     if (IsValue(first.Class)) {
         const std::string nn = first.Class == "n" ? Hex16(first.Text) : LookupSymbol16(first.Text);
-        ObjectCode = "C3 " + LowHigh(nn);
+        ObjectCode = std::string(plainCode) + " " + LowHigh(nn);
         ListingText = MnemonicField(w) + ListOperand(first);
         return 3;
     }
+    return -1;
+}
+
+int SourceAssembler::EncodeJump(const std::string& w) {
+    const Operand first = ReadOperand();
+    if (const int size = EncodeAbsoluteTarget(w, first, 0xC2, "C3"); size >= 0) return size;
     if (first.Class == "(HL)") {
         ObjectCode = "E9";
         ListingText = "JP   (HL)";
@@ -264,24 +270,7 @@ int SourceAssembler::EncodeJump(const std::string& w) {
 
 int SourceAssembler::EncodeCall(const std::string& w) {
     const Operand first = ReadOperand();
-    const std::string cond = Upper(first.Text);
-    if (!first.Missing && IsCondition(cond)) {
-        const Operand target = ReadOperand();
-        if (!IsValue(target.Class)) {
-            ReportBadOperands(w, {&first, &target});
-            return 0;
-        }
-        const std::string nn = target.Class == "n" ? Hex16(target.Text) : LookupSymbol16(target.Text);
-        ObjectCode = ByteHex(0xC4 + 8 * ConditionCode(cond)) + " " + LowHigh(nn);
-        ListingText = MnemonicField(w) + cond + "," + ListOperand(target);
-        return 3;
-    }
-    if (IsValue(first.Class)) {
-        const std::string nn = first.Class == "n" ? Hex16(first.Text) : LookupSymbol16(first.Text);
-        ObjectCode = "CD " + LowHigh(nn);
-        ListingText = MnemonicField(w) + ListOperand(first);
-        return 3;
-    }
+    if (const int size = EncodeAbsoluteTarget(w, first, 0xC4, "CD"); size >= 0) return size;
     ReportBadOperands(w, {&first});
     return 0;
 }
