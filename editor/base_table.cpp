@@ -86,24 +86,6 @@ constexpr void (*alu_routines[8])(cpu_state*, int) = {
     alu_add8, alu_adc8, alu_sub8, alu_sbc8, alu_and8, alu_xor8, alu_or8, alu_cp8,
 };
 
-uint16_t get_pair(const cpu_state* s, unsigned p) {
-    switch (p) {
-        case 0: return get_bc(s);
-        case 1: return get_de(s);
-        case 2: return get_hl(s);
-        default: return get_sp(s);
-    }
-}
-
-void set_pair(cpu_state* s, unsigned p, unsigned v) {
-    switch (p) {
-        case 0: set_bc(s, v); break;
-        case 1: set_de(s, v); break;
-        case 2: set_hl(s, v); break;
-        default: set_sp(s, v); break;
-    }
-}
-
 template <typename T>
 void swap_bytes(T& x, T& y) {
     const T t = x;

@@ -94,6 +94,24 @@ inline uint8_t& register_r(cpu_state* s, unsigned r) {
     }
 }
 
+// The register pair of the 2-bit field p: BC DE HL SP.
+inline uint16_t get_pair(const cpu_state* s, unsigned p) {
+    switch (p) {
+        case 0: return get_bc(s);
+        case 1: return get_de(s);
+        case 2: return get_hl(s);
+        default: return get_sp(s);
+    }
+}
+inline void set_pair(cpu_state* s, unsigned p, unsigned v) {
+    switch (p) {
+        case 0: set_bc(s, v); break;
+        case 1: set_de(s, v); break;
+        case 2: set_hl(s, v); break;
+        default: set_sp(s, v); break;
+    }
+}
+
 // Steps PC onto the next byte and reads it.
 inline uint8_t next_byte(cpu_state* s) {
     pc_advance(s, 1);

@@ -82,24 +82,6 @@ constexpr bool is_io(unsigned code) {
     return (code >= 0x40 && code < 0x80 && (code & 6) == 0) || (code >= 0xA0 && (code & 3) >= 2);
 }
 
-uint16_t get_pair(const cpu_state* s, unsigned p) {
-    switch (p) {
-        case 0: return get_bc(s);
-        case 1: return get_de(s);
-        case 2: return get_hl(s);
-        default: return get_sp(s);
-    }
-}
-
-void set_pair(cpu_state* s, unsigned p, unsigned v) {
-    switch (p) {
-        case 0: set_bc(s, v); break;
-        case 1: set_de(s, v); break;
-        case 2: set_hl(s, v); break;
-        default: set_sp(s, v); break;
-    }
-}
-
 // SBC HL,rr with the Z80's flags: H is the borrow out of bit 12, P/V the
 // signed overflow, C the borrow of the whole subtraction.
 void subtract_with_carry16(cpu_state* s, unsigned p_index) {
