@@ -27,16 +27,7 @@ QPointer<frmFind>& Instance() {
 
 QString Localised(const std::string& text) { return QString::fromStdString(text); }
 
-// Places w at (left, top) with size (width, height), all in twips of parent.
-void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(platform::TwipsToPixelsX(left, w), platform::TwipsToPixelsY(top, w),
-                   platform::TwipsToPixelsX(width, w), platform::TwipsToPixelsY(height, w));
-}
-
-void PlaceLabelTwips(QLabel* l, int left, int top) {
-    l->adjustSize();
-    l->move(platform::TwipsToPixelsX(left, l), platform::TwipsToPixelsY(top, l));
-}
+using platform::PlaceTwips;
 
 void MoveTopTwips(QWidget* w, int top) { w->move(w->x(), platform::TwipsToPixelsY(top, w)); }
 
@@ -90,11 +81,11 @@ frmFind::frmFind(QWidget* parent, FindOwner& owner) : QDialog(parent), owner_(&o
     Label1->setBuddy(FindWhat);
     Label2->setBuddy(ReplaceWith);
 
-    PlaceLabelTwips(Label1, 60, 135);
+    platform::PlaceFittedTwips(Label1, 60, 135);
     PlaceTwips(FindWhat, 1110, 90, 2745, 300);
     PlaceTwips(Find, 3990, 90, 1170, ButtonHeight);
     PlaceTwips(FindNext, 5220, 90, 1170, ButtonHeight);
-    PlaceLabelTwips(Label2, 60, 555);
+    platform::PlaceFittedTwips(Label2, 60, 555);
     PlaceTwips(ReplaceWith, 1110, 525, 2745, 300);
     PlaceTwips(Replace, 3990, ReplaceTop, 1170, ButtonHeight);
     PlaceTwips(ReplaceAll, 5220, ReplaceTop, 1170, ButtonHeight);
@@ -305,7 +296,7 @@ frmFindNotFound::frmFindNotFound(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(information.pixmap(icon->size()));
     Label1 = new QLabel("Nincs találat !", this);
     Label1->setObjectName("Label1");
-    PlaceLabelTwips(Label1, 765, 240);
+    platform::PlaceFittedTwips(Label1, 765, 240);
     OK = new QPushButton("&OK", this);
     OK->setObjectName("OK");
     PlaceTwips(OK, 210, 720, 675, ButtonHeight);

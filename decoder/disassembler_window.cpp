@@ -50,10 +50,7 @@ QFont ListingFont(double pointSize) {
     return f;
 }
 
-void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(platform::TwipsToPixelsX(left, w), platform::TwipsToPixelsY(top, w),
-                   platform::TwipsToPixelsX(width, w), platform::TwipsToPixelsY(height, w));
-}
+using platform::PlaceTwips;
 
 WindowRegistration registration{windows::Disassembler,
                                 [] { return Frame() ? new frmDisassemble(*Frame()) : nullptr; }};

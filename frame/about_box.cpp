@@ -43,8 +43,7 @@ AboutBox::AboutBox(const AboutTexts& texts, QWidget* parent)
     // wrap keep their width and take the height their text needs.
     auto fits = [this](const QString& text, int left, int top) {
         auto* l = new QLabel(text, this);
-        l->adjustSize();
-        l->move(TwipsToPixelsX(left, this), TwipsToPixelsY(top, this));
+        PlaceFittedTwips(l, left, top);
         return l;
     };
     auto wraps = [this](const QString& text, int left, int top, int width) {
@@ -57,8 +56,7 @@ AboutBox::AboutBox(const AboutTexts& texts, QWidget* parent)
     };
 
     Image1 = new QLabel(this);
-    Image1->setGeometry(TwipsToPixelsX(120, this), TwipsToPixelsY(120, this), TwipsToPixelsX(480, this),
-                        TwipsToPixelsY(480, this));
+    PlaceTwips(Image1, 120, 120, 480, 480);
     const QIcon icon = QApplication::windowIcon();
     if (!icon.isNull()) Image1->setPixmap(icon.pixmap(Image1->size()));
 
@@ -111,8 +109,7 @@ AboutBox::AboutBox(const AboutTexts& texts, QWidget* parent)
     const Box trademark = TwipsOf(lblTrademark);
     const int okTop = trademark.top - trademark.height / 2;
     const int okLeft = std::max(3540, trademark.left + trademark.width + 120);
-    OK->setGeometry(TwipsToPixelsX(okLeft, this), TwipsToPixelsY(okTop, this), TwipsToPixelsX(990, this),
-                    TwipsToPixelsY(360, this));
+    PlaceTwips(OK, okLeft, okTop, 990, 360);
     int windowWidth = std::max(DesignWidth, okLeft + 990 + 225);
     for (const QLabel* l : {lblVersion, lblNotice, lblTranslationCredit})
         windowWidth = std::max(windowWidth, TwipsOf(l).left + TwipsOf(l).width + 225);

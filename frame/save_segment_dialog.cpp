@@ -26,15 +26,6 @@ SaveSegmentDialog::SaveSegmentDialog(const Ram& ram, platform::CommonDialog& fil
     ordinary.setPointSizeF(8.25);
     ordinary.setStyleHint(QFont::SansSerif);
     setFont(ordinary);
-    auto place = [this](QWidget* w, int left, int top, int width = -1, int height = -1) {
-        if (width < 0) {
-            w->adjustSize();
-            w->move(TwipsToPixelsX(left, this), TwipsToPixelsY(top, this));
-        } else {
-            w->setGeometry(TwipsToPixelsX(left, this), TwipsToPixelsY(top, this), TwipsToPixelsX(width, this),
-                           TwipsToPixelsY(height, this));
-        }
-    };
 
     setWindowTitle(QStringLiteral("Memóriaszegmens mentése"));
     Label1 = new QLabel(QStringLiteral("&Kezdet"), this);
@@ -50,16 +41,16 @@ SaveSegmentDialog::SaveSegmentDialog(const Ram& ram, platform::CommonDialog& fil
     Address[1]->setObjectName(QStringLiteral("Address1"));
     Save->setObjectName(QStringLiteral("Save"));
     Cancel->setObjectName(QStringLiteral("Cancel"));
-    place(Label1, 120, 120);
+    PlaceFittedTwips(Label1, 120, 120);
     // Right-aligned: in a wider font the label grows to the left, never
     // under the box.
     if (const int right = 120 + PixelsToTwipsX(Label1->width(), this); right > 645)
-        place(Label1, 120 - (right - 645), 120);
-    place(Address[0], 675, 75, 615, 300);
-    place(Label2, 1455, 120);
-    place(Address[1], 1890, 75, 615, 300);
-    place(Save, 450, 525, 990, 360);
-    place(Cancel, 1545, 525, 990, 360);
+        PlaceFittedTwips(Label1, 120 - (right - 645), 120);
+    PlaceTwips(Address[0], 675, 75, 615, 300);
+    PlaceFittedTwips(Label2, 1455, 120);
+    PlaceTwips(Address[1], 1890, 75, 615, 300);
+    PlaceTwips(Save, 450, 525, 990, 360);
+    PlaceTwips(Cancel, 1545, 525, 990, 360);
     setTabOrder(Address[0], Address[1]);
     setTabOrder(Address[1], Save);
     setTabOrder(Save, Cancel);

@@ -64,4 +64,13 @@ int ScreenHeightTwips(const QWidget* w) {
     return s ? PixelsToTwipsY(s->geometry().height(), w) : 0;
 }
 
+void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(TwipsToPixelsX(left, w), TwipsToPixelsY(top, w), TwipsToPixelsX(width, w), TwipsToPixelsY(height, w));
+}
+
+void PlaceFittedTwips(QWidget* w, int left, int top) {
+    w->adjustSize();
+    w->move(TwipsToPixelsX(left, w), TwipsToPixelsY(top, w));
+}
+
 }  // namespace tessera::platform

@@ -41,4 +41,10 @@ int TextHeightTwips(const QFont& font, const QString& text, const QWidget* w = n
 int ScreenWidthTwips(const QWidget* w = nullptr);
 int ScreenHeightTwips(const QWidget* w = nullptr);
 
+// Control layout in twips, as the windows give it: PlaceTwips puts w at
+// (left, top) with size (width, height); PlaceFittedTwips sizes w to its
+// content first and then moves it to (left, top).
+void PlaceTwips(QWidget* w, int left, int top, int width, int height);
+void PlaceFittedTwips(QWidget* w, int left, int top);
+
 }  // namespace tessera::platform
