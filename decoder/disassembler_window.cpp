@@ -285,11 +285,7 @@ void frmDisassemble::mnuFindNext_Click() { OwnerFindNext(*this, *DisassemblerOut
 
 void frmDisassemble::mnuSaveAs_Click() {
     platform::CommonDialog& d = frame_.CommonDialog1;
-    d.FileName.clear();
-    d.Filter = ListingFilter;
-    d.Flags = platform::cdl::OFNOverwritePrompt | platform::cdl::OFNHideReadOnly | platform::cdl::OFNPathMustExist |
-              platform::cdl::OFNExplorer | platform::cdl::OFNLongNames;
-    if (!d.ShowSave(this)) return;
+    if (!d.ShowSaveAs(ListingFilter, this)) return;
     const QString name = d.FileName;
     const QByteArray listing = DisassemblerOutput->Text().toLatin1();
     const bool assemblerSource = name.toUpper().endsWith(QStringLiteral(".ASM"));

@@ -394,11 +394,7 @@ void MemoryWindow::mnuSave_Click() {
 
 void MemoryWindow::mnuSaveAs_Click() {
     platform::CommonDialog& d = frame_.CommonDialog1;
-    d.FileName.clear();
-    d.Filter = RamImageFilter;
-    d.Flags = platform::cdl::OFNOverwritePrompt | platform::cdl::OFNHideReadOnly | platform::cdl::OFNPathMustExist |
-              platform::cdl::OFNExplorer | platform::cdl::OFNLongNames;
-    if (!d.ShowSave(this)) return;
+    if (!d.ShowSaveAs(RamImageFilter, this)) return;
     const QString path = d.FileName;
 
     // A new file takes the old one's place only once it is completely

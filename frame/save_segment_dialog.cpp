@@ -89,11 +89,8 @@ void SaveSegmentDialog::StopAddress(int32_t v) {
 
 void SaveSegmentDialog::Save_Click() {
     using namespace platform;
-    fileDialog_.FileName.clear();
-    fileDialog_.Filter = QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*");
-    fileDialog_.Flags = cdl::OFNOverwritePrompt | cdl::OFNHideReadOnly | cdl::OFNPathMustExist | cdl::OFNExplorer |
-                        cdl::OFNLongNames;
-    if (!fileDialog_.ShowSave(this)) return;  // back to the dialog, nothing written
+    if (!fileDialog_.ShowSaveAs(QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*"), this))
+        return;  // back to the dialog, nothing written
     const QString path = fileDialog_.FileName;
 
     // The segment goes into a new file that replaces an old one only once it

@@ -138,6 +138,13 @@ QString CommonDialog::FileTitle() const { return QFileInfo(FileName).fileName();
 bool CommonDialog::ShowOpen(QWidget* parent) { return ShowFile(FileDialogRequest::Kind::Open, parent); }
 bool CommonDialog::ShowSave(QWidget* parent) { return ShowFile(FileDialogRequest::Kind::Save, parent); }
 
+bool CommonDialog::ShowSaveAs(const QString& filter, QWidget* parent) {
+    FileName.clear();
+    Filter = filter;
+    Flags = cdl::OFNOverwritePrompt | cdl::OFNHideReadOnly | cdl::OFNPathMustExist | cdl::OFNExplorer | cdl::OFNLongNames;
+    return ShowSave(parent);
+}
+
 bool CommonDialog::ShowFile(FileDialogRequest::Kind kind, QWidget* parent) {
     FileDialogRequest r;
     r.kind = kind;

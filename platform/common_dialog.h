@@ -125,6 +125,10 @@ public:
     // FileName is unchanged).
     bool ShowOpen(QWidget* parent = nullptr);
     bool ShowSave(QWidget* parent = nullptr);
+    // A save under a new name, as every window offers it: the name starts
+    // empty, filter is offered, the folder must exist and an existing file
+    // is replaced only after asking (Flags are set so); then ShowSave.
+    bool ShowSaveAs(const QString& filter, QWidget* parent = nullptr);
     bool ShowPrinter(QWidget* parent = nullptr);
     // The printer chosen by the last confirmed ShowPrinter (created on first use).
     QPrinter& Printer();
