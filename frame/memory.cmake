@@ -21,6 +21,8 @@ if(TESSERA_BUILD_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/save_segment_dialog.h
     ${CMAKE_CURRENT_LIST_DIR}/about_box.cpp
     ${CMAKE_CURRENT_LIST_DIR}/about_box.h
+    ${CMAKE_CURRENT_LIST_DIR}/file_writing.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_writing.h
   )
   target_link_libraries(tessera_ui PUBLIC frame_memory)
 

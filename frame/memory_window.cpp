@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "frame/file_writing.h"
 #include "frame/localised_texts.h"
 #include "frame/main_form.h"
 #include "frame/ram_files.h"
@@ -336,12 +337,6 @@ void MemoryWindow::UnloadDisassembler() {
         w->close();
 }
 
-void MemoryWindow::ReportFileFailure(const QString& what, const QString& path, const std::string& reason) {
-    platform::MsgBox(what + QStringLiteral("\n") + path + QStringLiteral("\n(") + QString::fromLocal8Bit(reason) +
-                         QStringLiteral(")"),
-                     platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QString(), this);
-}
-
 void MemoryWindow::mnuZero_Click() {
     platform::SetBusyPointer();
     DoEvents();
@@ -368,7 +363,7 @@ void MemoryWindow::mnuLoad_Click() {
     // leaves the memory, the breakpoints and the windows as they were.
     RamImage image;
     if (const FileResult r = ReadRamImage(path.toStdString(), image); !r) {
-        ReportFileFailure(QStringLiteral("A RAM tartalom nem tölthető be:"), path, r.reason);
+        ReportFileFailure(QStringLiteral("A RAM tartalom nem tölthető be:"), path, r.reason, this);
         return;
     }
     platform::SetBusyPointer();
@@ -399,24 +394,14 @@ void MemoryWindow::mnuSaveAs_Click() {
 
     // A new file takes the old one's place only once it is completely
     // written; the name and the caption change only then.
-    platform::SetBusyPointer();
-    DoEvents();
-    const FileResult r = WriteFileReplacing(path.toStdString(), machine_.RAM.Bytes());
-    platform::SetDefaultPointer();
-    if (!r) {
-        ReportFileFailure(QStringLiteral("A RAM tartalom nem menthető:"), path, r.reason);
-        return;
-    }
+    const auto write = [this](const std::string& p) { return WriteFileReplacing(p, machine_.RAM.Bytes()); };
+    if (!WriteFileReporting(path, write, QStringLiteral("A RAM tartalom nem menthető:"), this)) return;
     SetFileName(path);
 }
 
 bool MemoryWindow::DumpRAM(const QString& f) {
-    platform::SetBusyPointer();
-    DoEvents();
-    const FileResult r = DumpRamInPlace(f.toStdString(), machine_.RAM);
-    platform::SetDefaultPointer();
-    if (!r) ReportFileFailure(QStringLiteral("A RAM tartalom nem menthető:"), f, r.reason);
-    return r.ok;
+    const auto write = [this](const std::string& p) { return DumpRamInPlace(p, machine_.RAM); };
+    return WriteFileReporting(f, write, QStringLiteral("A RAM tartalom nem menthető:"), this);
 }
 
 void MemoryWindow::mnuSaveSegment_Click() {

@@ -101,8 +101,6 @@ private:
     void Clicked();
     void SetFileName(const QString& path);
     void UnloadDisassembler();
-    // Shows a file failure; path and the system's reason.
-    void ReportFileFailure(const QString& what, const QString& path, const std::string& reason);
 
     MainForm& frame_;
     Machine& machine_;

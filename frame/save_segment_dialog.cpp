@@ -4,12 +4,11 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "frame/file_writing.h"
 #include "frame/machine.h"
 #include "frame/ram_files.h"
-#include "platform/busy_pointer.h"
 #include "platform/common_dialog.h"
 #include "platform/hex_address_box.h"
-#include "platform/message_box.h"
 #include "platform/twips.h"
 
 namespace tessera {
@@ -88,23 +87,17 @@ void SaveSegmentDialog::StopAddress(int32_t v) {
 }
 
 void SaveSegmentDialog::Save_Click() {
-    using namespace platform;
     if (!fileDialog_.ShowSaveAs(QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*"), this))
         return;  // back to the dialog, nothing written
     const QString path = fileDialog_.FileName;
 
     // The segment goes into a new file that replaces an old one only once it
     // is completely written.
-    SetBusyPointer();
-    DoEvents();
-    const FileResult r = WriteFileReplacing(path.toStdString(), SegmentBytes(ram_, segmentStart_, segmentStop_));
-    SetDefaultPointer();
-    if (!r) {
-        MsgBox(QStringLiteral("A memóriaszegmens nem menthető:\n") + path + QStringLiteral("\n(") +
-                   QString::fromLocal8Bit(r.reason) + QStringLiteral(")"),
-               MsgButtons::OK, MsgIcon::Exclamation, QString(), this);
+    const auto write = [this](const std::string& p) {
+        return WriteFileReplacing(p, SegmentBytes(ram_, segmentStart_, segmentStop_));
+    };
+    if (!WriteFileReporting(path, write, QStringLiteral("A memóriaszegmens nem menthető:"), this))
         return;  // the dialog stays for another name
-    }
     accept();
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// Writing a file from a window: the busy pointer while the write runs, and a
+// message box with the system's reason when a file command fails. The memory
+// window and the Save Segment dialog write their files through it.
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "frame/ram_files.h"
+
+class QWidget;
+
+namespace tessera {
+
+// Shows failureText, the path and the system's reason (in parentheses), each
+// on a line of its own, in a message box over owner.
+void ReportFileFailure(const QString& failureText, const QString& path, const std::string& reason, QWidget* owner);
+
+// Runs write(path) under the busy pointer, letting events run first so the
+// pointer shows; a failure is reported with failureText. True when written.
+bool WriteFileReporting(const QString& path, const std::function<FileResult(const std::string&)>& write,
+                        const QString& failureText, QWidget* owner);
+
+}  // namespace tessera
