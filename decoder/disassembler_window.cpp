@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 
+#include "frame/help_menu.h"
 #include "frame/localised_texts.h"
 #include "frame/main_form.h"
 #include "frame/window_registry.h"
@@ -166,11 +167,11 @@ void frmDisassemble::BuildMenus() {
     mnuTools = AddMenu(QStringLiteral("&Eszközök"));
     mnuToggleBreakpoint = item(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
 
-    mnuHelp = AddMenu(QStringLiteral("&Súgó"));
-    mnuHelpContents = item(mnuHelp, QStringLiteral("&Tartalomjegyzék"), QKeySequence(Qt::Key_F1));
-    mnuTechnicalSupport = item(mnuHelp, QStringLiteral("Tá&mogatás..."));
-    mnuHelp->addSeparator();
-    mnuAbout = item(mnuHelp, QStringLiteral("&Névjegy..."));
+    const HelpMenuItems help = AddHelpMenu(*this, frame_);
+    mnuHelp = help.menu;
+    mnuHelpContents = help.contents;
+    mnuTechnicalSupport = help.support;
+    mnuAbout = help.about;
 
     connect(mnuSaveAs, &QAction::triggered, this, &frmDisassemble::mnuSaveAs_Click);
     connect(mnuPrint, &QAction::triggered, this, &frmDisassemble::mnuPrint_Click);
@@ -185,9 +186,6 @@ void frmDisassemble::BuildMenus() {
     connect(mnuVirtualMachine, &QAction::triggered, &frame_, &MainForm::mnuVirtualMachine_Click);
     connect(mnuRegisters, &QAction::triggered, &frame_, &MainForm::mnuRegisters_Click);
     connect(mnuToggleBreakpoint, &QAction::triggered, this, &frmDisassemble::mnuToggleBreakpoint_Click);
-    connect(mnuHelpContents, &QAction::triggered, &frame_, &MainForm::mnuHelpContents_Click);
-    connect(mnuTechnicalSupport, &QAction::triggered, &frame_, &MainForm::mnuTechnicalSupport_Click);
-    connect(mnuAbout, &QAction::triggered, &frame_, &MainForm::mnuAbout_Click);
 }
 
 void frmDisassemble::OnUnload() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "frame/file_writing.h"
+#include "frame/help_menu.h"
 #include "frame/localised_texts.h"
 #include "frame/main_form.h"
 #include "frame/ram_files.h"
@@ -124,11 +125,11 @@ void MemoryWindow::BuildMenus() {
     mnuDisassemble = item(mnuTools, QStringLiteral("&Visszafordítás"));
     mnuToggleBreakpoint = item(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
 
-    mnuHelp = AddMenu(QStringLiteral("&Súgó"));
-    mnuHelpContents = item(mnuHelp, QStringLiteral("&Tartalomjegyzék"), QKeySequence(Qt::Key_F1));
-    mnuTechnicalSupport = item(mnuHelp, QStringLiteral("Tá&mogatás..."));
-    mnuHelp->addSeparator();
-    mnuAbout = item(mnuHelp, QStringLiteral("&Névjegy..."));
+    const HelpMenuItems help = AddHelpMenu(*this, frame_);
+    mnuHelp = help.menu;
+    mnuHelpContents = help.contents;
+    mnuTechnicalSupport = help.support;
+    mnuAbout = help.about;
 
     connect(mnuZero, &QAction::triggered, this, &MemoryWindow::mnuZero_Click);
     connect(mnuLoad, &QAction::triggered, this, &MemoryWindow::mnuLoad_Click);
@@ -146,9 +147,6 @@ void MemoryWindow::BuildMenus() {
     connect(mnuASCIIDisplay, &QAction::triggered, this, &MemoryWindow::mnuASCIIDisplay_Click);
     connect(mnuDisassemble, &QAction::triggered, this, &MemoryWindow::mnuDisassemble_Click);
     connect(mnuToggleBreakpoint, &QAction::triggered, this, &MemoryWindow::mnuToggleBreakpoint_Click);
-    connect(mnuHelpContents, &QAction::triggered, &frame_, &MainForm::mnuHelpContents_Click);
-    connect(mnuTechnicalSupport, &QAction::triggered, &frame_, &MainForm::mnuTechnicalSupport_Click);
-    connect(mnuAbout, &QAction::triggered, &frame_, &MainForm::mnuAbout_Click);
 }
 
 void MemoryWindow::OnUnload() { machine_.MemoryFormVisible = false; }

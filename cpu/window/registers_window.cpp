@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "frame/help_menu.h"
 #include "frame/localised_texts.h"
 #include "frame/main_form.h"
 #include "frame/window_registry.h"
@@ -184,11 +185,11 @@ void RegistersWindow::BuildMenus() {
         a->setCheckable(true);
         a->setChecked(false);
     }
-    mnuHelp = AddMenu(QStringLiteral("&Súgó"));
-    mnuHelpContents = item(mnuHelp, QStringLiteral("&Tartalomjegyzék"), QKeySequence(Qt::Key_F1));
-    mnuTechnicalSupport = item(mnuHelp, QStringLiteral("Tá&mogatás..."));
-    mnuHelp->addSeparator();
-    mnuAbout = item(mnuHelp, QStringLiteral("&Névjegy..."));
+    const HelpMenuItems help = AddHelpMenu(*this, frame_);
+    mnuHelp = help.menu;
+    mnuHelpContents = help.contents;
+    mnuTechnicalSupport = help.support;
+    mnuAbout = help.about;
 
     connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
     connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
@@ -203,9 +204,6 @@ void RegistersWindow::BuildMenus() {
     connect(mnuINBreak, &QAction::toggled, this, [this](bool on) { cpu_.INBreak = on; });
     connect(mnuOUTBreak, &QAction::toggled, this, [this](bool on) { cpu_.OUTBreak = on; });
     connect(mnuRAMWriteBreak, &QAction::toggled, this, [this](bool on) { cpu_.RAMWriteBreak = on; });
-    connect(mnuHelpContents, &QAction::triggered, &frame_, &MainForm::mnuHelpContents_Click);
-    connect(mnuTechnicalSupport, &QAction::triggered, &frame_, &MainForm::mnuTechnicalSupport_Click);
-    connect(mnuAbout, &QAction::triggered, &frame_, &MainForm::mnuAbout_Click);
 }
 
 QGroupBox* RegistersWindow::AddFrame(const QString& caption, int left, int top, int width, int height) {
