@@ -88,7 +88,7 @@ FileResult WriteFileReplacing(const std::string& path, std::span<const uint8_t> 
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
 
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string temp = (folder / std::string(".").append(target.filename().string()).append(".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return Failure(errno);
 

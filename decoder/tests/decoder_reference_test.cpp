@@ -39,7 +39,10 @@ std::string Hex(int value, int digits) {
 
 std::string HexBytes(const Ram& ram, int32_t address, int count) {
     std::string s;
-    for (int k = 0; k < count; ++k) s += (k ? " " : "") + Hex(ram.Read(address + k), 2);
+    for (int k = 0; k < count; ++k) {
+        if (k) s += ' ';
+        s += Hex(ram.Read(address + k), 2);
+    }
     return s;
 }
 
@@ -189,7 +192,8 @@ TEST(DecoderReference, AgreesWithZ80dasmOverEveryCode) {
         const int address = static_cast<int>(k) * kSlot;
         const DecodedInstruction ours = DisassembleInstruction(ram, address, DecodeStyle::DisassemblerStyle);
         const auto found = reference.find(address);
-        const std::string where = HexBytes(ram, address, static_cast<int>(slots[k].size())) + " at " + Hex(address, 4) + "H";
+        std::string where = HexBytes(ram, address, static_cast<int>(slots[k].size()));
+        where.append(" at ").append(Hex(address, 4)).append("H");
         if (found == reference.end()) {
             ADD_FAILURE() << where << ": z80dasm starts no instruction here";
             ++faults;

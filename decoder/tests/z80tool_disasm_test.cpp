@@ -73,18 +73,22 @@ TEST(Z80ToolDisasm, ListsAFileInEitherStyleFromItsOrigin) {
 TEST(Z80ToolDisasm, RefusesBadInputWithAnErrorStatus) {
     const std::string small = WriteFile("z80tool_disasm_small", {0x00});
     const std::string large = WriteFile("z80tool_disasm_large", std::vector<unsigned char>(65537, 0));
+    // Shell-quoted file names; built by appending, which GCC 12 at -O3 does
+    // not mistake for overlapping copies as it does "'" + name.
+    const auto quoted = [](const std::string& name) { return std::string(1, '\'').append(name).append(1, '\''); };
+    const std::string smallArg = quoted(small);
     struct {
         std::string arguments;
         int status;
     } cases[] = {
         {"", 2},
-        {"'" + small + "' --origin 10000", 2},
-        {"'" + small + "' --start XYZ", 2},
-        {"'" + small + "' --style octal", 2},
-        {"'" + small + "' --start 0010 --end 0001", 2},
-        {"'" + small + "' --bogus", 2},
-        {"'" + testing::TempDir() + "no_such_file.bin'", 1},
-        {"'" + large + "'", 1},
+        {smallArg + " --origin 10000", 2},
+        {smallArg + " --start XYZ", 2},
+        {smallArg + " --style octal", 2},
+        {smallArg + " --start 0010 --end 0001", 2},
+        {smallArg + " --bogus", 2},
+        {quoted(testing::TempDir() + "no_such_file.bin"), 1},
+        {quoted(large), 1},
     };
     for (const auto& c : cases) {
         const ToolRun run = RunTool(c.arguments);
