@@ -142,36 +142,48 @@ void Processor::FetchHalf() {
     // results are kept by those bytes, together with what the fetch half
     // makes of the text.
     const uint32_t bytes = InstructionBytes(machine_.RAM, pc);
-    DecodeCacheEntry& entry = decodeCache_[(bytes * 2654435761u) >> (32 - kDecodeCacheBits)];
+    const uint32_t slot = (bytes * 2654435761u) >> (32 - kDecodeCacheBits);
+    DecodeCacheEntry& entry = decodeCache_[slot];
     if (!entry.valid || entry.bytes != bytes) {
+        // The slot takes another instruction: the text last shown is no
+        // longer the slot's.
+        if (slot == shownSlot_) shownSlot_ = kNoSlot;
         DisassembleInstruction(machine_.RAM, pc, DecodeStyle::RegistersStyle, entry.decoded);
         entry.bytes = bytes;
         entry.valid = true;
-        const RowIndex row = RowOf(entry.decoded.InstructionText);
-        entry.row = row;
+        const FetchRow& row = *kRows[RowOf(entry.decoded.InstructionText)];
+        entry.lightsM1 = row.lightsM1;
+        entry.advances = row.advances;
         entry.breakOption = static_cast<uint8_t>(
-            BreaksBefore(*kRows[row], entry.decoded.InstructionText) ? kRows[row]->option : BreakOption::None);
+            BreaksBefore(row, entry.decoded.InstructionText) ? row.option : BreakOption::None);
     }
-    r.Instruction.InstructionText.assign(entry.decoded.InstructionText);
+    // The text is copied only when it differs from the slot's last copy: a
+    // HALT, a repeating block instruction or a one-instruction loop shows
+    // the same text at every fetch.
+    if (slot != shownSlot_ || r.Instruction.InstructionText.size() != entry.decoded.InstructionText.size()) {
+        r.Instruction.InstructionText.assign(entry.decoded.InstructionText);
+        shownSlot_ = slot;
+    }
     const int length = entry.decoded.InstructionLength;
     r.Instruction.InstructionLength = length;
     if (ProcessorObserver* o = r.Observer()) o->CurrentInstructionShown(r.Instruction.InstructionText);
     r.InstructionAddress = pc;
 
-    const FetchRow& row = *kRows[entry.row];
-    if (row.lightsM1) SetLamp(Lamp::M1, true);
-    if (row.advances) {
+    if (entry.lightsM1) SetLamp(Lamp::M1, true);
+    if (entry.advances) {
         r.SetR(r.R() + 1);
         r.SetPC(pc + length);
     }
-    bool breaks = false;
-    switch (static_cast<BreakOption>(entry.breakOption)) {
-    case BreakOption::RAMWrite: breaks = RAMWriteBreak; break;
-    case BreakOption::IN: breaks = INBreak; break;
-    case BreakOption::OUT: breaks = OUTBreak; break;
-    case BreakOption::None: break;
+    if (entry.breakOption != static_cast<uint8_t>(BreakOption::None)) {
+        bool breaks = false;
+        switch (static_cast<BreakOption>(entry.breakOption)) {
+        case BreakOption::RAMWrite: breaks = RAMWriteBreak; break;
+        case BreakOption::IN: breaks = INBreak; break;
+        case BreakOption::OUT: breaks = OUTBreak; break;
+        case BreakOption::None: break;
+        }
+        if (breaks) Break();
     }
-    if (breaks) Break();
     const BreakPointList& breakPoints = machine_.BreakPoints;
     if (breakPoints.BreakPointCount() > 0 && breakPoints.CheckBreakPoint(pc, length)) Break();
     r.FetchPending = false;

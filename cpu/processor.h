@@ -188,7 +188,8 @@ private:
     struct DecodeCacheEntry {
         uint32_t bytes = 0;
         bool valid = false;
-        uint8_t row = 0;          // how the fetch half treats it
+        bool lightsM1 = false;    // the fetch half lights M1
+        bool advances = false;    // the fetch half counts R and moves PC
         uint8_t breakOption = 0;  // the option that breaks before it, if any
         DecodedInstruction decoded;
     };
@@ -197,6 +198,10 @@ private:
     Machine& machine_;
     RegisterFile regs_;
     std::vector<DecodeCacheEntry> decodeCache_;
+    // The slot whose text the fetch half last copied into the register
+    // file's Instruction (kNoSlot: none, or the slot was refilled since).
+    static constexpr uint32_t kNoSlot = ~uint32_t{0};
+    uint32_t shownSlot_ = kNoSlot;
     std::vector<BusDevice*> clockedDevices_;  // ClockDevices' snapshot
     std::array<bool, 4> lamps_{};
     bool stepping_ = false;
