@@ -75,6 +75,31 @@ TEST(Engine, RewrittenCodeIsDecodedAfresh) {
     EXPECT_EQ(h.regs().A(), 1);
 }
 
+TEST(Engine, ShownTextIsTheDecoderTextAtEveryFetch) {
+    // Fetches at random addresses of random memory, each now and then
+    // repeated at the same address, with or without its bytes rewritten
+    // in between: the text is always the decoder's for the bytes there now,
+    // however the decoded instructions share the fetch half's slots.
+    CpuHarness h;
+    std::mt19937 random(11);
+    for (int32_t a = 0; a < Ram::Size; ++a) h.machine.RAM.Store(a, static_cast<int>(random() & 0xFF));
+    int32_t pc = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const unsigned choice = random() % 4;
+        if (choice == 0) {
+            const int32_t byte = pc + static_cast<int32_t>(random() % 4);
+            h.machine.RAM.Store(byte, static_cast<int>(random() & 0xFF));
+        }
+        if (choice >= 2) pc = static_cast<int32_t>(random() & 0xFFFF);
+        h.regs().SetPC(pc);
+        h.regs().FetchPending = true;
+        h.cpu.StepCPU();
+        const DecodedInstruction expected = DisassembleInstruction(h.machine.RAM, pc, DecodeStyle::RegistersStyle);
+        ASSERT_EQ(h.regs().Instruction.InstructionText, expected.InstructionText) << "fetch " << i << " at " << pc;
+        ASSERT_EQ(h.regs().Instruction.InstructionLength, expected.InstructionLength) << "fetch " << i << " at " << pc;
+    }
+}
+
 TEST(Engine, RCountsAllEightBitsOncePerInstruction) {
     struct Case {
         const char* name;
