@@ -10,7 +10,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 
-#include "frame/help_menu.h"
+#include "frame/child_menus.h"
 #include "frame/localised_texts.h"
 #include "frame/main_form.h"
 #include "frame/window_registry.h"
@@ -158,11 +158,13 @@ void frmDisassemble::BuildMenus() {
     mnuFind = item(mnuEdit, QStringLiteral("&Keresés..."), QKeySequence(Qt::CTRL | Qt::Key_F));
     mnuFindNext = item(mnuEdit, U(LocalisedTexts().FindNextCaption), QKeySequence(Qt::Key_F3));
 
-    mnuView = AddMenu(QStringLiteral("&Nézet"));
-    mnuNew = item(mnuView, QStringLiteral("Új &forrás"));
-    mnuMemoryViewer = item(mnuView, U(LocalisedTexts().MemoryViewerMenuText));
-    mnuVirtualMachine = item(mnuView, QStringLiteral("&Virtuális gép"));
-    mnuRegisters = item(mnuView, QStringLiteral("&Regiszterek"));
+    // This window's "Új &forrás" has no shortcut.
+    const ViewMenuItems view = AddViewMenu(*this, frame_, {false, ViewMenuOwnItem::None});
+    mnuView = view.menu;
+    mnuNew = view.newSource;
+    mnuMemoryViewer = view.memoryViewer;
+    mnuVirtualMachine = view.virtualMachine;
+    mnuRegisters = view.registers;
 
     mnuTools = AddMenu(QStringLiteral("&Eszközök"));
     mnuToggleBreakpoint = item(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
@@ -181,10 +183,6 @@ void frmDisassemble::BuildMenus() {
     connect(mnuCopy, &QAction::triggered, this, &frmDisassemble::mnuCopy_Click);
     connect(mnuFind, &QAction::triggered, this, &frmDisassemble::mnuFind_Click);
     connect(mnuFindNext, &QAction::triggered, this, &frmDisassemble::mnuFindNext_Click);
-    connect(mnuNew, &QAction::triggered, &frame_, &MainForm::mnuNewAssemblerSource_Click);
-    connect(mnuMemoryViewer, &QAction::triggered, &frame_, &MainForm::mnuMemoryViewer_Click);
-    connect(mnuVirtualMachine, &QAction::triggered, &frame_, &MainForm::mnuVirtualMachine_Click);
-    connect(mnuRegisters, &QAction::triggered, &frame_, &MainForm::mnuRegisters_Click);
     connect(mnuToggleBreakpoint, &QAction::triggered, this, &frmDisassemble::mnuToggleBreakpoint_Click);
 }
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "frame/file_writing.h"
-#include "frame/help_menu.h"
+#include "frame/child_menus.h"
 #include "frame/localised_texts.h"
 #include "frame/main_form.h"
 #include "frame/ram_files.h"
@@ -111,13 +111,12 @@ void MemoryWindow::BuildMenus() {
     mnuEdit = AddMenu(QStringLiteral("S&zerkesztés"));
     mnuUndo = item(mnuEdit, QStringLiteral("&Visszavonás"), QKeySequence(Qt::CTRL | Qt::Key_Z));
 
-    mnuView = AddMenu(QStringLiteral("&Nézet"));
-    mnuNew = item(mnuView, QStringLiteral("Új &forrás"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuMemoryViewer = item(mnuView, U(LocalisedTexts().MemoryViewerMenuText));
-    mnuMemoryViewer->setCheckable(true);
-    mnuMemoryViewer->setChecked(true);
-    mnuVirtualMachine = item(mnuView, QStringLiteral("&Virtuális gép"));
-    mnuRegisters = item(mnuView, QStringLiteral("&Regiszterek"));
+    const ViewMenuItems view = AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::MemoryViewer});
+    mnuView = view.menu;
+    mnuNew = view.newSource;
+    mnuMemoryViewer = view.memoryViewer;
+    mnuVirtualMachine = view.virtualMachine;
+    mnuRegisters = view.registers;
 
     mnuTools = AddMenu(QStringLiteral("&Eszközök"));
     mnuASCIIDisplay = item(mnuTools, QStringLiteral("&ASCII megjelenítés"));
@@ -140,10 +139,7 @@ void MemoryWindow::BuildMenus() {
     connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
     connect(mnuEdit, &QMenu::aboutToShow, this, [this] { mnuUndo->setEnabled(page_.Undoable().CanUndo()); });
     connect(mnuUndo, &QAction::triggered, this, &MemoryWindow::mnuUndo_Click);
-    connect(mnuNew, &QAction::triggered, &frame_, &MainForm::mnuNewAssemblerSource_Click);
     connect(mnuMemoryViewer, &QAction::triggered, this, [this] { mnuMemoryViewer->setChecked(true); });
-    connect(mnuVirtualMachine, &QAction::triggered, &frame_, &MainForm::mnuVirtualMachine_Click);
-    connect(mnuRegisters, &QAction::triggered, &frame_, &MainForm::mnuRegisters_Click);
     connect(mnuASCIIDisplay, &QAction::triggered, this, &MemoryWindow::mnuASCIIDisplay_Click);
     connect(mnuDisassemble, &QAction::triggered, this, &MemoryWindow::mnuDisassemble_Click);
     connect(mnuToggleBreakpoint, &QAction::triggered, this, &MemoryWindow::mnuToggleBreakpoint_Click);

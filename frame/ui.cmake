@@ -1,7 +1,7 @@
 # The frame's windows (part of tessera_ui) and the tessera program.
 target_sources(tessera_ui PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/help_menu.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/help_menu.h
+  ${CMAKE_CURRENT_LIST_DIR}/child_menus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/child_menus.h
   ${CMAKE_CURRENT_LIST_DIR}/main_form.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_form.h
   ${CMAKE_CURRENT_LIST_DIR}/window_registry.cpp

@@ -13,7 +13,7 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "frame/help_menu.h"
+#include "frame/child_menus.h"
 #include "frame/localised_texts.h"
 #include "frame/main_form.h"
 #include "frame/window_registry.h"
@@ -170,13 +170,12 @@ void RegistersWindow::BuildMenus() {
     mnuFile = AddMenu(QStringLiteral("&File"));
     mnuClose = item(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
     mnuExit = item(mnuFile, QStringLiteral("&Kilépés"));
-    mnuView = AddMenu(QStringLiteral("&Nézet"));
-    mnuNew = item(mnuView, QStringLiteral("Új &forrás"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuMemoryViewer = item(mnuView, U(t.MemoryViewerMenuText));
-    mnuVirtualMachine = item(mnuView, QStringLiteral("&Virtuális gép"));
-    mnuRegisters = item(mnuView, QStringLiteral("&Regiszterek"));
-    mnuRegisters->setCheckable(true);
-    mnuRegisters->setChecked(true);
+    const ViewMenuItems view = AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::Registers});
+    mnuView = view.menu;
+    mnuNew = view.newSource;
+    mnuMemoryViewer = view.memoryViewer;
+    mnuVirtualMachine = view.virtualMachine;
+    mnuRegisters = view.registers;
     mnuTools = AddMenu(QStringLiteral("&Eszközök"));
     mnuINBreak = item(mnuTools, U(t.BreakBeforeInCaption));
     mnuOUTBreak = item(mnuTools, U(t.BreakBeforeOutCaption));
@@ -193,9 +192,6 @@ void RegistersWindow::BuildMenus() {
 
     connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
     connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
-    connect(mnuNew, &QAction::triggered, &frame_, &MainForm::mnuNewAssemblerSource_Click);
-    connect(mnuMemoryViewer, &QAction::triggered, &frame_, &MainForm::mnuMemoryViewer_Click);
-    connect(mnuVirtualMachine, &QAction::triggered, &frame_, &MainForm::mnuVirtualMachine_Click);
     connect(mnuRegisters, &QAction::triggered, this, [this] {
         mnuRegisters->setChecked(true);
         frame_.mnuRegisters_Click();

@@ -1,0 +1,45 @@
+#pragma once
+// The menus that every child window with a menu bar of its own shares with
+// the frame: View (new source, memory, rack, registers) and Help (contents
+// with F1, technical support, a separator and About), each item carried out
+// by the frame's public operations.
+#include "platform/mdi.h"
+
+class QAction;
+class QMenu;
+
+namespace tessera {
+
+class MainForm;
+
+struct ViewMenuItems {
+    QMenu* menu;
+    QAction* newSource;
+    QAction* memoryViewer;
+    QAction* virtualMachine;
+    QAction* registers;
+};
+
+// The window's own item in the View menu, if it has one: it is shown ticked
+// and left unconnected, for the window to say what choosing it does.
+enum class ViewMenuOwnItem { None, MemoryViewer, Registers };
+
+struct ViewMenuOptions {
+    bool newSourceShortcut = true;  // Ctrl+N on "Új &forrás"
+    ViewMenuOwnItem own = ViewMenuOwnItem::None;
+};
+
+// Adds the View menu to window's menu bar and connects its items to frame.
+ViewMenuItems AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions options);
+
+struct HelpMenuItems {
+    QMenu* menu;
+    QAction* contents;
+    QAction* support;
+    QAction* about;
+};
+
+// Adds the Help menu to window's menu bar and connects its items to frame.
+HelpMenuItems AddHelpMenu(platform::ChildWindow& window, MainForm& frame);
+
+}  // namespace tessera
