@@ -33,10 +33,7 @@ AboutBox::AboutBox(const AboutTexts& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     using namespace platform;
     setObjectName(QStringLiteral("About"));
-    QFont ordinary(QStringLiteral("MS Sans Serif"));
-    ordinary.setPointSizeF(8.25);
-    ordinary.setStyleHint(QFont::SansSerif);
-    setFont(ordinary);
+    setFont(DialogFont());
     setWindowTitle(QStringLiteral("A Tessera névjegye"));
 
     // Labels that fit take the size of their one-line text; labels that
@@ -65,8 +62,7 @@ AboutBox::AboutBox(const AboutTexts& texts, QWidget* parent)
     lblTranslationCredit = fits(QStringLiteral("Magyarítás: ") + QString::fromUtf8(AboutTranslators), 330, 990);
     lblSupport = wraps(texts.SupportText, 330, 1290, 4095);
 
-    QFont bold(QStringLiteral("MS Sans Serif"));
-    bold.setPointSizeF(8.25);
+    QFont bold = DialogFont();
     bold.setBold(true);
     lblHungarian = new QLabel(
         QStringLiteral("A program jelenlegi verziója csak a Windows 95 magyar nyelvű változatával működik helyesen."),

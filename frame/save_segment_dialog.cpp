@@ -21,10 +21,7 @@ SaveSegmentDialog::SaveSegmentDialog(const Ram& ram, platform::CommonDialog& fil
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ram_(ram), fileDialog_(fileDialog) {
     using namespace platform;
     setObjectName(QStringLiteral("frmSaveSegment"));
-    QFont ordinary(QStringLiteral("MS Sans Serif"));
-    ordinary.setPointSizeF(8.25);
-    ordinary.setStyleHint(QFont::SansSerif);
-    setFont(ordinary);
+    setFont(DialogFont());
 
     setWindowTitle(QStringLiteral("Memóriaszegmens mentése"));
     Label1 = new QLabel(QStringLiteral("&Kezdet"), this);

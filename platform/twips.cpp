@@ -73,4 +73,11 @@ void PlaceFittedTwips(QWidget* w, int left, int top) {
     w->move(TwipsToPixelsX(left, w), TwipsToPixelsY(top, w));
 }
 
+QFont DialogFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
 }  // namespace tessera::platform

@@ -47,4 +47,8 @@ int ScreenHeightTwips(const QWidget* w = nullptr);
 void PlaceTwips(QWidget* w, int left, int top, int width, int height);
 void PlaceFittedTwips(QWidget* w, int left, int top);
 
+// The dialogs' font: MS Sans Serif 8.25 pt, or the system's nearest sans
+// serif where it is not installed.
+QFont DialogFont();
+
 }  // namespace tessera::platform
