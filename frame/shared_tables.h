@@ -28,7 +28,6 @@ public:
     void Set(int idx, BusDevice* device) {
         if (InRange(idx)) slots_[static_cast<size_t>(idx)] = device;
     }
-    void Clear() { slots_.fill(nullptr); }
 
 private:
     static bool InRange(int idx) { return idx >= 0 && idx < N; }
