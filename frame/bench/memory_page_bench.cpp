@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 
-#include "frame/main_form.h"
-#include "frame/memory_window.h"
-#include "frame/window_registry.h"
+#include "frame/ui/main_form.h"
+#include "frame/ui/memory_window.h"
+#include "frame/ui/window_registry.h"
 #include "platform/events.h"
 #include "platform/vb_scroll_bar.h"
 #endif

@@ -1,0 +1,70 @@
+// The edit box's key filter and the conversion of committed texts.
+#include "cpu/register_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tessera {
+namespace {
+
+TEST(RegisterEdit, KeyFilter) {
+    struct Case {
+        char typed;
+        EditRadix radix;
+        char entered;  // 0: swallowed
+    };
+    const Case cases[] = {
+        {'7', EditRadix::Hex, '7'}, {'7', EditRadix::Dec, '7'}, {'b', EditRadix::Hex, 'B'},
+        {'F', EditRadix::Hex, 'F'}, {'g', EditRadix::Hex, 0},   {'-', EditRadix::Hex, 0},
+        {'.', EditRadix::Hex, 0},   {'-', EditRadix::Dec, '-'}, {'a', EditRadix::Dec, 0},
+        {'A', EditRadix::Dec, 0},   {' ', EditRadix::Dec, 0},   {'\x16', EditRadix::Hex, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FilterEditKey(c.typed, c.radix), c.entered)
+            << "'" << c.typed << "' in a " << (c.radix == EditRadix::Hex ? "hex" : "dec") << " box";
+}
+
+TEST(RegisterEdit, Conversion) {
+    struct Case {
+        const char* text;
+        EditRange range;
+        bool converts;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"-1", EditRange::Dec32, true, -1},
+        {"300", EditRange::Dec32, true, 300},
+        {"2147483647", EditRange::Dec32, true, 2147483647},
+        {"-2147483648", EditRange::Dec32, true, INT32_MIN},
+        {"2147483648", EditRange::Dec32, false, 0},
+        {"-2147483649", EditRange::Dec32, false, 0},
+        {"99999999999999999999999", EditRange::Dec32, false, 0},
+        {"1-2", EditRange::Dec32, false, 0},
+        {"--1", EditRange::Dec32, false, 0},
+        {"-", EditRange::Dec32, false, 0},
+        {"", EditRange::Dec32, false, 0},
+        {"1A", EditRange::Dec32, false, 0},
+        {"32767", EditRange::Dec16, true, 32767},
+        {"-32768", EditRange::Dec16, true, -32768},
+        {"32768", EditRange::Dec16, false, 0},
+        {"1A2B3", EditRange::Hex32, true, 0x1A2B3},
+        {"7FFFFFFF", EditRange::Hex32, true, 0x7FFFFFFF},
+        {"80000000", EditRange::Hex32, false, 0},
+        {"FFFFFFFFFFFFFFFFFFFF", EditRange::Hex32, false, 0},
+        {"7FFF", EditRange::Hex16, true, 0x7FFF},
+        {"8000", EditRange::Hex16, false, 0},
+        {"-1", EditRange::Hex32, false, 0},
+        {"G", EditRange::Hex32, false, 0},
+    };
+    for (const Case& c : cases) {
+        const auto v = ConvertEditText(c.text, c.range);
+        ASSERT_EQ(v.has_value(), c.converts) << "\"" << c.text << "\" range " << static_cast<int>(c.range);
+        if (v) {
+            EXPECT_EQ(*v, c.value) << "\"" << c.text << "\"";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessera

@@ -1,0 +1,221 @@
+#pragma once
+// frmRegisters: the registers window, a view over the program's one
+// Processor (cpu/processor.h). It shows every register, pair, flag,
+// flip-flop and port latch, the memory words at BC, DE, HL, IX, IY and SP,
+// the current instruction and the status lamps; it runs the processor
+// (Single step, free run from Timer1 at the Speed slider's rate, Bus Req,
+// Reset, NMI) and edits its state in place (value labels, bit lamps,
+// flip-flop lamps).
+//
+// The processor outlives the window: it belongs to the frame
+// (FrameProcessor), so closing the window discards only the display, the
+// timer and the buttons. Every opening runs the load steps, which clear the
+// registers and stop the processor; ports, latches and interrupt requests
+// survive and the port frames are drawn from them.
+//
+// One instance, created by the frame's mnuRegisters_Click through the window
+// registry. Other windows reach CheckRegisterViews through the frame's views
+// while RegisterFormVisible is set.
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "cpu/processor.h"
+#include "cpu/register_edit.h"
+#include "platform/mdi.h"
+
+class QAction;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QTimer;
+
+namespace tessera {
+
+class MainForm;
+
+// The program's processor, made on first use and kept by the frame for the
+// whole run.
+Processor& FrameProcessor(MainForm& frame);
+
+// A label that answers a mouse click (the value labels).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// A lamp: the "LEDon" or "LEDoff" picture, 240 by 240 twips.
+class LampImage : public ClickLabel {
+    Q_OBJECT
+public:
+    explicit LampImage(QWidget* parent);
+    void SetLit(bool lit);
+    bool Lit() const { return lit_; }
+
+private:
+    bool lit_ = false;
+};
+
+class RegistersWindow : public platform::ChildWindow, public ProcessorObserver {
+    Q_OBJECT
+public:
+    // The load steps.
+    explicit RegistersWindow(MainForm& frame);
+    ~RegistersWindow() override;
+
+    Processor& Cpu() { return cpu_; }
+
+    // Redraws F, A, B, D, H, IX, IY and SP with the memory words, then lets
+    // pending window events run (not while a half-step is in progress).
+    void CheckRegisterViews();
+    // After a store to m: the register displays, and the memory window's
+    // page when it shows m.
+    void DoRedrawMemoryEditor(int32_t m);
+
+    // Run control.
+    void SingleStep_Click();
+    void Timer1_Timer();
+    void ApplySpeed();
+    void BusRequest_Click();
+    void Reset_Click();
+    void NMI_Click();
+
+    // In-place editing: the value label with target key key ("a dec",
+    // "bc idx", "pc", ...) was clicked; a typed character; the commit.
+    void ValueLabel_Click(const std::string& key);
+    void BitLamp_Click(Register reg, int bit);
+    void FlipFlop_Click(Register flipFlop);
+    QString EditRadixText() const { return editRadix_ == EditRadix::Hex ? "hex" : "dec"; }
+    const std::string& EditTarget() const { return editTarget_; }
+
+    // The value label, lamp or letter named name ("RegADecValue",
+    // "RegABit(7)", "RegFPVLabel"), or none.
+    QLabel* Control(const QString& name) const;
+    // The value label that opens the box for key.
+    ClickLabel* TargetLabel(const std::string& key) const;
+
+    QGroupBox* FrameBox(const QString& caption) const;
+
+    QLabel* CurrentInstruction;
+    QPushButton* SingleStep;
+    QPushButton* BusRequest;
+    QPushButton* Reset;
+    QPushButton* NMI;
+    QSlider* Speed;
+    QTimer* Timer1;
+    QLineEdit* EnterRegisterValue;
+    LampImage* M1LED;
+    LampImage* BusackLED;
+    LampImage* HaltLED;
+    LampImage* NMILED;
+    LampImage* INTLED;
+    LampImage* IFF1Bit;
+    LampImage* IFF2Bit;
+    LampImage* IMFaBit;
+    LampImage* IMFbBit;
+
+    QMenu* mnuFile;
+    QAction* mnuClose;
+    QAction* mnuExit;
+    QMenu* mnuView;
+    QAction* mnuNew;
+    QAction* mnuMemoryViewer;
+    QAction* mnuVirtualMachine;
+    QAction* mnuRegisters;
+    QMenu* mnuTools;
+    QAction* mnuINBreak;
+    QAction* mnuOUTBreak;
+    QAction* mnuRAMWriteBreak;
+    QMenu* mnuHelp;
+    QAction* mnuHelpContents;
+    QAction* mnuTechnicalSupport;
+    QAction* mnuAbout;
+
+    // ProcessorObserver: redraws only.
+    void RegisterWritten(Register which) override;
+    void PVLetterWritten(bool alternate) override;
+    void LampSwitched(Lamp which, bool lit) override;
+    void CurrentInstructionShown(const std::string& text) override;
+    void INPortShown(bool onlyValue) override;
+    void OUTPortShown(bool onlyValue) override;
+    void BreakRequested() override;
+
+protected:
+    void OnUnload() override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The labels and lamps of one register or pair.
+    struct Views {
+        ClickLabel* dec = nullptr;
+        ClickLabel* hex = nullptr;
+        ClickLabel* idx = nullptr;
+        std::array<LampImage*, 8> bits{};
+    };
+    // Where a value label stands and how its box opens.
+    struct Target {
+        ClickLabel* label = nullptr;
+        int leftTwips = 0;  // label's left in the window, box offset included
+        int topTwips = 0;   // label's top in the window
+        EditRadix radix = EditRadix::Dec;
+        EditRange range = EditRange::Dec32;
+    };
+
+    void BuildMenus();
+    void BuildControls();
+    QGroupBox* AddFrame(const QString& caption, int left, int top, int width, int height = 720);
+    ClickLabel* AddLabel(QWidget* parent, const QString& name, int left, int top, const QString& text);
+    LampImage* AddLamp(QWidget* parent, const QString& name, int left, int top);
+    QLabel* AddLetter(QWidget* parent, const QString& text, int left, int top);
+    // A value label with its edit target (key empty: no click action).
+    ClickLabel* AddValue(QGroupBox* frame, const QString& name, int left, int top, const std::string& key,
+                         int boxOffset);
+    void AddBitRow(QGroupBox* frame, const QString& reg, Views& views);
+
+    void Show8(const char* reg, int v, bool signedForm);
+    void ShowWord(const char* reg, int32_t v, bool signedForm, int hexDigits);
+    void ShowBits(const char* reg, int v);
+    void ShowMemoryWord(const char* reg, int32_t p);
+    void ShowINPort(bool onlyValue);
+    void ShowOUTPort(bool onlyValue);
+    void SetBusAckViews(bool busAck);
+    // ApplySpeed without its final yield (used inside a half-step).
+    void ApplySpeedQuietly();
+
+    // One half-step; false when one was already in progress.
+    bool Step();
+    // Runs f now, or, while a half-step is in progress, once it has ended
+    // (never on a closed window).
+    void RunWhenIdle(std::function<void()> f);
+
+    void EditKey(QChar c, bool& swallow);
+    void Commit();
+    void WriteTarget(const std::string& key, int32_t v);
+
+    MainForm& frame_;
+    Machine& machine_;
+    Processor& cpu_;
+    std::map<std::string, Views> views_;
+    std::map<std::string, Target> targets_;
+    std::map<QString, QGroupBox*> frames_;
+    EditRadix editRadix_ = EditRadix::Dec;
+    std::string editTarget_;
+    QLabel* regFPVLabel_ = nullptr;
+    QLabel* regFtPVLabel_ = nullptr;
+    bool sized_ = false;
+};
+
+}  // namespace tessera

@@ -1,0 +1,391 @@
+#include "decoder/ui/disassembler_window.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+
+#include "frame/ui/child_menus.h"
+#include "frame/localised_texts.h"
+#include "frame/ui/main_form.h"
+#include "frame/ui/window_registry.h"
+#include "platform/busy_pointer.h"
+#include "platform/clipboard.h"
+#include "platform/common_dialog.h"
+#include "platform/hex_address_box.h"
+#include "platform/listing_box.h"
+#include "platform/message_box.h"
+#include "platform/text_printing.h"
+#include "platform/twips.h"
+
+namespace tessera {
+
+namespace {
+
+QString U(const std::string& s) { return QString::fromStdString(s); }
+
+// The find dialog's last search in this window, kept for the whole run.
+struct RememberedFind {
+    QString LastFind;
+    int16_t FindIgnoreCase = 0;
+};
+RememberedFind& Remembered() {
+    static RememberedFind remembered;
+    return remembered;
+}
+
+const QString ListingFilter = QStringLiteral(
+    "Visszafordított file-ok (*.dis)|*.dis|Assembler file-ok (*.asm)|*.asm|Minden file (*.*)|*.*");
+
+// The column layout of the listing needs a fixed-pitch font.
+QFont ListingFont(double pointSize) {
+    QFont f(QStringLiteral("Courier"));
+    f.setPointSizeF(pointSize);
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    return f;
+}
+
+using platform::PlaceTwips;
+
+WindowRegistration registration{windows::Disassembler,
+                                [] { return Frame() ? new frmDisassemble(*Frame()) : nullptr; }};
+
+constexpr int ButtonWidth = 1185;
+constexpr int ListingLeft = 15;
+constexpr int ListingTop = 435;
+
+}  // namespace
+
+DisassemblyRange& frmDisassemble::Range() {
+    static DisassemblyRange range;
+    return range;
+}
+
+frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
+    setObjectName(QStringLiteral("frmDisassemble"));
+    setFont(ListingFont(9.75));
+
+    Label1 = new QLabel(QStringLiteral("&Kezdet"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Label1->setFont(QFont());
+    Address[0] = new platform::HexAddressBox(this);
+    Address[0]->setObjectName(QStringLiteral("Address0"));
+    Label2 = new QLabel(QStringLiteral("&Vég"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFont(QFont());
+    Address[1] = new platform::HexAddressBox(this);
+    Address[1]->setObjectName(QStringLiteral("Address1"));
+    Label1->setBuddy(Address[0]);
+    Label2->setBuddy(Address[1]);
+    DisassembleBtn = new QPushButton(QStringLiteral("Visszaf&ordít"), this);
+    DisassembleBtn->setObjectName(QStringLiteral("DisassembleBtn"));
+    DisassembleBtn->setFont(QFont());
+    DisassemblerOutput = new platform::ListingBox(this);
+    DisassemblerOutput->setObjectName(QStringLiteral("DisassemblerOutput"));
+    DisassemblerOutput->setFont(font());
+    DisassemblerOutput->setContextMenuPolicy(Qt::NoContextMenu);
+    DisassemblerOutput->KeyDown = [this](QKeyEvent& e) { return ListingKeyDown(e); };
+    DisassemblerOutput->KeyPress = [](QChar) { return true; };
+
+    Label1->adjustSize();
+    Label1->move(platform::TwipsToPixelsX(225, this), platform::TwipsToPixelsY(120, this));
+    PlaceTwips(Address[0], 660, 75, 615, 300);
+    Label2->adjustSize();
+    Label2->move(platform::TwipsToPixelsX(1410, this), platform::TwipsToPixelsY(120, this));
+    PlaceTwips(Address[1], 1815, 75, 615, 300);
+    PlaceTwips(DisassembleBtn, 0, 30, ButtonWidth, 360);
+    setTabOrder(Address[0], Address[1]);
+    setTabOrder(Address[1], DisassembleBtn);
+    setTabOrder(DisassembleBtn, DisassemblerOutput);
+
+    for (int i = 0; i < 2; ++i) {
+        Address[i]->installEventFilter(this);
+        connect(Address[i], &platform::HexAddressBox::ValueChanged, this, [i](int v) {
+            // Editing one box applies no ordering: the start may end up
+            // above the stop, and a run then lists nothing.
+            if (i == 0)
+                Range().RangeStart = v;
+            else
+                Range().RangeStop = v;
+        });
+    }
+    connect(DisassembleBtn, &QPushButton::clicked, this, &frmDisassemble::Run);
+
+    BuildMenus();
+    setWindowTitle(QStringLiteral("Visszafordítás"));
+    frame_.machine().DisassemblerFormVisible = true;
+    frame_.views().SetDisassemblerView(this, {[this] { RedoDisassemble(); }, [this](int32_t m) { AddBreakpoint(m); },
+                                              [this](int32_t v) { StartAddress(v); }});
+    LastFind = Remembered().LastFind;
+    FindIgnoreCase = Remembered().FindIgnoreCase;
+    // The boxes show the range that survived the last closing; a start
+    // above the stop becomes a range of that start alone.
+    StartAddress(Range().RangeStart);
+    StopAddress(Range().RangeStop);
+    Layout();
+    Address[0]->setFocus();
+}
+
+frmDisassemble::~frmDisassemble() {
+    Remembered().LastFind = LastFind;
+    Remembered().FindIgnoreCase = FindIgnoreCase;
+}
+
+void frmDisassemble::BuildMenus() {
+    auto item = [](QMenu* menu, const QString& text, const QKeySequence& key = {}) {
+        QAction* a = menu->addAction(text);
+        if (!key.isEmpty()) a->setShortcut(key);
+        return a;
+    };
+    mnuFile = AddMenu(QStringLiteral("&File"));
+    mnuSaveAs = item(mnuFile, QStringLiteral("Mentés má&sként..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuFile->addSeparator();
+    mnuPrint = item(mnuFile, QStringLiteral("&Nyomtatás"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuFile->addSeparator();
+    mnuClose = item(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    mnuExit = item(mnuFile, QStringLiteral("&Kilépés"));
+
+    mnuEdit = AddMenu(QStringLiteral("S&zerkesztés"));
+    mnuCopy = item(mnuEdit, QStringLiteral("&Másolás"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuEdit->addSeparator();
+    mnuFind = item(mnuEdit, QStringLiteral("&Keresés..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuFindNext = item(mnuEdit, U(LocalisedTexts().FindNextCaption), QKeySequence(Qt::Key_F3));
+
+    // This window's "Új &forrás" has no shortcut.
+    const ViewMenuItems view = AddViewMenu(*this, frame_, {false, ViewMenuOwnItem::None});
+    mnuView = view.menu;
+    mnuNew = view.newSource;
+    mnuMemoryViewer = view.memoryViewer;
+    mnuVirtualMachine = view.virtualMachine;
+    mnuRegisters = view.registers;
+
+    mnuTools = AddMenu(QStringLiteral("&Eszközök"));
+    mnuToggleBreakpoint = item(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
+
+    const HelpMenuItems help = AddHelpMenu(*this, frame_);
+    mnuHelp = help.menu;
+    mnuHelpContents = help.contents;
+    mnuTechnicalSupport = help.support;
+    mnuAbout = help.about;
+
+    connect(mnuSaveAs, &QAction::triggered, this, &frmDisassemble::mnuSaveAs_Click);
+    connect(mnuPrint, &QAction::triggered, this, &frmDisassemble::mnuPrint_Click);
+    connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
+    connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
+    connect(mnuEdit, &QMenu::aboutToShow, this, &frmDisassemble::mnuEdit_Opening);
+    connect(mnuCopy, &QAction::triggered, this, &frmDisassemble::mnuCopy_Click);
+    connect(mnuFind, &QAction::triggered, this, &frmDisassemble::mnuFind_Click);
+    connect(mnuFindNext, &QAction::triggered, this, &frmDisassemble::mnuFindNext_Click);
+    connect(mnuToggleBreakpoint, &QAction::triggered, this, &frmDisassemble::mnuToggleBreakpoint_Click);
+}
+
+void frmDisassemble::OnUnload() {
+    frame_.machine().DisassemblerFormVisible = false;
+    Remembered().LastFind = LastFind;
+    Remembered().FindIgnoreCase = FindIgnoreCase;
+    frmFind::OwnerClosing(*this);
+}
+
+// ---------------------------------------------------------------- the range
+
+void frmDisassemble::StartAddress(int32_t v) {
+    Range().StartAddress(v);
+    // Writing the box reads the same value back into the start; the stop
+    // box keeps its text even when the stop was raised.
+    Address[0]->SetValue(v);
+}
+
+void frmDisassemble::StopAddress(int32_t v) {
+    Range().StopAddress(v);
+    Address[1]->SetValue(v);
+}
+
+void frmDisassemble::Disassemble(std::optional<int32_t> s, std::optional<int32_t> e) {
+    if (s) {
+        StartAddress(*s);
+        if (e) StopAddress(*e);
+    }
+    Run();
+}
+
+void frmDisassemble::Run() {
+    if (Range().RangeStop < Range().RangeStart) return;
+    platform::SetBusyPointer();
+    DoEvents();
+    Machine& machine = frame_.machine();
+    const auto listing = DisassembleRange(machine.RAM, machine.BreakPoints, Range().RangeStart, Range().RangeStop);
+    // The box receives the whole text in one assignment.
+    if (listing) DisassemblerOutput->SetText(QString::fromLatin1(listing->data(), static_cast<qsizetype>(listing->size())));
+    platform::SetDefaultPointer();
+}
+
+void frmDisassemble::RedoDisassemble() {
+    // A run leaves the memory window alone, so its page stays where it is.
+    Run();
+}
+
+void frmDisassemble::AddBreakpoint(int32_t m) {
+    if (!Range().Contains(m)) return;
+    const int caret = DisassemblerOutput->SelStart();
+    const int top = DisassemblerOutput->verticalScrollBar()->value();
+    Run();
+    DisassemblerOutput->SetSelStart(caret);
+    // The listing stays where the user was reading it.
+    DisassemblerOutput->verticalScrollBar()->setValue(top);
+}
+
+// ----------------------------------------------------------------- commands
+
+void frmDisassemble::mnuToggleBreakpoint_Click() {
+    const QString text = DisassemblerOutput->Text();
+    if (text.isEmpty()) return;
+    const QByteArray bytes = text.toLatin1();
+    Machine& machine = frame_.machine();
+    const auto toggle = ToggleListingBreakpoint(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                                                static_cast<size_t>(DisassemblerOutput->SelStart()), machine);
+    if (!toggle) return;
+    // Only column 5 of the one line changes; the listing is not re-run.
+    if (toggle->markPosition != std::string_view::npos)
+        DisassemblerOutput->ReplaceCharacter(static_cast<int>(toggle->markPosition), QLatin1Char(toggle->mark));
+    DisassemblerOutput->SetSelStart(static_cast<int>(toggle->caret));
+    if (machine.MemoryFormVisible) {
+        const int32_t start = machine.Views()->MemoryStart();
+        const int32_t lines = machine.Views()->MemoryPageLines();
+        if (start * 16 <= toggle->address && toggle->address <= (start + lines) * 16)
+            machine.Views()->RedrawMemoryEditor();
+    }
+}
+
+void frmDisassemble::mnuEdit_Opening() {
+    mnuCopy->setEnabled(DisassemblerOutput->SelLength() > 0);
+    mnuFindNext->setEnabled(!LastFind.isEmpty());
+}
+
+void frmDisassemble::mnuCopy_Click() {
+    // An empty selection leaves the clipboard as it is.
+    if (DisassemblerOutput->SelLength() > 0) platform::SetClipboardText(DisassemblerOutput->SelText());
+}
+
+void frmDisassemble::mnuFind_Click() {
+    frmFind::Open(this, *this, *DisassemblerOutput, frmFind::Arrangement::FindOnly);
+}
+
+void frmDisassemble::mnuFindNext_Click() { OwnerFindNext(*this, *DisassemblerOutput, this); }
+
+void frmDisassemble::mnuSaveAs_Click() {
+    platform::CommonDialog& d = frame_.CommonDialog1;
+    if (!d.ShowSaveAs(ListingFilter, this)) return;
+    const QString name = d.FileName;
+    const QByteArray listing = DisassemblerOutput->Text().toLatin1();
+    const bool assemblerSource = name.toUpper().endsWith(QStringLiteral(".ASM"));
+    if (assemblerSource) {
+        platform::SetBusyPointer();
+        DoEvents();
+    }
+    const std::string content = ListingFileContent(std::string_view(listing.constData(), static_cast<size_t>(listing.size())),
+                                                   name.toStdString());
+    if (assemblerSource) platform::SetDefaultPointer();
+    // The new text goes to a file of its own that replaces the old one only
+    // once it is written whole, so a failed save leaves the old file intact.
+    QSaveFile file(name);
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.write(content.data(), static_cast<qint64>(content.size())) ==
+                           static_cast<qint64>(content.size()) &&
+                       file.commit();
+    if (!saved) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        platform::MsgBox(QStringLiteral("A file mentése nem sikerült: %1\n%2").arg(QDir::toNativeSeparators(name), reason),
+                         platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QString(), this);
+    }
+}
+
+void frmDisassemble::mnuPrint_Click() {
+    platform::CommonDialog& d = frame_.CommonDialog1;
+    // Without any printer set up the dialog offers a PDF file instead.
+    const bool printers = platform::PrinterAvailable();
+    d.Flags = platform::cdl::PDNoSelection | platform::cdl::PDNoPageNums | platform::cdl::PDUseDevModeCopies |
+              (printers ? platform::cdl::PDHidePrintToFile : 0);
+    platform::PrepareDefaultPrinter(d.Printer(), QStringLiteral("visszaforditas.pdf"));
+    if (!d.ShowPrinter(this)) return;
+    // A printing failure ends the command without a message.
+    platform::PrintText(d.Printer(), DisassemblerOutput->Text(), ListingFont(12));
+}
+
+// ------------------------------------------------------------- keys, layout
+
+bool frmDisassemble::ListingKeyDown(const QKeyEvent& e) const {
+    switch (e.key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return false;
+    default:
+        return true;  // the listing cannot be changed from the keyboard
+    }
+}
+
+bool frmDisassemble::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Address[0] || watched == Address[1]) && event->type() == QEvent::ShortcutOverride) {
+        // The window's menu shortcuts (Ctrl+A, Ctrl+C, ...) win over the
+        // line edit's own editing keys, which the box discards anyway.
+        event->ignore();
+        return true;
+    }
+    if ((watched == Address[0] || watched == Address[1]) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // DisassembleBtn is the window's default button.
+            Run();
+            return true;
+        }
+    }
+    return platform::ChildWindow::eventFilter(watched, event);
+}
+
+void frmDisassemble::showEvent(QShowEvent* e) {
+    platform::ChildWindow::showEvent(e);
+    if (sized_) return;
+    sized_ = true;
+    const int width = 35 * platform::TextWidthTwips(font(), QStringLiteral("X"), this);
+    const int height = platform::PixelsToTwipsY(0.75 * frame_.height(), this);
+    SetOuterSizeTwips(width, height);
+}
+
+void frmDisassemble::resizeEvent(QResizeEvent* e) {
+    platform::ChildWindow::resizeEvent(e);
+    Layout();
+}
+
+void frmDisassemble::Layout() {
+    if (QMdiSubWindow* sub = SubWindow(); sub && sub->isMinimized()) return;
+    // The listing fills the window below the boxes; a window made smaller
+    // than that leaves the listing empty rather than giving it a negative size.
+    const int width = platform::PixelsToTwipsX(this->width(), this);
+    const int height = platform::PixelsToTwipsY(this->height(), this);
+    PlaceTwips(DisassemblerOutput, ListingLeft, ListingTop, std::max(0, width - 2 * ListingLeft),
+               std::max(0, height - ListingTop - ListingLeft));
+    DisassembleBtn->move(platform::TwipsToPixelsX(std::max(2430 + 120, width - ButtonWidth - 120), this),
+                         DisassembleBtn->y());
+}
+
+frmDisassemble* OpenDisassemblerAt(int32_t address) {
+    MainForm* frame = Frame();
+    if (!frame) return nullptr;
+    auto* window = qobject_cast<frmDisassemble*>(
+        frame->ShowSingleInstance(windows::Disassembler, QStringLiteral("Visszafordítás")));
+    if (window) window->StartAddress(address);
+    return window;
+}
+
+}  // namespace tessera

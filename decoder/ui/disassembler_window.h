@@ -1,0 +1,117 @@
+#pragma once
+// frmDisassemble: the disassembler window. The user sets a range of memory
+// in two four-digit overtype address boxes and lists it (the listing itself
+// is decoder/disassembly_listing.h), toggles breakpoints on listing lines,
+// copies and searches the listing, and saves it as a listing file (".dis")
+// or as assembler source (".ASM"), or prints it.
+//
+// One instance, created through the window registry (windows::Disassembler)
+// by the memory window's Tools > Disassemble, which then sets the range
+// start through the frame's views (DisassemblerStartAddress), or directly
+// with OpenDisassemblerAt. While it is loaded (DisassemblerFormVisible)
+// other windows refresh it through the frame's views: RedoDisassemble after
+// memory changed, AddBreakpoint after a breakpoint was toggled elsewhere.
+//
+// The range, the find dialog's LastFind and FindIgnoreCase survive the
+// window: they live for the whole run and the window shows them again when
+// it is opened next; the listing is empty at every opening.
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "frame/ui/find_dialog.h"
+#include "decoder/disassembly_listing.h"
+#include "platform/mdi.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace tessera {
+
+class MainForm;
+namespace platform {
+class HexAddressBox;
+class ListingBox;
+}  // namespace platform
+
+class frmDisassemble : public platform::ChildWindow, public FindOwner {
+    Q_OBJECT
+public:
+    // The load: captions, loaded-flag, the remembered range in the boxes,
+    // an empty listing, the refresh handlers registered with the frame.
+    explicit frmDisassemble(MainForm& frame);
+    ~frmDisassemble() override;
+
+    // The range to list, for the whole run (0 to FFFFH each).
+    static DisassemblyRange& Range();
+
+    // Public members used by other windows.
+    void StartAddress(int32_t v);
+    void StopAddress(int32_t v);
+    void Disassemble(std::optional<int32_t> s = std::nullopt, std::optional<int32_t> e = std::nullopt);
+    void RedoDisassemble();
+    void AddBreakpoint(int32_t m);
+
+    // The run: what DisassembleBtn does.
+    void Run();
+
+    // Menu commands.
+    void mnuSaveAs_Click();
+    void mnuPrint_Click();
+    void mnuEdit_Opening();
+    void mnuCopy_Click();
+    void mnuFind_Click();
+    void mnuFindNext_Click();
+    void mnuToggleBreakpoint_Click();
+
+    QLabel* Label1;
+    platform::HexAddressBox* Address[2];
+    QLabel* Label2;
+    QPushButton* DisassembleBtn;
+    platform::ListingBox* DisassemblerOutput;
+
+    QMenu* mnuFile;
+    QAction* mnuSaveAs;
+    QAction* mnuPrint;
+    QAction* mnuClose;
+    QAction* mnuExit;
+    QMenu* mnuEdit;
+    QAction* mnuCopy;
+    QAction* mnuFind;
+    QAction* mnuFindNext;
+    QMenu* mnuView;
+    QAction* mnuNew;
+    QAction* mnuMemoryViewer;
+    QAction* mnuVirtualMachine;
+    QAction* mnuRegisters;
+    QMenu* mnuTools;
+    QAction* mnuToggleBreakpoint;
+    QMenu* mnuHelp;
+    QAction* mnuHelpContents;
+    QAction* mnuTechnicalSupport;
+    QAction* mnuAbout;
+
+protected:
+    void OnUnload() override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void Layout();
+    bool ListingKeyDown(const QKeyEvent& e) const;
+
+    MainForm& frame_;
+    bool sized_ = false;
+};
+
+// The memory window's Tools > Disassemble: shows the disassembler window
+// (loading it on first use) and sets its range start to address. Returns
+// the window, or none when it could not be shown.
+frmDisassemble* OpenDisassemblerAt(int32_t address);
+
+}  // namespace tessera

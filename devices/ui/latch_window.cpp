@@ -1,0 +1,64 @@
+#include "devices/ui/latch_window.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "frame/ui/main_form.h"
+#include "frame/ui/window_registry.h"
+
+namespace tessera {
+
+namespace {
+const WindowRegistration registration{windows::LatchObject,
+                                      [] { return Frame() ? new LatchObject(Frame()->machine()) : nullptr; }};
+}  // namespace
+
+LatchObject::LatchObject(Machine& machine) : LatchObject(machine, std::make_shared<LatchDevice>(machine)) {}
+
+LatchObject::LatchObject(Machine& machine, std::shared_ptr<LatchDevice> latch)
+    : DeviceWindow(machine, latch), latch_(std::move(latch)) {
+    setWindowTitle(QStringLiteral("Latch"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* lampRow = new QHBoxLayout;
+    lampRow->setSpacing(4);
+    leds_.resize(8);
+    for (int k = 7; k >= 0; --k) {
+        auto* led = new PictureBox(this);
+        led->setObjectName(QStringLiteral("LEDs%1").arg(k));
+        leds_[k] = led;
+        lampRow->addWidget(led);
+        connect(led, &PictureBox::clicked, this, [this, k] { latch_->ClickLamp(k); });
+    }
+    lampRow->addStretch();
+    layout->addLayout(lampRow);
+
+    auto* holdRow = new QHBoxLayout;
+    hold_ = new QCheckBox(QStringLiteral("Latch"), this);
+    hold_->setObjectName(QStringLiteral("Latch"));
+    // Any state but unticked holds the byte against the bus.
+    connect(hold_, &QCheckBox::stateChanged, this,
+            [this](int state) { latch_->SetHold(state != Qt::Unchecked); });
+    value_ = new QLabel(this);
+    value_->setFrameShape(QFrame::Panel);
+    value_->setFrameShadow(QFrame::Sunken);
+    holdRow->addWidget(hold_);
+    holdRow->addWidget(value_);
+    holdRow->addStretch();
+    layout->addLayout(holdRow);
+
+    layout->addWidget(MakeHardwareFrame());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    LoadDevice();
+    RegistersChanged();
+}
+
+void LatchObject::RegistersChanged() {
+    for (int k = 0; k < 8; ++k) leds_[k]->Show(latch_->Lamp(k) ? DevicePicture::LEDon : DevicePicture::LEDoff);
+    value_->setText(QString::fromStdString(DeviceByteText(latch_->LatchValue())));
+}
+
+}  // namespace tessera

@@ -1,0 +1,265 @@
+// The rack and the latch window, offscreen, inside the real frame.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "cpu/processor.h"
+#include "devices/tests/test_devices.h"
+#include "devices/ui/hardware_frame.h"
+#include "devices/ui/latch_window.h"
+#include "devices/ui/virtual_machine_window.h"
+#include "frame/ui/main_form.h"
+#include "frame/ui/window_registry.h"
+#include "platform/events.h"
+#include "platform/message_box.h"
+
+namespace tessera {
+namespace {
+
+class DeviceWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame_ = new MainForm;
+        frame_->show();
+    }
+    void TearDown() override {
+        frame_->CloseAllChildren();
+        platform::FlushDeferredDeletes();
+        delete frame_;
+    }
+
+    Machine& m() { return frame_->machine(); }
+
+    frmVirtualMachine* Rack() {
+        frame_->mnuVirtualMachine_Click();
+        return qobject_cast<frmVirtualMachine*>(frame_->LoadedWindow(windows::VirtualMachine));
+    }
+
+    LatchObject* PressLatch(frmVirtualMachine* rack) {
+        const auto before = frame_->ChildWindows();
+        QTest::mouseClick(rack->LatchButton(), Qt::LeftButton);
+        for (QWidget* w : frame_->ChildWindows())
+            if (!before.contains(w)) return qobject_cast<LatchObject*>(w);
+        return nullptr;
+    }
+
+    void ExpectTablesHoldOnly(const std::vector<LatchObject*>& open, const char* when) {
+        std::vector<BusDevice*> expected;
+        for (LatchObject* w : open) expected.push_back(&w->Latch());
+        EXPECT_EQ(m().Components.InOrder(), expected) << when;
+        for (int p = 0; p < 256; ++p) {
+            BusDevice* holder = nullptr;
+            for (LatchObject* w : open)
+                if (w->Latch().AddressSet() && w->Latch().PortAddress() == p) holder = &w->Latch();
+            ASSERT_EQ(m().OUTPorts(p), holder) << when << ", port " << p;
+        }
+    }
+
+    MainForm* frame_ = nullptr;
+};
+
+TEST_F(DeviceWindows, RackOpensOnceWithItsCaptions) {
+    frmVirtualMachine* rack = Rack();
+    ASSERT_NE(rack, nullptr);
+    EXPECT_EQ(Rack(), rack) << "a second View > Virtual machine shows the same rack";
+    EXPECT_EQ(rack->windowTitle(), QStringLiteral("Virtuális gép"));
+    EXPECT_EQ(rack->CTCButton()->text(), QStringLiteral("&CTC"));
+    EXPECT_EQ(rack->PIOButton()->text(), QStringLiteral("&PIO"));
+    EXPECT_EQ(rack->DARTButton()->text(), QStringLiteral("&DART"));
+    EXPECT_EQ(rack->LatchButton()->text(), QStringLiteral("&LATCH"));
+    EXPECT_LT(rack->CTCButton()->x(), rack->PIOButton()->x());
+    EXPECT_LT(rack->DARTButton()->x(), rack->LatchButton()->x());
+    EXPECT_NEAR(rack->OuterWidthTwips(), 4530, 30);
+}
+
+TEST_F(DeviceWindows, EachLatchPressCreatesANewDeviceWindow) {
+    frmVirtualMachine* rack = Rack();
+    LatchObject* a = PressLatch(rack);
+    LatchObject* b = PressLatch(rack);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->windowTitle(), QStringLiteral("Latch"));
+    EXPECT_TRUE(a->ToolWindowStyle());
+    EXPECT_EQ(a->Latch().ComponentKeyText(), "0");
+    EXPECT_EQ(b->Latch().ComponentKeyText(), "1");
+    ExpectTablesHoldOnly({a, b}, "two latches");
+
+    rack->Unload();
+    platform::FlushDeferredDeletes();
+    ExpectTablesHoldOnly({a, b}, "closing the rack leaves the devices");
+}
+
+// Device kinds whose windows this program does not contain are reported
+// in a box; nothing else happens.
+TEST_F(DeviceWindows, DeviceKindsWithoutAWindowAreReported) {
+    ScopedWindowFactory noCtc(windows::CTCObject, {});
+    ScopedWindowFactory noPio(windows::PIOObject, {});
+    ScopedWindowFactory noDart(windows::DARTObject, {});
+    std::vector<QString> shown;
+    platform::ScopedMessageBoxRunner answer([&](const platform::MessageBoxRequest& r) {
+        shown.push_back(r.text);
+        return platform::MsgResult::OK;
+    });
+    frmVirtualMachine* rack = Rack();
+    const int windowsBefore = static_cast<int>(frame_->ChildWindows().size());
+    QTest::mouseClick(rack->CTCButton(), Qt::LeftButton);
+    QTest::mouseClick(rack->PIOButton(), Qt::LeftButton);
+    QTest::mouseClick(rack->DARTButton(), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], WindowNotBuiltText(QStringLiteral("CTC")));
+    EXPECT_EQ(shown[2], WindowNotBuiltText(QStringLiteral("DART")));
+    EXPECT_EQ(static_cast<int>(frame_->ChildWindows().size()), windowsBefore);
+    EXPECT_TRUE(m().Components.empty());
+}
+
+TEST_F(DeviceWindows, LatchWindowShowsTheByteTheBusWrote) {
+    LatchObject* w = PressLatch(Rack());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ValueLabel()->text(), QStringLiteral("00 (0)"));
+    EXPECT_EQ(w->Hardware()->title(), QStringLiteral("Eszköz"));
+    EXPECT_EQ(w->Hardware()->DecoderLabel()->text(), QStringLiteral("Címdekóder"));
+    EXPECT_EQ(w->Hardware()->AddressSet()->text(), QStringLiteral("&Beállít"));
+    EXPECT_EQ(w->HoldBox()->text(), QStringLiteral("Latch"));
+
+    // Switch 5 (bit 5) moves the latch to 20H; the Set box claims it.
+    QTest::mouseClick(w->Hardware()->Switch(5), Qt::LeftButton);
+    EXPECT_EQ(w->Hardware()->AddressLabel()->text(), QStringLiteral("20 (32)"));
+    EXPECT_EQ(w->Hardware()->Switch(5)->Shown(), DevicePicture::DIPon);
+    EXPECT_EQ(w->Hardware()->Switch(4)->Shown(), DevicePicture::DIPoff);
+    w->Hardware()->AddressSet()->click();
+    ASSERT_EQ(m().OUTPorts(0x20), &w->Latch());
+
+    m().OUTPorts(0x20)->ServiceIORQ_WR(0x20, 0xF8);
+    EXPECT_EQ(w->ValueLabel()->text(), QStringLiteral("F8 (248)"));
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(w->LED(k)->Shown(), k >= 3 ? DevicePicture::LEDon : DevicePicture::LEDoff) << "lamp " << k;
+
+    // Hold: the bus is shut out, a lamp click still turns a bit over.
+    w->HoldBox()->click();
+    m().OUTPorts(0x20)->ServiceIORQ_WR(0x20, 0x00);
+    EXPECT_EQ(w->ValueLabel()->text(), QStringLiteral("F8 (248)"));
+    QTest::mouseClick(w->LED(0), Qt::LeftButton);
+    EXPECT_EQ(w->ValueLabel()->text(), QStringLiteral("F9 (249)"));
+    EXPECT_EQ(m().OUTPorts(0x20)->ServiceIORQ_RD(0x20), 0xF9);
+    w->HoldBox()->setCheckState(Qt::PartiallyChecked);
+    m().OUTPorts(0x20)->ServiceIORQ_WR(0x20, 0x00);
+    EXPECT_EQ(w->Latch().LatchValue(), 0xF9) << "a partly ticked box holds too";
+}
+
+// A program in RAM writes the latch with OUT (n),A and reads it back with
+// IN A,(n); the window shows the byte.
+TEST_F(DeviceWindows, ProgramOutputShowsInTheLatchWindow) {
+    LatchObject* w = PressLatch(Rack());
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Hardware()->Switch(5), Qt::LeftButton);  // 20H
+    w->Hardware()->AddressSet()->click();
+    const int program[] = {0x3E, 0xF8, 0xD3, 0x20, 0x3E, 0x00, 0xDB, 0x20, 0x76};  // LD A,F8H; OUT (20H),A;
+    int32_t a = 0;                                                                    // LD A,0; IN A,(20H); HALT
+    for (int byte : program) m().RAM.Store(a++, byte);
+    Processor cpu(m());
+    cpu.LoadState();
+    cpu.Reset();
+    for (int i = 0; i < 20 && cpu.Registers().PC() != 8; ++i) {
+        cpu.StepCPU();
+        cpu.StepCPU();
+    }
+    EXPECT_EQ(w->ValueLabel()->text(), QStringLiteral("F8 (248)"));
+    EXPECT_EQ(cpu.Registers().A(), 0xF8);
+}
+
+TEST_F(DeviceWindows, SetBoxOfASecondLatchOnTheSamePortIsDisabled) {
+    frmVirtualMachine* rack = Rack();
+    LatchObject* a = PressLatch(rack);
+    LatchObject* b = PressLatch(rack);
+    a->Hardware()->AddressSet()->click();
+    EXPECT_FALSE(b->Hardware()->AddressSet()->isEnabled());
+    a->Unload();
+    EXPECT_TRUE(b->Hardware()->AddressSet()->isEnabled());
+    b->Hardware()->AddressSet()->click();
+    EXPECT_EQ(m().OUTPorts(0), &b->Latch());
+}
+
+TEST_F(DeviceWindows, ClosingLatchWindowsInAnyOrderKeepsTheTablesConsistent) {
+    const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}};
+    for (const auto& order : orders) {
+        frmVirtualMachine* rack = Rack();
+        std::vector<LatchObject*> open;
+        for (int i = 0; i < 3; ++i) {
+            LatchObject* w = PressLatch(rack);
+            ASSERT_NE(w, nullptr);
+            w->Latch().SetPortAddress(0x10 * (i + 1));
+            w->Hardware()->AddressSet()->click();
+            open.push_back(w);
+        }
+        std::vector<LatchObject*> remaining = open;
+        for (int i : order) {
+            LatchObject* w = open[static_cast<size_t>(i)];
+            w->Unload();
+            std::erase(remaining, w);
+            ExpectTablesHoldOnly(remaining, "after a close");
+        }
+        platform::FlushDeferredDeletes();
+        EXPECT_TRUE(m().Components.empty());
+    }
+}
+
+TEST_F(DeviceWindows, ClosingTheFrameGivesEverythingBack) {
+    frmVirtualMachine* rack = Rack();
+    QPointer<LatchObject> w = PressLatch(rack);
+    w->Hardware()->AddressSet()->click();
+    ASSERT_TRUE(frame_->CloseAllChildren());
+    EXPECT_TRUE(m().Components.empty());
+    EXPECT_EQ(m().OUTPorts(0), nullptr);
+    platform::FlushDeferredDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+// A window of an interrupting device: the hardware frame and the priority
+// list over a test device.
+class ChainWindow : public DeviceWindow {
+public:
+    ChainWindow(Machine& machine, std::shared_ptr<testing::ChainDevice> device) : DeviceWindow(machine, device) {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(MakeHardwareFrame());
+        layout->addWidget(MakePriorityPanel(*device));
+        LoadDevice();
+    }
+};
+
+TEST_F(DeviceWindows, PriorityListShowsFreePositionsAndMovesTheDevice) {
+    auto a = std::make_shared<testing::ChainDevice>(m());
+    auto b = std::make_shared<testing::ChainDevice>(m());
+    auto* windowA = new ChainWindow(m(), a);
+    frame_->AddChild(windowA);
+    auto* windowB = new ChainWindow(m(), b);
+    frame_->AddChild(windowB);
+    QListWidget* listA = windowA->Priority()->PriorityList();
+    QListWidget* listB = windowB->Priority()->PriorityList();
+    EXPECT_EQ(windowB->Priority()->Caption()->text(), QStringLiteral("Prioritás"));
+    EXPECT_EQ(windowB->Hardware()->Switch(0)->objectName(), QStringLiteral("AddressSwitch0"));
+    ASSERT_EQ(listB->count(), 59);
+    EXPECT_EQ(listB->item(0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(listB->currentRow(), 0);
+    EXPECT_EQ(listA->item(1)->text(), QStringLiteral("3")) << "2 is taken by b";
+
+    listB->setCurrentRow(3);  // position 5
+    EXPECT_EQ(b->PriorityPosition(), 5);
+    EXPECT_EQ(listB->currentItem()->text(), QStringLiteral("5"));
+    EXPECT_EQ(listA->item(1)->text(), QStringLiteral("2")) << "a's list follows at once";
+    EXPECT_TRUE(listA->findItems(QStringLiteral("5"), Qt::MatchExactly).isEmpty());
+
+    windowB->Unload();
+    EXPECT_EQ(listA->count(), 60) << "b's position is free again";
+    EXPECT_EQ(m().Priority(5), nullptr);
+}
+
+}  // namespace
+}  // namespace tessera

@@ -1,0 +1,320 @@
+#include "frame/ui/find_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include "frame/localised_texts.h"
+#include "platform/message_box.h"
+#include "platform/modal.h"
+#include "platform/twips.h"
+
+namespace tessera {
+
+namespace {
+
+QPointer<frmFind>& Instance() {
+    static QPointer<frmFind> instance;
+    return instance;
+}
+
+QString Localised(const std::string& text) { return QString::fromStdString(text); }
+
+using platform::PlaceTwips;
+
+void MoveTopTwips(QWidget* w, int top) { w->move(w->x(), platform::TwipsToPixelsY(top, w)); }
+
+constexpr int ReplaceTop = 495;
+constexpr int ButtonHeight = 360;
+
+}  // namespace
+
+FindOwner::~FindOwner() { frmFind::OwnerClosing(*this); }
+
+frmFind* frmFind::Loaded() { return Instance().data(); }
+
+frmFind::frmFind(QWidget* parent, FindOwner& owner) : QDialog(parent), owner_(&owner) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setModal(false);
+
+    Label1 = new QLabel(this);
+    FindWhat = new QLineEdit(this);
+    Find = new QPushButton(this);
+    FindNext = new QPushButton(this);
+    Label2 = new QLabel(this);
+    ReplaceWith = new QLineEdit(this);
+    Replace = new QPushButton(this);
+    ReplaceAll = new QPushButton(this);
+    Cancel = new QPushButton(this);
+    IgnoreCase = new QCheckBox(this);
+    Label1->setObjectName("Label1");
+    FindWhat->setObjectName("FindWhat");
+    Find->setObjectName("Find");
+    FindNext->setObjectName("FindNext");
+    Label2->setObjectName("Label2");
+    ReplaceWith->setObjectName("ReplaceWith");
+    Replace->setObjectName("Replace");
+    ReplaceAll->setObjectName("ReplaceAll");
+    Cancel->setObjectName("Cancel");
+    IgnoreCase->setObjectName("IgnoreCase");
+
+    // Load: the captions, and the owner's last search.
+    setWindowTitle("Keresés");
+    Label1->setText("Keres:");
+    Label2->setText("Cserél:");
+    IgnoreCase->setText("kicsi/&NAGY");
+    IgnoreCase->setLayoutDirection(Qt::RightToLeft);  // the box to the right of its caption
+    Find->setText("&Keresés");
+    FindNext->setText(Localised(LocalisedTexts().FindDialogNextCaption));
+    Replace->setText("&Cserél");
+    ReplaceAll->setText("Mi&ndet cserél");
+    Cancel->setText("&Mégsem");
+    Label1->setBuddy(FindWhat);
+    Label2->setBuddy(ReplaceWith);
+
+    platform::PlaceFittedTwips(Label1, 60, 135);
+    PlaceTwips(FindWhat, 1110, 90, 2745, 300);
+    PlaceTwips(Find, 3990, 90, 1170, ButtonHeight);
+    PlaceTwips(FindNext, 5220, 90, 1170, ButtonHeight);
+    platform::PlaceFittedTwips(Label2, 60, 555);
+    PlaceTwips(ReplaceWith, 1110, 525, 2745, 300);
+    PlaceTwips(Replace, 3990, ReplaceTop, 1170, ButtonHeight);
+    PlaceTwips(ReplaceAll, 5220, ReplaceTop, 1170, ButtonHeight);
+    PlaceTwips(Cancel, 5220, 900, 1170, ButtonHeight);
+    PlaceTwips(IgnoreCase, 60, 975, 1215, 210);
+
+    for (QPushButton* b : {Find, Replace, ReplaceAll, Cancel}) b->setAutoDefault(false);
+    FindNext->setDefault(true);
+    Find->setEnabled(false);
+    FindNext->setEnabled(false);
+    Label2->setEnabled(false);
+    ReplaceWith->setEnabled(false);
+    Replace->setEnabled(false);
+    ReplaceAll->setEnabled(false);
+    IgnoreCase->setChecked(true);
+
+    connect(FindWhat, &QLineEdit::textChanged, this, [this] { FindWhatChanged(); });
+    connect(Find, &QPushButton::clicked, this, [this] { FindClicked(); });
+    connect(FindNext, &QPushButton::clicked, this, [this] { FindNextClicked(); });
+    connect(Replace, &QPushButton::clicked, this, [this] { ReplaceClicked(); });
+    connect(ReplaceAll, &QPushButton::clicked, this, [this] { ReplaceAllClicked(); });
+    connect(Cancel, &QPushButton::clicked, this, [this] { CancelClicked(); });
+    FindWhat->installEventFilter(this);
+    ReplaceWith->installEventFilter(this);
+
+    if (!owner.LastFind.isEmpty()) {
+        FindWhat->setText(owner.LastFind);
+        IgnoreCase->setChecked(owner.FindIgnoreCase != 0);
+    }
+    setFixedWidth(platform::TwipsToPixelsX(6465, this));
+}
+
+frmFind::~frmFind() {
+    if (Instance() == this) Instance() = nullptr;
+}
+
+frmFind* frmFind::Open(QWidget* ownerWindow, FindOwner& owner, platform::RichTextBox& text,
+                       Arrangement arrangement) {
+    frmFind* dialog = Instance();
+    if (!dialog) {
+        // A child window of the frame: it stays beside the frame and goes
+        // with it.
+        QWidget* frame = ownerWindow ? ownerWindow->window() : nullptr;
+        dialog = new frmFind(frame, owner);
+        Instance() = dialog;
+    }
+    dialog->owner_ = &owner;
+    dialog->text_ = &text;
+    dialog->textWidget_ = text.Widget();
+    dialog->Arrange(arrangement);
+    dialog->IgnoreCase->setChecked(true);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
+}
+
+void frmFind::OwnerClosing(FindOwner& owner) {
+    frmFind* dialog = Instance();
+    if (!dialog || dialog->owner_ != &owner) return;
+    dialog->owner_ = nullptr;
+    dialog->text_ = nullptr;
+    dialog->textWidget_ = nullptr;
+    Instance() = nullptr;
+    dialog->close();
+}
+
+platform::RichTextBox* frmFind::frmText() const { return textWidget_ ? text_ : nullptr; }
+
+void frmFind::Arrange(Arrangement arrangement) {
+    const bool replace = arrangement == Arrangement::FindAndReplace;
+    for (QWidget* w : {static_cast<QWidget*>(Replace), static_cast<QWidget*>(ReplaceAll),
+                       static_cast<QWidget*>(ReplaceWith), static_cast<QWidget*>(Label2)})
+        w->setVisible(replace);
+    const int cancelTop = replace ? ReplaceTop + ButtonHeight + 50 : ReplaceTop;
+    MoveTopTwips(Cancel, cancelTop);
+    MoveTopTwips(IgnoreCase, cancelTop + 60);
+    // The client area ends 50 twips below Cancel.
+    setFixedHeight(platform::TwipsToPixelsY(cancelTop + ButtonHeight + 50, this));
+}
+
+bool frmFind::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && (watched == FindWhat || watched == ReplaceWith))
+        static_cast<QLineEdit*>(watched)->selectAll();
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmFind::FindWhatChanged() {
+    const bool any = !FindWhat->text().isEmpty();
+    Find->setEnabled(any);
+    FindNext->setEnabled(any);
+    Replace->setEnabled(any);
+}
+
+Qt::CaseSensitivity frmFind::CaseRule() const {
+    return IgnoreCase->isChecked() ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
+bool frmFind::TargetGone() {
+    if (frmText() && owner_) return false;
+    // The owner went away without telling (its text box was deleted):
+    // the dialog has nothing left to search and closes.
+    owner_ = nullptr;
+    text_ = nullptr;
+    if (Instance() == this) Instance() = nullptr;
+    close();
+    return true;
+}
+
+int frmFind::Search(int start) {
+    platform::RichTextBox* text = frmText();
+    const int hit = text->Find(FindWhat->text(), start, CaseRule() == Qt::CaseSensitive);
+    if (hit >= 0) {
+        owner_->FindIgnoreCase = IgnoreCase->isChecked() ? 1 : 0;
+        owner_->LastFind = FindWhat->text();
+    } else if (!replaceAllRunning_) {
+        ShowFindNotFound(this);
+    }
+    return hit;
+}
+
+void frmFind::FindClicked() {
+    if (TargetGone() || FindWhat->text().isEmpty()) return;
+    Cancel->setText("&Bezár");
+    frmText()->SetSelStart(0);
+    FindNext->setFocus();
+    // From the first character itself, so a match there is found.
+    Search(0);
+}
+
+void frmFind::FindNextClicked() {
+    if (TargetGone() || FindWhat->text().isEmpty()) return;
+    Cancel->setText("&Bezár");
+    Search(frmText()->SelStart() + 1);
+}
+
+void frmFind::ReplaceClicked() {
+    if (TargetGone()) return;
+    if (!replaceMode_) {
+        ReplaceAll->setEnabled(true);
+        ReplaceWith->setEnabled(true);
+        Label2->setEnabled(true);
+        replaceMode_ = true;
+        setWindowTitle("Cserél");
+        ReplaceWith->setFocus();
+        return;
+    }
+    if (FindWhat->text().isEmpty()) return;
+    platform::RichTextBox* text = frmText();
+    if (text->SelLength() > 0 && text->SelText().compare(FindWhat->text(), CaseRule()) == 0) {
+        text->SetSelText(ReplaceWith->text());
+        // Search on from right after the inserted text, so that an
+        // occurrence that follows it directly is not skipped.
+        Cancel->setText("&Bezár");
+        Search(text->SelStart());
+        return;
+    }
+    FindNextClicked();
+}
+
+void frmFind::ReplaceAllClicked() {
+    if (TargetGone() || FindWhat->text().isEmpty() || !replaceMode_) return;
+    platform::RichTextBox* text = frmText();
+    Cancel->setText("&Bezár");
+    text->SetSelStart(0);
+    replaceAllRunning_ = true;
+    // Every occurrence from the first character on is replaced once; the
+    // search goes on after each inserted text, so the loop ends also when
+    // the replacement is empty or contains the search text.
+    int position = 0;
+    for (;;) {
+        const int hit = Search(position);
+        if (hit < 0) break;
+        text->SetSelText(ReplaceWith->text());
+        position = hit + static_cast<int>(ReplaceWith->text().size());
+    }
+    replaceAllRunning_ = false;
+}
+
+void frmFind::CancelClicked() { close(); }
+
+void frmFind::reject() { close(); }
+
+void frmFind::closeEvent(QCloseEvent* e) {
+    // Unloading: the owners keep their LastFind and FindIgnoreCase.
+    if (Instance() == this) Instance() = nullptr;
+    owner_ = nullptr;
+    text_ = nullptr;
+    textWidget_ = nullptr;
+    e->accept();
+}
+
+int OwnerFindNext(FindOwner& owner, platform::RichTextBox& text, QWidget* parent) {
+    if (owner.LastFind.isEmpty()) return -1;
+    const int hit = text.Find(owner.LastFind, text.SelStart() + 2, owner.FindIgnoreCase == 0);
+    if (hit < 0) ShowFindNotFound(parent);
+    return hit;
+}
+
+frmFindNotFound::frmFindNotFound(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowTitle("Keresés");
+    auto* icon = new QLabel(this);
+    icon->setObjectName("Image1");
+    const QIcon information = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    PlaceTwips(icon, 180, 120, 480, 480);
+    icon->setPixmap(information.pixmap(icon->size()));
+    Label1 = new QLabel("Nincs találat !", this);
+    Label1->setObjectName("Label1");
+    platform::PlaceFittedTwips(Label1, 765, 240);
+    OK = new QPushButton("&OK", this);
+    OK->setObjectName("OK");
+    PlaceTwips(OK, 210, 720, 675, ButtonHeight);
+    OK->setDefault(true);
+    connect(OK, &QPushButton::clicked, this, &QDialog::accept);
+    // The client area ends a little below the OK button.
+    setFixedSize(platform::TwipsToPixelsX(2565, this), platform::TwipsToPixelsY(720 + ButtonHeight + 75, this));
+    // Load: the beep, and the box centred on the screen.
+    platform::MessageBeep();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+void ShowFindNotFound(QWidget* parent) {
+    frmFindNotFound box(parent);
+    platform::ShowModal(box);
+}
+
+}  // namespace tessera

@@ -1,0 +1,408 @@
+#include "frame/ui/memory_window.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <algorithm>
+
+#include "frame/ui/file_writing.h"
+#include "frame/ui/child_menus.h"
+#include "frame/localised_texts.h"
+#include "frame/ui/main_form.h"
+#include "frame/ram_files.h"
+#include "frame/ui/save_segment_dialog.h"
+#include "frame/ui/window_registry.h"
+#include "platform/busy_pointer.h"
+#include "platform/message_box.h"
+#include "platform/modal.h"
+#include "platform/text_box.h"
+#include "platform/twips.h"
+#include "platform/vb_scroll_bar.h"
+
+namespace tessera {
+
+namespace {
+
+QString U(const std::string& s) { return QString::fromStdString(s); }
+
+// The window's fixed-pitch font, Courier 9.75 pt or the system's nearest.
+QFont MemoryFont() {
+    QFont f(QStringLiteral("Courier"));
+    f.setPointSizeF(9.75);
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    return f;
+}
+
+const QString RamImageFilter = QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*");
+
+WindowRegistration registration{windows::Memory, [] { return Frame() ? new MemoryWindow(*Frame()) : nullptr; }};
+
+}  // namespace
+
+MemoryWindow::MemoryWindow(MainForm& frame) : frame_(frame), machine_(frame.machine()), page_(machine_) {
+    setObjectName(QStringLiteral("Memory"));
+    setFont(MemoryFont());
+
+    MemoryEditor = new platform::TextBox(this);
+    MemoryEditor->setObjectName(QStringLiteral("MemoryEditor"));
+    MemoryEditor->setFont(font());
+    MemoryEditor->SetScrollBars(platform::TextBox::ScrollBars::Horizontal);
+    MemoryEditor->SetLocked(true);
+    MemoryEditor->setTabChangesFocus(true);
+    // The page text changes only through this window's commands.
+    MemoryEditor->setContextMenuPolicy(Qt::NoContextMenu);
+    MemoryEditor->KeyDown = [this](QKeyEvent& e) {
+        KeyDown(e);
+        return true;
+    };
+    MemoryEditor->KeyPress = [this](QChar c) { return KeyPress(c); };
+    connect(MemoryEditor, &platform::TextBox::Click, this, &MemoryWindow::Clicked);
+    connect(MemoryEditor, &platform::TextBox::DblClick, this, &MemoryWindow::Clicked);
+
+    Start = new platform::VbScrollBar(Qt::Vertical, this);
+    Start->setObjectName(QStringLiteral("Start"));
+    Start->KeyDown = [this](QKeyEvent& e) { KeyDown(e); };
+    connect(Start, &platform::VbScrollBar::Change, this, [this](int value) {
+        // The page keeps the caret's place, which now marks another address.
+        page_.SetStart(value);
+        Sync();
+    });
+    connect(Start, &platform::VbScrollBar::Scroll, this,
+            [this](int position) { Label1->setText(QString::fromStdString(StartLabelText(position))); });
+
+    Label1 = new QLabel(QStringLiteral("00"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+
+    BuildMenus();
+    setWindowTitle(U(LocalisedTexts().MemoryWindowCaption));
+    machine_.MemoryFormVisible = true;
+    frame_.views().SetMemoryView(this, {[this] { RedrawMemoryEditor(); }, [this] { return page_.Start(); },
+                                        [this] { return static_cast<int32_t>(page_.PageLines()); }});
+    ramFileName_.clear();
+    page_.Reset();
+    Sync();
+    // The first showing sizes the window (60 × "X" by 12 × "jk"), when its
+    // frame in the MDI area exists.
+    resize(platform::TwipsToPixelsX(60 * platform::TextWidthTwips(font(), QStringLiteral("X"), this), this),
+           platform::TwipsToPixelsY(12 * platform::TextHeightTwips(font(), QStringLiteral("jk"), this), this));
+    MemoryEditor->setFocus();
+}
+
+void MemoryWindow::BuildMenus() {
+    auto item = [](QMenu* menu, const QString& text, const QKeySequence& key = {}) {
+        QAction* a = menu->addAction(text);
+        if (!key.isEmpty()) a->setShortcut(key);
+        return a;
+    };
+    mnuFile = AddMenu(QStringLiteral("&File"));
+    mnuZero = item(mnuFile, QStringLiteral("&RAM törlése"));
+    mnuLoad = item(mnuFile, QStringLiteral("RAM tarta&lom betöltése..."), QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuFile->addSeparator();
+    mnuSave = item(mnuFile, QStringLiteral("Men&tés"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuSaveAs = item(mnuFile, QStringLiteral("Mentés má&sként..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuSaveSegment = item(mnuFile, QStringLiteral("Memóriaszegmens &mentése..."));
+    mnuFile->addSeparator();
+    mnuClose = item(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    mnuExit = item(mnuFile, QStringLiteral("&Kilépés"));
+
+    mnuEdit = AddMenu(QStringLiteral("S&zerkesztés"));
+    mnuUndo = item(mnuEdit, QStringLiteral("&Visszavonás"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+
+    const ViewMenuItems view = AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::MemoryViewer});
+    mnuView = view.menu;
+    mnuNew = view.newSource;
+    mnuMemoryViewer = view.memoryViewer;
+    mnuVirtualMachine = view.virtualMachine;
+    mnuRegisters = view.registers;
+
+    mnuTools = AddMenu(QStringLiteral("&Eszközök"));
+    mnuASCIIDisplay = item(mnuTools, QStringLiteral("&ASCII megjelenítés"));
+    mnuASCIIDisplay->setCheckable(true);
+    mnuDisassemble = item(mnuTools, QStringLiteral("&Visszafordítás"));
+    mnuToggleBreakpoint = item(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
+
+    const HelpMenuItems help = AddHelpMenu(*this, frame_);
+    mnuHelp = help.menu;
+    mnuHelpContents = help.contents;
+    mnuTechnicalSupport = help.support;
+    mnuAbout = help.about;
+
+    connect(mnuZero, &QAction::triggered, this, &MemoryWindow::mnuZero_Click);
+    connect(mnuLoad, &QAction::triggered, this, &MemoryWindow::mnuLoad_Click);
+    connect(mnuSave, &QAction::triggered, this, &MemoryWindow::mnuSave_Click);
+    connect(mnuSaveAs, &QAction::triggered, this, &MemoryWindow::mnuSaveAs_Click);
+    connect(mnuSaveSegment, &QAction::triggered, this, &MemoryWindow::mnuSaveSegment_Click);
+    connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
+    connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
+    connect(mnuEdit, &QMenu::aboutToShow, this, [this] { mnuUndo->setEnabled(page_.Undoable().CanUndo()); });
+    connect(mnuUndo, &QAction::triggered, this, &MemoryWindow::mnuUndo_Click);
+    connect(mnuMemoryViewer, &QAction::triggered, this, [this] { mnuMemoryViewer->setChecked(true); });
+    connect(mnuASCIIDisplay, &QAction::triggered, this, &MemoryWindow::mnuASCIIDisplay_Click);
+    connect(mnuDisassemble, &QAction::triggered, this, &MemoryWindow::mnuDisassemble_Click);
+    connect(mnuToggleBreakpoint, &QAction::triggered, this, &MemoryWindow::mnuToggleBreakpoint_Click);
+}
+
+void MemoryWindow::OnUnload() { machine_.MemoryFormVisible = false; }
+
+// ------------------------------------------------------------------ the page
+
+void MemoryWindow::Sync() {
+    if (shownText_ != page_.Text()) {
+        shownText_ = page_.Text();
+        MemoryEditor->SetText(QString::fromLatin1(shownText_.data(), static_cast<qsizetype>(shownText_.size())));
+    }
+    MemoryEditor->Select(page_.Caret(), 1);
+    const ScrollSettings s = page_.Scroll();
+    {
+        const QSignalBlocker block(Start);
+        Start->SetLargeChange(s.largeChange);
+        Start->SetSmallChange(s.smallChange);
+        Start->SetMin(s.minimum);
+        Start->SetMax(s.maximum);
+        Start->SetValue(page_.Start());
+    }
+    Label1->setText(QString::fromStdString(StartLabelText(page_.Start())));
+    Label1->adjustSize();
+}
+
+void MemoryWindow::RedrawMemoryEditor() {
+    platform::SetBusyPointer();
+    DoEvents();
+    // The caret comes back to where it is after the events ran.
+    page_.SetCaret(MemoryEditor->SelStart());
+    page_.Redraw();
+    Sync();
+    platform::SetDefaultPointer();
+}
+
+void MemoryWindow::showEvent(QShowEvent* e) {
+    ChildWindow::showEvent(e);
+    if (sized_ || !SubWindow()) return;
+    sized_ = true;
+    SetOuterSizeTwips(60 * platform::TextWidthTwips(font(), QStringLiteral("X"), this),
+                      12 * platform::TextHeightTwips(font(), QStringLiteral("jk"), this));
+    Relayout();
+}
+
+void MemoryWindow::resizeEvent(QResizeEvent* e) {
+    ChildWindow::resizeEvent(e);
+    Relayout();
+}
+
+void MemoryWindow::Relayout() {
+    if (SubWindow() && SubWindow()->isMinimized()) return;
+    using namespace platform;
+    const int outerW = OuterWidthTwips();
+    const int outerH = OuterHeightTwips();
+    const int innerW = PixelsToTwipsX(width(), this);
+    const int innerH = PixelsToTwipsY(height(), this);
+
+    // The text area stays inside the window, whatever the frame's borders.
+    const int textW = std::max(outerW - 450, 1);
+    const int textH = std::min(std::max(outerH - 430, 1), std::max(innerH, 1));
+    MemoryEditor->setGeometry(0, 0, TwipsToPixelsX(textW, this), TwipsToPixelsY(textH, this));
+    const int lineHeight = TextHeightTwips(font(), QStringLiteral("X"), this);
+
+    Start->setGeometry(TwipsToPixelsX(std::max(outerW - 450, 1), this), 0, TwipsToPixelsX(255, this),
+                       TwipsToPixelsY(std::max(outerH - 730, 1), this));
+    Label1->adjustSize();
+    Label1->move(TwipsToPixelsX(innerW - 320, this), TwipsToPixelsY(innerH - 250, this));
+
+    page_.SetPageLines(PageLinesFor(textH, lineHeight));
+    Sync();
+}
+
+int32_t MemoryWindow::CaretAddress() const {
+    return std::clamp(tessera::CaretAddress(page_.Start(), MemoryEditor->SelStart(), page_.LineLength()), 0,
+                      Ram::Size - 1);
+}
+
+// ---------------------------------------------------------------- the keys
+
+void MemoryWindow::KeyDown(QKeyEvent& e) {
+    NavigationKey key;
+    switch (e.key()) {
+        case Qt::Key_Left:
+            key = NavigationKey::Left;
+            break;
+        case Qt::Key_Right:
+            key = NavigationKey::Right;
+            break;
+        case Qt::Key_Up:
+            key = NavigationKey::Up;
+            break;
+        case Qt::Key_Down:
+            key = NavigationKey::Down;
+            break;
+        case Qt::Key_PageUp:
+            key = NavigationKey::PageUp;
+            break;
+        case Qt::Key_PageDown:
+            key = NavigationKey::PageDown;
+            break;
+        case Qt::Key_Home:
+            key = NavigationKey::Home;
+            break;
+        case Qt::Key_End:
+            key = NavigationKey::End;
+            break;
+        default:
+            return;  // discarded; the caret stays
+    }
+    page_.SetCaret(MemoryEditor->SelStart());
+    // The page is redrawn and shown before the caret moves.
+    page_.PressKey(key, [this] {
+        Sync();
+        DoEvents();
+    });
+    Sync();
+}
+
+bool MemoryWindow::KeyPress(QChar c) {
+    page_.SetCaret(MemoryEditor->SelStart());
+    page_.TypeCharacter(c.unicode());
+    Sync();
+    if (machine_.DisassemblerFormVisible) {
+        // The listing was rebuilt; the user goes on typing here.
+        frame_.ActivateChild(this);
+        MemoryEditor->setFocus();
+    }
+    return true;
+}
+
+void MemoryWindow::Clicked() {
+    page_.Click(MemoryEditor->SelStart());
+    Sync();
+}
+
+// ------------------------------------------------------- editing commands
+
+void MemoryWindow::mnuUndo_Click() {
+    page_.SetCaret(MemoryEditor->SelStart());
+    if (page_.Undo()) Sync();
+}
+
+void MemoryWindow::mnuToggleBreakpoint_Click() {
+    page_.SetCaret(MemoryEditor->SelStart());
+    if (page_.ToggleBreakpoint()) Sync();
+}
+
+void MemoryWindow::mnuASCIIDisplay_Click() {
+    // The item's tick follows the page (Qt has already flipped it when the
+    // item was chosen from the menu).
+    const bool on = !page_.AsciiDisplay();
+    mnuASCIIDisplay->setChecked(on);
+    page_.SetAsciiDisplay(on);
+    Sync();
+    // The width that the line format needs; the resize lays the page out.
+    // A maximized or minimized window keeps its size and its page is
+    // already in the new format.
+    const QMdiSubWindow* sub = SubWindow();
+    if (!sub || !(sub->isMaximized() || sub->isMinimized()))
+        SetOuterSizeTwips((on ? 76 : 60) * platform::TextWidthTwips(font(), QStringLiteral("X"), this),
+                          OuterHeightTwips());
+}
+
+void MemoryWindow::mnuDisassemble_Click() {
+    const int32_t address = CaretAddress();
+    // A disassembler window that this build does not contain is reported by
+    // the frame, and nothing else happens.
+    if (!frame_.ShowSingleInstance(windows::Disassembler, QStringLiteral("Visszafordítás"))) return;
+    machine_.Views()->DisassemblerStartAddress(address);
+}
+
+// ---------------------------------------------------------- RAM image files
+
+void MemoryWindow::SetFileName(const QString& path) {
+    ramFileName_ = path;
+    const QString caption = U(LocalisedTexts().MemoryWindowCaption);
+    setWindowTitle(path.isEmpty() ? caption : caption + QStringLiteral(" (") + path + QStringLiteral(")"));
+}
+
+void MemoryWindow::UnloadDisassembler() {
+    if (!machine_.DisassemblerFormVisible) return;
+    QWidget* w = frame_.LoadedWindow(windows::Disassembler);
+    if (auto* child = qobject_cast<platform::ChildWindow*>(w))
+        child->Unload();
+    else if (w)
+        w->close();
+}
+
+void MemoryWindow::mnuZero_Click() {
+    platform::SetBusyPointer();
+    DoEvents();
+    UnloadDisassembler();
+    machine_.BreakPoints.ClearBreakPoints();
+    SetFileName(QString());
+    machine_.RAM.Zero();
+    page_.ClearUndo();
+    page_.Redraw();
+    page_.SetCaret(FirstDigitColumn);
+    Sync();
+    platform::SetDefaultPointer();
+}
+
+void MemoryWindow::mnuLoad_Click() {
+    platform::CommonDialog& d = frame_.CommonDialog1;
+    d.Filter = RamImageFilter;
+    d.Flags = platform::cdl::OFNHideReadOnly | platform::cdl::OFNFileMustExist | platform::cdl::OFNExplorer |
+              platform::cdl::OFNLongNames;
+    if (!d.ShowOpen(this)) return;
+    const QString path = d.FileName;
+
+    // The file is read before anything changes: a file that cannot be read
+    // leaves the memory, the breakpoints and the windows as they were.
+    RamImage image;
+    if (const FileResult r = ReadRamImage(path.toStdString(), image); !r) {
+        ReportFileFailure(QStringLiteral("A RAM tartalom nem tölthető be:"), path, r.reason, this);
+        return;
+    }
+    platform::SetBusyPointer();
+    DoEvents();
+    UnloadDisassembler();
+    machine_.BreakPoints.ClearBreakPoints();
+    SetFileName(path);
+    machine_.RAM.Bytes() = image;
+    page_.ClearUndo();
+    page_.Redraw();
+    page_.SetCaret(FirstDigitColumn);
+    Sync();
+    platform::SetDefaultPointer();
+}
+
+void MemoryWindow::mnuSave_Click() {
+    if (ramFileName_.isEmpty()) {
+        mnuSaveAs_Click();
+        return;
+    }
+    DumpRAM(ramFileName_);
+}
+
+void MemoryWindow::mnuSaveAs_Click() {
+    platform::CommonDialog& d = frame_.CommonDialog1;
+    if (!d.ShowSaveAs(RamImageFilter, this)) return;
+    const QString path = d.FileName;
+
+    // A new file takes the old one's place only once it is completely
+    // written; the name and the caption change only then.
+    const auto write = [this](const std::string& p) { return WriteFileReplacing(p, machine_.RAM.Bytes()); };
+    if (!WriteFileReporting(path, write, QStringLiteral("A RAM tartalom nem menthető:"), this)) return;
+    SetFileName(path);
+}
+
+bool MemoryWindow::DumpRAM(const QString& f) {
+    const auto write = [this](const std::string& p) { return DumpRamInPlace(p, machine_.RAM); };
+    return WriteFileReporting(f, write, QStringLiteral("A RAM tartalom nem menthető:"), this);
+}
+
+void MemoryWindow::mnuSaveSegment_Click() {
+    const int32_t address = CaretAddress();
+    SaveSegmentDialog dialog(machine_.RAM, frame_.CommonDialog1, this);
+    dialog.StartAddress(address);
+    platform::ShowModal(dialog);
+}
+
+}  // namespace tessera

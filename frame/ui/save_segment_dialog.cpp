@@ -1,0 +1,101 @@
+#include "frame/ui/save_segment_dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+#include "frame/ui/file_writing.h"
+#include "frame/machine.h"
+#include "frame/ram_files.h"
+#include "platform/common_dialog.h"
+#include "platform/hex_address_box.h"
+#include "platform/twips.h"
+
+namespace tessera {
+
+namespace {
+int32_t Address16(int32_t v) { return std::clamp(v, 0, 0xFFFF); }
+}  // namespace
+
+SaveSegmentDialog::SaveSegmentDialog(const Ram& ram, platform::CommonDialog& fileDialog, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ram_(ram), fileDialog_(fileDialog) {
+    using namespace platform;
+    setObjectName(QStringLiteral("frmSaveSegment"));
+    setFont(DialogFont());
+
+    setWindowTitle(QStringLiteral("Memóriaszegmens mentése"));
+    Label1 = new QLabel(QStringLiteral("&Kezdet"), this);
+    Label1->setAlignment(Qt::AlignRight);
+    Address[0] = new HexAddressBox(this);
+    Label2 = new QLabel(QStringLiteral("&Vég"), this);
+    Address[1] = new HexAddressBox(this);
+    Save = new QPushButton(QStringLiteral("Menté&s"), this);
+    Cancel = new QPushButton(QStringLiteral("&Mégsem"), this);
+    Label1->setBuddy(Address[0]);
+    Label2->setBuddy(Address[1]);
+    Address[0]->setObjectName(QStringLiteral("Address0"));
+    Address[1]->setObjectName(QStringLiteral("Address1"));
+    Save->setObjectName(QStringLiteral("Save"));
+    Cancel->setObjectName(QStringLiteral("Cancel"));
+    PlaceFittedTwips(Label1, 120, 120);
+    // Right-aligned: in a wider font the label grows to the left, never
+    // under the box.
+    if (const int right = 120 + PixelsToTwipsX(Label1->width(), this); right > 645)
+        PlaceFittedTwips(Label1, 120 - (right - 645), 120);
+    PlaceTwips(Address[0], 675, 75, 615, 300);
+    PlaceFittedTwips(Label2, 1455, 120);
+    PlaceTwips(Address[1], 1890, 75, 615, 300);
+    PlaceTwips(Save, 450, 525, 990, 360);
+    PlaceTwips(Cancel, 1545, 525, 990, 360);
+    setTabOrder(Address[0], Address[1]);
+    setTabOrder(Address[1], Save);
+    setTabOrder(Save, Cancel);
+    // Enter presses Cancel (the default button) and Esc cancels too.
+    Save->setAutoDefault(false);
+    Cancel->setAutoDefault(false);
+    Cancel->setDefault(true);
+    setFixedSize(TwipsToPixelsX(2595, this), TwipsToPixelsY(975, this));
+
+    // Each change of a box's text stores its value, with no ordering.
+    connect(Address[0], &HexAddressBox::ValueChanged, this, [this](int v) { segmentStart_ = v; });
+    connect(Address[1], &HexAddressBox::ValueChanged, this, [this](int v) { segmentStop_ = v; });
+    connect(Save, &QPushButton::clicked, this, &SaveSegmentDialog::Save_Click);
+    connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    StartAddress(segmentStart_);
+    StopAddress(0xFFFF);
+    move(TwipsToPixelsX((ScreenWidthTwips(this) - 2595) / 2, this),
+         TwipsToPixelsY((ScreenHeightTwips(this) - 975) / 2, this));
+    Address[0]->setFocus();
+}
+
+void SaveSegmentDialog::StartAddress(int32_t v) {
+    v = Address16(v);
+    segmentStart_ = v;
+    if (segmentStop_ < v) segmentStop_ = v;
+    Address[0]->SetValue(v);
+}
+
+void SaveSegmentDialog::StopAddress(int32_t v) {
+    v = Address16(v);
+    segmentStop_ = v;
+    if (v < segmentStart_) segmentStart_ = v;
+    Address[1]->SetValue(v);
+}
+
+void SaveSegmentDialog::Save_Click() {
+    if (!fileDialog_.ShowSaveAs(QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*"), this))
+        return;  // back to the dialog, nothing written
+    const QString path = fileDialog_.FileName;
+
+    // The segment goes into a new file that replaces an old one only once it
+    // is completely written.
+    const auto write = [this](const std::string& p) {
+        return WriteFileReplacing(p, SegmentBytes(ram_, segmentStart_, segmentStop_));
+    };
+    if (!WriteFileReporting(path, write, QStringLiteral("A memóriaszegmens nem menthető:"), this))
+        return;  // the dialog stays for another name
+    accept();
+}
+
+}  // namespace tessera

@@ -1,0 +1,356 @@
+// The frame: start-up state, the window operations, help, exit, and the
+// machine's refresh requests.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "frame/localised_texts.h"
+#include "frame/ui/main_form.h"
+#include "frame/ui/window_registry.h"
+#include "platform/busy_pointer.h"
+#include "platform/events.h"
+#include "platform/mdi.h"
+#include "platform/message_box.h"
+#include "platform/modal.h"
+
+namespace tessera {
+namespace {
+
+using platform::MessageBoxRequest;
+using platform::MsgResult;
+
+// Stands in for a child window: counts its loads and unloads and can refuse
+// to close, as a source window does when its save prompt is cancelled.
+class TestWindow : public platform::ChildWindow {
+public:
+    explicit TestWindow(const QString& title, bool* loadedFlag = nullptr) : flag_(loadedFlag) {
+        setWindowTitle(title);
+        if (flag_) *flag_ = true;
+    }
+    bool refuse = false;
+    int queries = 0;
+
+protected:
+    bool QueryUnload() override {
+        ++queries;
+        return !refuse;
+    }
+    void OnUnload() override {
+        if (flag_) *flag_ = false;
+        // A source window leaves the frame's collection by its own key.
+        if (!WindowID.isEmpty()) Frame()->AssemblerWindows.Remove(WindowID);
+    }
+
+private:
+    bool* flag_;
+};
+
+struct FrameTest : ::testing::Test {
+    FrameTest() {
+        previousRunner = platform::SetMessageBoxRunner([this](const MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return MsgResult::OK;
+        });
+        SetDoEventsHook([this] {
+            ++doEvents;
+            if (platform::BusyPointerShown()) ++doEventsWhileBusy;
+            platform::ProcessPendingEvents();
+        });
+        frame = new MainForm;
+    }
+    ~FrameTest() override {
+        for (QWidget* w : frame->ChildWindows())
+            if (auto* t = dynamic_cast<TestWindow*>(w)) t->refuse = false;
+        frame->close();
+        delete frame;
+        platform::FlushDeferredDeletes();
+        SetDoEventsHook(nullptr);
+        platform::SetMessageBoxRunner(previousRunner);
+    }
+    // Stands in for every window of the program, whatever the build holds.
+    void RegisterTestWindows() {
+        fakes.push_back(std::make_unique<ScopedWindowFactory>(windows::Memory, [this] {
+            ++created[windows::Memory];
+            return new TestWindow(QStringLiteral("Memóriaszerkesztő"), &frame->machine().MemoryFormVisible);
+        }));
+        fakes.push_back(std::make_unique<ScopedWindowFactory>(windows::Registers, [this] {
+            ++created[windows::Registers];
+            return new TestWindow(QStringLiteral("Regiszterek"), &frame->machine().RegisterFormVisible);
+        }));
+        fakes.push_back(std::make_unique<ScopedWindowFactory>(windows::VirtualMachine, [this] {
+            ++created[windows::VirtualMachine];
+            return new TestWindow(QStringLiteral("Virtuális gép"));
+        }));
+        fakes.push_back(std::make_unique<ScopedWindowFactory>(windows::AssemblerSource, [this] {
+            ++created[windows::AssemblerSource];
+            return new TestWindow(QStringLiteral("Assembler forrás"));
+        }));
+    }
+    int Count(const std::string& name) const {
+        auto it = created.find(name);
+        return it == created.end() ? 0 : it->second;
+    }
+
+    MainForm* frame;
+    std::vector<MessageBoxRequest> boxes;
+    platform::MessageBoxRunner previousRunner;
+    int doEvents = 0, doEventsWhileBusy = 0;
+    std::vector<std::unique_ptr<ScopedWindowFactory>> fakes;
+    std::map<std::string, int> created;
+};
+
+TEST_F(FrameTest, StartUpShowsCaptionHungarianMenusAndNoChildWindow) {
+    frame->Load();
+    EXPECT_EQ(LocalisedTexts().MemoryViewerMenuText, "&Memóriaszerkesztő") << "texts filled at start-up";
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quenmark Tessera"));
+    EXPECT_EQ(Frame(), frame);
+    EXPECT_TRUE(frame->ChildWindows().isEmpty()) << "no child window after start-up";
+    EXPECT_TRUE(frame->isMaximized());
+
+    EXPECT_EQ(frame->MenuBarTitles(), QStringList({"&File", "&Nézet", "&Súgó", "&Ablak"}));
+    struct Item {
+        QMenu* menu;
+        QStringList texts;
+    };
+    const Item items[] = {
+        {frame->mnuFile, {"&Kilépés"}},
+        {frame->mnuView, {"Új &forrás", "&Memóriaszerkesztő", "&Virtuális gép", "&Regiszterek"}},
+        {frame->mnuHelp, {"&Tartalomjegyzék", "Tá&mogatás...", "", "&Névjegy..."}},
+    };
+    for (const Item& it : items) {
+        QStringList texts;
+        for (QAction* a : it.menu->actions()) texts << (a->isSeparator() ? QString() : a->text());
+        EXPECT_EQ(texts, it.texts) << "menu " << it.menu->title().toStdString();
+    }
+    EXPECT_EQ(frame->mnuNewAssemblerSource->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    EXPECT_EQ(frame->mnuHelpContents->shortcut(), QKeySequence(Qt::Key_F1));
+    for (QAction* a : {frame->mnuExit, frame->mnuMemoryViewer, frame->mnuVirtualMachine, frame->mnuRegisters,
+                       frame->mnuTechnicalSupport, frame->mnuAbout})
+        EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+
+    // Restoring gives 90 % of the screen, centred.
+    const QRect screen = frame->screen()->geometry();
+    const QRect normal = frame->normalGeometry();
+    EXPECT_NEAR(normal.width(), screen.width() * 0.9, 1);
+    EXPECT_NEAR(normal.height(), screen.height() * 0.9, 1);
+    EXPECT_NEAR(normal.center().x(), screen.center().x(), 2);
+    EXPECT_NEAR(normal.center().y(), screen.center().y(), 2);
+}
+
+TEST_F(FrameTest, SourceWindowsGetSerialIdsThatAreNeverReused) {
+    RegisterTestWindows();
+    frame->Load();
+    for (int i = 0; i < 3; ++i) frame->mnuNewAssemblerSource_Click();
+    ASSERT_EQ(Count(windows::AssemblerSource), 3);
+    QStringList ids;
+    for (QWidget* w : frame->ChildWindows()) ids << static_cast<platform::ChildWindow*>(w)->WindowID;
+    EXPECT_EQ(ids, QStringList({"1", "2", "3"}));
+    EXPECT_EQ(frame->AssemblerWindows.Count(), 3u);
+
+    auto* second = static_cast<platform::ChildWindow*>(frame->AssemblerWindows.Item(QStringLiteral("2")));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->Unload());
+    platform::FlushDeferredDeletes();
+    EXPECT_FALSE(frame->AssemblerWindows.Contains(QStringLiteral("2")));
+
+    frame->mnuNewAssemblerSource_Click();
+    ids.clear();
+    for (QWidget* w : frame->ChildWindows()) ids << static_cast<platform::ChildWindow*>(w)->WindowID;
+    EXPECT_EQ(ids, QStringList({"1", "3", "4"}));
+    EXPECT_TRUE(frame->AssemblerWindows.Contains(QStringLiteral("4")));
+    EXPECT_EQ(frame->SourceWindowSerial(), 4);
+}
+
+TEST_F(FrameTest, SingleInstanceWindowsAreBroughtUpAgain) {
+    RegisterTestWindows();
+    frame->Load();
+    struct Case {
+        const char* name;
+        std::function<void()> operation;
+        bool hourglass;
+    };
+    const Case cases[] = {
+        {windows::Memory, [this] { frame->mnuMemoryViewer_Click(); }, true},
+        {windows::Registers, [this] { frame->mnuRegisters_Click(); }, true},
+        {windows::VirtualMachine, [this] { frame->mnuVirtualMachine_Click(); }, false},
+    };
+    for (const Case& c : cases) {
+        doEvents = doEventsWhileBusy = 0;
+        c.operation();
+        QWidget* first = frame->LoadedWindow(c.name);
+        ASSERT_NE(first, nullptr) << c.name;
+        frame->mnuNewAssemblerSource_Click();  // another window in front
+        c.operation();
+        EXPECT_EQ(Count(c.name), 1) << c.name << ": created once";
+        EXPECT_EQ(frame->LoadedWindow(c.name), first) << c.name;
+        EXPECT_EQ(frame->ActiveChild(), first) << c.name << ": brought to the front";
+        EXPECT_FALSE(platform::BusyPointerShown()) << c.name << ": default pointer afterwards";
+        if (c.hourglass) {
+            EXPECT_EQ(doEvents, 4) << c.name << ": events run twice per bring-up";
+            EXPECT_EQ(doEventsWhileBusy, 2) << c.name << ": once under the hourglass";
+        } else {
+            EXPECT_EQ(doEventsWhileBusy, 0) << c.name;
+        }
+    }
+    EXPECT_TRUE(frame->machine().MemoryFormVisible);
+    EXPECT_TRUE(frame->machine().RegisterFormVisible);
+
+    // Closed and brought up again: a new load.
+    static_cast<platform::ChildWindow*>(frame->LoadedWindow(windows::Memory))->Unload();
+    EXPECT_FALSE(frame->machine().MemoryFormVisible);
+    EXPECT_EQ(frame->LoadedWindow(windows::Memory), nullptr);
+    platform::FlushDeferredDeletes();
+    frame->mnuMemoryViewer_Click();
+    EXPECT_EQ(Count(windows::Memory), 2);
+    EXPECT_TRUE(frame->machine().MemoryFormVisible);
+}
+
+TEST_F(FrameTest, WindowsNotBuiltAreReportedPlainly) {
+    ScopedWindowFactory noMemory(windows::Memory, {});
+    ScopedWindowFactory noRegisters(windows::Registers, {});
+    ScopedWindowFactory noRack(windows::VirtualMachine, {});
+    ScopedWindowFactory noSource(windows::AssemblerSource, {});
+    ScopedWindowFactory noAbout(windows::About, {});
+    frame->Load();
+    frame->mnuMemoryViewer_Click();
+    frame->mnuRegisters_Click();
+    frame->mnuVirtualMachine_Click();
+    frame->mnuNewAssemblerSource_Click();
+    frame->mnuAbout_Click();
+    ASSERT_EQ(boxes.size(), 5u);
+    const char* names[] = {"Memóriaszerkesztő", "Regiszterek", "Virtuális gép", "Assembler forrás",
+                           "A Tessera névjegye"};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(boxes[i].text, WindowNotBuiltText(QString::fromUtf8(names[i]))) << names[i];
+    EXPECT_TRUE(frame->ChildWindows().isEmpty());
+    EXPECT_EQ(frame->SourceWindowSerial(), 0) << "no serial spent on a window not built";
+    EXPECT_FALSE(platform::BusyPointerShown());
+}
+
+TEST_F(FrameTest, AboutIsShownModallyAndGoesWhenClosed) {
+    QPointer<QDialog> shown;
+    int modalRuns = 0;
+    ScopedWindowFactory about(windows::About, [] { return new QDialog; });
+    platform::ScopedModalRunner runner([&](QDialog& d) {
+        ++modalRuns;
+        shown = &d;
+        return int(QDialog::Accepted);
+    });
+    frame->Load();
+    frame->mnuAbout_Click();
+    EXPECT_EQ(modalRuns, 1);
+    EXPECT_TRUE(frame->ChildWindows().isEmpty()) << "a dialog is not an MDI child";
+    platform::FlushDeferredDeletes();
+    EXPECT_TRUE(shown.isNull()) << "the box is deleted after it closed";
+}
+
+TEST_F(FrameTest, HelpOpensTheHelpFileAtContentsOrContext) {
+    frame->Load();
+    frame->mnuHelpContents_Click();
+    frame->mnuTechnicalSupport_Click();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(frame->CommonDialog1.HelpFile, QStringLiteral("tessera.hlp"));
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("tessera.hlp"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("tessera.hlp")));
+    EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("1001"))) << boxes[1].text.toStdString();
+    EXPECT_EQ(frame->CommonDialog1.HelpContext, 1001);
+}
+
+TEST_F(FrameTest, ExitStopsWhenAChildRefusesToClose) {
+    RegisterTestWindows();
+    frame->Load();
+    frame->mnuMemoryViewer_Click();
+    frame->mnuNewAssemblerSource_Click();
+    auto* source = static_cast<TestWindow*>(frame->AssemblerWindows.Item(QStringLiteral("1")));
+    ASSERT_NE(source, nullptr);
+    source->refuse = true;
+    QPointer<TestWindow> keep(source);
+
+    frame->mnuExit_Click();
+    platform::FlushDeferredDeletes();
+    EXPECT_TRUE(frame->isVisible()) << "the program keeps running";
+    ASSERT_FALSE(keep.isNull());
+    EXPECT_EQ(keep->queries, 1);
+    EXPECT_EQ(frame->ChildWindows(), QList<QWidget*>({keep.data()}));
+    EXPECT_TRUE(frame->AssemblerWindows.Contains(QStringLiteral("1")));
+
+    keep->refuse = false;
+    frame->mnuExit_Click();
+    platform::FlushDeferredDeletes();
+    EXPECT_FALSE(frame->isVisible()) << "the frame unloads last";
+    EXPECT_TRUE(keep.isNull());
+    EXPECT_EQ(frame->AssemblerWindows.Count(), 0u);
+    EXPECT_FALSE(frame->machine().MemoryFormVisible);
+}
+
+TEST_F(FrameTest, FullBreakpointTableIsReportedAndChangesNothing) {
+    frame->Load();
+    Machine& m = frame->machine();
+    for (int a = 0; a < BreakPointList::Slots; ++a) ASSERT_TRUE(m.ToggleBreakPoint(a));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(m.ToggleBreakPoint(0x8000));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, BreakpointTableFullText());
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("513")));
+    EXPECT_EQ(boxes[0].icon, platform::MsgIcon::Exclamation);
+    EXPECT_EQ(m.BreakPoints.BreakPointCount(), BreakPointList::Slots);
+    EXPECT_FALSE(m.BreakPoints.CheckBreakPoint(0x8000, 1));
+}
+
+TEST_F(FrameTest, RefreshRequestsReachOnlyLoadedWindows) {
+    frame->Load();
+    Machine& m = frame->machine();
+    int redraws = 0, registerViews = 0, redos = 0;
+    std::vector<int32_t> added;
+    auto memoryOwner = std::make_unique<QObject>();
+    auto registersOwner = std::make_unique<QObject>();
+    QObject disassemblerOwner;
+    frame->views().SetMemoryView(memoryOwner.get(), {[&] { ++redraws; }, [] { return 7; }, [] { return 20; }});
+    frame->views().SetRegistersView(registersOwner.get(), [&] { ++registerViews; });
+    frame->views().SetDisassemblerView(&disassemblerOwner,
+                                       {[&] { ++redos; }, [&](int32_t a) { added.push_back(a); }, {}});
+
+    // Flags clear: nothing reaches the windows.
+    m.Views()->RedrawMemoryEditor();
+    m.Views()->CheckRegisterViews();
+    m.Views()->RedoDisassemble();
+    m.Views()->AddBreakpoint(5);
+    EXPECT_EQ(m.Views()->MemoryStart(), 0);
+    EXPECT_EQ(redraws + registerViews + redos, 0);
+    EXPECT_TRUE(added.empty());
+
+    m.MemoryFormVisible = m.RegisterFormVisible = m.DisassemblerFormVisible = true;
+    m.Views()->RedrawMemoryEditor();
+    m.Views()->CheckRegisterViews();
+    m.Views()->RedoDisassemble();
+    m.Views()->AddBreakpoint(5);
+    EXPECT_EQ(m.Views()->MemoryStart(), 7);
+    EXPECT_EQ(m.Views()->MemoryPageLines(), 20);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(registerViews, 1);
+    EXPECT_EQ(redos, 1);
+    EXPECT_EQ(added, std::vector<int32_t>({5}));
+
+    // A window that is gone gets nothing, even with its flag left set.
+    memoryOwner.reset();
+    registersOwner.reset();
+    m.Views()->RedrawMemoryEditor();
+    m.Views()->CheckRegisterViews();
+    EXPECT_EQ(m.Views()->MemoryStart(), 0);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(registerViews, 1);
+}
+
+}  // namespace
+}  // namespace tessera

@@ -1,0 +1,590 @@
+// The memory window and the Save Segment dialog on the offscreen platform.
+#include "frame/ui/memory_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <vector>
+
+#include "frame/localised_texts.h"
+#include "frame/ui/main_form.h"
+#include "frame/ui/save_segment_dialog.h"
+#include "frame/ui/window_registry.h"
+#include "platform/common_dialog.h"
+#include "platform/events.h"
+#include "platform/hex_address_box.h"
+#include "platform/message_box.h"
+#include "platform/modal.h"
+#include "platform/text_box.h"
+#include "platform/twips.h"
+#include "platform/vb_scroll_bar.h"
+
+namespace tessera {
+namespace {
+
+using platform::FileDialogAnswer;
+using platform::FileDialogRequest;
+
+// A stand-in for the disassembler window: it keeps its loaded-flag as the
+// real one does.
+class FakeDisassembler : public platform::ChildWindow {
+public:
+    explicit FakeDisassembler(Machine& m) : machine_(m) { machine_.DisassemblerFormVisible = true; }
+    void OnUnload() override { machine_.DisassemblerFormVisible = false; }
+
+private:
+    Machine& machine_;
+};
+
+// Records the machine's requests to the windows that come later.
+struct RecordingViews : MachineViews {
+    std::vector<std::string> calls;
+    void CheckRegisterViews() override { calls.push_back("CheckRegisterViews"); }
+    void RedoDisassemble() override { calls.push_back("RedoDisassemble"); }
+    void AddBreakpoint(int32_t a) override { calls.push_back("AddBreakpoint " + std::to_string(a)); }
+    void DisassemblerStartAddress(int32_t a) override { calls.push_back("StartAddress " + std::to_string(a)); }
+};
+
+class MemoryWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame_ = std::make_unique<MainForm>();
+        frame_->Load();
+        ASSERT_TRUE(dir_.isValid());
+    }
+    void TearDown() override {
+        frame_->CloseAllChildren();
+        platform::FlushDeferredDeletes();
+        frame_.reset();
+        platform::FlushDeferredDeletes();
+    }
+
+    Machine& M() { return frame_->machine(); }
+
+    MemoryWindow* Open() {
+        frame_->mnuMemoryViewer_Click();
+        auto* w = qobject_cast<MemoryWindow*>(frame_->LoadedWindow(windows::Memory));
+        if (w) w->SubWindow()->resize(500, 400);
+        return w;
+    }
+
+    // The file dialog answers the paths in turn (an empty one cancels) and
+    // records what it was asked.
+    platform::ScopedFileDialogRunner Answer(std::vector<QString> paths) {
+        answers_ = std::move(paths);
+        return platform::ScopedFileDialogRunner([this](const FileDialogRequest& r) {
+            requests_.push_back(r);
+            FileDialogAnswer a;
+            if (answers_.empty()) return a;
+            a.path = answers_.front();
+            answers_.erase(answers_.begin());
+            a.accepted = !a.path.isEmpty();
+            return a;
+        });
+    }
+    platform::ScopedMessageBoxRunner RecordMessages() {
+        return platform::ScopedMessageBoxRunner([this](const platform::MessageBoxRequest& r) {
+            messages_.push_back(r.text);
+            return platform::MsgResult::OK;
+        });
+    }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    static QByteArray Contents(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void Put(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    static std::string Line(MemoryWindow* w, int line) {
+        return w->Page().Text().substr(static_cast<size_t>(line * w->Page().LineLength()), 53);
+    }
+
+    std::unique_ptr<MainForm> frame_;
+    QTemporaryDir dir_;
+    std::vector<QString> answers_;
+    std::vector<FileDialogRequest> requests_;
+    std::vector<QString> messages_;
+};
+
+TEST_F(MemoryWindowTest, BringUpLoadsOneWindowAndSetsTheFlag) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(M().MemoryFormVisible);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Memóriaszerkesztő"));
+    EXPECT_EQ(w->mnuEdit->title(), QStringLiteral("S&zerkesztés"));
+    EXPECT_EQ(w->mnuMemoryViewer->text(), QStringLiteral("&Memóriaszerkesztő"));
+    EXPECT_TRUE(w->mnuMemoryViewer->isChecked());
+    frame_->mnuMemoryViewer_Click();
+    EXPECT_EQ(frame_->LoadedWindow(windows::Memory), w) << "one instance";
+    EXPECT_EQ(frame_->ActiveChild(), w);
+
+    w->mnuClose->trigger();
+    EXPECT_FALSE(M().MemoryFormVisible);
+    platform::FlushDeferredDeletes();
+    EXPECT_EQ(frame_->LoadedWindow(windows::Memory), nullptr);
+}
+
+TEST_F(MemoryWindowTest, ResizeSetsPageLinesAndScrollRange) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    for (int height : {400, 250, 600}) {
+        w->SubWindow()->resize(520, height);
+        const int textH = platform::PixelsToTwipsY(w->MemoryEditor->height(), w);
+        const int lineH = platform::TextHeightTwips(w->font(), QStringLiteral("X"), w);
+        const int lines = textH / lineH - 2;
+        EXPECT_EQ(w->PageLines(), lines) << height;
+        EXPECT_EQ(w->Start->Max(), 4096 - lines) << height;
+        EXPECT_EQ(w->Start->LargeChange(), std::max(lines - 1, 1)) << height;
+        EXPECT_EQ(w->MemoryEditor->SelStart(), 5) << height;
+        EXPECT_EQ(w->MemoryEditor->SelLength(), 1) << height;
+        // Every line of the page fits in the text area.
+        EXPECT_EQ(w->MemoryEditor->document()->blockCount(), lines) << height;
+    }
+}
+
+TEST_F(MemoryWindowTest, TypingWritesRamAndMovesTheCaret) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    M().RAM.Store(0, 0x3C);
+    w->RedrawMemoryEditor();
+    QTest::keyClicks(w->MemoryEditor, QStringLiteral("a"));
+    EXPECT_EQ(M().RAM.Read(0), 0xAC);
+    EXPECT_EQ(w->MemoryEditor->SelStart(), 6);
+    QTest::keyClicks(w->MemoryEditor, QStringLiteral("5g 7"));
+    EXPECT_EQ(M().RAM.Read(0), 0xA5);
+    EXPECT_EQ(M().RAM.Read(1), 0x70);
+    EXPECT_EQ(w->MemoryEditor->Text().left(10), QStringLiteral("0000 A5 70"));
+    EXPECT_EQ(w->MemoryEditor->SelStart(), 9);
+
+    // Undo from the Edit menu: enabled after a digit, disabled after Undo.
+    emit w->mnuEdit->aboutToShow();
+    EXPECT_TRUE(w->mnuUndo->isEnabled());
+    w->mnuUndo->trigger();
+    EXPECT_EQ(M().RAM.Read(1), 0x00);
+    EXPECT_EQ(w->MemoryEditor->Text().mid(8, 2), QStringLiteral("00"));
+    EXPECT_EQ(w->MemoryEditor->SelStart(), 8);
+    emit w->mnuEdit->aboutToShow();
+    EXPECT_FALSE(w->mnuUndo->isEnabled());
+}
+
+TEST_F(MemoryWindowTest, KeysActTheSameFromTheScrollBar) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    const int L = 55;
+    QTest::keyClick(w->Start, Qt::Key_Down);
+    EXPECT_EQ(w->MemoryEditor->SelStart(), L + 5);
+    QTest::keyClick(w->MemoryEditor, Qt::Key_End);
+    const int P = w->PageLines();
+    EXPECT_EQ(w->Start->Value(), 4096 - P);
+    EXPECT_EQ(w->MemoryEditor->SelStart(), L * (P - 1) + 50);
+    EXPECT_EQ(w->Label1->text(), QString::fromStdString(StartLabelText(4096 - P)));
+    EXPECT_EQ(Line(w, P - 1).substr(0, 4), "FFF0");
+    QTest::keyClick(w->Start, Qt::Key_Right);
+    QTest::keyClick(w->Start, Qt::Key_Right);
+    EXPECT_EQ(w->Start->Value(), 4096 - P) << "end of memory";
+    QTest::keyClick(w->MemoryEditor, Qt::Key_Home);
+    EXPECT_EQ(w->Start->Value(), 0);
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("00"));
+    EXPECT_EQ(w->MemoryEditor->SelStart(), 5);
+    QTest::keyClick(w->MemoryEditor, Qt::Key_Delete);
+    QTest::keyClick(w->MemoryEditor, Qt::Key_Backspace);
+    EXPECT_EQ(w->MemoryEditor->SelStart(), 5);
+    EXPECT_EQ(w->MemoryEditor->SelLength(), 1);
+}
+
+TEST_F(MemoryWindowTest, MenuShortcutsReachTheItemsWhileTheEditorHasTheFocus) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    w->MemoryEditor->setFocus();
+    QTest::keyClick(w->MemoryEditor, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(M().BreakPoints.CheckBreakPoint(0, 1)) << "Ctrl+B";
+    QTest::keyClicks(w->MemoryEditor, QStringLiteral("4"));
+    QTest::keyClick(w->MemoryEditor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(M().RAM.Read(0), 0) << "Ctrl+Z";
+    {
+        auto runner = Answer({Path("keys.z80")});
+        QTest::keyClick(w->MemoryEditor, Qt::Key_A, Qt::ControlModifier);
+    }
+    EXPECT_EQ(w->RAMFileName(), Path("keys.z80")) << "Ctrl+A";
+}
+
+TEST_F(MemoryWindowTest, ScrollBarChangeRedrawsWithCaretAtTheSamePlace) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w->MemoryEditor, Qt::Key_Down);
+    w->Start->SetValue(0x123);
+    EXPECT_EQ(Line(w, 0).substr(0, 4), "1230");
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("12"));
+    EXPECT_EQ(w->MemoryEditor->SelStart(), 55 + 5);
+    EXPECT_EQ(w->CaretAddress(), 0x1240);
+    // Dragging shows the label only.
+    emit w->Start->Scroll(0x456);
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("45"));
+    EXPECT_EQ(Line(w, 0).substr(0, 4), "1230");
+}
+
+TEST_F(MemoryWindowTest, ClickSnapsTheCaretOntoADigit) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto clickAt = [w](int position) {
+        QTextCursor c = w->MemoryEditor->textCursor();
+        c.setPosition(w->MemoryEditor->ToDocumentPosition(position));
+        const QRect r = w->MemoryEditor->cursorRect(c);
+        QTest::mouseClick(w->MemoryEditor->viewport(), Qt::LeftButton, {}, r.center() + QPoint(1, 0));
+        return w->MemoryEditor->SelStart();
+    };
+    EXPECT_EQ(clickAt(55 + 1), 55 + 5) << "address";
+    EXPECT_EQ(clickAt(55 + 7), 55 + 6) << "marker of byte 1";
+    EXPECT_EQ(clickAt(55 + 52), 55 + 51) << "right of the digits";
+    EXPECT_EQ(w->MemoryEditor->SelLength(), 1);
+}
+
+TEST_F(MemoryWindowTest, RefreshRequestsFromOtherWindowsRedrawThePage) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    M().RAM.Store(0x0012, 0xC9);
+    M().ToggleBreakPoint(0x0013);
+    M().Views()->RedrawMemoryEditor();
+    EXPECT_EQ(Line(w, 1), "0010 00 00 C9*00 00 00 00 00 00 00 00 00 00 00 00 00 ");
+    w->Start->SetValue(7);
+    EXPECT_EQ(M().Views()->MemoryStart(), 7);
+    EXPECT_EQ(M().Views()->MemoryPageLines(), w->PageLines());
+}
+
+TEST_F(MemoryWindowTest, AsciiDisplayWidensTheWindowAndTogglesBreakpointsOnTheCaretByte) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    const int xWidth = platform::TextWidthTwips(w->font(), QStringLiteral("X"), w);
+    w->mnuASCIIDisplay->trigger();
+    EXPECT_TRUE(w->mnuASCIIDisplay->isChecked());
+    EXPECT_NEAR(w->OuterWidthTwips(), 76 * xWidth, 15);
+    EXPECT_EQ(w->Page().LineLength(), 71);
+    EXPECT_EQ(w->MemoryEditor->SelStart(), 5);
+    EXPECT_EQ(w->MemoryEditor->Text().indexOf(QStringLiteral("\r\n")), 69);
+
+    QTest::keyClick(w->MemoryEditor, Qt::Key_Down);
+    QTest::keyClick(w->MemoryEditor, Qt::Key_Right);  // byte 0010, low digit
+    w->mnuToggleBreakpoint->trigger();
+    EXPECT_TRUE(M().BreakPoints.CheckBreakPoint(0x10, 1));
+    EXPECT_EQ(w->MemoryEditor->Text()[71 + 4], QLatin1Char('*'));
+    EXPECT_EQ(w->MemoryEditor->SelStart(), 71 + 6);
+    w->mnuToggleBreakpoint->trigger();
+    EXPECT_FALSE(M().BreakPoints.CheckBreakPoint(0x10, 1));
+    EXPECT_EQ(w->MemoryEditor->Text()[71 + 4], QLatin1Char(' '));
+
+    w->mnuASCIIDisplay->trigger();
+    EXPECT_FALSE(w->mnuASCIIDisplay->isChecked());
+    EXPECT_NEAR(w->OuterWidthTwips(), 60 * xWidth, 15);
+    EXPECT_EQ(w->Page().LineLength(), 55);
+}
+
+TEST_F(MemoryWindowTest, DisassembleWithoutADisassemblerWindowSaysSo) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    const ScopedWindowFactory none(windows::Disassembler, {});
+    auto messages = RecordMessages();
+    w->mnuDisassemble->trigger();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("Visszafordítás")));
+}
+
+TEST_F(MemoryWindowTest, DisassembleShowsTheWindowAtTheCaretByte) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    const ScopedWindowFactory fake(windows::Disassembler, [this] { return new FakeDisassembler(M()); });
+    RecordingViews views;
+    M().SetViews(&views);
+    w->Start->SetValue(0x123);
+    w->MemoryEditor->Select(18, 1);  // byte 1234, low digit
+    w->mnuDisassemble->trigger();
+    M().SetViews(&frame_->views());
+    EXPECT_TRUE(M().DisassemblerFormVisible);
+    EXPECT_NE(frame_->LoadedWindow(windows::Disassembler), nullptr);
+    EXPECT_EQ(views.calls, std::vector<std::string>{"StartAddress 4660"});
+}
+
+TEST_F(MemoryWindowTest, ZeroClearsMemoryBreakpointsNameAndUndoAndClosesTheDisassembler) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    const ScopedWindowFactory fake(windows::Disassembler, [this] { return new FakeDisassembler(M()); });
+    frame_->ShowSingleInstance(windows::Disassembler, QStringLiteral("Visszafordítás"));
+    ASSERT_TRUE(M().DisassemblerFormVisible);
+    M().RAM.Store(0x40, 0x77);
+    M().ToggleBreakPoint(0x0003);
+    QTest::keyClicks(w->MemoryEditor, QStringLiteral("12"));
+    {
+        auto runner = Answer({Path("a.z80")});
+        w->mnuSaveAs->trigger();
+    }
+    ASSERT_FALSE(w->RAMFileName().isEmpty());
+
+    w->mnuZero->trigger();
+    EXPECT_FALSE(M().DisassemblerFormVisible);
+    EXPECT_EQ(M().RAM.Read(0x40), 0);
+    EXPECT_EQ(M().RAM.Read(0), 0);
+    EXPECT_FALSE(M().BreakPoints.CheckBreakPoint(0x0003, 1));
+    EXPECT_FALSE(w->MemoryEditor->Text().contains(QLatin1Char('*')));
+    EXPECT_EQ(w->RAMFileName(), QString());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Memóriaszerkesztő"));
+    EXPECT_EQ(w->MemoryEditor->SelStart(), 5);
+    w->mnuUndo->trigger();
+    EXPECT_EQ(M().RAM.Read(0), 0) << "an undo never plants an old byte into a new image";
+}
+
+TEST_F(MemoryWindowTest, SaveAsThenLoadRoundTripsThroughTheSharedDialog) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    for (int32_t a = 0; a < Ram::Size; ++a) M().RAM.Store(a, a ^ (a >> 8));
+    const QString path = Path("image.z80");
+    {
+        // Save without a name is Save as.
+        auto runner = Answer({path});
+        w->mnuSave->trigger();
+    }
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].kind, FileDialogRequest::Kind::Save);
+    EXPECT_TRUE(requests_[0].fileName.isEmpty());
+    EXPECT_TRUE(requests_[0].flags & platform::cdl::OFNOverwritePrompt);
+    const QByteArray saved = Contents(path);
+    ASSERT_EQ(saved.size(), 65536);
+    for (int32_t a = 0; a < Ram::Size; a += 111) EXPECT_EQ(static_cast<uint8_t>(saved[a]), M().RAM.Read(a)) << a;
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Memóriaszerkesztő (") + path + QStringLiteral(")"));
+
+    const Ram before = M().RAM;
+    w->mnuZero->trigger();
+    M().ToggleBreakPoint(0x10);
+    {
+        auto runner = Answer({path});
+        w->mnuLoad->trigger();
+    }
+    ASSERT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(requests_[1].kind, FileDialogRequest::Kind::Open);
+    EXPECT_EQ(requests_[1].fileName, path) << "the open dialog starts with the name the shared dialog held";
+    EXPECT_TRUE(requests_[1].flags & platform::cdl::OFNFileMustExist);
+    EXPECT_EQ(M().RAM.Bytes(), before.Bytes());
+    EXPECT_EQ(M().BreakPoints.BreakPointCount(), 0);
+    EXPECT_EQ(w->RAMFileName(), path);
+    EXPECT_EQ(Line(w, 0).substr(0, 10), "0000 00 01");
+}
+
+TEST_F(MemoryWindowTest, SaveWritesInPlaceUnderTheRememberedName) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    const QString path = Path("long.z80");
+    Put(path, QByteArray(70000, '\x11'));
+    {
+        auto runner = Answer({path});
+        w->mnuLoad->trigger();
+    }
+    EXPECT_EQ(M().RAM.Read(0xFFFF), 0x11);
+    M().RAM.Store(0, 0x3E);
+    // The shared dialog is used for something else in between.
+    frame_->CommonDialog1.FileName = Path("other.bin");
+    {
+        auto runner = Answer({});
+        w->mnuSave->trigger();
+    }
+    EXPECT_TRUE(requests_.size() == 1u) << "no dialog for Save";
+    const QByteArray bytes = Contents(path);
+    ASSERT_EQ(bytes.size(), 70000) << "the tail stays";
+    EXPECT_EQ(bytes[0], '\x3E');
+    EXPECT_EQ(bytes[69999], '\x11');
+
+    // Save as over the same file leaves exactly the image.
+    {
+        auto runner = Answer({path});
+        w->mnuSaveAs->trigger();
+    }
+    EXPECT_EQ(Contents(path).size(), 65536);
+}
+
+TEST_F(MemoryWindowTest, FailuresAndCancelsChangeNothing) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    const QString good = Path("good.z80");
+    {
+        auto runner = Answer({good});
+        w->mnuSaveAs->trigger();
+    }
+    const QString caption = w->windowTitle();
+    M().RAM.Store(5, 0x55);
+    M().ToggleBreakPoint(5);
+    auto messages = RecordMessages();
+
+    struct Case {
+        const char* name;
+        QAction* item;
+        QString answer;
+        bool message;
+    };
+    const Case cases[] = {
+        {"cancelled Save as", w->mnuSaveAs, QString(), false},
+        {"cancelled Load", w->mnuLoad, QString(), false},
+        {"Save as into a missing folder", w->mnuSaveAs, Path("missing/x.z80"), true},
+        {"Save as over a folder", w->mnuSaveAs, dir_.path(), true},
+        {"Load of a missing file", w->mnuLoad, Path("none.z80"), true},
+        {"Load of a folder", w->mnuLoad, dir_.path(), true},
+    };
+    for (const auto& c : cases) {
+        messages_.clear();
+        {
+            auto runner = Answer({c.answer});
+            c.item->trigger();
+        }
+        EXPECT_EQ(messages_.size(), c.message ? 1u : 0u) << c.name;
+        EXPECT_EQ(w->RAMFileName(), good) << c.name;
+        EXPECT_EQ(w->windowTitle(), caption) << c.name;
+        EXPECT_EQ(M().RAM.Read(5), 0x55) << c.name;
+        EXPECT_TRUE(M().BreakPoints.CheckBreakPoint(5, 1)) << c.name;
+    }
+    EXPECT_EQ(Contents(good).size(), 65536);
+}
+
+TEST_F(MemoryWindowTest, LoadOfAShortFileZeroesTheRest) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    for (int32_t a = 0; a < Ram::Size; ++a) M().RAM.Store(a, 0xEE);
+    Put(Path("short.z80"), QByteArray("\x3E\x01", 2));
+    auto runner = Answer({Path("short.z80")});
+    w->mnuLoad->trigger();
+    EXPECT_EQ(M().RAM.Read(0), 0x3E);
+    EXPECT_EQ(M().RAM.Read(1), 0x01);
+    EXPECT_EQ(M().RAM.Read(2), 0x00);
+    EXPECT_EQ(M().RAM.Read(0xFFFF), 0x00);
+}
+
+TEST_F(MemoryWindowTest, SaveSegmentOpensAtTheCaretByteAndWritesTheRange) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    for (int32_t a = 0; a < Ram::Size; ++a) M().RAM.Store(a, a & 0xFF);
+    w->mnuASCIIDisplay->trigger();
+    w->Start->SetValue(0x122);
+    w->MemoryEditor->Select(71 + 17, 1);  // byte 1234, high digit, second line
+    const QString path = Path("seg.bin");
+    QString shownStart, shownStop;
+    platform::ScopedModalRunner modal([&](QDialog& d) {
+        auto& s = dynamic_cast<SaveSegmentDialog&>(d);
+        shownStart = s.Address[0]->text();
+        shownStop = s.Address[1]->text();
+        s.Save->click();
+        return d.result();
+    });
+    auto runner = Answer({path});
+    w->mnuSaveSegment->trigger();
+    EXPECT_EQ(shownStart, QStringLiteral("1234"));
+    EXPECT_EQ(shownStop, QStringLiteral("FFFF"));
+    const QByteArray bytes = Contents(path);
+    ASSERT_EQ(bytes.size(), 60876);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0x34);
+    EXPECT_EQ(w->RAMFileName(), QString()) << "a segment leaves the image name alone";
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Memóriaszerkesztő"));
+}
+
+TEST_F(MemoryWindowTest, SaveSegmentBoxesAndButtons) {
+    Ram ram;
+    ram.Store(0x0100, 0xAB);
+    struct Case {
+        const char* name;
+        QString start, stop;  // typed into the boxes from their first cell
+        bool save;
+        int size;  // -1: no file
+    };
+    const Case cases[] = {
+        {"one byte", "0100", "0100", true, 1},
+        {"start above stop", "8000", "1000", true, 0},
+        {"lower case digits", "00ff", "0100", true, 2},
+        {"cancel", "0000", "FFFF", false, -1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString path = Path(QStringLiteral("seg%1.bin").arg(++n));
+        auto runner = Answer({path});
+        SaveSegmentDialog d(ram, frame_->CommonDialog1);
+        d.StartAddress(0x4000);
+        d.show();
+        for (int box = 0; box < 2; ++box) {
+            d.Address[box]->setFocus();
+            d.Address[box]->setSelection(0, 1);
+            QTest::keyClicks(d.Address[box], box == 0 ? c.start : c.stop);
+        }
+        EXPECT_EQ(d.SegmentStart(), c.start.toInt(nullptr, 16)) << c.name;
+        EXPECT_EQ(d.SegmentStop(), c.stop.toInt(nullptr, 16)) << c.name;
+        (c.save ? d.Save : d.Cancel)->click();
+        EXPECT_EQ(d.result(), c.save ? QDialog::Accepted : QDialog::Rejected) << c.name;
+        if (c.size < 0) {
+            EXPECT_FALSE(QFile::exists(path)) << c.name;
+        } else {
+            EXPECT_EQ(Contents(path).size(), c.size) << c.name;
+        }
+    }
+    const QByteArray one = Contents(Path("seg1.bin"));
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(static_cast<uint8_t>(one[0]), 0xAB);
+}
+
+TEST_F(MemoryWindowTest, SaveSegmentEnterCancelsAndACancelledFileDialogStays) {
+    Ram ram;
+    SaveSegmentDialog d(ram, frame_->CommonDialog1);
+    d.show();
+    d.Address[0]->setFocus();
+    QTest::keyClick(d.Address[0], Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.isVisible());
+
+    SaveSegmentDialog again(ram, frame_->CommonDialog1);
+    again.show();
+    auto runner = Answer({QString()});
+    again.Save->click();
+    EXPECT_TRUE(again.isVisible()) << "back to the dialog";
+    EXPECT_EQ(again.Address[1]->text(), QStringLiteral("FFFF"));
+}
+
+TEST_F(MemoryWindowTest, SaveSegmentFailureIsReportedAndTheDialogStays) {
+    Ram ram;
+    auto messages = RecordMessages();
+    SaveSegmentDialog d(ram, frame_->CommonDialog1);
+    d.show();
+    auto runner = Answer({Path("missing/seg.bin")});
+    d.Save->click();
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(d.isVisible());
+}
+
+TEST_F(MemoryWindowTest, ReopeningStartsAfreshButKeepsMemoryAndBreakpoints) {
+    MemoryWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    M().RAM.Store(0x10, 0x99);
+    M().ToggleBreakPoint(0x10);
+    w->mnuASCIIDisplay->trigger();
+    w->Start->SetValue(40);
+    QTest::keyClicks(w->MemoryEditor, QStringLiteral("1"));
+    {
+        auto runner = Answer({Path("r.z80")});
+        w->mnuSaveAs->trigger();
+    }
+    w->mnuClose->trigger();
+    platform::FlushDeferredDeletes();
+
+    w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Start->Value(), 0);
+    EXPECT_FALSE(w->mnuASCIIDisplay->isChecked());
+    EXPECT_EQ(w->RAMFileName(), QString());
+    EXPECT_FALSE(w->Page().Undoable().CanUndo());
+    EXPECT_EQ(Line(w, 1).substr(0, 8), "0010*99 ");
+}
+
+}  // namespace
+}  // namespace tessera
