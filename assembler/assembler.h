@@ -6,9 +6,10 @@
 // the listing (symbol list and one line per statement, CR LF line ends) with
 // its banner. It is GUI-free: the source window hands it the text and a way
 // to read include files; the listing window receives the text through
-// ShowListingText and the progress through Progress; the memory, registers
-// and disassembler windows are refreshed through Machine::Views(), each only
-// while its loaded-flag is set.
+// ShowListingText, the progress through Progress and its chances to repaint
+// through Repaint. At its end it tells the machine's listeners that memory
+// was written (Origin::Assembly, or FailedAssembly when it found errors), so
+// that the memory, registers and disassembler windows show the result.
 //
 // Road of one assembly: PreprocessIncludes expands "#INCLUDE" lines; pass 1
 // reads the expanded text with NextToken, enters labels with AddSymbol and
@@ -103,6 +104,10 @@ public:
     // with listing, or a preprocessor message) and its progress bar moved.
     std::function<void(const std::string&)> ShowListingText;
     std::function<void(int)> Progress;
+    // Called after each listing line and between the stages, so that the
+    // windows can repaint while a long assembly runs. It must not run user
+    // input: the assembly goes on from where it was.
+    std::function<void()> Repaint;
 
     // Results of the last assembly.
     std::string ListingFile;  // symbol list and listing body, CR LF
@@ -208,6 +213,9 @@ private:
 
     int Dispatch(const std::string& word);
     void UpdateProgress();
+    void LetWindowsRepaint() {
+        if (Repaint) Repaint();
+    }
     void SetProgress(int percent);
     void Show(const std::string& text);
     void WriteListingLine(int size);

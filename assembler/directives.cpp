@@ -30,7 +30,7 @@ int SourceAssembler::AssembleDirective(const std::string& word) {
 int SourceAssembler::DirectiveBreak() {
     // A breakpoint at the address of the next statement; BRK takes its line
     // end and the empty lines after it, so it has no listing line.
-    if (Pass == 2) machine_.ToggleBreakPoint(LocationCounter & 0xFFFF);
+    if (Pass == 2) machine_.ToggleBreakPoint(LocationCounter & 0xFFFF, Origin::Assembly);
     std::string t;
     do t = NextToken();
     while (t == "_EOL");

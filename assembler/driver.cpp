@@ -11,11 +11,6 @@ namespace tessera {
 
 namespace {
 
-// Pending window events run in the middle of an assembly, so the user can
-// ask for another one meanwhile; all source windows share the one listing
-// window, so only one assembly runs at a time.
-bool assemblyRunning = false;
-
 std::string Hex4(int32_t v) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v) & 0xFFFFu);
@@ -31,35 +26,26 @@ void SourceAssembler::Show(const std::string& text) {
 }
 
 bool SourceAssembler::AssembleSource(const std::string& text) {
-    if (assemblyRunning) return false;
-    struct Guard {
-        Guard() { assemblyRunning = true; }
-        ~Guard() { assemblyRunning = false; }
-    } guard;
-
-    DoEvents();
+    LetWindowsRepaint();
     if (!PreprocessIncludes(text)) {
-        DoEvents();
+        LetWindowsRepaint();
         return false;
     }
     NextToken("Reset");
     AddSymbol(0, "", true);
     Show("");
     machine_.BreakPoints.ClearBreakPoints();
-    DoEvents();
+    LetWindowsRepaint();
 
     RunPass1();
     WriteSymbolList();
     RunPass2();
 
-    MachineViews* views = machine_.Views();
-    if (!AssemblyFailed && machine_.MemoryFormVisible) views->RedrawMemoryEditor();
     Banner = std::string("\r\n") + (AssemblyFailed ? "   *** Hiba ***" : "   *** Kész ***") + "\r\n";
     SetProgress(0);
     WindowText = Banner + ListingFile;
     Show(WindowText);
-    if (machine_.RegisterFormVisible) views->CheckRegisterViews();
-    if (machine_.DisassemblerFormVisible) views->RedoDisassemble();
+    machine_.Wrote(0, Ram::Size - 1, AssemblyFailed ? Origin::FailedAssembly : Origin::Assembly);
     return true;
 }
 
@@ -86,7 +72,7 @@ void SourceAssembler::RunPass1() {
             if (!labelFlag) AddSymbol(LocationCounter, t);
             labelFlag = true;
         }
-        DoEvents();
+        LetWindowsRepaint();
     }
 }
 
@@ -126,7 +112,7 @@ void SourceAssembler::WriteSymbolList() {
     }
     ListingFile += "\r\n\r\n";
     Show(ListingFile);
-    DoEvents();
+    LetWindowsRepaint();
 }
 
 void SourceAssembler::RunPass2() {
@@ -136,7 +122,7 @@ void SourceAssembler::RunPass2() {
     AssemblyFailed = false;
     LabelColumn = std::string(13, ' ');
     currentLabel_.clear();
-    DoEvents();
+    LetWindowsRepaint();
     for (;;) {
         const std::string t = NextToken();
         if (t == "_EOF") break;

@@ -117,7 +117,7 @@ void SourceAssembler::AssembleInstruction(const std::string& word) {
     if (!ListingText.empty() && Pass == 2) {
         WriteListingLine(size);
         StoreBytes();
-        DoEvents();
+        LetWindowsRepaint();
     }
     LocationCounter = AddWrapped(LocationCounter, size);
 }
@@ -148,7 +148,7 @@ void SourceAssembler::WriteContinuationLine() {
     if (LineStatus != ' ') AssemblyFailed = true;
     LabelColumn = std::string(13, ' ');
     StoreBytes();
-    DoEvents();
+    LetWindowsRepaint();
 }
 
 // ---- Table A: AND, CP, OR, XOR ------------------------------------------------

@@ -19,7 +19,7 @@ void Processor::ExecuteCB(int32_t a) {
     case 0: {
         const Shifted s = Rotate(y, v, r.Flag(kFlagC));
         if (z == 6)
-            Refresh(Store(hl, s.value));
+            Store(hl, s.value);
         else
             r.Set8(z, s.value);
         r.WriteFlags(kAllFlags, s.flags, RegisterFile::PV::Parity);
@@ -30,7 +30,7 @@ void Processor::ExecuteCB(int32_t a) {
     default: result = v | (1 << y); break;  // SET
     }
     if (z == 6)
-        Refresh(Store(hl, result));
+        Store(hl, result);
     else
         r.Set8(z, result);
 }

@@ -67,8 +67,7 @@ void Processor::ExecuteED(int32_t a) {
         const int32_t nn = Word(a + 2);
         if (!q) {
             const int32_t v = Pair(p);
-            const int32_t high = Store(nn + 1, v >> 8);
-            Refresh(Store(nn, v & 0xFF), high);
+            StoreWord(nn, v & 0xFF, v >> 8);
         } else {
             SetPair(p, Word(nn));
         }
@@ -121,10 +120,10 @@ void Processor::ExecuteED(int32_t a) {
             const int acc = r.A();
             if (y == 4) {
                 r.SetA((acc & 0xF0) | (m & 0x0F));
-                Refresh(Store(hl, ((acc & 0x0F) << 4) | (m >> 4)));
+                Store(hl, ((acc & 0x0F) << 4) | (m >> 4));
             } else {
                 r.SetA((acc & 0xF0) | (m >> 4));
-                Refresh(Store(hl, ((m & 0x0F) << 4) | (acc & 0x0F)));
+                Store(hl, ((m & 0x0F) << 4) | (acc & 0x0F));
             }
             r.WriteFlags(kFlagS | kFlagZ | kFlagH | kFlagPV | kFlagN, SignZero(r.A()) | ParityFlag(r.A()),
                          PV::Parity);
@@ -145,7 +144,7 @@ void Processor::BlockInstruction(int y, int z) {
     const bool repeating = y >= 6;
     switch (z) {
     case 0: {
-        Refresh(Store(r.DE(), Mem(r.HL())));
+        Store(r.DE(), Mem(r.HL()));
         StepPair(1, delta);
         StepPair(2, delta);
         StepPair(0, -1);
@@ -170,7 +169,7 @@ void Processor::BlockInstruction(int y, int z) {
     }
     case 2:
         SelectINPort(r.C());
-        Refresh(Store(r.HL(), r.INValue()));
+        Store(r.HL(), r.INValue());
         r.SetB(r.B() - 1);
         StepPair(2, delta);
         break;

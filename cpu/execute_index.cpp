@@ -36,8 +36,7 @@ void Processor::ExecuteIndexed(int32_t a, bool iy) {
     case 0x21: SetIndexRegister(iy, Word(a + 2)); return;  // LD IX,nn
     case 0x22: {                                            // LD (nn),IX
         const int32_t nn = Word(a + 2);
-        const int32_t high = Store(nn + 1, upper);
-        Refresh(Store(nn, lower), high);
+        StoreWord(nn, lower, upper);
         return;
     }
     case 0x23: SetIndexRegister(iy, index + 1); return;          // INC IX
@@ -63,17 +62,16 @@ void Processor::ExecuteIndexed(int32_t a, bool iy) {
     case 0x35: {                                                        // DEC (IX+d)
         const int32_t m = IndexedAddress(a, iy);
         const int v = (Mem(m) + (o == 0x34 ? 1 : -1)) & 0xFF;
-        Refresh(Store(m, v));
+        Store(m, v);
         o == 0x34 ? Inc8Flags(v) : Dec8Flags(v);
         return;
     }
-    case 0x36: Refresh(Store(IndexedAddress(a, iy), Mem(a + 3))); return;  // LD (IX+d),n
+    case 0x36: Store(IndexedAddress(a, iy), Mem(a + 3)); return;  // LD (IX+d),n
     case 0xCB: ExecuteIndexedBit(a, iy); return;
     case 0xE1: SetIndexRegister(iy, Pop()); return;  // POP IX
     case 0xE3: {                                     // EX (SP),IX
         const int32_t w = Word(r.SP());
-        const int32_t high = Store(r.SP() + 1, upper);
-        Refresh(Store(r.SP(), lower), high);
+        StoreWord(r.SP(), lower, upper);
         SetIndexRegister(iy, w);
         return;
     }
@@ -89,7 +87,7 @@ void Processor::ExecuteIndexed(int32_t a, bool iy) {
             return;
         }
         if (y == 6) {  // LD (IX+d),r
-            Refresh(Store(IndexedAddress(a, iy), r.Get8(z)));
+            Store(IndexedAddress(a, iy), r.Get8(z));
             return;
         }
         if (y == 4 || y == 5 || z == 4 || z == 5) {  // the loads with IXU and IXL
@@ -128,12 +126,12 @@ void Processor::ExecuteIndexedBit(int32_t a, bool iy) {
     switch (op >> 6) {
     case 0: {  // rotates and shifts: the flags of their CB forms
         const Shifted s = Rotate(y, v, r.Flag(kFlagC));
-        Refresh(Store(m, s.value));
+        Store(m, s.value);
         r.WriteFlags(kAllFlags, s.flags, RegisterFile::PV::Parity);
         break;
     }
     case 1: BitFlags(y, v); return;
-    default: Refresh(Store(m, v & ~(1 << y))); break;  // RES
+    default: Store(m, v & ~(1 << y)); break;  // RES
     }
     if (z != 6) r.Set8(z, Mem(m));  // the copy of the stored byte
 }
@@ -141,7 +139,7 @@ void Processor::ExecuteIndexedBit(int32_t a, bool iy) {
 void Processor::ExecuteIndexedSet(int32_t a, bool iy) {
     const int op = Mem(a + 3);
     const int32_t m = IndexedAddress(a, iy);
-    Refresh(Store(m, Mem(m) | (1 << ((op >> 3) & 7))));
+    Store(m, Mem(m) | (1 << ((op >> 3) & 7)));
     if ((op & 7) != 6) regs_.Set8(op & 7, Mem(IndexedAddress(a, iy)));
 }
 

@@ -121,9 +121,7 @@ void Processor::StepPair(int p, int delta) {
 void Processor::Push(int32_t v) {
     RegisterFile& r = regs_;
     r.SetSP(r.SP() - 2);
-    const int32_t high = Store(r.SP() + 1, (v >> 8) & 0xFF);
-    const int32_t low = Store(r.SP(), v & 0xFF);
-    Refresh(low, high);
+    StoreWord(r.SP(), v & 0xFF, (v >> 8) & 0xFF);
 }
 
 int32_t Processor::Pop() {
@@ -147,7 +145,7 @@ void Processor::ExecuteInstruction(int32_t a) {
             r.SetR(r.R() + 1);
             r.halted_ = true;
         } else if (y == 6) {  // LD (HL),r
-            Refresh(Store(r.HL(), r.Get8(z)));
+            Store(r.HL(), r.Get8(z));
         } else if (z == 6) {  // LD r,(HL)
             r.Set8(y, Mem(r.HL()));
         } else if (y != z) {  // LD r,r'; LD r,r does nothing at all
@@ -200,8 +198,7 @@ void Processor::ExecuteX0(int32_t a, int o) {
         if (p == 2) {  // LD (nn),HL / LD HL,(nn)
             const int32_t nn = Word(a + 1);
             if (!q) {
-                const int32_t high = Store(nn + 1, r.H());
-                Refresh(Store(nn, r.L()), high);
+                StoreWord(nn, r.L(), r.H());
             } else {
                 r.SetH(Mem(nn + 1));
                 r.SetL(Mem(nn));
@@ -211,7 +208,7 @@ void Processor::ExecuteX0(int32_t a, int o) {
         // LD (BC),A / LD (DE),A / LD (nn),A and the loads of A back
         const int32_t m = p == 0 ? r.BC() : p == 1 ? r.DE() : Word(a + 1);
         if (!q)
-            Refresh(Store(m, r.A()));
+            Store(m, r.A());
         else
             r.SetA(Mem(m));
         return;
@@ -223,7 +220,7 @@ void Processor::ExecuteX0(int32_t a, int o) {
         int v;
         if (y == 6) {
             v = (Mem(r.HL()) + delta) & 0xFF;
-            Refresh(Store(r.HL(), v));
+            Store(r.HL(), v);
         } else {
             r.Set8(y, r.Get8(y) + delta);
             v = r.Get8(y);
@@ -233,7 +230,7 @@ void Processor::ExecuteX0(int32_t a, int o) {
     }
     case 6:  // LD r,n
         if (y == 6)
-            Refresh(Store(r.HL(), Mem(a + 1)));
+            Store(r.HL(), Mem(a + 1));
         else
             r.Set8(y, Mem(a + 1));
         return;
@@ -355,13 +352,10 @@ void Processor::ExecuteX3(int32_t a, int o) {
             r.SetA(r.INValue());
             return;
         case 4: {  // EX (SP),HL
-            int t = Mem(r.SP() + 1);
-            const int32_t high = Store(r.SP() + 1, r.H());
-            r.SetH(t);
-            t = Mem(r.SP());
-            const int32_t low = Store(r.SP(), r.L());
-            r.SetL(t);
-            Refresh(low, high);
+            const int32_t t = Word(r.SP());
+            StoreWord(r.SP(), r.L(), r.H());
+            r.SetH(t >> 8);
+            r.SetL(t & 0xFF);
             return;
         }
         case 5: {  // EX DE,HL

@@ -117,19 +117,12 @@ Processor::Processor(Machine& machine) : machine_(machine), decodeCache_(size_t{
 
 // ---------------------------------------------------------------- engine
 
-bool Processor::StepCPU() {
-    if (stepping_) return false;
-    stepping_ = true;
+void Processor::StepCPU() {
     if (regs_.FetchPending)
         FetchHalf();
     else
         ExecuteHalf();
-    // The tail: window events run once, after the half's work (a step
-    // requested meanwhile is dropped), then the devices tick.
-    DoEvents();
     if (!machine_.Components.empty()) ClockDevices();
-    stepping_ = false;
-    return true;
 }
 
 void Processor::FetchHalf() {
@@ -292,26 +285,6 @@ void Processor::CheckRegisterViews() {
     }
 }
 
-void Processor::DoRedrawMemoryEditor(int32_t m) {
-    if (machine_.RegisterFormVisible) machine_.Views()->CheckRegisterViews();
-    if (!machine_.MemoryFormVisible) return;
-    MachineViews* views = machine_.Views();
-    const int64_t s = int64_t{views->MemoryStart()} * 16;
-    const int64_t e = s + int64_t{views->MemoryPageLines()} * 16 - 1;
-    if (s <= m && m <= e) views->RedrawMemoryEditor();
-}
-
-void Processor::RefreshWord(int32_t first, int32_t second) {
-    // A 16-bit store: the registers are redrawn once, the memory page when
-    // either byte lies on it.
-    if (machine_.RegisterFormVisible) machine_.Views()->CheckRegisterViews();
-    if (!machine_.MemoryFormVisible) return;
-    MachineViews* views = machine_.Views();
-    const int64_t s = int64_t{views->MemoryStart()} * 16;
-    const int64_t e = s + int64_t{views->MemoryPageLines()} * 16 - 1;
-    if ((s <= first && first <= e) || (s <= second && second <= e)) views->RedrawMemoryEditor();
-}
-
 // ---------------------------------------------------------------- I/O ports
 
 void Processor::SelectINPort(int32_t p) {
@@ -376,9 +349,7 @@ void Processor::PushPC() {
     RegisterFile& r = regs_;
     const int32_t pc = r.halted_ ? r.PC() + 1 : r.PC();
     r.SetSP(r.SP() - 2);
-    const int32_t low = Store(r.SP(), pc & 0xFF);
-    const int32_t high = Store(r.SP() + 1, (pc & 0xFFFF) / 256);
-    Refresh(low, high);
+    StoreWord(r.SP(), pc & 0xFF, (pc >> 8) & 0xFF);
 }
 
 BusDevice* Processor::FirstDevice(bool (*test)(const BusDevice&)) const {

@@ -2,8 +2,8 @@
 // The simulated Z80 of the main program: the half-step engine StepCPU, the
 // executors of every instruction group, interrupts and the I/O port latches.
 // GUI-free: it works on the shared Machine (memory, breakpoints, device
-// tables, INTPending) and reports to the registers window only through the
-// ProcessorObserver of its RegisterFile and the Machine's MachineViews.
+// tables, INTPending), tells the machine's listeners of every store and the
+// ProcessorObserver of its RegisterFile of every register it writes.
 //
 // Driving it:
 //   Machine machine;
@@ -17,12 +17,10 @@
 //
 // One call of StepCPU runs one half of an instruction, so an instruction
 // takes two calls and a repeating block instruction two calls per
-// iteration. No window events run inside a half: the observer and the
-// views only redraw. Every call ends with its tail: DoEvents() once, after
-// the half's work, then two clock ticks for each device in Components. A
-// StepCPU called meanwhile (a timer tick, a button press during the tail's
-// events, a device's tick) is dropped and returns false, so a half-step
-// never starts while another is in progress.
+// iteration. A half runs to its end without window events: the observer and
+// the listeners only repaint, and whoever drives the processor (the free-run
+// timer, Single step, Bus Req) lets the windows repaint between halves.
+// Every call ends with two clock ticks for each device in Components.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -46,12 +44,10 @@ public:
     void SetObserver(ProcessorObserver* observer) { regs_.SetObserver(observer); }
 
     // ------------------------------------------------------ half-step engine
-    // Runs the half that FetchPending selects, clocks the devices and lets
-    // window events run once. Returns false, doing nothing, when called
-    // while a half-step is in progress. It tests neither BusAck nor the
-    // speed: its callers decide whether a step may run.
-    bool StepCPU();
-    bool Stepping() const { return stepping_; }
+    // Runs the half that FetchPending selects, then clocks the devices. It
+    // tests neither BusAck nor the speed: its callers decide whether a step
+    // may run.
+    void StepCPU();
 
     // The break-before options of the Tools menu (their check marks).
     bool INBreak = false;
@@ -85,9 +81,6 @@ public:
     // Tells the observer that F, A, B, D, H, IX, IY and SP were rewritten
     // (their displays and the memory words at BC, DE, HL, IX, IY and SP).
     void CheckRegisterViews();
-    // After a store to m: refreshes the register displays and, when the
-    // memory window is loaded and shows m, its page.
-    void DoRedrawMemoryEditor(int32_t m);
 
     // ------------------------------------------------------ I/O ports
     // Selects IN port p (And FFH); a device mapped to it is asked for the
@@ -139,21 +132,18 @@ private:
     // Memory
     int Mem(int32_t a) const { return machine_.RAM.Read(a); }
     int32_t Word(int32_t a) const { return Mem(a) + 256 * Mem(a + 1); }
-    // Stores v at a and returns the address written (a And FFFFH).
-    int32_t Store(int32_t a, int32_t v) {
+    // Stores the low 8 bits of v at a, wrapped to 16 bits, and tells the
+    // machine's listeners.
+    void Store(int32_t a, int32_t v) {
         machine_.RAM.Write(a, v);
-        return a;
+        machine_.Wrote(a, a, Origin::Processor);
     }
-    // The refresh after a store of one byte, or of two bytes at once.
-    // Headless (neither window loaded) they do nothing, tested here so that
-    // a store costs no call.
-    void Refresh(int32_t m) {
-        if (machine_.RegisterFormVisible || machine_.MemoryFormVisible) DoRedrawMemoryEditor(m);
+    // Stores low at a and high at a + 1, told as one write of two bytes.
+    void StoreWord(int32_t a, int low, int high) {
+        machine_.RAM.Store(a, low);
+        machine_.RAM.Store(a + 1, high);
+        machine_.Wrote(a, a + 1, Origin::Processor);
     }
-    void Refresh(int32_t first, int32_t second) {
-        if (machine_.RegisterFormVisible || machine_.MemoryFormVisible) RefreshWord(first, second);
-    }
-    void RefreshWord(int32_t first, int32_t second);
 
     // Shared operations
     bool Condition(int cc) const;
@@ -204,7 +194,6 @@ private:
     uint32_t shownSlot_ = kNoSlot;
     std::vector<BusDevice*> clockedDevices_;  // ClockDevices' snapshot
     std::array<bool, 4> lamps_{};
-    bool stepping_ = false;
 };
 
 // The operations of the ALU group, in the order of their 3-bit code.

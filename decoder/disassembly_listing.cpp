@@ -73,11 +73,12 @@ std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret
     return ListingLineAt{lineStart, lineEnd, movedUp, std::string(text.substr(lineStart, std::min<size_t>(4, lineEnd - lineStart)))};
 }
 
-std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size_t caret, Machine& machine) {
+std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size_t caret, Machine& machine,
+                                                     Origin by) {
     const auto line = FindListingLine(text, caret);
     if (!line) return std::nullopt;
     const int32_t address = value("0" + line->address + "h");
-    const bool set = machine.ToggleBreakPoint(address);
+    const bool set = machine.ToggleBreakPoint(address, by);
     // Column 5 exists in every listing line; a shorter line gets no mark.
     const size_t markPosition = line->lineEnd - line->lineStart >= 5 ? line->lineStart + 4 : std::string_view::npos;
     return ListingToggle{address, set, markPosition, set ? '*' : ' ',

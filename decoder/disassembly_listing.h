@@ -80,7 +80,8 @@ struct ListingToggle {
     char mark;
     size_t caret;
 };
-std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size_t caret, Machine& machine);
+std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size_t caret, Machine& machine,
+                                                     Origin by);
 
 // The listing as assembler source: columns 1 to 8 of every line (address,
 // mark and blanks) become two tabs, leaving the instruction text.

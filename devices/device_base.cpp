@@ -37,13 +37,6 @@ void DeviceBase::Unload() {
     Life().End();
 }
 
-void DeviceBase::Abandon() {
-    if (!loaded_ || unloaded_) return;
-    unloaded_ = true;
-    loaded_ = false;
-    Life().End();
-}
-
 void DeviceBase::ClickAddressSwitch(int k) {
     if (k < 0 || k >= SwitchCount()) return;
     const int bit = 1 << SwitchBit(k);

@@ -60,9 +60,6 @@ public:
     // rebuild its priority list. Runs once; later calls do nothing.
     void Unload();
     bool Loaded() const { return loaded_; }
-    // The machine is going away with the device still loaded (the program
-    // ends): the device counts as closed without touching the tables.
-    void Abandon();
 
     void SetView(DeviceView* view) { view_ = view; }
 

@@ -107,7 +107,6 @@ void InterruptingDevice::RequestInterrupt(int c) {
     if (c < 0 || c >= channelCount_) return;
     SetLamp(LampOf(c), true);
     channelPending_[Slot(c)] = true;
-    if (c == ackChannel_) askedAgainDuringAck_ = true;
     if (intPending_) return;
     if (intUnderService_) {
         const int inService = LowestInService();
@@ -127,26 +126,11 @@ int InterruptingDevice::DeviceVector() {
     // channel; anything else is answered without touching the state.
     if (c < 0) return ChannelVector(0);
 
-    // Window events run below; they may close or reset this device. Keep it
-    // alive until the acknowledge is done even if its window goes.
-    const auto keepAlive = weak_from_this().lock();
-    const unsigned resetsBefore = resetCount_;
-
     intUnderService_ = true;
     WriteINTPending(false);
     SetLamp(LampOf(c), false);
-    ackChannel_ = c;
-    askedAgainDuringAck_ = false;
-    DoEvents();
-    ackChannel_ = -1;
-
-    // A reset meanwhile cleared every mark, and a closed device is out of
-    // the chain: the acknowledge then marks nothing.
-    if (resetCount_ == resetsBefore && Loaded()) {
-        // A request of the same channel that came in meanwhile stays pending.
-        channelPending_[Slot(c)] = askedAgainDuringAck_;
-        channelInService_[Slot(c)] = true;
-    }
+    channelPending_[Slot(c)] = false;
+    channelInService_[Slot(c)] = true;
     return ChannelVector(c) & 0xFF;
 }
 
@@ -167,7 +151,6 @@ void InterruptingDevice::ReleaseINT() {
 void InterruptingDevice::Reset() { ResetInterruptState(); }
 
 void InterruptingDevice::ResetInterruptState() {
-    ++resetCount_;
     iei_ = true;
     ieo_ = true;
     intPending_ = false;

@@ -14,14 +14,13 @@
 // (ChannelVector); it calls RequestInterrupt when a channel has an
 // interrupt condition, and Reset from its reset button.
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "devices/device_base.h"
 
 namespace tessera {
 
-class InterruptingDevice : public DeviceBase, public std::enable_shared_from_this<InterruptingDevice> {
+class InterruptingDevice : public DeviceBase {
 public:
     static constexpr int MaxChannels = 4;
     static constexpr int ChainPositions = 60;
@@ -60,8 +59,8 @@ public:
     void IEI(bool value) override;
     // Channel c has an interrupt condition and its interrupt is enabled.
     void RequestInterrupt(int c);
-    // Interrupt acknowledge; lets window events run once between putting
-    // out the lamp and marking the channel in service.
+    // Interrupt acknowledge: the lowest pending channel goes into service,
+    // its lamp out, and its vector byte is the answer.
     int DeviceVector() override;
     void ReleaseINT() override;
 
@@ -103,13 +102,6 @@ private:
     std::array<bool, MaxChannels> channelPending_{};
     std::array<bool, MaxChannels> channelInService_{};
     std::array<bool, MaxChannels> lamps_{};
-
-    // An acknowledge in progress: the channel being acknowledged, whether
-    // it asked again while window events ran, and the reset count that
-    // tells whether a reset ran meanwhile.
-    int ackChannel_ = -1;
-    bool askedAgainDuringAck_ = false;
-    unsigned resetCount_ = 0;
 };
 
 }  // namespace tessera

@@ -1,41 +1,51 @@
 #pragma once
 // The state that every subsystem of the main program shares: the memory,
-// the breakpoint list, the device tables, the window loaded-flags and the
-// refresh requests that the machine sends to loaded windows.
+// the breakpoint list and the device tables, and the changes to them that
+// windows hear of.
 //
-// The machine itself (processor, assembler, devices) is GUI-free: it reaches
-// windows only through MachineViews, whose default does nothing, and always
-// tests the matching loaded-flag first so that no window is ever opened as a
-// side effect.
+// The machine is GUI-free and knows no window. Whoever writes memory or
+// toggles a breakpoint through it says so (Wrote, ToggleBreakPoint); the
+// machine tells its listeners, each of which decides whether the change
+// shows on its own page. A window subscribes while it is open:
+//
+//     class PageWindow : public MachineListener {
+//         void MemoryWritten(int32_t first, int32_t last, Origin by) override { ... }
+//         Subscription heard_ = machine.listeners.Subscribe(*this);
+//     };
 #include <cstdint>
-#include <functional>
 
 #include "frame/breakpoints.h"
+#include "frame/listeners.h"
 #include "frame/ram.h"
 #include "frame/shared_tables.h"
 
 namespace tessera {
 
-// What the machine asks of the windows. The frame installs an implementation
-// that forwards to the real windows; tests install recording doubles.
-class MachineViews {
+// Who changed memory or a breakpoint. Windows repaint by it: the
+// disassembly, for one, is listed again after an edit in the memory window
+// or an assembly, but not after the processor's own stores.
+enum class Origin : uint8_t {
+    Processor,       // an instruction's store
+    RegisterEdit,    // the registers window's edit of a memory word
+    MemoryWindow,    // a digit typed over a byte, its undo, a breakpoint toggle
+    MemoryImage,     // the memory window's Zero and Load: all of memory
+    Disassembler,    // a breakpoint toggled on a disassembly line
+    Listing,         // a breakpoint toggled on an assembly listing line
+    Assembly,        // a finished assembly: its object code and breakpoints
+    FailedAssembly,  // the same, for an assembly that found errors
+};
+
+// What a window hears of the machine. Every call comes after the change.
+// A listener only repaints: it neither runs window events nor changes the
+// machine from these calls.
+class MachineListener {
 public:
-    virtual ~MachineViews() = default;
-    // Memory window: rebuild the page from RAM and the breakpoints, caret kept.
-    virtual void RedrawMemoryEditor() {}
-    // Memory window: top line of the page and number of lines on it.
-    virtual int32_t MemoryStart() const { return 0; }
-    virtual int32_t MemoryPageLines() const { return 0; }
-    // Registers window: redraw every register display.
-    virtual void CheckRegisterViews() {}
-    // Disassembler window: re-run the listing; re-run it for a toggled
-    // breakpoint when the address lies in the listed range.
-    virtual void RedoDisassemble() {}
-    virtual void AddBreakpoint(int32_t /*address*/) {}
-    // Disassembler window, just shown by the memory window's Disassemble
-    // item: its range starts at address (its StartAddress).
-    virtual void DisassemblerStartAddress(int32_t /*address*/) {}
-    // A breakpoint could not be set because all slots are used.
+    virtual ~MachineListener() = default;
+    // The bytes first to last (0 to FFFFH, first <= last) were written.
+    virtual void MemoryWritten(int32_t /*first*/, int32_t /*last*/, Origin /*by*/) {}
+    // The breakpoint at address was set (set) or removed.
+    virtual void BreakpointToggled(int32_t /*address*/, bool /*set*/, Origin /*by*/) {}
+    // A breakpoint could not be set: every slot since the last clear is used.
     virtual void BreakpointTableFull() {}
 };
 
@@ -52,32 +62,20 @@ struct Machine {
     // processor clears it when it accepts the interrupt and on Reset.
     bool INTPending = false;
 
-    // Window loaded-flags: each is written only by its window's load and
-    // unload handlers.
-    bool MemoryFormVisible = false;
-    bool RegisterFormVisible = false;
-    bool AssemblerOutputVisible = false;
-    bool DisassemblerFormVisible = false;
+    Listeners<MachineListener> listeners;
 
-    MachineViews* Views() const { return views_ ? views_ : &noViews_; }
-    void SetViews(MachineViews* views) { views_ = views; }
-
-    // Toggles a breakpoint; a refused set (all slots used) is reported to
-    // the views. Returns whether the address is now a breakpoint.
-    bool ToggleBreakPoint(int32_t a) {
-        const auto r = BreakPoints.ToggleBreakPoint(a);
-        if (r.tableFull) Views()->BreakpointTableFull();
-        return r.isBreakpoint;
+    // Tells the listeners that the bytes first to last were written; a range
+    // that runs past FFFFH is told as two, its part from 0000H second.
+    void Wrote(int32_t first, int32_t last, Origin by) {
+        if (!listeners.empty()) TellWritten(first, last, by);
     }
+    // Toggles a breakpoint and tells the listeners; a refused set (every
+    // slot used) is told as BreakpointTableFull. Returns whether the address
+    // is now a breakpoint.
+    bool ToggleBreakPoint(int32_t address, Origin by);
 
 private:
-    MachineViews* views_ = nullptr;
-    static inline MachineViews noViews_;
+    void TellWritten(int32_t first, int32_t last, Origin by);
 };
-
-// "Let pending window events run": the program installs the event loop's
-// own step; headless code and tests leave it doing nothing or script it.
-void DoEvents();
-void SetDoEventsHook(std::function<void()> hook);
 
 }  // namespace tessera

@@ -232,10 +232,9 @@ bool MemoryPage::TypeCharacter(char32_t ch) {
         }
         Redraw();
         PressKey(NavigationKey::Right);
-        if (machine_.RegisterFormVisible) machine_.Views()->CheckRegisterViews();
+        machine_.Wrote(address, address, Origin::MemoryWindow);
         typed = true;
     }
-    if (machine_.DisassemblerFormVisible) machine_.Views()->RedoDisassemble();
     return typed;
 }
 
@@ -251,18 +250,16 @@ bool MemoryPage::Undo() {
     machine_.RAM.Store(address, undo_.UndoValue);
     undo_.Clear();
     Redraw();
-    if (machine_.RegisterFormVisible) machine_.Views()->CheckRegisterViews();
-    if (machine_.DisassemblerFormVisible) machine_.Views()->RedoDisassemble();
+    machine_.Wrote(address, address, Origin::MemoryWindow);
     return true;
 }
 
 std::optional<bool> MemoryPage::ToggleBreakpoint() {
     if (!CaretOnPage()) return std::nullopt;
     const int32_t address = CaretAddress();
-    const bool added = machine_.ToggleBreakPoint(address);
+    const bool added = machine_.ToggleBreakPoint(address, Origin::MemoryWindow);
     const int32_t marker = caret_ - (DigitAtColumn(caret_ % LineLength()) == DigitKind::High ? 1 : 2);
     text_[static_cast<size_t>(marker)] = added ? '*' : ' ';
-    if (machine_.DisassemblerFormVisible) machine_.Views()->AddBreakpoint(address);
     return added;
 }
 

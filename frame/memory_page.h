@@ -15,6 +15,7 @@
 //   5+3k  the high digit of byte k, 6+3k its low digit (k = 0..15)
 //   52    a blank; 53-68 the ASCII characters when the display is on.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,7 @@
 
 namespace tessera {
 
+inline constexpr int32_t BytesPerMemoryLine = 16;
 inline constexpr int32_t MemoryLineCount = 4096;
 inline constexpr int32_t PlainLineLength = 55;
 inline constexpr int32_t AsciiLineLength = 71;
@@ -110,18 +112,18 @@ public:
 
     // A typed character. A hex digit (either case) over a digit of the page
     // replaces that nibble in RAM, records it for Undo, redraws, moves on as
-    // Right does and refreshes a loaded registers window. Every character
-    // re-runs a loaded disassembler's listing. Returns whether RAM changed.
+    // Right does and tells the machine's listeners of the write. Returns
+    // whether RAM changed.
     bool TypeCharacter(char32_t ch);
 
     // Takes back the last typed digit: the byte as it was, the page redrawn
     // with the caret on the restored digit when it is on the page, and the
-    // registers and disassembler windows refreshed. False when there was
-    // nothing to undo.
+    // write told to the machine's listeners. False when there was nothing to
+    // undo.
     bool Undo();
 
-    // Sets or clears the breakpoint of the byte under the caret and rewrites
-    // its marker. Returns whether the byte is now a breakpoint; nothing
+    // Sets or clears the breakpoint of the byte under the caret (told to the
+    // machine's listeners) and rewrites its marker. Returns whether the byte is now a breakpoint; nothing
     // happens (nullopt) when the caret is not on a byte of the page.
     std::optional<bool> ToggleBreakpoint();
 

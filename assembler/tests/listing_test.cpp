@@ -2,6 +2,8 @@
 // directives, breakpoints, banners and the refresh of loaded windows.
 #include <gtest/gtest.h>
 
+#include "frame/tests/recording_listener.h"
+
 #include "assembler/tests/assemble_helper.h"
 
 namespace tessera {
@@ -174,34 +176,21 @@ TEST(Listing, EveryAssemblyStartsFreshAndClearsBreakpoints) {
     EXPECT_FALSE(m.BreakPoints.CheckBreakPoint(0, 1));
 }
 
-struct RecordingViews : MachineViews {
-    int memory = 0, registers = 0, disassembly = 0;
-    void RedrawMemoryEditor() override { ++memory; }
-    void CheckRegisterViews() override { ++registers; }
-    void RedoDisassemble() override { ++disassembly; }
-};
-
-TEST(Listing, RefreshesOnlyLoadedWindows) {
+TEST(Listing, TheEndOfAnAssemblyIsToldAsOneWriteOfAllMemory) {
     struct Case {
         const char* source;
-        bool loaded;
-        int memory, registers, disassembly;
+        std::vector<std::string> heard;
     } cases[] = {
-        {" RET\r\n", true, 1, 1, 1},
-        {" RST 7\r\n", true, 0, 1, 1},
-        {" RET\r\n", false, 0, 0, 0},
-        {"\r\n#BAD\r\n", true, 0, 0, 0},
+        {" RET\r\n", {"written 0000-FFFF by Assembly"}},
+        {" RST 7\r\n", {"written 0000-FFFF by FailedAssembly"}},
+        {"\r\n#BAD\r\n", {}},
     };
     for (const auto& c : cases) {
         Machine m;
-        RecordingViews views;
-        m.SetViews(&views);
-        m.MemoryFormVisible = m.RegisterFormVisible = m.DisassemblerFormVisible = c.loaded;
+        RecordingListener listener(m);
         SourceAssembler as(m);
         as.AssembleSource(c.source);
-        EXPECT_EQ(views.memory, c.memory) << c.source;
-        EXPECT_EQ(views.registers, c.registers) << c.source;
-        EXPECT_EQ(views.disassembly, c.disassembly) << c.source;
+        EXPECT_EQ(listener.heard, c.heard) << c.source;
     }
 }
 
@@ -222,15 +211,17 @@ TEST(Listing, ListingWindowSeesSymbolListThenBannerAndProgressEndsAtZero) {
     for (int p : progress) EXPECT_LE(p, 100);
 }
 
-TEST(Listing, ASecondAssemblyWhileOneRunsIsRefused) {
+TEST(Listing, TheWindowsMayRepaintAfterEveryListingLine) {
     Machine m;
-    SourceAssembler first(m), second(m);
-    bool inner = true;
-    SetDoEventsHook([&] { inner = inner && second.AssembleSource(" RET\r\n"); });
-    EXPECT_TRUE(first.AssembleSource(" RET\r\n"));
-    SetDoEventsHook({});
-    EXPECT_FALSE(inner);
-    EXPECT_TRUE(second.AssembleSource(" RET\r\n"));
+    SourceAssembler as(m);
+    std::vector<size_t> listedAtRepaint;
+    as.Repaint = [&] { listedAtRepaint.push_back(as.ListingFile.size()); };
+    as.AssembleSource(" NOP\r\n NOP\r\n NOP\r\n");
+    // Each statement's line is in the listing before the windows repaint.
+    size_t grew = 0;
+    for (size_t k = 1; k < listedAtRepaint.size(); ++k)
+        if (listedAtRepaint[k] > listedAtRepaint[k - 1]) ++grew;
+    EXPECT_GE(grew, 3u);
 }
 
 TEST(Listing, HashAndOddWordsEndTheAssembly) {

@@ -3,6 +3,8 @@
 // re-entrancy, the memory refresh, the observer and run control.
 #include <gtest/gtest.h>
 
+#include "frame/tests/recording_listener.h"
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -233,7 +235,7 @@ TEST(Engine, BreakpointOnAnyByteBreaksAtEveryFetch) {
     RecordingObserver o;
     h.cpu.SetObserver(&o);
     h.Place(0x4000, {0xC3, 0x00, 0x40});  // JP 4000H: the same instruction again
-    h.machine.ToggleBreakPoint(0x4002);
+    h.machine.ToggleBreakPoint(0x4002, Origin::MemoryWindow);
     h.cpu.StepCPU();
     EXPECT_TRUE(h.cpu.BreakRequested);
     EXPECT_EQ(o.breaks, 1);
@@ -250,7 +252,7 @@ TEST(Engine, BreakpointOnAnyByteBreaksAtEveryFetch) {
 TEST(Engine, BreakpointTestDoesNotWrapPastFFFFH) {
     CpuHarness h;
     h.Apply("PC=FFFF (FFFF)=3E (0000)=01");  // LD A,01H across the top
-    h.machine.ToggleBreakPoint(0x0000);
+    h.machine.ToggleBreakPoint(0x0000, Origin::MemoryWindow);
     h.cpu.StepCPU();
     EXPECT_FALSE(h.cpu.BreakRequested);
 }
@@ -280,80 +282,31 @@ TEST(Engine, DeviceRemovedDuringAnEarlierTickIsNotTicked) {
     EXPECT_TRUE(second.ticks.empty());
 }
 
-TEST(Engine, AStepRequestedDuringAStepIsDropped) {
-    CpuHarness h;
-    h.Place(0x4000, {0x3C, 0x3C});  // INC A, INC A
-    FakeDevice device;
-    std::vector<bool> nested;
-    device.onTick = [&] { nested.push_back(h.cpu.StepCPU()); };
-    h.machine.Components.Add("1", &device);
-    SetDoEventsHook([&] { nested.push_back(h.cpu.StepCPU()); });
-    h.cpu.StepCPU();
-    h.cpu.StepCPU();
-    SetDoEventsHook(nullptr);
-    EXPECT_EQ(nested, (std::vector<bool>{false, false, false, false}));
-    EXPECT_EQ(h.Mismatches("A=01 PC=4001"), "");
-}
-
-TEST(Engine, StoreRefreshesRegisterViewsAndTheVisibleMemoryPage) {
-    struct Case {
-        const char* name;
-        bool memoryVisible;
-        bool registersVisible;
-        int32_t address;
-        int redraws;
-        int refreshes;
-    };
-    // Page of Start 16 and 20 lines: 0100H to 023FH.
-    const Case cases[] = {
-        {"first byte of the page", true, true, 0x0100, 1, 1},
-        {"last byte of the page", true, true, 0x023F, 1, 1},
-        {"just before the page", true, true, 0x00FF, 0, 1},
-        {"just after the page", true, true, 0x0240, 0, 1},
-        {"memory window closed", false, true, 0x0100, 0, 1},
-        {"registers window closed", true, false, 0x0100, 1, 0},
-    };
-    for (const Case& c : cases) {
-        CpuHarness h;
-        RecordingViews views;
-        views.start = 16;
-        views.pageLines = 20;
-        h.machine.SetViews(&views);
-        h.machine.MemoryFormVisible = c.memoryVisible;
-        h.machine.RegisterFormVisible = c.registersVisible;
-        h.Apply("A=11");
-        h.Place(0x4000, {0x32, c.address & 0xFF, c.address >> 8});  // LD (nn),A
-        h.Step();
-        EXPECT_EQ(views.memoryRedraws, c.redraws) << c.name;
-        EXPECT_EQ(views.registerRefreshes, c.refreshes) << c.name;
-    }
-}
-
-TEST(Engine, SixteenBitStoreRefreshesThePageWhenEitherByteIsOnIt) {
+TEST(Engine, StoresAreToldToTheListenersOnceEachWithTheBytesWritten) {
     struct Case {
         const char* name;
         const char* before;
         std::vector<int> code;
+        std::vector<std::string> heard;
     };
-    // Page 0100H to 023FH; the low byte lies just before it, the high byte on it.
     const Case cases[] = {
-        {"PUSH", "SP=0101", {0xC5}},
-        {"CALL", "SP=0101", {0xCD, 0x00, 0x50}},
-        {"LD (nn),HL", "", {0x22, 0xFF, 0x00}},
-        {"LD (nn),DE", "", {0xED, 0x53, 0xFF, 0x00}},
-        {"LD (nn),IX", "", {0xDD, 0x22, 0xFF, 0x00}},
-        {"EX (SP),HL", "SP=00FF", {0xE3}},
+        {"LD (nn),A", "", {0x32, 0x00, 0x01}, {"written 0100-0100 by Processor"}},
+        {"LD (HL),n", "HL=023F", {0x36, 0x55}, {"written 023F-023F by Processor"}},
+        {"PUSH", "SP=0101", {0xC5}, {"written 00FF-0100 by Processor"}},
+        {"CALL", "SP=0101", {0xCD, 0x00, 0x50}, {"written 00FF-0100 by Processor"}},
+        {"LD (nn),HL", "", {0x22, 0xFF, 0x00}, {"written 00FF-0100 by Processor"}},
+        {"LD (nn),DE", "", {0xED, 0x53, 0xFF, 0x00}, {"written 00FF-0100 by Processor"}},
+        {"LD (nn),IX", "", {0xDD, 0x22, 0xFF, 0x00}, {"written 00FF-0100 by Processor"}},
+        {"EX (SP),HL", "SP=00FF", {0xE3}, {"written 00FF-0100 by Processor"}},
+        {"PUSH across the top", "SP=0001", {0xC5}, {"written FFFF-FFFF by Processor", "written 0000-0000 by Processor"}},
+        {"LD A,(nn) stores nothing", "", {0x3A, 0x00, 0x01}, {}},
     };
     for (const Case& c : cases) {
         CpuHarness h;
-        RecordingViews views;
-        views.start = 16;
-        views.pageLines = 20;
-        h.machine.SetViews(&views);
-        h.machine.MemoryFormVisible = true;
+        RecordingListener listener(h.machine);
         h.Apply(c.before);
         h.Run(c.code);
-        EXPECT_EQ(views.memoryRedraws, 1) << c.name;
+        EXPECT_EQ(listener.heard, c.heard) << c.name;
     }
 }
 

@@ -64,17 +64,5 @@ private:
     Machine* machine_;
 };
 
-class RecordingViews : public MachineViews {
-public:
-    void RedrawMemoryEditor() override { ++memoryRedraws; }
-    int32_t MemoryStart() const override { return start; }
-    int32_t MemoryPageLines() const override { return pageLines; }
-    void CheckRegisterViews() override { ++registerRefreshes; }
-
-    int32_t start = 0;
-    int32_t pageLines = 0;
-    int memoryRedraws = 0;
-    int registerRefreshes = 0;
-};
 
 }  // namespace tessera::test

@@ -25,17 +25,7 @@ namespace {
 
 QString U(const std::string& s) { return QString::fromStdString(s); }
 
-WindowRegistration registration{windows::Registers,
-                                [] { return Frame() ? new RegistersWindow(*Frame()) : nullptr; }};
-
-// Keeps the processor with the frame for the whole run.
-class ProcessorHost : public QObject {
-public:
-    ProcessorHost(Machine& machine, QObject* parent) : QObject(parent), cpu(machine) {
-        setObjectName(QStringLiteral("ProcessorHost"));
-    }
-    Processor cpu;
-};
+WindowRegistration registration{WindowKind::Registers, [](MainForm& frame) { return new RegistersWindow(frame); }};
 
 constexpr int kManualSpeed = 25;
 constexpr int kFrameHeight = 720;
@@ -71,11 +61,6 @@ QString SignedText(int32_t v, int32_t limit) {
 
 }  // namespace
 
-Processor& FrameProcessor(MainForm& frame) {
-    auto* host = frame.findChild<ProcessorHost*>(QStringLiteral("ProcessorHost"), Qt::FindDirectChildrenOnly);
-    if (!host) host = new ProcessorHost(frame.machine(), &frame);
-    return host->cpu;
-}
 
 // ------------------------------------------------------------------ controls
 
@@ -94,7 +79,7 @@ void LampImage::SetLit(bool lit) {
 // ------------------------------------------------------------------ load
 
 RegistersWindow::RegistersWindow(MainForm& frame)
-    : frame_(frame), machine_(frame.machine()), cpu_(FrameProcessor(frame)) {
+    : frame_(frame), machine_(frame.machine()), cpu_(frame.cpu()) {
     setObjectName(QStringLiteral("frmRegisters"));
     SetToolWindowStyle(true);
     // A narrow face keeps the longest values ("32768 (-32768)") clear of the
@@ -117,8 +102,7 @@ RegistersWindow::RegistersWindow(MainForm& frame)
     // 3.
     CurrentInstruction->setText(QStringLiteral("Ismeretlen"));
     // 4.
-    machine_.RegisterFormVisible = true;
-    frame_.views().SetRegistersView(this, [this] { CheckRegisterViews(); });
+    heard_ = machine_.listeners.Subscribe(*this);
     // 5. The size is set when the window's frame exists (showEvent).
     // 6.
     for (LampImage* lamp : {M1LED, HaltLED, INTLED, NMILED}) lamp->SetLit(false);
@@ -140,14 +124,11 @@ RegistersWindow::RegistersWindow(MainForm& frame)
 }
 
 RegistersWindow::~RegistersWindow() {
-    // The frame's processor may already be gone when the frame itself is
-    // being destroyed; it is looked up, not kept.
-    auto* host = frame_.findChild<ProcessorHost*>(QStringLiteral("ProcessorHost"), Qt::FindDirectChildrenOnly);
-    if (host && host->cpu.Registers().Observer() == this) host->cpu.SetObserver(nullptr);
+    if (cpu_.Registers().Observer() == this) cpu_.SetObserver(nullptr);
 }
 
 void RegistersWindow::OnUnload() {
-    machine_.RegisterFormVisible = false;
+    heard_.Cancel();
     Timer1->stop();
     if (cpu_.Registers().Observer() == this) cpu_.SetObserver(nullptr);
 }
@@ -622,13 +603,9 @@ void RegistersWindow::ShowOUTPort(bool onlyValue) {
 void RegistersWindow::INPortShown(bool onlyValue) { ShowINPort(onlyValue); }
 void RegistersWindow::OUTPortShown(bool onlyValue) { ShowOUTPort(onlyValue); }
 
-void RegistersWindow::CheckRegisterViews() {
-    cpu_.CheckRegisterViews();
-    // Inside a half-step the processor lets events run once at its end.
-    if (!cpu_.Stepping()) DoEvents();
-}
+void RegistersWindow::CheckRegisterViews() { cpu_.CheckRegisterViews(); }
 
-void RegistersWindow::DoRedrawMemoryEditor(int32_t m) { cpu_.DoRedrawMemoryEditor(m); }
+void RegistersWindow::MemoryWritten(int32_t /*first*/, int32_t /*last*/, Origin /*by*/) { CheckRegisterViews(); }
 
 // ------------------------------------------------------------------ run control
 
@@ -644,40 +621,24 @@ void RegistersWindow::SetBusAckViews(bool busAck) {
     }
 }
 
-bool RegistersWindow::Step() {
-    const bool ran = cpu_.StepCPU();
+void RegistersWindow::Step() {
+    cpu_.StepCPU();
     cpu_.BreakRequested = false;
-    return ran;
 }
 
-void RegistersWindow::RunWhenIdle(std::function<void()> f) {
-    if (!cpu_.Stepping()) {
-        f();
-        return;
-    }
-    QTimer::singleShot(0, this, [this, f = std::move(f)] {
-        if (!IsUnloaded()) RunWhenIdle(f);
-    });
-}
-
-void RegistersWindow::SingleStep_Click() {
-    // Enabled only in manual mode with the bus free; a press that arrives
-    // while a half-step is in progress is dropped.
-    Step();
-}
+// Enabled only in manual mode with the bus free.
+void RegistersWindow::SingleStep_Click() { Step(); }
 
 void RegistersWindow::Timer1_Timer() {
-    if (!machine_.RegisterFormVisible || IsUnloaded()) {
+    if (IsUnloaded()) {
         Timer1->stop();
         return;
     }
-    DoEvents();
-    // The events may have closed the window or stopped the processor.
-    if (IsUnloaded() || !Timer1->isActive()) return;
+    // The window repaints between ticks, from the event loop.
     if (!cpu_.Registers().BusAck()) Step();
 }
 
-void RegistersWindow::ApplySpeedQuietly() {
+void RegistersWindow::ApplySpeed() {
     if (Speed->value() == kManualSpeed) {
         Timer1->stop();
         if (cpu_.Registers().BusAck()) return;
@@ -693,40 +654,31 @@ void RegistersWindow::ApplySpeedQuietly() {
     SingleStep->setEnabled(false);
 }
 
-void RegistersWindow::ApplySpeed() {
-    ApplySpeedQuietly();
-    if (!cpu_.Stepping()) DoEvents();
-}
-
 void RegistersWindow::BreakRequested() {
     // Inside a half-step: the slider goes to manual and the timer stops at
     // once; the processor lets events run when the half-step ends.
     const QSignalBlocker block(Speed);
     Speed->setValue(kManualSpeed);
-    ApplySpeedQuietly();
+    ApplySpeed();
 }
 
 void RegistersWindow::BusRequest_Click() {
-    RunWhenIdle([this] {
-        const bool busAck = cpu_.Registers().BusAck();
-        if (busAck && Speed->value() == kManualSpeed) SingleStep->setEnabled(true);
-        if (!busAck) SingleStep->setEnabled(false);
-        // A half-done instruction completes before the bus is granted.
-        if (!busAck && !cpu_.Registers().FetchPending) Step();
-        // A press while running always ends with the bus granted, even
-        // when that execute half already stopped the processor.
-        cpu_.Registers().SetBusAck(!busAck);
-    });
+    const bool busAck = cpu_.Registers().BusAck();
+    if (busAck && Speed->value() == kManualSpeed) SingleStep->setEnabled(true);
+    if (!busAck) SingleStep->setEnabled(false);
+    // A half-done instruction completes before the bus is granted.
+    if (!busAck && !cpu_.Registers().FetchPending) Step();
+    // A press while running always ends with the bus granted, even when that
+    // execute half already stopped the processor.
+    cpu_.Registers().SetBusAck(!busAck);
 }
 
 void RegistersWindow::Reset_Click() {
-    RunWhenIdle([this] {
-        CurrentInstruction->setText(QStringLiteral("<Ismeretlen>"));
-        CurrentInstruction->adjustSize();
-        // The processor's reset releases the bus, which starts the timer or
-        // enables Single step by the slider's position.
-        cpu_.Reset();
-    });
+    CurrentInstruction->setText(QStringLiteral("<Ismeretlen>"));
+    CurrentInstruction->adjustSize();
+    // The processor's reset releases the bus, which starts the timer or
+    // enables Single step by the slider's position.
+    cpu_.Reset();
 }
 
 void RegistersWindow::NMI_Click() { cpu_.PressNMI(); }
@@ -803,11 +755,9 @@ void RegistersWindow::WriteTarget(const std::string& key, int32_t v) {
     const std::string kind = space == std::string::npos ? std::string() : key.substr(space + 1);
 
     if (name == "pc") {
-        RunWhenIdle([this, v] {
-            cpu_.Registers().SetPC(v);
-            cpu_.Registers().FetchPending = true;
-            Step();
-        });
+        r.SetPC(v);
+        r.FetchPending = true;
+        Step();
     } else if (name == "in") {
         if (kind == "idx")
             cpu_.SetINPortValue(v);
@@ -820,9 +770,7 @@ void RegistersWindow::WriteTarget(const std::string& key, int32_t v) {
                         : name == "ix" ? r.IX() : name == "iy" ? r.IY() : r.SP();
         machine_.RAM.Store(a, v & 0xFF);
         machine_.RAM.Store(a + 1, (v >> 8) & 0xFF);
-        // The memory window shows both bytes anew where they lie on its page.
-        cpu_.DoRedrawMemoryEditor(a);
-        cpu_.DoRedrawMemoryEditor((a + 1) & 0xFFFF);
+        machine_.Wrote(a, a + 1, Origin::RegisterEdit);
     } else if (auto pair = kPairs.find(name); pair != kPairs.end()) {
         // High half floor(v / 256), then the low 8 bits.
         (r.*(pair->second.first))(v >> 8);

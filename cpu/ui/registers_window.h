@@ -7,15 +7,14 @@
 // Reset, NMI) and edits its state in place (value labels, bit lamps,
 // flip-flop lamps).
 //
-// The processor outlives the window: it belongs to the frame
-// (FrameProcessor), so closing the window discards only the display, the
-// timer and the buttons. Every opening runs the load steps, which clear the
+// The processor outlives the window: it belongs to the workbench, so
+// closing the window discards only the display, the timer and the buttons. Every opening runs the load steps, which clear the
 // registers and stop the processor; ports, latches and interrupt requests
 // survive and the port frames are drawn from them.
 //
-// One instance, created by the frame's mnuRegisters_Click through the window
-// registry. Other windows reach CheckRegisterViews through the frame's views
-// while RegisterFormVisible is set.
+// One instance, made by the frame's mnuRegisters_Click. While it is open it
+// observes the processor and listens to the machine: any write to memory,
+// whoever made it, redraws the memory words.
 #include <QLabel>
 #include <QPointer>
 #include <QString>
@@ -26,6 +25,7 @@
 
 #include "cpu/processor.h"
 #include "cpu/register_edit.h"
+#include "frame/machine.h"
 #include "platform/mdi.h"
 
 class QAction;
@@ -39,10 +39,6 @@ class QTimer;
 namespace tessera {
 
 class MainForm;
-
-// The program's processor, made on first use and kept by the frame for the
-// whole run.
-Processor& FrameProcessor(MainForm& frame);
 
 // A label that answers a mouse click (the value labels).
 class ClickLabel : public QLabel {
@@ -68,7 +64,7 @@ private:
     bool lit_ = false;
 };
 
-class RegistersWindow : public platform::ChildWindow, public ProcessorObserver {
+class RegistersWindow : public platform::ChildWindow, public ProcessorObserver, private MachineListener {
     Q_OBJECT
 public:
     // The load steps.
@@ -77,12 +73,8 @@ public:
 
     Processor& Cpu() { return cpu_; }
 
-    // Redraws F, A, B, D, H, IX, IY and SP with the memory words, then lets
-    // pending window events run (not while a half-step is in progress).
+    // Redraws F, A, B, D, H, IX, IY and SP with the memory words.
     void CheckRegisterViews();
-    // After a store to m: the register displays, and the memory window's
-    // page when it shows m.
-    void DoRedrawMemoryEditor(int32_t m);
 
     // Run control.
     void SingleStep_Click();
@@ -192,14 +184,9 @@ private:
     void ShowINPort(bool onlyValue);
     void ShowOUTPort(bool onlyValue);
     void SetBusAckViews(bool busAck);
-    // ApplySpeed without its final yield (used inside a half-step).
-    void ApplySpeedQuietly();
-
-    // One half-step; false when one was already in progress.
-    bool Step();
-    // Runs f now, or, while a half-step is in progress, once it has ended
-    // (never on a closed window).
-    void RunWhenIdle(std::function<void()> f);
+    // One half-step; a break it meets has already stopped free run.
+    void Step();
+    void MemoryWritten(int32_t first, int32_t last, Origin by) override;
 
     void EditKey(QChar c, bool& swallow);
     void Commit();
@@ -208,6 +195,7 @@ private:
     MainForm& frame_;
     Machine& machine_;
     Processor& cpu_;
+    Subscription heard_;
     std::map<std::string, Views> views_;
     std::map<std::string, Target> targets_;
     std::map<QString, QGroupBox*> frames_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "frame/tests/recording_listener.h"
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -175,12 +177,6 @@ TEST(ListingFile, ContentBySuffix) {
 namespace tessera {
 namespace {
 
-class RecordingViews : public MachineViews {
-public:
-    int tableFull = 0;
-    void BreakpointTableFull() override { ++tableFull; }
-};
-
 TEST(ToggleListingBreakpoint, SetsAndClearsTheLinesAddress) {
     Machine machine;
     const std::string text = "0100    LD   BC,1234H\r\n0103    NOP\r\nA000    NOP\r\n";
@@ -198,7 +194,7 @@ TEST(ToggleListingBreakpoint, SetsAndClearsTheLinesAddress) {
         {"caret below the last line takes the last line", text.size(), 0xA000, false, 40, 47},
     };
     for (const auto& c : cases) {
-        const auto t = ToggleListingBreakpoint(text, c.caret, machine);
+        const auto t = ToggleListingBreakpoint(text, c.caret, machine, Origin::Disassembler);
         ASSERT_TRUE(t.has_value()) << c.name;
         EXPECT_EQ(t->address, c.address) << c.name;
         EXPECT_EQ(t->set, c.set) << c.name;
@@ -207,23 +203,27 @@ TEST(ToggleListingBreakpoint, SetsAndClearsTheLinesAddress) {
         EXPECT_EQ(t->caret, c.caretAfter) << c.name;
         EXPECT_EQ(machine.BreakPoints.CheckBreakPoint(c.address, 1), c.set) << c.name;
     }
-    EXPECT_FALSE(ToggleListingBreakpoint("", 0, machine).has_value());
+    // Each toggle is told with the origin its caller gave.
+    RecordingListener listener(machine);
+    ToggleListingBreakpoint(text, 3, machine, Origin::Listing);
+    EXPECT_EQ(listener.heard, std::vector<std::string>{"set 0100 by Listing"});
+    EXPECT_FALSE(ToggleListingBreakpoint("", 0, machine, Origin::Disassembler).has_value());
 }
 
 TEST(ToggleListingBreakpoint, OnlyTheLinesOwnAddressCounts) {
     // A breakpoint on the instruction's second byte marks the line; the
     // toggle adds the line's own address and removing it leaves 0101H.
     Machine machine;
-    machine.ToggleBreakPoint(0x0101);
+    machine.ToggleBreakPoint(0x0101, Origin::Disassembler);
     Ram& ram = machine.RAM;
     ram.Store(0x0100, 0x01);
     const auto listing = DisassembleRange(ram, machine.BreakPoints, 0x0100, 0x0100);
     ASSERT_TRUE(listing.has_value());
     EXPECT_EQ(*listing, "0100*   LD   BC,0000H\r\n");
-    auto t = ToggleListingBreakpoint(*listing, 0, machine);
+    auto t = ToggleListingBreakpoint(*listing, 0, machine, Origin::Disassembler);
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(t->mark, '*');
-    t = ToggleListingBreakpoint(*listing, 0, machine);
+    t = ToggleListingBreakpoint(*listing, 0, machine, Origin::Disassembler);
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(t->mark, ' ');
     EXPECT_TRUE(machine.BreakPoints.CheckBreakPoint(0x0101, 1));
@@ -231,15 +231,13 @@ TEST(ToggleListingBreakpoint, OnlyTheLinesOwnAddressCounts) {
 
 TEST(ToggleListingBreakpoint, FullTableIsReportedAndNotMarked) {
     Machine machine;
-    RecordingViews views;
-    machine.SetViews(&views);
-    for (int32_t a = 0; a < BreakPointList::Slots; ++a) machine.ToggleBreakPoint(0x8000 + a);
-    const auto t = ToggleListingBreakpoint("0000    NOP\r\n", 0, machine);
+    for (int32_t a = 0; a < BreakPointList::Slots; ++a) machine.ToggleBreakPoint(0x8000 + a, Origin::Disassembler);
+    RecordingListener listener(machine);
+    const auto t = ToggleListingBreakpoint("0000    NOP\r\n", 0, machine, Origin::Disassembler);
     ASSERT_TRUE(t.has_value());
     EXPECT_FALSE(t->set);
     EXPECT_EQ(t->mark, ' ');
-    EXPECT_EQ(views.tableFull, 1);
-    machine.SetViews(nullptr);
+    EXPECT_EQ(listener.heard, std::vector<std::string>{"table full"});
 }
 
 }  // namespace

@@ -30,14 +30,6 @@ namespace {
 QString U(const std::string& s) { return QString::fromStdString(s); }
 
 // The find dialog's last search in this window, kept for the whole run.
-struct RememberedFind {
-    QString LastFind;
-    int16_t FindIgnoreCase = 0;
-};
-RememberedFind& Remembered() {
-    static RememberedFind remembered;
-    return remembered;
-}
 
 const QString ListingFilter = QStringLiteral(
     "Visszafordított file-ok (*.dis)|*.dis|Assembler file-ok (*.asm)|*.asm|Minden file (*.*)|*.*");
@@ -53,8 +45,8 @@ QFont ListingFont(double pointSize) {
 
 using platform::PlaceTwips;
 
-WindowRegistration registration{windows::Disassembler,
-                                [] { return Frame() ? new frmDisassemble(*Frame()) : nullptr; }};
+WindowRegistration registration{WindowKind::Disassembler,
+                                [](MainForm& frame) { return new frmDisassemble(frame); }};
 
 constexpr int ButtonWidth = 1185;
 constexpr int ListingLeft = 15;
@@ -62,10 +54,7 @@ constexpr int ListingTop = 435;
 
 }  // namespace
 
-DisassemblyRange& frmDisassemble::Range() {
-    static DisassemblyRange range;
-    return range;
-}
+DisassemblyRange& frmDisassemble::Range() { return frame_.workbench().disassembly; }
 
 frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
     setObjectName(QStringLiteral("frmDisassemble"));
@@ -107,7 +96,7 @@ frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
 
     for (int i = 0; i < 2; ++i) {
         Address[i]->installEventFilter(this);
-        connect(Address[i], &platform::HexAddressBox::ValueChanged, this, [i](int v) {
+        connect(Address[i], &platform::HexAddressBox::ValueChanged, this, [this, i](int v) {
             // Editing one box applies no ordering: the start may end up
             // above the stop, and a run then lists nothing.
             if (i == 0)
@@ -120,11 +109,9 @@ frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
 
     BuildMenus();
     setWindowTitle(QStringLiteral("Visszafordítás"));
-    frame_.machine().DisassemblerFormVisible = true;
-    frame_.views().SetDisassemblerView(this, {[this] { RedoDisassemble(); }, [this](int32_t m) { AddBreakpoint(m); },
-                                              [this](int32_t v) { StartAddress(v); }});
-    LastFind = Remembered().LastFind;
-    FindIgnoreCase = Remembered().FindIgnoreCase;
+    heard_ = frame_.machine().listeners.Subscribe(*this);
+    LastFind = frame_.DisassemblerSearch.LastFind;
+    FindIgnoreCase = frame_.DisassemblerSearch.FindIgnoreCase;
     // The boxes show the range that survived the last closing; a start
     // above the stop becomes a range of that start alone.
     StartAddress(Range().RangeStart);
@@ -133,9 +120,11 @@ frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
     Address[0]->setFocus();
 }
 
-frmDisassemble::~frmDisassemble() {
-    Remembered().LastFind = LastFind;
-    Remembered().FindIgnoreCase = FindIgnoreCase;
+frmDisassemble::~frmDisassemble() { RememberSearch(); }
+
+void frmDisassemble::RememberSearch() {
+    frame_.DisassemblerSearch.LastFind = LastFind;
+    frame_.DisassemblerSearch.FindIgnoreCase = FindIgnoreCase;
 }
 
 void frmDisassemble::BuildMenus() {
@@ -187,9 +176,8 @@ void frmDisassemble::BuildMenus() {
 }
 
 void frmDisassemble::OnUnload() {
-    frame_.machine().DisassemblerFormVisible = false;
-    Remembered().LastFind = LastFind;
-    Remembered().FindIgnoreCase = FindIgnoreCase;
+    heard_.Cancel();
+    RememberSearch();
     frmFind::OwnerClosing(*this);
 }
 
@@ -218,7 +206,13 @@ void frmDisassemble::Disassemble(std::optional<int32_t> s, std::optional<int32_t
 void frmDisassemble::Run() {
     if (Range().RangeStop < Range().RangeStart) return;
     platform::SetBusyPointer();
-    DoEvents();
+    frame_.DoEvents();
+    List();
+}
+
+void frmDisassemble::List() {
+    if (Range().RangeStop < Range().RangeStart) return;
+    platform::SetBusyPointer();
     Machine& machine = frame_.machine();
     const auto listing = DisassembleRange(machine.RAM, machine.BreakPoints, Range().RangeStart, Range().RangeStop);
     // The box receives the whole text in one assignment.
@@ -228,14 +222,23 @@ void frmDisassemble::Run() {
 
 void frmDisassemble::RedoDisassemble() {
     // A run leaves the memory window alone, so its page stays where it is.
-    Run();
+    List();
+}
+
+void frmDisassemble::MemoryWritten(int32_t /*first*/, int32_t /*last*/, Origin by) {
+    // The listing follows edits and assemblies, not the running program.
+    if (by == Origin::MemoryWindow || by == Origin::Assembly || by == Origin::FailedAssembly) RedoDisassemble();
+}
+
+void frmDisassemble::BreakpointToggled(int32_t address, bool /*set*/, Origin by) {
+    if (by == Origin::MemoryWindow || by == Origin::Listing) AddBreakpoint(address);
 }
 
 void frmDisassemble::AddBreakpoint(int32_t m) {
     if (!Range().Contains(m)) return;
     const int caret = DisassemblerOutput->SelStart();
     const int top = DisassemblerOutput->verticalScrollBar()->value();
-    Run();
+    List();
     DisassemblerOutput->SetSelStart(caret);
     // The listing stays where the user was reading it.
     DisassemblerOutput->verticalScrollBar()->setValue(top);
@@ -249,18 +252,13 @@ void frmDisassemble::mnuToggleBreakpoint_Click() {
     const QByteArray bytes = text.toLatin1();
     Machine& machine = frame_.machine();
     const auto toggle = ToggleListingBreakpoint(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                                                static_cast<size_t>(DisassemblerOutput->SelStart()), machine);
+                                                static_cast<size_t>(DisassemblerOutput->SelStart()), machine,
+                                                Origin::Disassembler);
     if (!toggle) return;
     // Only column 5 of the one line changes; the listing is not re-run.
     if (toggle->markPosition != std::string_view::npos)
         DisassemblerOutput->ReplaceCharacter(static_cast<int>(toggle->markPosition), QLatin1Char(toggle->mark));
     DisassemblerOutput->SetSelStart(static_cast<int>(toggle->caret));
-    if (machine.MemoryFormVisible) {
-        const int32_t start = machine.Views()->MemoryStart();
-        const int32_t lines = machine.Views()->MemoryPageLines();
-        if (start * 16 <= toggle->address && toggle->address <= (start + lines) * 16)
-            machine.Views()->RedrawMemoryEditor();
-    }
 }
 
 void frmDisassemble::mnuEdit_Opening() {
@@ -287,7 +285,7 @@ void frmDisassemble::mnuSaveAs_Click() {
     const bool assemblerSource = name.toUpper().endsWith(QStringLiteral(".ASM"));
     if (assemblerSource) {
         platform::SetBusyPointer();
-        DoEvents();
+        frame_.DoEvents();
     }
     const std::string content = ListingFileContent(std::string_view(listing.constData(), static_cast<size_t>(listing.size())),
                                                    name.toStdString());
@@ -379,11 +377,9 @@ void frmDisassemble::Layout() {
                          DisassembleBtn->y());
 }
 
-frmDisassemble* OpenDisassemblerAt(int32_t address) {
-    MainForm* frame = Frame();
-    if (!frame) return nullptr;
+frmDisassemble* OpenDisassemblerAt(MainForm& frame, int32_t address) {
     auto* window = qobject_cast<frmDisassemble*>(
-        frame->ShowSingleInstance(windows::Disassembler, QStringLiteral("Visszafordítás")));
+        frame.ShowSingleInstance(WindowKind::Disassembler, QStringLiteral("Visszafordítás")));
     if (window) window->StartAddress(address);
     return window;
 }

@@ -5,16 +5,16 @@
 // copies and searches the listing, and saves it as a listing file (".dis")
 // or as assembler source (".ASM"), or prints it.
 //
-// One instance, created through the window registry (windows::Disassembler)
-// by the memory window's Tools > Disassemble, which then sets the range
-// start through the frame's views (DisassemblerStartAddress), or directly
-// with OpenDisassemblerAt. While it is loaded (DisassemblerFormVisible)
-// other windows refresh it through the frame's views: RedoDisassemble after
-// memory changed, AddBreakpoint after a breakpoint was toggled elsewhere.
+// One instance, opened by the memory window's Tools > Disassemble with
+// OpenDisassemblerAt. While it is open it listens to the machine: an edit in
+// the memory window or an assembly lists the range again, and a breakpoint
+// toggled in the memory window or the listing lists it again when the
+// address lies in the range. The running processor's stores do not.
 //
-// The range, the find dialog's LastFind and FindIgnoreCase survive the
-// window: they live for the whole run and the window shows them again when
-// it is opened next; the listing is empty at every opening.
+// The range (in the workbench), the find dialog's LastFind and
+// FindIgnoreCase (on the frame) survive the window: they live for the whole
+// run and the window shows them again when it is opened next; the listing is
+// empty at every opening.
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -37,7 +37,7 @@ class HexAddressBox;
 class ListingBox;
 }  // namespace platform
 
-class frmDisassemble : public platform::ChildWindow, public FindOwner {
+class frmDisassemble : public platform::ChildWindow, public FindOwner, private MachineListener {
     Q_OBJECT
 public:
     // The load: captions, loaded-flag, the remembered range in the boxes,
@@ -46,7 +46,7 @@ public:
     ~frmDisassemble() override;
 
     // The range to list, for the whole run (0 to FFFFH each).
-    static DisassemblyRange& Range();
+    DisassemblyRange& Range();
 
     // Public members used by other windows.
     void StartAddress(int32_t v);
@@ -57,6 +57,8 @@ public:
 
     // The run: what DisassembleBtn does.
     void Run();
+    // The listing of the range made anew, without letting events run.
+    void List();
 
     // Menu commands.
     void mnuSaveAs_Click();
@@ -104,14 +106,18 @@ private:
     void BuildMenus();
     void Layout();
     bool ListingKeyDown(const QKeyEvent& e) const;
+    void RememberSearch();
+    void MemoryWritten(int32_t first, int32_t last, Origin by) override;
+    void BreakpointToggled(int32_t address, bool set, Origin by) override;
 
     MainForm& frame_;
+    Subscription heard_;
     bool sized_ = false;
 };
 
 // The memory window's Tools > Disassemble: shows the disassembler window
 // (loading it on first use) and sets its range start to address. Returns
 // the window, or none when it could not be shown.
-frmDisassemble* OpenDisassemblerAt(int32_t address);
+frmDisassemble* OpenDisassemblerAt(MainForm& frame, int32_t address);
 
 }  // namespace tessera

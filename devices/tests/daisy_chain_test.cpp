@@ -13,11 +13,6 @@ namespace {
 using testing::ChainDevice;
 using testing::LoadedChainDevice;
 
-// Restores the DoEvents hook that a test scripted.
-struct DoEventsScript {
-    explicit DoEventsScript(std::function<void()> f) { SetDoEventsHook(std::move(f)); }
-    ~DoEventsScript() { SetDoEventsHook(nullptr); }
-};
 
 // Three devices at chain positions 1, 3 and 60.
 struct Chain {
@@ -222,53 +217,6 @@ TEST(DaisyChain, OneLampDeviceShowsEveryChannelOnIt) {
     EXPECT_TRUE(d->InterruptLamp(0));
     d->DeviceVector();
     EXPECT_FALSE(d->InterruptLamp(0));
-}
-
-// A user's reset or close while the acknowledge lets window events run.
-TEST(DaisyChain, ResetDuringAcknowledgeLeavesTheDeviceIdle) {
-    Machine m;
-    auto d = LoadedChainDevice(m);
-    auto below = LoadedChainDevice(m);
-    d->RequestInterrupt(1);
-    DoEventsScript script([&] { d->Reset(); });
-    EXPECT_EQ(d->DeviceVector(), 0x42);
-    EXPECT_FALSE(d->INTUnderService());
-    EXPECT_FALSE(d->ChannelInService(1));
-    EXPECT_FALSE(d->ChannelPending(1));
-    EXPECT_TRUE(d->IEO());
-    d->ReleaseINT();  // the RETI that follows finds nothing
-    EXPECT_FALSE(d->INTUnderService());
-}
-
-TEST(DaisyChain, CloseDuringAcknowledgeIsSafe) {
-    Machine m;
-    auto d = LoadedChainDevice(m);
-    auto below = LoadedChainDevice(m);
-    d->RequestInterrupt(0);
-    BusDevice* asked = m.Priority(1);
-    // The window goes away: its device is unloaded and the window's
-    // reference dropped while the acknowledge is still running.
-    DoEventsScript script([&] {
-        d->Unload();
-        d.reset();
-    });
-    EXPECT_EQ(asked->DeviceVector(), 0x40);
-    EXPECT_EQ(d, nullptr);
-    EXPECT_EQ(m.Priority(1), nullptr);
-    EXPECT_EQ(m.Components.InOrder(), std::vector<BusDevice*>{below.get()});
-}
-
-TEST(DaisyChain, SameChannelAskingDuringAcknowledgeStaysPending) {
-    Machine m;
-    auto d = LoadedChainDevice(m);
-    d->RequestInterrupt(2);
-    m.INTPending = false;
-    DoEventsScript script([&] { d->RequestInterrupt(2); });
-    d->DeviceVector();
-    EXPECT_TRUE(d->ChannelInService(2));
-    EXPECT_TRUE(d->ChannelPending(2));
-    EXPECT_TRUE(d->INTPending());
-    EXPECT_TRUE(m.INTPending);
 }
 
 }  // namespace

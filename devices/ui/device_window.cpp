@@ -1,19 +1,16 @@
 #include "devices/ui/device_window.h"
 
-#include "frame/ui/main_form.h"
 
 namespace tessera {
 
-DeviceWindow::DeviceWindow(Machine& machine, std::shared_ptr<DeviceBase> device)
-    : frameMachine_(Frame() != nullptr && &Frame()->machine() == &machine), device_(std::move(device)) {
+DeviceWindow::DeviceWindow(std::shared_ptr<DeviceBase> device) : device_(std::move(device)) {
     SetToolWindowStyle(true);
 }
 
 DeviceWindow::~DeviceWindow() {
     device_->SetView(nullptr);
-    // The frame's machine goes with the frame: a window deleted after it
-    // (a test that drops the frame with devices open) leaves the tables alone.
-    if (frameMachine_ && Frame() == nullptr) device_->Abandon();
+    // The frame deletes its windows before its workbench, so the tables are
+    // still there to give back.
     device_->Unload();
 }
 

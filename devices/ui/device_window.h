@@ -4,9 +4,9 @@
 // registers and its place in the frame's tables) is GUI-free; the window
 // owns it and gives everything back when it closes.
 //
-// The window names under which the rack finds each kind of device window in
-// the frame's window registry are below; a kind that no window has
-// registered is a device not built in this program.
+// The rack makes each kind of device window through the frame
+// (WindowKind::CTCObject and its kin); a kind that no window has registered
+// is a device not built in this program.
 #include <memory>
 
 #include "devices/device_base.h"
@@ -14,13 +14,6 @@
 #include "platform/mdi.h"
 
 namespace tessera {
-
-namespace windows {
-inline constexpr const char* CTCObject = "CTCObject";
-inline constexpr const char* PIOObject = "PIOObject";
-inline constexpr const char* DARTObject = "DARTObject";
-inline constexpr const char* LatchObject = "LatchObject";
-}  // namespace windows
 
 class DeviceWindow : public platform::ChildWindow, protected DeviceView {
     Q_OBJECT
@@ -32,10 +25,10 @@ public:
     PriorityPanel* Priority() const { return priority_; }
 
 protected:
-    // machine: the tables the device joins; device: the device, not yet
-    // loaded. The derived window builds its controls, adds the hardware
-    // frame (MakeHardwareFrame) and then loads the device (LoadDevice).
-    DeviceWindow(Machine& machine, std::shared_ptr<DeviceBase> device);
+    // device: the device over its machine, not yet loaded. The derived
+    // window builds its controls, adds the hardware frame
+    // (MakeHardwareFrame) and then loads the device (LoadDevice).
+    explicit DeviceWindow(std::shared_ptr<DeviceBase> device);
     HardwareFrame* MakeHardwareFrame();
     // Interrupting devices: the priority list with its label.
     PriorityPanel* MakePriorityPanel(InterruptingDevice& device);
@@ -48,7 +41,6 @@ protected:
     void PriorityListChanged() override;
 
 private:
-    bool frameMachine_;
     std::shared_ptr<DeviceBase> device_;
     HardwareFrame* hardware_ = nullptr;
     PriorityPanel* priority_ = nullptr;

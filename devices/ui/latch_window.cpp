@@ -11,14 +11,14 @@
 namespace tessera {
 
 namespace {
-const WindowRegistration registration{windows::LatchObject,
-                                      [] { return Frame() ? new LatchObject(Frame()->machine()) : nullptr; }};
+const WindowRegistration registration{WindowKind::LatchObject,
+                                      [](MainForm& frame) { return new LatchObject(frame.machine()); }};
 }  // namespace
 
 LatchObject::LatchObject(Machine& machine) : LatchObject(machine, std::make_shared<LatchDevice>(machine)) {}
 
 LatchObject::LatchObject(Machine& machine, std::shared_ptr<LatchDevice> latch)
-    : DeviceWindow(machine, latch), latch_(std::move(latch)) {
+    : DeviceWindow(latch), latch_(std::move(latch)) {
     setWindowTitle(QStringLiteral("Latch"));
     auto* layout = new QVBoxLayout(this);
 

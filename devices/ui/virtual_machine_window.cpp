@@ -6,30 +6,30 @@
 #include "devices/ui/device_window.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
-#include "platform/message_box.h"
 
 namespace tessera {
 
 namespace {
-const WindowRegistration registration{windows::VirtualMachine, [] { return new frmVirtualMachine; }};
+const WindowRegistration registration{WindowKind::VirtualMachine,
+                                      [](MainForm& frame) { return new frmVirtualMachine(frame); }};
 }  // namespace
 
-frmVirtualMachine::frmVirtualMachine() {
+frmVirtualMachine::frmVirtualMachine(MainForm& frame) : frame_(frame) {
     setWindowTitle(QStringLiteral("Virtuális gép"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto button = [this, layout](const QString& caption, const char* windowName, const QString& title) {
+    auto button = [this, layout](const QString& caption, WindowKind kind, const QString& title) {
         auto* b = new QPushButton(caption, this);
         // The four buttons share the rack's 4530 twips whatever the font.
         b->setMinimumWidth(1);
         layout->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [windowName, title] { CreateDeviceWindow(windowName, title); });
+        connect(b, &QPushButton::clicked, this, [this, kind, title] { CreateDeviceWindow(kind, title); });
         return b;
     };
-    ctc_ = button(QStringLiteral("&CTC"), windows::CTCObject, QStringLiteral("CTC"));
-    pio_ = button(QStringLiteral("&PIO"), windows::PIOObject, QStringLiteral("PIO"));
-    dart_ = button(QStringLiteral("&DART"), windows::DARTObject, QStringLiteral("DART"));
-    latch_ = button(QStringLiteral("&LATCH"), windows::LatchObject, QStringLiteral("Latch"));
+    ctc_ = button(QStringLiteral("&CTC"), WindowKind::CTCObject, QStringLiteral("CTC"));
+    pio_ = button(QStringLiteral("&PIO"), WindowKind::PIOObject, QStringLiteral("PIO"));
+    dart_ = button(QStringLiteral("&DART"), WindowKind::DARTObject, QStringLiteral("DART"));
+    latch_ = button(QStringLiteral("&LATCH"), WindowKind::LatchObject, QStringLiteral("Latch"));
 }
 
 // The rack's size counts its frame in the MDI area, which it has once shown.
@@ -40,17 +40,8 @@ void frmVirtualMachine::showEvent(QShowEvent* event) {
     SetOuterSizeTwips(4530, 900);
 }
 
-QWidget* frmVirtualMachine::CreateDeviceWindow(const char* windowName, const QString& title) {
-    MainForm* frame = Frame();
-    if (!frame) return nullptr;
-    const WindowFactory factory = FindWindowFactory(windowName);
-    if (!factory) {
-        platform::MsgBox(WindowNotBuiltText(title), platform::MsgButtons::OK, platform::MsgIcon::Information);
-        return nullptr;
-    }
-    QWidget* w = factory();
-    if (w) frame->AddChild(w);
-    return w;
+QWidget* frmVirtualMachine::CreateDeviceWindow(WindowKind kind, const QString& title) {
+    return frame_.AddNewWindow(kind, title);
 }
 
 }  // namespace tessera

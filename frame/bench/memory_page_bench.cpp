@@ -23,7 +23,7 @@ namespace {
 // The slowest case: every byte scans a full breakpoint table.
 void FillMachine(Machine& m) {
     for (int32_t a = 0; a < Ram::Size; ++a) m.RAM.Store(a, a * 37);
-    for (int32_t i = 0; i < BreakPointList::Slots; ++i) m.ToggleBreakPoint(0x8000 + i * 3);
+    for (int32_t i = 0; i < BreakPointList::Slots; ++i) m.ToggleBreakPoint(0x8000 + i * 3, Origin::MemoryWindow);
 }
 
 void BM_PageRedraw(benchmark::State& state) {
@@ -57,7 +57,7 @@ BENCHMARK(BM_ScrollAllLines)->Unit(benchmark::kMillisecond);
 #ifdef TESSERA_BENCH_WINDOW
 MemoryWindow* OpenWindow(MainForm& frame) {
     frame.mnuMemoryViewer_Click();
-    auto* w = qobject_cast<MemoryWindow*>(frame.LoadedWindow(windows::Memory));
+    auto* w = qobject_cast<MemoryWindow*>(frame.LoadedWindow(WindowKind::Memory));
     w->SubWindow()->resize(900, 800);
     return w;
 }

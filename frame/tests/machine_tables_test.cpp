@@ -2,6 +2,7 @@
 
 #include "frame/machine.h"
 #include "frame/numeric.h"
+#include "frame/tests/recording_listener.h"
 
 namespace tessera {
 namespace {
@@ -72,20 +73,63 @@ TEST(BreakPoints, CheckRangeDoesNotWrap) {
 
 TEST(BreakPoints, FullTableRefusesAndChangesNothing) {
     Machine machine;
-    struct Recorder : MachineViews {
-        int full = 0;
-        void BreakpointTableFull() override { ++full; }
-    } views;
-    machine.SetViews(&views);
-    for (int i = 0; i < BreakPointList::Slots; ++i) ASSERT_TRUE(machine.ToggleBreakPoint(i));
-    EXPECT_FALSE(machine.ToggleBreakPoint(0x9000));
-    EXPECT_EQ(views.full, 1);
+    for (int i = 0; i < BreakPointList::Slots; ++i) ASSERT_TRUE(machine.ToggleBreakPoint(i, Origin::MemoryWindow));
+    RecordingListener listener(machine);
+    EXPECT_FALSE(machine.ToggleBreakPoint(0x9000, Origin::MemoryWindow));
     EXPECT_EQ(machine.BreakPoints.BreakPointCount(), 513);
     EXPECT_FALSE(machine.BreakPoints.CheckBreakPoint(0x9000, 1));
     // Removing still works on a full table, and the slot is not reused.
-    EXPECT_FALSE(machine.ToggleBreakPoint(7));
-    EXPECT_FALSE(machine.ToggleBreakPoint(0x9000));
-    EXPECT_EQ(views.full, 2);
+    EXPECT_FALSE(machine.ToggleBreakPoint(7, Origin::Disassembler));
+    EXPECT_FALSE(machine.ToggleBreakPoint(0x9000, Origin::Listing));
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"table full", "removed 0007 by Disassembler", "table full"}));
+}
+
+TEST(MachineListeners, WritesAreToldWithTheirOriginAndSplitAtTheTopOfMemory) {
+    Machine machine;
+    RecordingListener listener(machine);
+    machine.Wrote(0x1234, 0x1235, Origin::Processor);
+    machine.Wrote(0xFFFF, 0x10000, Origin::Processor);   // a word stored at FFFFH
+    machine.Wrote(0x1FFFE, 0x1FFFE, Origin::RegisterEdit);  // wrapped like the memory itself
+    machine.Wrote(0, Ram::Size - 1, Origin::MemoryImage);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{
+                                  "written 1234-1235 by Processor",
+                                  "written FFFF-FFFF by Processor",
+                                  "written 0000-0000 by Processor",
+                                  "written FFFE-FFFE by RegisterEdit",
+                                  "written 0000-FFFF by MemoryImage",
+                              }));
+}
+
+TEST(MachineListeners, ASubscriptionEndsWithItsObjectAndListenersMayLeaveWhileTold) {
+    Machine machine;
+    RecordingListener first(machine);
+    {
+        RecordingListener gone(machine);
+        machine.Wrote(1, 1, Origin::Processor);
+        EXPECT_EQ(gone.heard.size(), 1u);
+    }
+    // One listener cancels another while both are being told: the one that
+    // left hears nothing more, the rest hear everything.
+    struct Leaver : MachineListener {
+        Subscription* other = nullptr;
+        int heard = 0;
+        void MemoryWritten(int32_t, int32_t, Origin) override {
+            ++heard;
+            if (other) other->Cancel();
+        }
+    } leaver;
+    struct Counter : MachineListener {
+        int heard = 0;
+        void MemoryWritten(int32_t, int32_t, Origin) override { ++heard; }
+    } counter;
+    Subscription l = machine.listeners.Subscribe(leaver);
+    Subscription c = machine.listeners.Subscribe(counter);
+    leaver.other = &c;
+    machine.Wrote(2, 2, Origin::Processor);
+    machine.Wrote(3, 3, Origin::Processor);
+    EXPECT_EQ(first.heard.size(), 3u);
+    EXPECT_EQ(leaver.heard, 2);
+    EXPECT_EQ(counter.heard, 0);
 }
 
 TEST(DeviceTables, IndexesOutsideTheTableAreEmptyAndIgnored) {

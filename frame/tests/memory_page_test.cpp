@@ -1,4 +1,5 @@
 #include "frame/memory_page.h"
+#include "frame/tests/recording_listener.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,6 @@
 
 namespace tessera {
 namespace {
-
-// Records what the page asks of the other windows.
-struct RecordingViews : MachineViews {
-    std::vector<std::string> calls;
-    void CheckRegisterViews() override { calls.push_back("CheckRegisterViews"); }
-    void RedoDisassemble() override { calls.push_back("RedoDisassemble"); }
-    void AddBreakpoint(int32_t address) override { calls.push_back("AddBreakpoint " + std::to_string(address)); }
-};
 
 std::string ZeroLine(const std::string& address) {
     std::string line = address;
@@ -42,10 +35,10 @@ TEST(MemoryViewerLine, BytesMarkersAndAsciiCharacters) {
     Machine m;
     const int bytes[16] = {0x20, 0x7E, 0x1F, 0x7F, 0x80, 0xFF, 0x41, 0x0A, 0x3C, 0, 0, 0, 0, 0, 0, 0x5A};
     for (int k = 0; k < 16; ++k) m.RAM.Store(0x1230 + k, bytes[k]);
-    m.ToggleBreakPoint(0x1230);
-    m.ToggleBreakPoint(0x123F);
-    m.ToggleBreakPoint(0x1234);
-    m.ToggleBreakPoint(0x1234);  // removed again: blank marker
+    m.ToggleBreakPoint(0x1230, Origin::MemoryWindow);
+    m.ToggleBreakPoint(0x123F, Origin::MemoryWindow);
+    m.ToggleBreakPoint(0x1234, Origin::MemoryWindow);
+    m.ToggleBreakPoint(0x1234, Origin::MemoryWindow);  // removed again: blank marker
     const std::string line = MemoryViewerLine(m.RAM, m.BreakPoints, 0x123, true);
     EXPECT_EQ(line, "1230*20 7E 1F 7F 80 FF 41 0A 3C 00 00 00 00 00 00*5A  ~....A.<......Z");
 }
@@ -276,11 +269,9 @@ TEST(MemoryPageTyping, AsciiDisplayTypesIntoTheRightByteAndItsCharacterFollows) 
     EXPECT_EQ(page.Text()[71 + 53 + 1], 'A');
 }
 
-TEST(MemoryPageTyping, OtherCharactersChangeNothingButRefreshTheListing) {
+TEST(MemoryPageTyping, OtherCharactersChangeNothing) {
     Machine m;
-    RecordingViews views;
-    m.SetViews(&views);
-    m.DisassemblerFormVisible = true;
+    RecordingListener listener(m);
     m.RAM.Store(0, 0x12);
     MemoryPage page = PageAt(m, 4, 0, 5);
     const std::string before = page.Text();
@@ -290,34 +281,18 @@ TEST(MemoryPageTyping, OtherCharactersChangeNothingButRefreshTheListing) {
         EXPECT_EQ(page.Caret(), 5);
     }
     EXPECT_EQ(m.RAM.Read(0), 0x12);
-    EXPECT_EQ(views.calls, std::vector<std::string>(5, "RedoDisassemble"));
+    EXPECT_TRUE(listener.heard.empty()) << "no write to tell";
     EXPECT_FALSE(page.Undoable().CanUndo());
 }
 
-TEST(MemoryPageTyping, RefreshesOnlyLoadedWindows) {
-    struct Case {
-        bool registers, disassembler;
-        std::vector<std::string> calls;
-    };
-    const Case cases[] = {
-        {false, false, {}},
-        {true, false, {"CheckRegisterViews"}},
-        {false, true, {"RedoDisassemble"}},
-        {true, true, {"CheckRegisterViews", "RedoDisassemble"}},
-    };
-    for (const auto& c : cases) {
-        Machine m;
-        RecordingViews views;
-        m.SetViews(&views);
-        m.RegisterFormVisible = c.registers;
-        m.DisassemblerFormVisible = c.disassembler;
-        MemoryPage page = PageAt(m, 4, 0, 5);
-        page.TypeCharacter(U'1');
-        EXPECT_EQ(views.calls, c.calls) << c.registers << c.disassembler;
-        views.calls.clear();
-        page.Undo();
-        EXPECT_EQ(views.calls, c.calls) << "undo " << c.registers << c.disassembler;
-    }
+TEST(MemoryPageTyping, TypedDigitsAndTheirUndoAreToldAsWritesOfTheMemoryWindow) {
+    Machine m;
+    RecordingListener listener(m);
+    MemoryPage page = PageAt(m, 4, 0x10, 55 + 8);  // byte 0111, high digit
+    page.TypeCharacter(U'1');
+    page.Undo();
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"written 0111-0111 by MemoryWindow",
+                                                        "written 0111-0111 by MemoryWindow"}));
 }
 
 TEST(MemoryPageUndo, RestoresTheWholeByteOnce) {
@@ -376,8 +351,7 @@ TEST(MemoryPageUndo, ClearedRecordNeverPlantsAnOldByte) {
 
 TEST(MemoryPageBreakpoint, ToggleTwiceRewritesTheMarker) {
     Machine m;
-    RecordingViews views;
-    m.SetViews(&views);
+    RecordingListener listener(m);
     const int32_t L = 55;
     MemoryPage page = PageAt(m, 4, 0x10, L + 12);  // line 0x11, byte 2, low digit
     EXPECT_EQ(page.ToggleBreakpoint(), std::optional<bool>(true));
@@ -388,11 +362,7 @@ TEST(MemoryPageBreakpoint, ToggleTwiceRewritesTheMarker) {
     EXPECT_EQ(page.ToggleBreakpoint(), std::optional<bool>(false));
     EXPECT_EQ(page.Text()[L + 10], ' ');
     EXPECT_FALSE(m.BreakPoints.CheckBreakPoint(0x112, 1));
-    EXPECT_TRUE(views.calls.empty()) << "disassembler not loaded";
-
-    m.DisassemblerFormVisible = true;
-    page.ToggleBreakpoint();
-    EXPECT_EQ(views.calls, std::vector<std::string>{"AddBreakpoint 274"});
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"set 0112 by MemoryWindow", "removed 0112 by MemoryWindow"}));
 }
 
 TEST(MemoryPageBreakpoint, AsciiDisplayTakesTheByteUnderTheCaret) {
@@ -406,7 +376,7 @@ TEST(MemoryPageBreakpoint, AsciiDisplayTakesTheByteUnderTheCaret) {
 
 TEST(MemoryPageBreakpoint, FullTableDrawsNoMarker) {
     Machine m;
-    for (int32_t a = 0; a < BreakPointList::Slots; ++a) m.ToggleBreakPoint(0x8000 + a);
+    for (int32_t a = 0; a < BreakPointList::Slots; ++a) m.ToggleBreakPoint(0x8000 + a, Origin::MemoryWindow);
     MemoryPage page = PageAt(m, 4, 0, 5);
     EXPECT_EQ(page.ToggleBreakpoint(), std::optional<bool>(false));
     EXPECT_EQ(page.Text()[4], ' ');
@@ -434,7 +404,7 @@ TEST(MemoryPage, RedrawShowsLaterChangesAndKeepsCaret) {
     Machine m;
     MemoryPage page = PageAt(m, 4, 0, 60);
     m.RAM.Store(0x0010, 0xC3);
-    m.ToggleBreakPoint(0x0011);
+    m.ToggleBreakPoint(0x0011, Origin::MemoryWindow);
     page.Redraw();
     EXPECT_EQ(LineAt(page, 1).substr(0, 10), "0010 C3*00");
     EXPECT_EQ(page.Caret(), 60);

@@ -18,8 +18,8 @@ constexpr int DesignWidth = 4635;
 constexpr int DesignHeight = 6045;
 
 // Owned by the frame, so that it stays off the taskbar.
-WindowRegistration registration{windows::About,
-                                [] { return new AboutBox(AboutTexts::FromLocalisedTexts(), Frame()); }};
+WindowRegistration registration{WindowKind::About,
+                                [](MainForm& frame) { return new AboutBox(AboutTexts::FromLocalisedTexts(), &frame); }};
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "frame/ui/file_writing.h"
 
-#include "frame/machine.h"
+#include "platform/events.h"
 #include "platform/busy_pointer.h"
 #include "platform/message_box.h"
 
@@ -15,7 +15,7 @@ void ReportFileFailure(const QString& failureText, const QString& path, const st
 bool WriteFileReporting(const QString& path, const std::function<FileResult(const std::string&)>& write,
                         const QString& failureText, QWidget* owner) {
     platform::SetBusyPointer();
-    DoEvents();
+    platform::ProcessPendingEvents();
     const FileResult r = write(path.toStdString());
     platform::SetDefaultPointer();
     if (!r) ReportFileFailure(failureText, path, r.reason, owner);

@@ -8,7 +8,6 @@
 #include <QScreen>
 
 #include "frame/localised_texts.h"
-#include "frame/ui/window_registry.h"
 #include "platform/busy_pointer.h"
 #include "platform/events.h"
 #include "platform/message_box.h"
@@ -17,12 +16,14 @@
 namespace tessera {
 
 namespace {
-MainForm* theFrame = nullptr;
-
 QString U(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
-MainForm* Frame() { return theFrame; }
+constexpr WindowKind kAllKinds[] = {
+    WindowKind::Memory,          WindowKind::Registers,    WindowKind::VirtualMachine, WindowKind::AssemblerSource,
+    WindowKind::AssemblerOutput, WindowKind::Disassembler, WindowKind::About,          WindowKind::CTCObject,
+    WindowKind::PIOObject,       WindowKind::DARTObject,   WindowKind::LatchObject,
+};
+}  // namespace
 
 QString WindowNotBuiltText(const QString& name) {
     return QStringLiteral("Ez az ablak ebben a változatban még nem érhető el: %1").arg(name);
@@ -34,58 +35,6 @@ QString BreakpointTableFullText() {
         .arg(BreakPointList::Slots);
 }
 
-// ---------------------------------------------------------------- FrameViews
-
-void FrameViews::SetMemoryView(QObject* owner, MemoryView view) {
-    memoryOwner_ = owner;
-    memory_ = std::move(view);
-}
-
-void FrameViews::SetRegistersView(QObject* owner, std::function<void()> checkRegisterViews) {
-    registersOwner_ = owner;
-    registers_ = std::move(checkRegisterViews);
-}
-
-void FrameViews::SetDisassemblerView(QObject* owner, DisassemblerView view) {
-    disassemblerOwner_ = owner;
-    disassembler_ = std::move(view);
-}
-
-void FrameViews::RedrawMemoryEditor() {
-    if (machine_.MemoryFormVisible && memoryOwner_ && memory_.RedrawMemoryEditor) memory_.RedrawMemoryEditor();
-}
-
-int32_t FrameViews::MemoryStart() const {
-    return machine_.MemoryFormVisible && memoryOwner_ && memory_.Start ? memory_.Start() : 0;
-}
-
-int32_t FrameViews::MemoryPageLines() const {
-    return machine_.MemoryFormVisible && memoryOwner_ && memory_.PageLines ? memory_.PageLines() : 0;
-}
-
-void FrameViews::CheckRegisterViews() {
-    if (machine_.RegisterFormVisible && registersOwner_ && registers_) registers_();
-}
-
-void FrameViews::RedoDisassemble() {
-    if (machine_.DisassemblerFormVisible && disassemblerOwner_ && disassembler_.RedoDisassemble)
-        disassembler_.RedoDisassemble();
-}
-
-void FrameViews::AddBreakpoint(int32_t address) {
-    if (machine_.DisassemblerFormVisible && disassemblerOwner_ && disassembler_.AddBreakpoint)
-        disassembler_.AddBreakpoint(address);
-}
-
-void FrameViews::DisassemblerStartAddress(int32_t address) {
-    if (machine_.DisassemblerFormVisible && disassemblerOwner_ && disassembler_.StartAddress)
-        disassembler_.StartAddress(address);
-}
-
-void FrameViews::BreakpointTableFull() {
-    platform::MsgBox(BreakpointTableFullText(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
-}
-
 QWidget* WindowCollection::Item(const QString& key) const {
     auto it = entries_.find(key);
     return it == entries_.end() ? nullptr : it->second.data();
@@ -93,9 +42,10 @@ QWidget* WindowCollection::Item(const QString& key) const {
 
 // ------------------------------------------------------------------ MainForm
 
-MainForm::MainForm() : views_(machine_) {
-    theFrame = this;
-    machine_.SetViews(&views_);
+MainForm::MainForm() : LetEventsRun(&platform::ProcessPendingEvents) {
+    heard_ = machine().listeners.Subscribe(*this);
+    for (WindowKind kind : kAllKinds)
+        if (WindowFactory f = RegisteredWindowFactory(kind)) factories_[kind] = std::move(f);
     setObjectName(QStringLiteral("MainForm"));
 
     // Captions come at Load, after the shared texts are filled.
@@ -129,8 +79,19 @@ MainForm::MainForm() : views_(machine_) {
 MainForm::~MainForm() {
     // Child windows may reach the frame's state while they are destroyed.
     DeleteAllChildren();
-    machine_.SetViews(nullptr);
-    if (theFrame == this) theFrame = nullptr;
+}
+
+WindowFactory MainForm::SetWindowFactory(WindowKind kind, WindowFactory factory) {
+    WindowFactory previous = factories_.count(kind) ? factories_[kind] : WindowFactory();
+    if (factory)
+        factories_[kind] = std::move(factory);
+    else
+        factories_.erase(kind);
+    return previous;
+}
+
+void MainForm::BreakpointTableFull() {
+    platform::MsgBox(BreakpointTableFullText(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
 }
 
 void MainForm::Load() {
@@ -163,17 +124,17 @@ void MainForm::Load() {
     showMaximized();
 }
 
-QWidget* MainForm::LoadedWindow(const std::string& name) const {
-    auto it = singles_.find(name);
+QWidget* MainForm::LoadedWindow(WindowKind kind) const {
+    auto it = singles_.find(kind);
     if (it == singles_.end() || !it->second) return nullptr;
     if (auto* child = qobject_cast<platform::ChildWindow*>(it->second.data()); child && child->IsUnloaded())
         return nullptr;
     return it->second.data();
 }
 
-QWidget* MainForm::Create(const std::string& name, const QString& title) {
-    const WindowFactory factory = FindWindowFactory(name);
-    QWidget* w = factory ? factory() : nullptr;
+QWidget* MainForm::Create(WindowKind kind, const QString& title) {
+    auto it = factories_.find(kind);
+    QWidget* w = it != factories_.end() ? it->second(*this) : nullptr;
     if (!w) {
         platform::MsgBox(WindowNotBuiltText(title), platform::MsgButtons::OK, platform::MsgIcon::Information);
         return nullptr;
@@ -181,44 +142,50 @@ QWidget* MainForm::Create(const std::string& name, const QString& title) {
     return w;
 }
 
-QWidget* MainForm::ShowSingleInstance(const std::string& name, const QString& title) {
-    if (QWidget* w = LoadedWindow(name)) {
+QWidget* MainForm::ShowSingleInstance(WindowKind kind, const QString& title) {
+    if (QWidget* w = LoadedWindow(kind)) {
         ActivateChild(w);
         return w;
     }
-    QWidget* w = Create(name, title);
+    QWidget* w = Create(kind, title);
     if (!w) return nullptr;
-    singles_[name] = w;
+    singles_[kind] = w;
     AddChild(w);
     return w;
 }
 
-void MainForm::BringUp(const std::string& name, const QString& title) {
+QWidget* MainForm::AddNewWindow(WindowKind kind, const QString& title) {
+    QWidget* w = Create(kind, title);
+    if (w) AddChild(w);
+    return w;
+}
+
+void MainForm::BringUp(WindowKind kind, const QString& title) {
     platform::SetBusyPointer();
     DoEvents();
-    const bool known = LoadedWindow(name) || FindWindowFactory(name);
+    const bool known = LoadedWindow(kind) || factories_.count(kind) != 0;
     // A window not built is reported with the default pointer.
     if (!known) platform::SetDefaultPointer();
-    ShowSingleInstance(name, title);
+    ShowSingleInstance(kind, title);
     platform::SetDefaultPointer();
     DoEvents();
 }
 
-void MainForm::mnuMemoryViewer_Click() { BringUp(windows::Memory, U(LocalisedTexts().MemoryWindowCaption)); }
+void MainForm::mnuMemoryViewer_Click() { BringUp(WindowKind::Memory, U(LocalisedTexts().MemoryWindowCaption)); }
 
-void MainForm::mnuRegisters_Click() { BringUp(windows::Registers, QStringLiteral("Regiszterek")); }
+void MainForm::mnuRegisters_Click() { BringUp(WindowKind::Registers, QStringLiteral("Regiszterek")); }
 
-void MainForm::mnuVirtualMachine_Click() { ShowSingleInstance(windows::VirtualMachine, QStringLiteral("Virtuális gép")); }
+void MainForm::mnuVirtualMachine_Click() { ShowSingleInstance(WindowKind::VirtualMachine, QStringLiteral("Virtuális gép")); }
 
 void MainForm::mnuNewAssemblerSource_Click() {
-    const WindowFactory factory = FindWindowFactory(windows::AssemblerSource);
-    if (!factory) {
+    auto factory = factories_.find(WindowKind::AssemblerSource);
+    if (factory == factories_.end()) {
         platform::MsgBox(WindowNotBuiltText(QStringLiteral("Assembler forrás")), platform::MsgButtons::OK,
                          platform::MsgIcon::Information);
         return;
     }
     ++sourceWindowSerial_;
-    QWidget* w = factory();
+    QWidget* w = factory->second(*this);
     if (!w) return;
     const QString id = QString::number(sourceWindowSerial_);
     if (auto* child = qobject_cast<platform::ChildWindow*>(w)) child->WindowID = id;
@@ -228,7 +195,7 @@ void MainForm::mnuNewAssemblerSource_Click() {
 }
 
 void MainForm::mnuAbout_Click() {
-    QWidget* w = Create(windows::About, QStringLiteral("A Tessera névjegye"));
+    QWidget* w = Create(WindowKind::About, QStringLiteral("A Tessera névjegye"));
     if (!w) return;
     if (auto* dialog = qobject_cast<QDialog*>(w)) {
         QPointer<QDialog> box(dialog);

@@ -1,20 +1,18 @@
 #pragma once
 // MainForm: the main program's multiple-document frame. It exists for the
-// whole run, owns the program-wide state (the one tessera::Machine with the
-// memory, breakpoints, device tables and loaded-flags; AssemblerWindows; the
-// shared file dialog CommonDialog1) and offers the window operations that
-// its own menus and every child window's View, Help and File menus call.
+// whole run and owns what lives as long as the program: the workbench (the
+// machine with its memory, breakpoints and device tables, the processor, the
+// disassembly range), the source windows' collection AssemblerWindows, the
+// shared file dialog CommonDialog1 and the find dialog. It offers the window
+// operations that its own menus and every child window's View, Help and File
+// menus call.
 //
-// How windows use it:
-//     MainForm* f = tessera::Frame();            // the program's frame
-//     f->machine().RAM.Read(a);                  // shared state
-//     f->mnuNewAssemblerSource_Click();          // a View menu item
-//     f->views().SetRegistersView(this, [this] { CheckRegisterViews(); });
-//     f->AddChild(new CTCObject);                // a device window from the rack
-// The machine's refresh requests (RedrawMemoryEditor, CheckRegisterViews,
-// RedoDisassemble, AddBreakpoint, DisassemblerStartAddress) reach a window
-// once it has registered its handlers with views(), and only while its
-// loaded-flag is set; they stop when it is deleted.
+// Every window is made over the frame and keeps a reference to it:
+//     Memory::Memory(MainForm& frame) : frame_(frame), machine_(frame.machine()) { ... }
+//     frame_.mnuNewAssemblerSource_Click();          // a View menu item
+//     frame_.AddChild(new LatchObject(frame_));      // a device window from the rack
+// Windows hear of the machine's changes through their own subscription to
+// machine().listeners (frame/machine.h), never through the frame.
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -23,6 +21,8 @@
 #include <string>
 
 #include "frame/machine.h"
+#include "frame/ui/window_registry.h"
+#include "frame/workbench.h"
 #include "platform/common_dialog.h"
 #include "platform/mdi.h"
 
@@ -31,44 +31,7 @@ class QMenu;
 
 namespace tessera {
 
-// Forwards the machine's refresh requests to the windows that registered
-// for them. A request reaches a window only while its loaded-flag is set
-// and the window (the owner given at registration) still exists.
-class FrameViews : public MachineViews {
-public:
-    explicit FrameViews(Machine& machine) : machine_(machine) {}
-
-    struct MemoryView {
-        std::function<void()> RedrawMemoryEditor;
-        std::function<int32_t()> Start;
-        std::function<int32_t()> PageLines;
-    };
-    struct DisassemblerView {
-        std::function<void()> RedoDisassemble;
-        std::function<void(int32_t)> AddBreakpoint;
-        std::function<void(int32_t)> StartAddress;
-    };
-    void SetMemoryView(QObject* owner, MemoryView view);
-    void SetRegistersView(QObject* owner, std::function<void()> checkRegisterViews);
-    void SetDisassemblerView(QObject* owner, DisassemblerView view);
-
-    void RedrawMemoryEditor() override;
-    int32_t MemoryStart() const override;
-    int32_t MemoryPageLines() const override;
-    void CheckRegisterViews() override;
-    void RedoDisassemble() override;
-    void AddBreakpoint(int32_t address) override;
-    void DisassemblerStartAddress(int32_t address) override;
-    // Tells the user that the breakpoint table is full.
-    void BreakpointTableFull() override;
-
-private:
-    Machine& machine_;
-    QPointer<QObject> memoryOwner_, registersOwner_, disassemblerOwner_;
-    MemoryView memory_;
-    std::function<void()> registers_;
-    DisassemblerView disassembler_;
-};
+class frmFind;
 
 // The frame's keyed collection of the open source windows.
 class WindowCollection {
@@ -89,7 +52,7 @@ QString WindowNotBuiltText(const QString& name);
 // The message shown when a breakpoint cannot be set because the table is full.
 QString BreakpointTableFullText();
 
-class MainForm : public platform::MdiFrame {
+class MainForm : public platform::MdiFrame, private MachineListener {
     Q_OBJECT
 public:
     MainForm();
@@ -99,11 +62,32 @@ public:
     // centred 90 % restored size, and the frame shown maximized.
     void Load();
 
-    Machine& machine() { return machine_; }
-    FrameViews& views() { return views_; }
+    Workbench& workbench() { return workbench_; }
+    Machine& machine() { return workbench_.machine; }
+    Processor& cpu() { return workbench_.cpu; }
 
     platform::CommonDialog CommonDialog1;
     WindowCollection AssemblerWindows;
+    // The find and replace dialog while it is loaded; one for the program.
+    QPointer<frmFind> FindDialog;
+    // The disassembler window's last search, kept while it is closed.
+    struct RememberedSearch {
+        QString LastFind;
+        int16_t FindIgnoreCase = 0;
+    } DisassemblerSearch;
+
+    // Lets pending window events run: where a window command shows its
+    // progress before going on (the bring-up of a window, a long redraw
+    // under the hourglass). Never called inside a half-step or an assembly.
+    // Tests replace LetEventsRun to count or script these moments.
+    void DoEvents() {
+        if (LetEventsRun) LetEventsRun();
+    }
+    std::function<void()> LetEventsRun;
+
+    // Replaces the factory of kind on this frame (an empty one: the window
+    // is not built); returns the one it replaced.
+    WindowFactory SetWindowFactory(WindowKind kind, WindowFactory factory);
     int16_t SourceWindowSerial() const { return sourceWindowSerial_; }
 
     // Public window operations.
@@ -116,12 +100,15 @@ public:
     void mnuTechnicalSupport_Click();
     void mnuExit_Click();
 
-    // The loaded single-instance window registered as name, or none.
-    QWidget* LoadedWindow(const std::string& name) const;
-    // Shows the single-instance window name, loading it on first use, and
+    // The loaded single-instance window of kind, or none.
+    QWidget* LoadedWindow(WindowKind kind) const;
+    // Shows the single-instance window of kind, loading it on first use, and
     // brings it to the front; reports a window not built (title names it)
     // and returns none.
-    QWidget* ShowSingleInstance(const std::string& name, const QString& title);
+    QWidget* ShowSingleInstance(WindowKind kind, const QString& title);
+    // Makes a new window of kind (a source or device window) and adds it to
+    // the MDI area; reports a window not built and returns none.
+    QWidget* AddNewWindow(WindowKind kind, const QString& title);
 
     // Menus and items of the frame's own menu bar.
     QMenu* mnuFile;
@@ -138,16 +125,15 @@ public:
 
 private:
     // The bring-up steps: hourglass, events, show, front, pointer, events.
-    void BringUp(const std::string& name, const QString& title);
-    QWidget* Create(const std::string& name, const QString& title);
+    void BringUp(WindowKind kind, const QString& title);
+    QWidget* Create(WindowKind kind, const QString& title);
+    void BreakpointTableFull() override;
 
-    Machine machine_;
-    FrameViews views_;
+    Workbench workbench_;
+    Subscription heard_;
+    std::map<WindowKind, WindowFactory> factories_;
     int16_t sourceWindowSerial_ = 0;
-    std::map<std::string, QPointer<QWidget>> singles_;
+    std::map<WindowKind, QPointer<QWidget>> singles_;
 };
-
-// The program's frame, or none before it is made and after it is gone.
-MainForm* Frame();
 
 }  // namespace tessera

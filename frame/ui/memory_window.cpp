@@ -14,6 +14,7 @@
 #include "frame/ram_files.h"
 #include "frame/ui/save_segment_dialog.h"
 #include "frame/ui/window_registry.h"
+#include "decoder/ui/disassembler_window.h"
 #include "platform/busy_pointer.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
@@ -38,7 +39,7 @@ QFont MemoryFont() {
 
 const QString RamImageFilter = QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*");
 
-WindowRegistration registration{windows::Memory, [] { return Frame() ? new MemoryWindow(*Frame()) : nullptr; }};
+WindowRegistration registration{WindowKind::Memory, [](MainForm& frame) { return new MemoryWindow(frame); }};
 
 }  // namespace
 
@@ -78,9 +79,7 @@ MemoryWindow::MemoryWindow(MainForm& frame) : frame_(frame), machine_(frame.mach
 
     BuildMenus();
     setWindowTitle(U(LocalisedTexts().MemoryWindowCaption));
-    machine_.MemoryFormVisible = true;
-    frame_.views().SetMemoryView(this, {[this] { RedrawMemoryEditor(); }, [this] { return page_.Start(); },
-                                        [this] { return static_cast<int32_t>(page_.PageLines()); }});
+    heard_ = machine_.listeners.Subscribe(*this);
     ramFileName_.clear();
     page_.Reset();
     Sync();
@@ -145,7 +144,32 @@ void MemoryWindow::BuildMenus() {
     connect(mnuToggleBreakpoint, &QAction::triggered, this, &MemoryWindow::mnuToggleBreakpoint_Click);
 }
 
-void MemoryWindow::OnUnload() { machine_.MemoryFormVisible = false; }
+void MemoryWindow::OnUnload() { heard_.Cancel(); }
+
+bool MemoryWindow::OnPage(int32_t first, int32_t last) const {
+    const int32_t top = page_.Start() * BytesPerMemoryLine;
+    const int32_t bottom = top + page_.PageLines() * BytesPerMemoryLine - 1;
+    return first <= bottom && top <= last;
+}
+
+void MemoryWindow::MemoryWritten(int32_t first, int32_t last, Origin by) {
+    // The window's own edits show at once; Zero and Load redraw the page
+    // themselves; a failed assembly leaves the page as it was.
+    switch (by) {
+    case Origin::Processor:
+    case Origin::RegisterEdit:
+    case Origin::Assembly:
+        if (OnPage(first, last)) RedrawMemoryEditor();
+        break;
+    default: break;
+    }
+}
+
+void MemoryWindow::BreakpointToggled(int32_t address, bool /*set*/, Origin by) {
+    // A mark set from the disassembly or the listing shows here too; an
+    // assembly's marks come with its memory write.
+    if ((by == Origin::Disassembler || by == Origin::Listing) && OnPage(address, address)) RedrawMemoryEditor();
+}
 
 // ------------------------------------------------------------------ the page
 
@@ -170,8 +194,6 @@ void MemoryWindow::Sync() {
 
 void MemoryWindow::RedrawMemoryEditor() {
     platform::SetBusyPointer();
-    DoEvents();
-    // The caret comes back to where it is after the events ran.
     page_.SetCaret(MemoryEditor->SelStart());
     page_.Redraw();
     Sync();
@@ -256,17 +278,20 @@ void MemoryWindow::KeyDown(QKeyEvent& e) {
     // The page is redrawn and shown before the caret moves.
     page_.PressKey(key, [this] {
         Sync();
-        DoEvents();
+        frame_.DoEvents();
     });
     Sync();
 }
 
 bool MemoryWindow::KeyPress(QChar c) {
     page_.SetCaret(MemoryEditor->SelStart());
-    page_.TypeCharacter(c.unicode());
+    const bool typed = page_.TypeCharacter(c.unicode());
     Sync();
-    if (machine_.DisassemblerFormVisible) {
-        // The listing was rebuilt; the user goes on typing here.
+    if (auto* disassembler = qobject_cast<frmDisassemble*>(frame_.LoadedWindow(WindowKind::Disassembler))) {
+        // Every character key lists the disassembly again; a typed digit
+        // already did so through its write.
+        if (!typed) disassembler->RedoDisassemble();
+        // The user goes on typing here.
         frame_.ActivateChild(this);
         MemoryEditor->setFocus();
     }
@@ -310,8 +335,7 @@ void MemoryWindow::mnuDisassemble_Click() {
     const int32_t address = CaretAddress();
     // A disassembler window that this build does not contain is reported by
     // the frame, and nothing else happens.
-    if (!frame_.ShowSingleInstance(windows::Disassembler, QStringLiteral("Visszafordítás"))) return;
-    machine_.Views()->DisassemblerStartAddress(address);
+    OpenDisassemblerAt(frame_, address);
 }
 
 // ---------------------------------------------------------- RAM image files
@@ -323,8 +347,7 @@ void MemoryWindow::SetFileName(const QString& path) {
 }
 
 void MemoryWindow::UnloadDisassembler() {
-    if (!machine_.DisassemblerFormVisible) return;
-    QWidget* w = frame_.LoadedWindow(windows::Disassembler);
+    QWidget* w = frame_.LoadedWindow(WindowKind::Disassembler);
     if (auto* child = qobject_cast<platform::ChildWindow*>(w))
         child->Unload();
     else if (w)
@@ -333,11 +356,12 @@ void MemoryWindow::UnloadDisassembler() {
 
 void MemoryWindow::mnuZero_Click() {
     platform::SetBusyPointer();
-    DoEvents();
+    frame_.DoEvents();
     UnloadDisassembler();
     machine_.BreakPoints.ClearBreakPoints();
     SetFileName(QString());
     machine_.RAM.Zero();
+    machine_.Wrote(0, Ram::Size - 1, Origin::MemoryImage);
     page_.ClearUndo();
     page_.Redraw();
     page_.SetCaret(FirstDigitColumn);
@@ -361,11 +385,12 @@ void MemoryWindow::mnuLoad_Click() {
         return;
     }
     platform::SetBusyPointer();
-    DoEvents();
+    frame_.DoEvents();
     UnloadDisassembler();
     machine_.BreakPoints.ClearBreakPoints();
     SetFileName(path);
     machine_.RAM.Bytes() = image;
+    machine_.Wrote(0, Ram::Size - 1, Origin::MemoryImage);
     page_.ClearUndo();
     page_.Redraw();
     page_.SetCaret(FirstDigitColumn);

@@ -6,9 +6,10 @@
 // menu items to the page. Its File menu zeroes, loads and saves the RAM
 // image and saves segments (frmSaveSegment).
 //
-// One instance, created by the frame's mnuMemoryViewer_Click through the
-// window registry; other windows reach it through the frame's views
-// (RedrawMemoryEditor, Start, PageLines) while MemoryFormVisible is set.
+// One instance, made by the frame's mnuMemoryViewer_Click. While it is open
+// it listens to the machine and redraws its page when a store of the
+// processor, a register edit or an assembly writes a byte on it, or a
+// breakpoint on it is toggled from the disassembly or the listing.
 #include <QString>
 
 #include "frame/memory_page.h"
@@ -26,7 +27,7 @@ class TextBox;
 class VbScrollBar;
 }  // namespace platform
 
-class MemoryWindow : public platform::ChildWindow {
+class MemoryWindow : public platform::ChildWindow, private MachineListener {
     Q_OBJECT
 public:
     // The load: captions, loaded-flag, size, no file name, nothing to undo,
@@ -101,10 +102,15 @@ private:
     void Clicked();
     void SetFileName(const QString& path);
     void UnloadDisassembler();
+    // Whether any byte first to last shows on the page.
+    bool OnPage(int32_t first, int32_t last) const;
+    void MemoryWritten(int32_t first, int32_t last, Origin by) override;
+    void BreakpointToggled(int32_t address, bool set, Origin by) override;
 
     MainForm& frame_;
     Machine& machine_;
     MemoryPage page_;
+    Subscription heard_;
     QString ramFileName_;
     std::string shownText_;
     bool sized_ = false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/tests/recording_listener.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -33,7 +35,6 @@ protected:
         frame_->Load();
     }
     void TearDown() override {
-        SetDoEventsHook(nullptr);
         frame_->CloseAllChildren();
         platform::FlushDeferredDeletes();
         frame_.reset();
@@ -41,11 +42,11 @@ protected:
     }
 
     Machine& M() { return frame_->machine(); }
-    RegisterFile& R() { return FrameProcessor(*frame_).Registers(); }
+    RegisterFile& R() { return frame_->cpu().Registers(); }
 
     RegistersWindow* Open() {
         frame_->mnuRegisters_Click();
-        return qobject_cast<RegistersWindow*>(frame_->LoadedWindow(windows::Registers));
+        return qobject_cast<RegistersWindow*>(frame_->LoadedWindow(WindowKind::Registers));
     }
     QString Text(RegistersWindow* w, const char* name) {
         QLabel* l = w->Control(QString::fromLatin1(name));
@@ -83,7 +84,7 @@ TEST_F(RegistersWindowTest, OpensWithEveryRegisterZeroAndTheProcessorStopped) {
     Place(0, {0x34, 0x12});  // a word at 0000H that every memory label shows
     RegistersWindow* w = Open();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(M().RegisterFormVisible);
+    EXPECT_NE(frame_->LoadedWindow(WindowKind::Registers), nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("A Z80 regiszterei"));
     for (const char* name : {"RegADecValue", "RegBCDecValue", "RegAtDecValue", "RegBCtDecValue", "RegIDecValue",
                              "RegRDecValue", "RegIXDecValue", "RegSPDecValue", "INPortDecValue", "OUTPortDecValue"})
@@ -117,12 +118,12 @@ TEST_F(RegistersWindowTest, OpensWithEveryRegisterZeroAndTheProcessorStopped) {
 
 TEST_F(RegistersWindowTest, EveryViewMenuBringsTheOneWindowToTheFrontUnchanged) {
     frame_->mnuMemoryViewer_Click();
-    auto* memory = qobject_cast<MemoryWindow*>(frame_->LoadedWindow(windows::Memory));
+    auto* memory = qobject_cast<MemoryWindow*>(frame_->LoadedWindow(WindowKind::Memory));
     ASSERT_NE(memory, nullptr);
     // The first opening, from another window's View menu, loads it.
     R().SetA(0x77);
     memory->mnuRegisters->trigger();
-    auto* w = qobject_cast<RegistersWindow*>(frame_->LoadedWindow(windows::Registers));
+    auto* w = qobject_cast<RegistersWindow*>(frame_->LoadedWindow(WindowKind::Registers));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Text(w, "RegAHexValue"), "00");
     EXPECT_TRUE(w->BusackLED->Lit());
@@ -132,7 +133,7 @@ TEST_F(RegistersWindowTest, EveryViewMenuBringsTheOneWindowToTheFrontUnchanged) 
     for (const auto& [where, item] : items) {
         frame_->ActivateChild(memory);
         item->trigger();
-        EXPECT_EQ(frame_->LoadedWindow(windows::Registers), w) << where;
+        EXPECT_EQ(frame_->LoadedWindow(WindowKind::Registers), w) << where;
         EXPECT_EQ(frame_->ActiveChild(), w) << where;
         EXPECT_EQ(Text(w, "RegAHexValue"), "55") << where;
         EXPECT_TRUE(w->mnuRegisters->isChecked()) << where;
@@ -171,11 +172,11 @@ TEST_F(RegistersWindowTest, ReopeningClearsRegistersAndRedrawsThePortFramesFromT
     Manual(w);
     QTest::mouseClick(w->SingleStep, Qt::LeftButton);
     QTest::mouseClick(w->SingleStep, Qt::LeftButton);
-    FrameProcessor(*frame_).SelectINPort(0x30);
-    FrameProcessor(*frame_).SetINPortValue(0xBE);
+    frame_->cpu().SelectINPort(0x30);
+    frame_->cpu().SetINPortValue(0xBE);
     w->mnuINBreak->setChecked(true);
     ASSERT_TRUE(w->Unload());
-    EXPECT_FALSE(M().RegisterFormVisible);
+    EXPECT_EQ(frame_->LoadedWindow(WindowKind::Registers), nullptr);
     platform::FlushDeferredDeletes();
 
     w = Open();
@@ -184,7 +185,7 @@ TEST_F(RegistersWindowTest, ReopeningClearsRegistersAndRedrawsThePortFramesFromT
     EXPECT_EQ(Text(w, "RegAHexValue"), "00");
     EXPECT_TRUE(w->BusackLED->Lit());
     EXPECT_FALSE(w->mnuINBreak->isChecked());
-    EXPECT_FALSE(FrameProcessor(*frame_).INBreak);
+    EXPECT_FALSE(frame_->cpu().INBreak);
     EXPECT_EQ(Text(w, "OUTPortHexValue"), "7F");
     EXPECT_EQ(Text(w, "OUTPortIndexValue"), "(Port) = 99");
     EXPECT_EQ(Text(w, "INPortDecValue"), "48");
@@ -216,7 +217,7 @@ TEST_F(RegistersWindowTest, BreakpointAndEachBreakBeforeOptionStopFreeRun) {
         const char* shown;
     };
     const std::vector<Case> cases = {
-        {"breakpoint", {0x3C}, [this](RegistersWindow*) { M().ToggleBreakPoint(4); }, "INC  A"},
+        {"breakpoint", {0x3C}, [this](RegistersWindow*) { M().ToggleBreakPoint(4, Origin::MemoryWindow); }, "INC  A"},
         {"IN option", {0xDB, 0x10}, [](RegistersWindow* w) { w->mnuINBreak->trigger(); }, "IN   A,(10H)"},
         {"OUT option", {0xD3, 0x10}, [](RegistersWindow* w) { w->mnuOUTBreak->trigger(); }, "OUT  (10H),A"},
         {"RAM write option", {0x77}, [](RegistersWindow* w) { w->mnuRAMWriteBreak->trigger(); }, "LD   (HL),A"},
@@ -385,7 +386,7 @@ TEST_F(RegistersWindowTest, TextsThatDoNotConvertWriteNothing) {
     RegistersWindow* w = Open();
     R().SetA(0x11);
     R().SetIX(0x2222);
-    FrameProcessor(*frame_).SelectINPort(5);
+    frame_->cpu().SelectINPort(5);
     const std::vector<std::pair<std::string, QString>> cases = {
         {"a dec", "1-2"},     {"a dec", "-"},          {"a dec", "3000000000"}, {"ix hex", "80000000"},
         {"in hex", "8000"},   {"in idx", "8000"},      {"in dec", "40000"},     {"ix dec", "--5"},
@@ -444,7 +445,7 @@ TEST_F(RegistersWindowTest, TheBoxFiltersKeysAndKeepsItsTextAcrossLabels) {
 TEST_F(RegistersWindowTest, MemoryWordEditWritesBothBytesAndRedrawsTheMemoryWindow) {
     RegistersWindow* w = Open();
     frame_->mnuMemoryViewer_Click();
-    auto* memory = qobject_cast<MemoryWindow*>(frame_->LoadedWindow(windows::Memory));
+    auto* memory = qobject_cast<MemoryWindow*>(frame_->LoadedWindow(WindowKind::Memory));
     ASSERT_NE(memory, nullptr);
     memory->SubWindow()->resize(500, 400);
     R().SetB(0x00);
@@ -474,13 +475,17 @@ TEST_F(RegistersWindowTest, MemoryWordEditWritesBothBytesAndRedrawsTheMemoryWind
     EXPECT_NE(afterWrap, redrawn);
 }
 
-TEST_F(RegistersWindowTest, OtherWindowsRefreshTheRegisterDisplays) {
+TEST_F(RegistersWindowTest, TheMemoryWordsFollowEveryWriteWhoeverMadeIt) {
     RegistersWindow* w = Open();
     R().SetH(0x40);
-    M().RAM.Store(0x4000, 0xC3);
-    EXPECT_EQ(Text(w, "RegHLIndexValue"), "(HL) = 0000");
-    M().Views()->CheckRegisterViews();
-    EXPECT_EQ(Text(w, "RegHLIndexValue"), "(HL) = 00C3");
+    int value = 0xC0;
+    for (Origin by : {Origin::MemoryWindow, Origin::MemoryImage, Origin::Assembly, Origin::FailedAssembly,
+                      Origin::Processor}) {
+        M().RAM.Store(0x4000, ++value);
+        M().Wrote(0x4000, 0x4000, by);
+        EXPECT_EQ(Text(w, "RegHLIndexValue"), QStringLiteral("(HL) = 00%1").arg(value, 2, 16).toUpper())
+            << OriginName(by);
+    }
 }
 
 TEST_F(RegistersWindowTest, PcEditFetchesTheInstructionThere) {
@@ -499,7 +504,7 @@ TEST_F(RegistersWindowTest, PcEditFetchesTheInstructionThere) {
     QTest::mouseClick(w->BusRequest, Qt::LeftButton);
     ASSERT_TRUE(R().BusAck());
     w->Speed->setValue(3);
-    M().ToggleBreakPoint(0x100);
+    M().ToggleBreakPoint(0x100, Origin::MemoryWindow);
     Commit(w, "pc", "100");
     EXPECT_EQ(Text(w, "RegPCHexValue"), "0103");
     EXPECT_EQ(w->Speed->value(), 25);
@@ -544,17 +549,16 @@ TEST_F(RegistersWindowTest, LampClicksFlipTheirBits) {
 }
 
 TEST_F(RegistersWindowTest, ClosingDuringFreeRunStopsAndNeverCrashes) {
-    SetDoEventsHook(&platform::ProcessPendingEvents);
     Place(0, {0x00, 0x32, 0x00, 0x80, 0xC3, 0x00, 0x00});  // NOP; LD (8000H),A; JP 0
     for (int round = 0; round < 3; ++round) {
         RegistersWindow* w = Open();
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w->Reset, Qt::LeftButton);
         ASSERT_TRUE(RunUntil([this] { return R().R() > 10; })) << round;
-        // Closed from inside a yield of the running processor.
+        // Closed from the event loop, between two half-steps of free run.
         QPointer<RegistersWindow> guard(w);
         QTimer::singleShot(0, w, [w] { w->Unload(); });
-        ASSERT_TRUE(RunUntil([this] { return !M().RegisterFormVisible; })) << round;
+        ASSERT_TRUE(RunUntil([this] { return frame_->LoadedWindow(WindowKind::Registers) == nullptr; })) << round;
         const int r = R().R();
         QTest::qWait(20);
         EXPECT_EQ(R().R(), r) << "the processor went on after the window closed, round " << round;

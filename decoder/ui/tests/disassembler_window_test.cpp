@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/tests/recording_listener.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -34,7 +36,6 @@ namespace {
 class DisassemblerWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        frmDisassemble::Range() = DisassemblyRange{};
         frame_ = std::make_unique<MainForm>();
         frame_->Load();
         ASSERT_TRUE(dir_.isValid());
@@ -48,7 +49,7 @@ protected:
 
     Machine& M() { return frame_->machine(); }
     frmDisassemble* Open(int32_t start = 0) {
-        frmDisassemble* w = OpenDisassemblerAt(start);
+        frmDisassemble* w = OpenDisassemblerAt(*frame_, start);
         if (w) w->SubWindow()->resize(500, 400);
         return w;
     }
@@ -93,11 +94,11 @@ protected:
 };
 
 TEST_F(DisassemblerWindowTest, LoadShowsCaptionsRangeAndAnEmptyListing) {
-    frmDisassemble::Range().RangeStart = 0x2000;
-    frmDisassemble::Range().RangeStop = 0x1000;
+    frame_->workbench().disassembly.RangeStart = 0x2000;
+    frame_->workbench().disassembly.RangeStop = 0x1000;
     frmDisassemble* w = Open(0x2000);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(M().DisassemblerFormVisible);
+    EXPECT_NE(frame_->LoadedWindow(WindowKind::Disassembler), nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Visszafordítás"));
     EXPECT_EQ(w->Label1->text(), QStringLiteral("&Kezdet"));
     EXPECT_EQ(w->Label2->text(), QStringLiteral("&Vég"));
@@ -109,7 +110,7 @@ TEST_F(DisassemblerWindowTest, LoadShowsCaptionsRangeAndAnEmptyListing) {
     EXPECT_EQ(w->Address[0]->text(), QStringLiteral("2000"));
     EXPECT_EQ(w->Address[1]->text(), QStringLiteral("2000")) << "a remembered start above the stop lists that start alone";
     EXPECT_TRUE(Listing(w).isEmpty());
-    EXPECT_EQ(frame_->LoadedWindow(windows::Disassembler), w);
+    EXPECT_EQ(frame_->LoadedWindow(WindowKind::Disassembler), w);
 }
 
 TEST_F(DisassemblerWindowTest, ClosingKeepsTheRangeAndReopeningShowsAnEmptyListing) {
@@ -117,11 +118,11 @@ TEST_F(DisassemblerWindowTest, ClosingKeepsTheRangeAndReopeningShowsAnEmptyListi
     w->Disassemble(0x0100, 0x0103);
     ASSERT_FALSE(Listing(w).isEmpty());
     w->mnuClose->trigger();
-    EXPECT_FALSE(M().DisassemblerFormVisible);
+    EXPECT_TRUE(w->IsUnloaded());
     platform::FlushDeferredDeletes();
-    EXPECT_EQ(frame_->LoadedWindow(windows::Disassembler), nullptr);
+    EXPECT_EQ(frame_->LoadedWindow(WindowKind::Disassembler), nullptr);
 
-    w = qobject_cast<frmDisassemble*>(frame_->ShowSingleInstance(windows::Disassembler, "Visszafordítás"));
+    w = qobject_cast<frmDisassemble*>(frame_->ShowSingleInstance(WindowKind::Disassembler, "Visszafordítás"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Address[0]->text(), QStringLiteral("0100"));
     EXPECT_EQ(w->Address[1]->text(), QStringLiteral("0103"));
@@ -131,15 +132,15 @@ TEST_F(DisassemblerWindowTest, ClosingKeepsTheRangeAndReopeningShowsAnEmptyListi
 TEST_F(DisassemblerWindowTest, StartAddressRaisesTheStopButLeavesItsBox) {
     Poke(0x1234, {0x01, 0x34, 0x12});
     frmDisassemble* w = Open(0x1234);  // the memory window's Disassemble item
-    EXPECT_EQ(frmDisassemble::Range().RangeStart, 0x1234);
-    EXPECT_EQ(frmDisassemble::Range().RangeStop, 0x1234);
+    EXPECT_EQ(frame_->workbench().disassembly.RangeStart, 0x1234);
+    EXPECT_EQ(frame_->workbench().disassembly.RangeStop, 0x1234);
     EXPECT_EQ(w->Address[0]->text(), QStringLiteral("1234"));
     EXPECT_EQ(w->Address[1]->text(), QStringLiteral("0000")) << "the stop box is not rewritten";
     w->DisassembleBtn->click();
     EXPECT_EQ(Listing(w), QStringLiteral("1234    LD   BC,1234H\r\n"));
 
-    // The frame's views reach the same member.
-    M().Views()->DisassemblerStartAddress(0x0042);
+    // The memory window's Disassemble reaches the open window the same way.
+    EXPECT_EQ(OpenDisassemblerAt(*frame_, 0x0042), w);
     EXPECT_EQ(w->Address[0]->text(), QStringLiteral("0042"));
 }
 
@@ -152,8 +153,8 @@ TEST_F(DisassemblerWindowTest, TypedDigitsSetTheRangeAndEnterRuns) {
     w->Address[1]->setSelection(0, 1);
     QTest::keyClicks(w->Address[1], "0a0g2 ");
     EXPECT_EQ(w->Address[1]->text(), QStringLiteral("0A02")) << "G and a blank change nothing";
-    EXPECT_EQ(frmDisassemble::Range().RangeStart, 0x0A01);
-    EXPECT_EQ(frmDisassemble::Range().RangeStop, 0x0A02);
+    EXPECT_EQ(frame_->workbench().disassembly.RangeStart, 0x0A01);
+    EXPECT_EQ(frame_->workbench().disassembly.RangeStop, 0x0A02);
     QTest::keyClick(w->Address[1], Qt::Key_Return);
     EXPECT_EQ(Listing(w), QStringLiteral("0A01    NOP\r\n0A02    NOP\r\n")) << "Enter in a box runs the listing";
     QTest::keyClick(w->Address[0], Qt::Key_Enter);
@@ -180,7 +181,7 @@ TEST_F(DisassemblerWindowTest, AddressBoxKeysThatChangeNothing) {
         EXPECT_EQ(box->selectionStart(), c.endCell) << c.name;
         EXPECT_EQ(box->selectedText().size(), 1) << c.name;
     }
-    EXPECT_EQ(frmDisassemble::Range().RangeStart, 0x1234);
+    EXPECT_EQ(frame_->workbench().disassembly.RangeStart, 0x1234);
 
     // Menu shortcuts are not taken over by the boxes or the listing.
     for (QWidget* target : {static_cast<QWidget*>(w->Address[0]), static_cast<QWidget*>(w->DisassemblerOutput)}) {
@@ -210,8 +211,8 @@ TEST_F(DisassemblerWindowTest, StartAboveStopChangesNothing) {
     const QString before = Listing(w);
     w->Address[0]->SetValue(0x2000);
     w->Address[1]->SetValue(0x1000);
-    EXPECT_EQ(frmDisassemble::Range().RangeStart, 0x2000) << "editing applies no ordering";
-    EXPECT_EQ(frmDisassemble::Range().RangeStop, 0x1000);
+    EXPECT_EQ(frame_->workbench().disassembly.RangeStart, 0x2000) << "editing applies no ordering";
+    EXPECT_EQ(frame_->workbench().disassembly.RangeStop, 0x1000);
     w->DisassembleBtn->click();
     EXPECT_EQ(Listing(w), before);
 }
@@ -245,10 +246,9 @@ TEST_F(DisassemblerWindowTest, ListingKeysMoveTheCaretButNeverChangeTheText) {
 }
 
 TEST_F(DisassemblerWindowTest, ToggleBreakpointRewritesColumnFiveAndAgreesWithTheMemoryWindow) {
-    if (!FindWindowFactory(windows::Memory)) GTEST_SKIP() << "this build has no memory window";
     Poke(0x0010, {0x01, 0x34, 0x12});
     frame_->mnuMemoryViewer_Click();
-    auto* memory = qobject_cast<platform::ChildWindow*>(frame_->LoadedWindow(windows::Memory));
+    auto* memory = qobject_cast<platform::ChildWindow*>(frame_->LoadedWindow(WindowKind::Memory));
     ASSERT_NE(memory, nullptr);
     memory->SubWindow()->resize(500, 400);
     auto* page = memory->findChild<platform::TextBox*>(QStringLiteral("MemoryEditor"));
@@ -275,8 +275,7 @@ TEST_F(DisassemblerWindowTest, ToggleBreakpointRewritesColumnFiveAndAgreesWithTh
     // The memory window toggles 0011H: the listing is re-run and marks the
     // instruction that holds it, caret kept.
     w->DisassemblerOutput->SetSelStart(30);
-    M().ToggleBreakPoint(0x0011);
-    M().Views()->AddBreakpoint(0x0011);
+    M().ToggleBreakPoint(0x0011, Origin::MemoryWindow);
     EXPECT_EQ(Listing(w), QStringLiteral("0010*   LD   BC,1234H\r\n0013    NOP\r\n"));
     EXPECT_EQ(w->DisassemblerOutput->SelStart(), 30);
     // Toggling the line sets its own address: "*" again; once more removes
@@ -330,22 +329,34 @@ TEST_F(DisassemblerWindowTest, AddBreakpointRunsOnlyForAnAddressInTheRange) {
     EXPECT_EQ(w->DisassemblerOutput->FirstVisibleLine(), top);
 }
 
-TEST_F(DisassemblerWindowTest, RedoDisassembleLeavesAClosedMemoryWindowClosed) {
+TEST_F(DisassemblerWindowTest, EditsAndAssembliesListAgainButTheRunningProgramDoesNot) {
     frmDisassemble* w = Open();
     w->Disassemble(0x0000, 0x0000);
-    Poke(0x0000, {0xFF});
-    M().Views()->RedoDisassemble();
-    EXPECT_EQ(Listing(w), QStringLiteral("0000    RST  56\r\n"));
-    EXPECT_FALSE(M().MemoryFormVisible);
-    EXPECT_EQ(frame_->LoadedWindow(windows::Memory), nullptr);
+    const struct {
+        Origin by;
+        int byte;
+        const char* listing;
+    } writes[] = {
+        {Origin::Processor, 0xFF, "0000    NOP\r\n"},
+        {Origin::RegisterEdit, 0xFF, "0000    NOP\r\n"},
+        {Origin::MemoryWindow, 0xFF, "0000    RST  56\r\n"},
+        {Origin::Assembly, 0x00, "0000    NOP\r\n"},
+        {Origin::FailedAssembly, 0xC7, "0000    RST  0\r\n"},
+    };
+    for (const auto& c : writes) {
+        Poke(0x0000, {c.byte});
+        M().Wrote(0, 0, c.by);
+        EXPECT_EQ(Listing(w), QString::fromLatin1(c.listing)) << OriginName(c.by);
+    }
+    EXPECT_EQ(frame_->LoadedWindow(WindowKind::Memory), nullptr) << "no memory window was opened";
     w->mnuClose->trigger();
-    M().Views()->RedoDisassemble();  // no window: nothing happens
+    M().Wrote(0, 0, Origin::MemoryWindow);  // no window: nothing happens
     platform::FlushDeferredDeletes();
 }
 
 TEST_F(DisassemblerWindowTest, SaveAsWritesTheListingOrAssemblerSource) {
     Poke(0x0001, {0x3E, 0x05});
-    M().ToggleBreakPoint(0x0001);
+    M().ToggleBreakPoint(0x0001, Origin::MemoryWindow);
     frmDisassemble* w = Open();
     w->Disassemble(0x0000, 0x0001);
     ASSERT_EQ(Listing(w), QStringLiteral("0000    NOP\r\n0001*   LD   A,05H\r\n"));
@@ -406,7 +417,7 @@ TEST_F(DisassemblerWindowTest, SaveAsAsmGivesAssemblerSourceLines) {
     const std::vector<int> code = {0x01, 0x34, 0x12, 0xDD, 0x36, 0x05, 0x7F, 0xCB, 0x47, 0xED, 0xB0, 0x18,
                                    0xFE, 0x20, 0xF0, 0xFF, 0xFD, 0xCB, 0xFE, 0x16, 0xED, 0x00, 0xC9};
     for (size_t i = 0; i < code.size(); ++i) M().RAM.Store(static_cast<int32_t>(i), code[i]);
-    M().ToggleBreakPoint(0x0003);
+    M().ToggleBreakPoint(0x0003, Origin::MemoryWindow);
     frmDisassemble* w = Open();
     w->Disassemble(0x0000, 0x0016);
     const QString path = dir_.filePath("ROUND.ASM");

@@ -39,7 +39,7 @@ protected:
 
     frmVirtualMachine* Rack() {
         frame_->mnuVirtualMachine_Click();
-        return qobject_cast<frmVirtualMachine*>(frame_->LoadedWindow(windows::VirtualMachine));
+        return qobject_cast<frmVirtualMachine*>(frame_->LoadedWindow(WindowKind::VirtualMachine));
     }
 
     LatchObject* PressLatch(frmVirtualMachine* rack) {
@@ -100,9 +100,8 @@ TEST_F(DeviceWindows, EachLatchPressCreatesANewDeviceWindow) {
 // Device kinds whose windows this program does not contain are reported
 // in a box; nothing else happens.
 TEST_F(DeviceWindows, DeviceKindsWithoutAWindowAreReported) {
-    ScopedWindowFactory noCtc(windows::CTCObject, {});
-    ScopedWindowFactory noPio(windows::PIOObject, {});
-    ScopedWindowFactory noDart(windows::DARTObject, {});
+    for (WindowKind kind : {WindowKind::CTCObject, WindowKind::PIOObject, WindowKind::DARTObject})
+        frame_->SetWindowFactory(kind, {});
     std::vector<QString> shown;
     platform::ScopedMessageBoxRunner answer([&](const platform::MessageBoxRequest& r) {
         shown.push_back(r.text);
@@ -226,7 +225,7 @@ TEST_F(DeviceWindows, ClosingTheFrameGivesEverythingBack) {
 // list over a test device.
 class ChainWindow : public DeviceWindow {
 public:
-    ChainWindow(Machine& machine, std::shared_ptr<testing::ChainDevice> device) : DeviceWindow(machine, device) {
+    ChainWindow(Machine& machine, std::shared_ptr<testing::ChainDevice> device) : DeviceWindow(device) {
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(MakeHardwareFrame());
         layout->addWidget(MakePriorityPanel(*device));

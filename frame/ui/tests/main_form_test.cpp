@@ -34,10 +34,7 @@ using platform::MsgResult;
 // to close, as a source window does when its save prompt is cancelled.
 class TestWindow : public platform::ChildWindow {
 public:
-    explicit TestWindow(const QString& title, bool* loadedFlag = nullptr) : flag_(loadedFlag) {
-        setWindowTitle(title);
-        if (flag_) *flag_ = true;
-    }
+    TestWindow(MainForm& frame, const QString& title) : frame_(frame) { setWindowTitle(title); }
     bool refuse = false;
     int queries = 0;
 
@@ -47,13 +44,12 @@ protected:
         return !refuse;
     }
     void OnUnload() override {
-        if (flag_) *flag_ = false;
         // A source window leaves the frame's collection by its own key.
-        if (!WindowID.isEmpty()) Frame()->AssemblerWindows.Remove(WindowID);
+        if (!WindowID.isEmpty()) frame_.AssemblerWindows.Remove(WindowID);
     }
 
 private:
-    bool* flag_;
+    MainForm& frame_;
 };
 
 struct FrameTest : ::testing::Test {
@@ -62,12 +58,12 @@ struct FrameTest : ::testing::Test {
             boxes.push_back(r);
             return MsgResult::OK;
         });
-        SetDoEventsHook([this] {
+        frame = new MainForm;
+        frame->LetEventsRun = [this] {
             ++doEvents;
             if (platform::BusyPointerShown()) ++doEventsWhileBusy;
             platform::ProcessPendingEvents();
-        });
-        frame = new MainForm;
+        };
     }
     ~FrameTest() override {
         for (QWidget* w : frame->ChildWindows())
@@ -75,30 +71,24 @@ struct FrameTest : ::testing::Test {
         frame->close();
         delete frame;
         platform::FlushDeferredDeletes();
-        SetDoEventsHook(nullptr);
         platform::SetMessageBoxRunner(previousRunner);
     }
     // Stands in for every window of the program, whatever the build holds.
     void RegisterTestWindows() {
-        fakes.push_back(std::make_unique<ScopedWindowFactory>(windows::Memory, [this] {
-            ++created[windows::Memory];
-            return new TestWindow(QStringLiteral("Memóriaszerkesztő"), &frame->machine().MemoryFormVisible);
-        }));
-        fakes.push_back(std::make_unique<ScopedWindowFactory>(windows::Registers, [this] {
-            ++created[windows::Registers];
-            return new TestWindow(QStringLiteral("Regiszterek"), &frame->machine().RegisterFormVisible);
-        }));
-        fakes.push_back(std::make_unique<ScopedWindowFactory>(windows::VirtualMachine, [this] {
-            ++created[windows::VirtualMachine];
-            return new TestWindow(QStringLiteral("Virtuális gép"));
-        }));
-        fakes.push_back(std::make_unique<ScopedWindowFactory>(windows::AssemblerSource, [this] {
-            ++created[windows::AssemblerSource];
-            return new TestWindow(QStringLiteral("Assembler forrás"));
-        }));
+        const std::pair<WindowKind, const char*> kinds[] = {
+            {WindowKind::Memory, "Memóriaszerkesztő"},
+            {WindowKind::Registers, "Regiszterek"},
+            {WindowKind::VirtualMachine, "Virtuális gép"},
+            {WindowKind::AssemblerSource, "Assembler forrás"},
+        };
+        for (const auto& [kind, title] : kinds)
+            frame->SetWindowFactory(kind, [this, kind, title](MainForm& f) {
+                ++created[kind];
+                return new TestWindow(f, QString::fromUtf8(title));
+            });
     }
-    int Count(const std::string& name) const {
-        auto it = created.find(name);
+    int Count(WindowKind kind) const {
+        auto it = created.find(kind);
         return it == created.end() ? 0 : it->second;
     }
 
@@ -106,15 +96,13 @@ struct FrameTest : ::testing::Test {
     std::vector<MessageBoxRequest> boxes;
     platform::MessageBoxRunner previousRunner;
     int doEvents = 0, doEventsWhileBusy = 0;
-    std::vector<std::unique_ptr<ScopedWindowFactory>> fakes;
-    std::map<std::string, int> created;
+    std::map<WindowKind, int> created;
 };
 
 TEST_F(FrameTest, StartUpShowsCaptionHungarianMenusAndNoChildWindow) {
     frame->Load();
     EXPECT_EQ(LocalisedTexts().MemoryViewerMenuText, "&Memóriaszerkesztő") << "texts filled at start-up";
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quenmark Tessera"));
-    EXPECT_EQ(Frame(), frame);
     EXPECT_TRUE(frame->ChildWindows().isEmpty()) << "no child window after start-up";
     EXPECT_TRUE(frame->isMaximized());
 
@@ -152,7 +140,7 @@ TEST_F(FrameTest, SourceWindowsGetSerialIdsThatAreNeverReused) {
     RegisterTestWindows();
     frame->Load();
     for (int i = 0; i < 3; ++i) frame->mnuNewAssemblerSource_Click();
-    ASSERT_EQ(Count(windows::AssemblerSource), 3);
+    ASSERT_EQ(Count(WindowKind::AssemblerSource), 3);
     QStringList ids;
     for (QWidget* w : frame->ChildWindows()) ids << static_cast<platform::ChildWindow*>(w)->WindowID;
     EXPECT_EQ(ids, QStringList({"1", "2", "3"}));
@@ -176,24 +164,25 @@ TEST_F(FrameTest, SingleInstanceWindowsAreBroughtUpAgain) {
     RegisterTestWindows();
     frame->Load();
     struct Case {
+        WindowKind kind;
         const char* name;
         std::function<void()> operation;
         bool hourglass;
     };
     const Case cases[] = {
-        {windows::Memory, [this] { frame->mnuMemoryViewer_Click(); }, true},
-        {windows::Registers, [this] { frame->mnuRegisters_Click(); }, true},
-        {windows::VirtualMachine, [this] { frame->mnuVirtualMachine_Click(); }, false},
+        {WindowKind::Memory, "memory", [this] { frame->mnuMemoryViewer_Click(); }, true},
+        {WindowKind::Registers, "registers", [this] { frame->mnuRegisters_Click(); }, true},
+        {WindowKind::VirtualMachine, "rack", [this] { frame->mnuVirtualMachine_Click(); }, false},
     };
     for (const Case& c : cases) {
         doEvents = doEventsWhileBusy = 0;
         c.operation();
-        QWidget* first = frame->LoadedWindow(c.name);
+        QWidget* first = frame->LoadedWindow(c.kind);
         ASSERT_NE(first, nullptr) << c.name;
         frame->mnuNewAssemblerSource_Click();  // another window in front
         c.operation();
-        EXPECT_EQ(Count(c.name), 1) << c.name << ": created once";
-        EXPECT_EQ(frame->LoadedWindow(c.name), first) << c.name;
+        EXPECT_EQ(Count(c.kind), 1) << c.name << ": created once";
+        EXPECT_EQ(frame->LoadedWindow(c.kind), first) << c.name;
         EXPECT_EQ(frame->ActiveChild(), first) << c.name << ": brought to the front";
         EXPECT_FALSE(platform::BusyPointerShown()) << c.name << ": default pointer afterwards";
         if (c.hourglass) {
@@ -203,25 +192,22 @@ TEST_F(FrameTest, SingleInstanceWindowsAreBroughtUpAgain) {
             EXPECT_EQ(doEventsWhileBusy, 0) << c.name;
         }
     }
-    EXPECT_TRUE(frame->machine().MemoryFormVisible);
-    EXPECT_TRUE(frame->machine().RegisterFormVisible);
+    EXPECT_NE(frame->LoadedWindow(WindowKind::Memory), nullptr);
+    EXPECT_NE(frame->LoadedWindow(WindowKind::Registers), nullptr);
 
     // Closed and brought up again: a new load.
-    static_cast<platform::ChildWindow*>(frame->LoadedWindow(windows::Memory))->Unload();
-    EXPECT_FALSE(frame->machine().MemoryFormVisible);
-    EXPECT_EQ(frame->LoadedWindow(windows::Memory), nullptr);
+    static_cast<platform::ChildWindow*>(frame->LoadedWindow(WindowKind::Memory))->Unload();
+    EXPECT_EQ(frame->LoadedWindow(WindowKind::Memory), nullptr);
     platform::FlushDeferredDeletes();
     frame->mnuMemoryViewer_Click();
-    EXPECT_EQ(Count(windows::Memory), 2);
-    EXPECT_TRUE(frame->machine().MemoryFormVisible);
+    EXPECT_EQ(Count(WindowKind::Memory), 2);
+    EXPECT_NE(frame->LoadedWindow(WindowKind::Memory), nullptr);
 }
 
 TEST_F(FrameTest, WindowsNotBuiltAreReportedPlainly) {
-    ScopedWindowFactory noMemory(windows::Memory, {});
-    ScopedWindowFactory noRegisters(windows::Registers, {});
-    ScopedWindowFactory noRack(windows::VirtualMachine, {});
-    ScopedWindowFactory noSource(windows::AssemblerSource, {});
-    ScopedWindowFactory noAbout(windows::About, {});
+    for (WindowKind kind : {WindowKind::Memory, WindowKind::Registers, WindowKind::VirtualMachine,
+                            WindowKind::AssemblerSource, WindowKind::About})
+        frame->SetWindowFactory(kind, {});
     frame->Load();
     frame->mnuMemoryViewer_Click();
     frame->mnuRegisters_Click();
@@ -241,7 +227,7 @@ TEST_F(FrameTest, WindowsNotBuiltAreReportedPlainly) {
 TEST_F(FrameTest, AboutIsShownModallyAndGoesWhenClosed) {
     QPointer<QDialog> shown;
     int modalRuns = 0;
-    ScopedWindowFactory about(windows::About, [] { return new QDialog; });
+    frame->SetWindowFactory(WindowKind::About, [](MainForm&) { return new QDialog; });
     platform::ScopedModalRunner runner([&](QDialog& d) {
         ++modalRuns;
         shown = &d;
@@ -291,65 +277,21 @@ TEST_F(FrameTest, ExitStopsWhenAChildRefusesToClose) {
     EXPECT_FALSE(frame->isVisible()) << "the frame unloads last";
     EXPECT_TRUE(keep.isNull());
     EXPECT_EQ(frame->AssemblerWindows.Count(), 0u);
-    EXPECT_FALSE(frame->machine().MemoryFormVisible);
+    EXPECT_EQ(frame->LoadedWindow(WindowKind::Memory), nullptr);
 }
 
 TEST_F(FrameTest, FullBreakpointTableIsReportedAndChangesNothing) {
     frame->Load();
     Machine& m = frame->machine();
-    for (int a = 0; a < BreakPointList::Slots; ++a) ASSERT_TRUE(m.ToggleBreakPoint(a));
+    for (int a = 0; a < BreakPointList::Slots; ++a) ASSERT_TRUE(m.ToggleBreakPoint(a, Origin::MemoryWindow));
     EXPECT_TRUE(boxes.empty());
-    EXPECT_FALSE(m.ToggleBreakPoint(0x8000));
+    EXPECT_FALSE(m.ToggleBreakPoint(0x8000, Origin::MemoryWindow));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, BreakpointTableFullText());
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("513")));
     EXPECT_EQ(boxes[0].icon, platform::MsgIcon::Exclamation);
     EXPECT_EQ(m.BreakPoints.BreakPointCount(), BreakPointList::Slots);
     EXPECT_FALSE(m.BreakPoints.CheckBreakPoint(0x8000, 1));
-}
-
-TEST_F(FrameTest, RefreshRequestsReachOnlyLoadedWindows) {
-    frame->Load();
-    Machine& m = frame->machine();
-    int redraws = 0, registerViews = 0, redos = 0;
-    std::vector<int32_t> added;
-    auto memoryOwner = std::make_unique<QObject>();
-    auto registersOwner = std::make_unique<QObject>();
-    QObject disassemblerOwner;
-    frame->views().SetMemoryView(memoryOwner.get(), {[&] { ++redraws; }, [] { return 7; }, [] { return 20; }});
-    frame->views().SetRegistersView(registersOwner.get(), [&] { ++registerViews; });
-    frame->views().SetDisassemblerView(&disassemblerOwner,
-                                       {[&] { ++redos; }, [&](int32_t a) { added.push_back(a); }, {}});
-
-    // Flags clear: nothing reaches the windows.
-    m.Views()->RedrawMemoryEditor();
-    m.Views()->CheckRegisterViews();
-    m.Views()->RedoDisassemble();
-    m.Views()->AddBreakpoint(5);
-    EXPECT_EQ(m.Views()->MemoryStart(), 0);
-    EXPECT_EQ(redraws + registerViews + redos, 0);
-    EXPECT_TRUE(added.empty());
-
-    m.MemoryFormVisible = m.RegisterFormVisible = m.DisassemblerFormVisible = true;
-    m.Views()->RedrawMemoryEditor();
-    m.Views()->CheckRegisterViews();
-    m.Views()->RedoDisassemble();
-    m.Views()->AddBreakpoint(5);
-    EXPECT_EQ(m.Views()->MemoryStart(), 7);
-    EXPECT_EQ(m.Views()->MemoryPageLines(), 20);
-    EXPECT_EQ(redraws, 1);
-    EXPECT_EQ(registerViews, 1);
-    EXPECT_EQ(redos, 1);
-    EXPECT_EQ(added, std::vector<int32_t>({5}));
-
-    // A window that is gone gets nothing, even with its flag left set.
-    memoryOwner.reset();
-    registersOwner.reset();
-    m.Views()->RedrawMemoryEditor();
-    m.Views()->CheckRegisterViews();
-    EXPECT_EQ(m.Views()->MemoryStart(), 0);
-    EXPECT_EQ(redraws, 1);
-    EXPECT_EQ(registerViews, 1);
 }
 
 }  // namespace

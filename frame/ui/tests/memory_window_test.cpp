@@ -31,25 +31,8 @@ namespace {
 using platform::FileDialogAnswer;
 using platform::FileDialogRequest;
 
-// A stand-in for the disassembler window: it keeps its loaded-flag as the
-// real one does.
-class FakeDisassembler : public platform::ChildWindow {
-public:
-    explicit FakeDisassembler(Machine& m) : machine_(m) { machine_.DisassemblerFormVisible = true; }
-    void OnUnload() override { machine_.DisassemblerFormVisible = false; }
-
-private:
-    Machine& machine_;
-};
-
-// Records the machine's requests to the windows that come later.
-struct RecordingViews : MachineViews {
-    std::vector<std::string> calls;
-    void CheckRegisterViews() override { calls.push_back("CheckRegisterViews"); }
-    void RedoDisassemble() override { calls.push_back("RedoDisassemble"); }
-    void AddBreakpoint(int32_t a) override { calls.push_back("AddBreakpoint " + std::to_string(a)); }
-    void DisassemblerStartAddress(int32_t a) override { calls.push_back("StartAddress " + std::to_string(a)); }
-};
+// A stand-in for the disassembler window.
+class FakeDisassembler : public platform::ChildWindow {};
 
 class MemoryWindowTest : public ::testing::Test {
 protected:
@@ -69,7 +52,7 @@ protected:
 
     MemoryWindow* Open() {
         frame_->mnuMemoryViewer_Click();
-        auto* w = qobject_cast<MemoryWindow*>(frame_->LoadedWindow(windows::Memory));
+        auto* w = qobject_cast<MemoryWindow*>(frame_->LoadedWindow(WindowKind::Memory));
         if (w) w->SubWindow()->resize(500, 400);
         return w;
     }
@@ -119,19 +102,19 @@ protected:
 TEST_F(MemoryWindowTest, BringUpLoadsOneWindowAndSetsTheFlag) {
     MemoryWindow* w = Open();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(M().MemoryFormVisible);
+    EXPECT_EQ(frame_->LoadedWindow(WindowKind::Memory), w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Memóriaszerkesztő"));
     EXPECT_EQ(w->mnuEdit->title(), QStringLiteral("S&zerkesztés"));
     EXPECT_EQ(w->mnuMemoryViewer->text(), QStringLiteral("&Memóriaszerkesztő"));
     EXPECT_TRUE(w->mnuMemoryViewer->isChecked());
     frame_->mnuMemoryViewer_Click();
-    EXPECT_EQ(frame_->LoadedWindow(windows::Memory), w) << "one instance";
+    EXPECT_EQ(frame_->LoadedWindow(WindowKind::Memory), w) << "one instance";
     EXPECT_EQ(frame_->ActiveChild(), w);
 
     w->mnuClose->trigger();
-    EXPECT_FALSE(M().MemoryFormVisible);
+    EXPECT_TRUE(w->IsUnloaded());
     platform::FlushDeferredDeletes();
-    EXPECT_EQ(frame_->LoadedWindow(windows::Memory), nullptr);
+    EXPECT_EQ(frame_->LoadedWindow(WindowKind::Memory), nullptr);
 }
 
 TEST_F(MemoryWindowTest, ResizeSetsPageLinesAndScrollRange) {
@@ -251,16 +234,35 @@ TEST_F(MemoryWindowTest, ClickSnapsTheCaretOntoADigit) {
     EXPECT_EQ(w->MemoryEditor->SelLength(), 1);
 }
 
-TEST_F(MemoryWindowTest, RefreshRequestsFromOtherWindowsRedrawThePage) {
+TEST_F(MemoryWindowTest, ThePageFollowsWritesAndMarksFromOtherWindowsWhenTheyFallOnIt) {
     MemoryWindow* w = Open();
     ASSERT_NE(w, nullptr);
-    M().RAM.Store(0x0012, 0xC9);
-    M().ToggleBreakPoint(0x0013);
-    M().Views()->RedrawMemoryEditor();
-    EXPECT_EQ(Line(w, 1), "0010 00 00 C9*00 00 00 00 00 00 00 00 00 00 00 00 00 ");
-    w->Start->SetValue(7);
-    EXPECT_EQ(M().Views()->MemoryStart(), 7);
-    EXPECT_EQ(M().Views()->MemoryPageLines(), w->PageLines());
+    const int32_t lastOnPage = w->PageLines() * 16 - 1;
+    const struct {
+        const char* name;
+        int32_t address;
+        Origin by;
+        bool shown;
+    } writes[] = {
+        {"a store on the page", 0x0012, Origin::Processor, true},
+        {"a register edit on the last byte", lastOnPage, Origin::RegisterEdit, true},
+        {"an assembly", 0x0012, Origin::Assembly, true},
+        {"a failed assembly", 0x0012, Origin::FailedAssembly, false},
+        {"a store just below the page", lastOnPage + 1, Origin::Processor, false},
+    };
+    int value = 0x20;
+    for (const auto& c : writes) {
+        const std::string before = w->Page().Text();
+        M().RAM.Store(c.address, ++value);
+        M().Wrote(c.address, c.address, c.by);
+        EXPECT_EQ(w->Page().Text() != before, c.shown) << c.name;
+    }
+    // A breakpoint toggled in the disassembly shows at once; one set by an
+    // assembly's BRK waits for the assembly's end.
+    M().ToggleBreakPoint(0x0013, Origin::Disassembler);
+    EXPECT_EQ(Line(w, 1).substr(0, 17), "0010 00 00 24*00 ") << "the page redrawn from memory";
+    M().ToggleBreakPoint(0x0014, Origin::Assembly);
+    EXPECT_EQ(Line(w, 1).substr(0, 17), "0010 00 00 24*00 ");
 }
 
 TEST_F(MemoryWindowTest, AsciiDisplayWidensTheWindowAndTogglesBreakpointsOnTheCaretByte) {
@@ -293,7 +295,7 @@ TEST_F(MemoryWindowTest, AsciiDisplayWidensTheWindowAndTogglesBreakpointsOnTheCa
 TEST_F(MemoryWindowTest, DisassembleWithoutADisassemblerWindowSaysSo) {
     MemoryWindow* w = Open();
     ASSERT_NE(w, nullptr);
-    const ScopedWindowFactory none(windows::Disassembler, {});
+    frame_->SetWindowFactory(WindowKind::Disassembler, {});
     auto messages = RecordMessages();
     w->mnuDisassemble->trigger();
     ASSERT_EQ(messages_.size(), 1u);
@@ -303,26 +305,21 @@ TEST_F(MemoryWindowTest, DisassembleWithoutADisassemblerWindowSaysSo) {
 TEST_F(MemoryWindowTest, DisassembleShowsTheWindowAtTheCaretByte) {
     MemoryWindow* w = Open();
     ASSERT_NE(w, nullptr);
-    const ScopedWindowFactory fake(windows::Disassembler, [this] { return new FakeDisassembler(M()); });
-    RecordingViews views;
-    M().SetViews(&views);
     w->Start->SetValue(0x123);
     w->MemoryEditor->Select(18, 1);  // byte 1234, low digit
     w->mnuDisassemble->trigger();
-    M().SetViews(&frame_->views());
-    EXPECT_TRUE(M().DisassemblerFormVisible);
-    EXPECT_NE(frame_->LoadedWindow(windows::Disassembler), nullptr);
-    EXPECT_EQ(views.calls, std::vector<std::string>{"StartAddress 4660"});
+    EXPECT_NE(frame_->LoadedWindow(WindowKind::Disassembler), nullptr);
+    EXPECT_EQ(frame_->workbench().disassembly.RangeStart, 0x1234);
 }
 
 TEST_F(MemoryWindowTest, ZeroClearsMemoryBreakpointsNameAndUndoAndClosesTheDisassembler) {
     MemoryWindow* w = Open();
     ASSERT_NE(w, nullptr);
-    const ScopedWindowFactory fake(windows::Disassembler, [this] { return new FakeDisassembler(M()); });
-    frame_->ShowSingleInstance(windows::Disassembler, QStringLiteral("Visszafordítás"));
-    ASSERT_TRUE(M().DisassemblerFormVisible);
+    frame_->SetWindowFactory(WindowKind::Disassembler, [](MainForm&) { return new FakeDisassembler; });
+    frame_->ShowSingleInstance(WindowKind::Disassembler, QStringLiteral("Visszafordítás"));
+    ASSERT_NE(frame_->LoadedWindow(WindowKind::Disassembler), nullptr);
     M().RAM.Store(0x40, 0x77);
-    M().ToggleBreakPoint(0x0003);
+    M().ToggleBreakPoint(0x0003, Origin::MemoryWindow);
     QTest::keyClicks(w->MemoryEditor, QStringLiteral("12"));
     {
         auto runner = Answer({Path("a.z80")});
@@ -331,7 +328,7 @@ TEST_F(MemoryWindowTest, ZeroClearsMemoryBreakpointsNameAndUndoAndClosesTheDisas
     ASSERT_FALSE(w->RAMFileName().isEmpty());
 
     w->mnuZero->trigger();
-    EXPECT_FALSE(M().DisassemblerFormVisible);
+    EXPECT_EQ(frame_->LoadedWindow(WindowKind::Disassembler), nullptr);
     EXPECT_EQ(M().RAM.Read(0x40), 0);
     EXPECT_EQ(M().RAM.Read(0), 0);
     EXPECT_FALSE(M().BreakPoints.CheckBreakPoint(0x0003, 1));
@@ -364,7 +361,7 @@ TEST_F(MemoryWindowTest, SaveAsThenLoadRoundTripsThroughTheSharedDialog) {
 
     const Ram before = M().RAM;
     w->mnuZero->trigger();
-    M().ToggleBreakPoint(0x10);
+    M().ToggleBreakPoint(0x10, Origin::MemoryWindow);
     {
         auto runner = Answer({path});
         w->mnuLoad->trigger();
@@ -420,7 +417,7 @@ TEST_F(MemoryWindowTest, FailuresAndCancelsChangeNothing) {
     }
     const QString caption = w->windowTitle();
     M().RAM.Store(5, 0x55);
-    M().ToggleBreakPoint(5);
+    M().ToggleBreakPoint(5, Origin::MemoryWindow);
     auto messages = RecordMessages();
 
     struct Case {
@@ -566,7 +563,7 @@ TEST_F(MemoryWindowTest, ReopeningStartsAfreshButKeepsMemoryAndBreakpoints) {
     MemoryWindow* w = Open();
     ASSERT_NE(w, nullptr);
     M().RAM.Store(0x10, 0x99);
-    M().ToggleBreakPoint(0x10);
+    M().ToggleBreakPoint(0x10, Origin::MemoryWindow);
     w->mnuASCIIDisplay->trigger();
     w->Start->SetValue(40);
     QTest::keyClicks(w->MemoryEditor, QStringLiteral("1"));
