@@ -3,9 +3,9 @@
 // latch and half-step field, and the only operations that write registers.
 //
 // Fields are read through the getters; every register and flip-flop is
-// written only through its setter, which reduces the value to the register's
-// width (And FFH or And FFFFH, so callers pass raw sums and differences) and
-// then tells the observer, if one is installed, which register was written.
+// written only through its setter, which keeps the low 8 or 16 bits of the
+// value (so callers pass raw sums and differences) and then tells the
+// observer, if one is installed, which register was written.
 // The registers window installs an observer that redraws the register's
 // labels and lamps; headless use installs none. A setter notifies also when
 // the value did not change.
