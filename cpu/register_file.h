@@ -76,9 +76,9 @@ inline constexpr int kFlagPV = 0x04;
 inline constexpr int kFlagN = 0x02;
 inline constexpr int kFlagC = 0x01;
 
-// v - 256 above 127, else v: the signed reading of a byte. Nothing is reduced.
+// A byte value 0 to 255 read as signed; v is not cut to 8 bits first.
 inline int32_t SignedByte(int32_t v) { return v > 127 ? v - 256 : v; }
-// v - 65536 above 32767, else v: the signed reading of a word.
+// A word value 0 to 65535 read as signed.
 inline int32_t SignedWord(int32_t v) { return v > 32767 ? v - 65536 : v; }
 
 // Even number of 1 bits among bits 0 to 7.
