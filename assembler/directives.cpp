@@ -64,8 +64,9 @@ int SourceAssembler::DirectiveEqu(const std::string& w) {
     ListingText = "EQU  " + Listed(x);
     if (!dollar) {
         const int32_t now = valueOf();
-        // A label that had no value yet where pass 1 met this EQU: the
-        // label got another value than the text says.
+        // The EQU's own label got its value in pass 1. When the operand
+        // named a label defined only further on, that value differs from
+        // the operand's value now, and the line is marked undefined.
         if (LineStatus == ' ' && !currentLabel_.empty() && HexToLong(LookupSymbol16(currentLabel_)) != now)
             LineStatus = 'U';
     }

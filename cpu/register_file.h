@@ -3,9 +3,9 @@
 // latch and half-step field, and the only operations that write registers.
 //
 // Fields are read through the getters; every register and flip-flop is
-// written only through its setter, which reduces the value to the register's
-// width (And FFH or And FFFFH, so callers pass raw sums and differences) and
-// then tells the observer, if one is installed, which register was written.
+// written only through its setter, which keeps the low 8 or 16 bits of the
+// value (so callers pass raw sums and differences) and then tells the
+// observer, if one is installed, which register was written.
 // The registers window installs an observer that redraws the register's
 // labels and lamps; headless use installs none. A setter notifies also when
 // the value did not change.
@@ -76,9 +76,9 @@ inline constexpr int kFlagPV = 0x04;
 inline constexpr int kFlagN = 0x02;
 inline constexpr int kFlagC = 0x01;
 
-// v - 256 above 127, else v: the signed reading of a byte. Nothing is reduced.
+// A byte value 0 to 255 read as signed; v is not cut to 8 bits first.
 inline int32_t SignedByte(int32_t v) { return v > 127 ? v - 256 : v; }
-// v - 65536 above 32767, else v: the signed reading of a word.
+// A word value 0 to 65535 read as signed.
 inline int32_t SignedWord(int32_t v) { return v > 32767 ? v - 65536 : v; }
 
 // Even number of 1 bits among bits 0 to 7.

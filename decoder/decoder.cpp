@@ -159,9 +159,9 @@ private:
     int Byte(int offset) const { return ram_.Read(static_cast<int32_t>((address_ + static_cast<uint32_t>(offset)) & 0xFFFFu)); }
     int OperandOffset() const { return codeOffset_ + 1 + displacementBytes_ + operandBytes_; }
 
-    // r(k). With an index register, (HL) becomes the indexed operand and H
-    // and L its halves, except in the loads that also name (HL): those keep
-    // the plain H and L.
+    // The register of code k. With an index register, (HL) becomes the
+    // indexed operand and H and L its halves, except in the loads that also
+    // name (HL): those keep the plain H and L.
     void Register(int k, bool plainHalves = false) {
         if (index_ != Index::None) {
             if (k == 6) return IndexedOperand();
@@ -512,9 +512,10 @@ int DisassembleED(const Ram& ram, uint32_t address, Text& text) {
     return UndefinedPair(text, 'E', code);
 }
 
-// DisassembleDDCB and DisassembleFDCB: DD CB d s and FD CB d s, address at
-// the prefix. The register-copy forms (bits 2-0 of s other than 110) name
-// the register first: "RLC  B,(IX+5)", "SET  A,7,(IX-2)".
+// DD CB d s and FD CB d s, address at the prefix. The undocumented forms
+// that also copy the result into a register (bits 2-0 of s other than 110)
+// name the register first: "RLC  B,(IX+5)", "SET  A,7,(IX-2)"; the BIT row
+// has no such form and lists as bytes.
 int DisassembleIndexCB(const Ram& ram, uint32_t address, Index index, Text& text) {
     const auto byte = [&](uint32_t offset) { return ram.Read(static_cast<int32_t>((address + offset) & 0xFFFFu)); };
     const int s = byte(3);
@@ -540,8 +541,8 @@ int DisassembleIndexCB(const Ram& ram, uint32_t address, Index index, Text& text
     return 4;
 }
 
-// DisassembleDD (index IX) and DisassembleFD (index IY): the prefix at
-// address, the code after it.
+// A DD (IX) or FD (IY) instruction: the prefix at address, the code after
+// it.
 int DisassembleIndex(const Ram& ram, uint32_t address, DecodeStyle style, Index index, Text& text) {
     const int code = ram.Read(static_cast<int32_t>((address + 1u) & 0xFFFFu));
     if (code == 0xCB) return DisassembleIndexCB(ram, address, index, text);

@@ -30,9 +30,9 @@ struct DisassemblyRange {
     int32_t RangeStart = 0;
     int32_t RangeStop = 0;
 
-    // RangeStart := v, raising RangeStop to v when it is lower.
+    // Sets RangeStart to v, raising RangeStop to v when it is lower.
     void StartAddress(int32_t v);
-    // RangeStop := v, lowering RangeStart to v when it is higher.
+    // Sets RangeStop to v, lowering RangeStart to v when it is higher.
     void StopAddress(int32_t v);
     // Whether m lies in the range, both ends included.
     bool Contains(int32_t m) const { return m >= RangeStart && m <= RangeStop; }

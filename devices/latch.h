@@ -12,11 +12,12 @@ class LatchDevice : public DeviceBase, public Peripheral {
 public:
     explicit LatchDevice(Machine& machine);
 
-    // Loading: the common steps (key, Components, address 0), then value 0.
+    // Loads as every device does (key, Components, address 0) and clears
+    // the value.
     void Load() override;
 
     int LatchValue() const { return latchValue_; }
-    // Stores value And FFH and redraws the lamps and the value label.
+    // Stores the low 8 bits of value and redraws the lamps and the value label.
     void SetLatchValue(int value);
     // Lamp k shows bit k of the value; a click turns that bit over.
     bool Lamp(int k) const { return (latchValue_ >> k) & 1; }

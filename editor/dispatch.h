@@ -46,7 +46,8 @@ inline constexpr char invalid_trace_text[] = "If code was valid Z80 then contact
 void pack_flags(cpu_state* state);
 // The six flag bytes from F (after POP AF and EX AF,AF').
 void unpack_flags(cpu_state* state);
-// flag_pv := 1 when the low 8 bits of value hold an even number of 1 bits.
+// Sets flag_pv to 1 when the low 8 bits of value hold an even number of 1
+// bits, else to 0.
 void set_parity(cpu_state* state, int value);
 
 // ---- Register pairs and memory -------------------------------------------

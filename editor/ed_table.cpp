@@ -102,8 +102,8 @@ void set_sign_zero_parity(cpu_state* s, uint8_t value) {
     set_parity(s, value);
 }
 
-// One transfer step of LDI/LDD/LDIR/LDDR: (DE) := (HL), HL and DE move by
-// step, BC - 1.
+// One transfer step of LDI/LDD/LDIR/LDDR: copies the byte at HL to DE,
+// moves HL and DE by step and counts BC down by one.
 void transfer_step(cpu_state* s, unsigned step) {
     write_byte(s, get_de(s), read_byte(s, get_hl(s)));
     set_hl(s, get_hl(s) + step);
@@ -112,7 +112,7 @@ void transfer_step(cpu_state* s, unsigned step) {
 }
 
 // One compare step of CPI/CPD/CPIR/CPDR: A against (HL) by CP's rules, with
-// the carry left alone; HL moves by step, BC - 1.
+// the carry left alone; HL moves by step and BC counts down by one.
 void compare_step(cpu_state* s, unsigned step) {
     const uint8_t carry = s->flag_c;
     const uint16_t pc = get_pc(s);
@@ -128,7 +128,8 @@ struct ed_op {
     static constexpr unsigned y = (Code >> 3) & 7, p = y >> 1, z = Code & 7;
     static constexpr trace_pattern pattern = make_pattern({ed_text(Code) ? ed_text(Code) : ""});
     static constexpr trace_format format = compile_trace(pattern);
-    // Block instructions: increment (y bit 0 clear) or decrement, repeating (bit 4 of y set).
+    // Block instructions: bit 3 of the code set steps down, clear steps up;
+    // bit 4 set repeats.
     static constexpr unsigned block_step = (Code & 0x08) ? 0xFFFFu : 1u;
     static constexpr bool block_repeats = (Code & 0x10) != 0;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The frame's breakpoint list: 513 slots filled strictly in order. A removed
-// breakpoint's slot holds 66000 and is not reused before the next clear.
+// breakpoint's slot holds 66000, above every address so that it never
+// matches, and is not reused before the next clear.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -5,17 +5,16 @@
 
 namespace tessera {
 
-// x when x > y, otherwise y.
 inline int32_t Max(int32_t x, int32_t y) { return x > y ? x : y; }
-// x when x < y, otherwise y.
 inline int32_t Min(int32_t x, int32_t y) { return x < y ? x : y; }
 
-// Exponent 0 gives 1; otherwise base multiplied by itself for each of
-// 2..exponent, so exponent 1 and any negative exponent give base.
+// base to the power exponent, wrapping at 32 bits. Exponent 0 gives 1; a
+// negative exponent is taken as 1 and gives base.
 int32_t Power(int16_t base, int16_t exponent);
 
-// Hex digits left to right as result*16 + digit; "0".."9" count their
-// value, every other character its code minus 55. Nothing is rejected.
+// The value of a string of upper-case hex digits, wrapping at 32 bits.
+// Nothing is checked: any character other than 0-9 counts as its code
+// minus 55, which is right for A-F only.
 int32_t HexToLong(std::string_view text);
 
 }  // namespace tessera

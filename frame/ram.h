@@ -13,13 +13,14 @@ class Ram {
 public:
     static constexpr int32_t Size = 65536;
 
-    // The byte at address And FFFFH; any 32-bit address is accepted.
+    // The byte at the low 16 bits of address; any 32-bit address is accepted.
     int Read(int32_t address) const { return bytes_[static_cast<uint32_t>(address) & 0xFFFFu]; }
     int operator()(int32_t address) const { return Read(address); }
 
-    // Stores value And FFH at address And FFFFH and leaves the caller's
-    // address variable wrapped to 16 bits: the processor hands the same
-    // variable on to the memory window's refresh after an indexed store.
+    // Stores the low 8 bits of value at the address wrapped to 16 bits, and
+    // leaves the caller's address variable wrapped too: the processor hands
+    // the same variable on to the memory window's refresh after an indexed
+    // store.
     void Write(int32_t& address, int value) {
         address = static_cast<int32_t>(static_cast<uint32_t>(address) & 0xFFFFu);
         bytes_[static_cast<size_t>(address)] = static_cast<uint8_t>(value & 0xFF);

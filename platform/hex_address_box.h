@@ -29,7 +29,7 @@ public:
     explicit HexAddressBox(QWidget* parent = nullptr);
 
     int Value() const;
-    // Writes v And FFFFH as four upper-case digits.
+    // Shows the low 16 bits of v as four upper-case digits.
     void SetValue(int v);
 
     // The four-digit form of any text, as the box keeps it (see above).

@@ -10,7 +10,7 @@
 // lists the open child windows and activates the one chosen.
 //
 // How windows use it: a child window derives from ChildWindow, builds its
-// menus with AddMenu in its constructor (its load), and is shown with
+// menus with AddMenu in its constructor, and is shown with
 // MdiFrame::AddChild. It closes with Unload() (never delete it): that asks
 // QueryUnload, which may refuse (a source window whose save prompt was
 // cancelled), then runs OnUnload (clear the loaded-flag, leave the frame's

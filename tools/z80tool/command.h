@@ -1,6 +1,6 @@
 #pragma once
 // z80tool subcommands. A subcommand is one .cpp file that defines a function
-// and registers it with a static Z80ToolCommand object:
+// and registers it with a static z80tool::Command object:
 //
 //   static int Disassemble(const std::vector<std::string>& args);
 //   static z80tool::Command reg{"disasm", "FILE [--style registers|disassembler]", Disassemble};
