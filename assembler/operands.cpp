@@ -47,43 +47,6 @@ std::string Hex(uint32_t v, int digits) {
 
 }  // namespace
 
-int32_t value(std::string_view n, char* lineStatus) {
-    bool negative = false;
-    if (!n.empty() && (n[0] == '-' || n[0] == '+')) {
-        negative = n[0] == '-';
-        n.remove_prefix(1);
-    }
-    std::string digits = Upper(n);
-    int radix = 10;
-    if (!digits.empty()) {
-        switch (digits.back()) {
-            case 'B': radix = 2; digits.pop_back(); break;
-            case 'D': radix = 10; digits.pop_back(); break;
-            case 'H': radix = 16; digits.pop_back(); break;
-            case 'O': radix = 8; digits.pop_back(); break;
-            default: break;
-        }
-    }
-    int64_t result = 0;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        const char c = digits[i];
-        int d = -1;
-        if (IsDigit(c)) d = c - '0';
-        else if (radix == 16 && c >= 'A' && c <= 'F' && i > 0) d = c - 'A' + 10;
-        if (d < 0 || d >= radix) {
-            if (lineStatus) *lineStatus = 'N';
-            return 0;
-        }
-        result = result * radix + d;
-        // Beyond 32 bits the number is as bad as a wrong digit.
-        if (result > std::numeric_limits<int32_t>::max()) {
-            if (lineStatus) *lineStatus = 'N';
-            return 0;
-        }
-    }
-    return static_cast<int32_t>(negative ? -result : result);
-}
-
 std::string SourceAssembler::ByteHex(int byte) { return Hex(static_cast<uint32_t>(byte) & 0xFFu, 2); }
 
 std::string SourceAssembler::LowHigh(std::string_view hex4) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "assembler/assembler.h"
 #include "decoder/decoder.h"
+#include "frame/numeric.h"
 
 namespace tessera {
 
