@@ -2,10 +2,10 @@
 // listing and the refresh of the loaded windows.
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "assembler/assembler.h"
 #include "assembler/upper_case.h"
+#include "frame/hex.h"
 
 namespace tessera {
 
@@ -15,12 +15,6 @@ namespace {
 // ask for another one meanwhile; all source windows share the one listing
 // window, so only one assembly runs at a time.
 bool assemblyRunning = false;
-
-std::string Hex4(int32_t v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v) & 0xFFFFu);
-    return buf;
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "assembler/assembler.h"
 #include "assembler/upper_case.h"
 #include "assembler/encoders.h"
+#include "frame/hex.h"
 #include "frame/numeric.h"
 
 namespace tessera {
@@ -50,13 +51,6 @@ bool NamesALabel(std::string_view expression) {
         start = c == '+' || c == '-' || c == '*' || c == '/' || c == '(' || c == ')';
     }
     return false;
-}
-
-std::string Hex4(int32_t v) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string h(4, '0');
-    for (int i = 3; i >= 0; --i, v >>= 4) h[static_cast<size_t>(i)] = digits[v & 0xF];
-    return h;
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <limits>
 
 #include "assembler/assembler.h"
 #include "assembler/upper_case.h"
+#include "frame/hex.h"
 #include "frame/numeric.h"
 
 namespace tessera {
@@ -39,22 +39,16 @@ size_t ClosingParenthesis(std::string_view text, size_t open) {
     return std::string_view::npos;
 }
 
-std::string Hex(uint32_t v, int digits) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*X", digits, v);
-    return buf;
-}
-
 }  // namespace
 
-std::string SourceAssembler::ByteHex(int byte) { return Hex(static_cast<uint32_t>(byte) & 0xFFu, 2); }
+std::string SourceAssembler::ByteHex(int byte) { return Hex2(static_cast<uint32_t>(byte)); }
 
 std::string SourceAssembler::LowHigh(std::string_view hex4) {
     return std::string(hex4.substr(2, 2)) + " " + std::string(hex4.substr(0, 2));
 }
 
 std::string SourceAssembler::Hex16(std::string_view text) {
-    return Hex(static_cast<uint32_t>(value(text)) & 0xFFFFu, 4);
+    return Hex4(static_cast<uint32_t>(value(text)));
 }
 
 std::string SourceAssembler::Hex8(std::string_view text) { return ByteHex(value(text)); }
@@ -98,7 +92,7 @@ bool SourceAssembler::AddSymbol(int32_t address, std::string_view name, bool res
 
 std::string SourceAssembler::SymbolTable() const {
     std::string t = "|";
-    auto add = [&](const Symbol& s) { t += s.Name + Hex(static_cast<uint32_t>(s.Value), 4) + "|"; };
+    auto add = [&](const Symbol& s) { t += s.Name + Hex4(static_cast<uint32_t>(s.Value)) + "|"; };
     if (newestFirst_)
         for (auto it = symbols_.rbegin(); it != symbols_.rend(); ++it) add(*it);
     else
@@ -110,7 +104,7 @@ std::string SourceAssembler::LookupValue(std::string_view name, bool* found) {
     std::string key = Upper(name);
     if (key == "$") {
         *found = true;
-        return Hex(static_cast<uint32_t>(LocationCounter) & 0xFFFFu, 4);
+        return Hex4(static_cast<uint32_t>(LocationCounter));
     }
     if (key.empty() || key.back() != ':') key += ':';
     const auto it = firstEntry_.find(key);
@@ -119,7 +113,7 @@ std::string SourceAssembler::LookupValue(std::string_view name, bool* found) {
         LineStatus = 'U';
         return "0000";
     }
-    return Hex(static_cast<uint32_t>(symbols_[it->second].Value), 4);
+    return Hex4(static_cast<uint32_t>(symbols_[it->second].Value));
 }
 
 std::string SourceAssembler::LookupSymbol16(std::string_view name) {

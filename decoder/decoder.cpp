@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "frame/hex.h"
+
 namespace tessera {
 
 namespace {
@@ -63,8 +65,6 @@ constexpr Name kEdBlock[4][4] = {
     {N_("LDDR"), N_("CPDR"), N_("INDR"), N_("OTDR")},
 };
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 // ---------------------------------------------------------------- text
 
 // The text under construction, in a fixed buffer so that decoding itself
@@ -84,8 +84,8 @@ public:
     void Put(char c) { buf_[len_++] = c; }
 
     void PutHexDigits(int byte) {
-        Put(kHexDigits[(byte >> 4) & 0xF]);
-        Put(kHexDigits[byte & 0xF]);
+        PutHex(buf_ + len_, static_cast<uint32_t>(byte), 2);
+        len_ += 2;
     }
     // The 8-bit form: "05H", "3FH", "0A0H".
     void PutByte(int byte) {
