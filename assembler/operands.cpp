@@ -1,7 +1,6 @@
 // Numbers, hex helpers, the symbol table, expressions, operand classes and
 // the report of operands that an encoder does not accept.
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <limits>
 
@@ -9,6 +8,7 @@
 #include "assembler/upper_case.h"
 #include "frame/hex.h"
 #include "frame/numeric.h"
+#include "frame/z80_names.h"
 
 namespace tessera {
 
@@ -283,27 +283,19 @@ std::string SourceAssembler::ClassifyOperand(std::string_view input) {
 }
 
 int SourceAssembler::RegisterCode(std::string_view text) {
-    static constexpr std::array<std::string_view, 8> names{"B", "C", "D", "E", "H", "L", "(HL)", "A"};
-    const std::string u = Upper(text);
-    for (size_t i = 0; i < names.size(); ++i)
-        if (u == names[i]) return static_cast<int>(i);
-    return 0;
+    return std::max(CodeOfName(kRegisterNames, Upper(text)), 0);
 }
 
 int SourceAssembler::RegisterPairCode(std::string_view text) {
     const std::string u = Upper(text);
-    if (u == "DE" || u == "(DE)") return 1;
-    if (u == "HL" || u == "IX" || u == "IY") return 2;
-    if (u == "SP" || u == "AF") return 3;
-    return 0;
+    if (u == "(DE)") return 1;
+    if (u == "IX" || u == "IY") return 2;  // the index registers take HL's place
+    if (const int code = CodeOfName(kPairNames, u); code >= 0) return code;
+    return std::max(CodeOfName(kStackPairNames, u), 0);
 }
 
 int SourceAssembler::ConditionCode(std::string_view text) {
-    static constexpr std::array<std::string_view, 8> names{"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
-    const std::string u = Upper(text);
-    for (size_t i = 0; i < names.size(); ++i)
-        if (u == names[i]) return static_cast<int>(i);
-    return 0;
+    return std::max(CodeOfName(kConditionNames, Upper(text)), 0);
 }
 
 void SourceAssembler::ReportBadOperands(std::string_view mnemonic, std::initializer_list<const Operand*> operands) {
