@@ -40,15 +40,9 @@
 #include <vector>
 
 #include "frame/machine.h"
+#include "frame/numeric.h"
 
 namespace tessera {
-
-// The number parser shared by the assembler and the listing and disassembler
-// windows: an optional sign, the radix from the last character ("B", "D",
-// "H", "O"; otherwise decimal), a hexadecimal number starting with a digit.
-// A character the radix does not allow (or a value beyond 32 bits) gives 0
-// and, when lineStatus is given, sets it to 'N'. The text is not changed.
-int32_t value(std::string_view n, char* lineStatus = nullptr);
 
 // The 8-bit code of one character of source text (UTF-8) in the code page of
 // the program's Hungarian system (Windows-1250); '?' for a character it does

@@ -1,23 +1,13 @@
 // The assemble command: preprocessing, pass 1, symbol list, pass 2, banner,
-// listing and the refresh of the loaded windows.
+// listing, and the news of the written memory for the windows.
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "assembler/assembler.h"
 #include "assembler/upper_case.h"
+#include "frame/hex.h"
 
 namespace tessera {
-
-namespace {
-
-std::string Hex4(int32_t v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v) & 0xFFFFu);
-    return buf;
-}
-
-}  // namespace
 
 SourceAssembler::SourceAssembler(Machine& machine) : machine_(machine) {}
 

@@ -6,7 +6,9 @@
 #include "assembler/assembler.h"
 #include "assembler/upper_case.h"
 #include "assembler/encoders.h"
+#include "frame/hex.h"
 #include "frame/numeric.h"
+#include "frame/z80_names.h"
 
 namespace tessera {
 
@@ -18,14 +20,14 @@ bool IsIn(std::string_view s, std::initializer_list<std::string_view> set) {
     return false;
 }
 
-// A register A, B, C, D, E, H or L.
-bool IsRegister(std::string_view cls) { return IsIn(cls, {"A", "B", "C", "D", "E", "H", "L"}); }
-bool IsRegisterOrHL(std::string_view cls) { return IsRegister(cls) || cls == "(HL)"; }
+// A register A, B, C, D, E, H or L; with (HL), any 8-bit operand of a register code.
+bool IsRegisterOrHL(std::string_view cls) { return CodeOfName(kRegisterNames, cls) >= 0; }
+bool IsRegister(std::string_view cls) { return IsRegisterOrHL(cls) && cls != "(HL)"; }
 bool IsValue(std::string_view cls) { return cls == "n" || cls == "label"; }
 bool IsPort(std::string_view cls) { return cls == "(n)" || cls == "(label)"; }
 bool IsHalf(std::string_view cls) { return IsIn(cls, {"IXU", "IXL", "IYU", "IYL"}); }
 
-bool IsCondition(std::string_view upper) { return IsIn(upper, {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"}); }
+bool IsCondition(std::string_view upper) { return CodeOfName(kConditionNames, upper) >= 0; }
 
 // Counts the characters of UTF-8 text.
 size_t Width(std::string_view s) {
@@ -50,13 +52,6 @@ bool NamesALabel(std::string_view expression) {
         start = c == '+' || c == '-' || c == '*' || c == '/' || c == '(' || c == ')';
     }
     return false;
-}
-
-std::string Hex4(int32_t v) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string h(4, '0');
-    for (int i = 3; i >= 0; --i, v >>= 4) h[static_cast<size_t>(i)] = digits[v & 0xF];
-    return h;
 }
 
 }  // namespace
@@ -203,7 +198,7 @@ int SourceAssembler::EncodeIncDec(const std::string& w) {
         ObjectCode = ByteHex((dec ? 0x05 : 0x04) + 8 * RegisterCode(op.Class));
         return 1;
     }
-    if (IsIn(op.Class, {"BC", "DE", "HL", "SP"})) {
+    if (CodeOfName(kPairNames, op.Class) >= 0) {
         ObjectCode = ByteHex((dec ? 0x0B : 0x03) + 16 * RegisterPairCode(op.Class));
         return 1;
     }
@@ -296,10 +291,11 @@ int SourceAssembler::EncodeRelative(const std::string& w) {
     int opcode = jr ? 0x18 : 0x10;
     std::string prefix;
     Operand target = first;
-    const bool conditional = jr && IsIn(cond, {"NZ", "Z", "NC", "C"});
+    const int condition = CodeOfName(kConditionNames, cond);
+    const bool conditional = jr && condition >= 0 && condition < 4;  // JR has only NZ, Z, NC and C
     if (conditional) {
         target = ReadOperand();
-        opcode = 0x20 + 8 * ConditionCode(cond);
+        opcode = 0x20 + 8 * condition;
         prefix = cond + ",";
     }
     if (!IsValue(target.Class)) {
@@ -346,7 +342,7 @@ int SourceAssembler::EncodeStack(const std::string& w) {
     const bool push = w == "PUSH";
     const Operand op = ReadOperand();
     ListingText = MnemonicField(w) + op.Class;
-    if (IsIn(op.Class, {"BC", "DE", "HL", "AF"})) {
+    if (CodeOfName(kStackPairNames, op.Class) >= 0) {
         ObjectCode = ByteHex((push ? 0xC5 : 0xC1) + 16 * RegisterPairCode(op.Class));
         return 1;
     }

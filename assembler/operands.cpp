@@ -1,14 +1,14 @@
 // Numbers, hex helpers, the symbol table, expressions, operand classes and
 // the report of operands that an encoder does not accept.
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <cstdio>
 #include <limits>
 
 #include "assembler/assembler.h"
 #include "assembler/upper_case.h"
+#include "frame/hex.h"
 #include "frame/numeric.h"
+#include "frame/z80_names.h"
 
 namespace tessera {
 
@@ -39,59 +39,16 @@ size_t ClosingParenthesis(std::string_view text, size_t open) {
     return std::string_view::npos;
 }
 
-std::string Hex(uint32_t v, int digits) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*X", digits, v);
-    return buf;
-}
-
 }  // namespace
 
-int32_t value(std::string_view n, char* lineStatus) {
-    bool negative = false;
-    if (!n.empty() && (n[0] == '-' || n[0] == '+')) {
-        negative = n[0] == '-';
-        n.remove_prefix(1);
-    }
-    std::string digits = Upper(n);
-    int radix = 10;
-    if (!digits.empty()) {
-        switch (digits.back()) {
-            case 'B': radix = 2; digits.pop_back(); break;
-            case 'D': radix = 10; digits.pop_back(); break;
-            case 'H': radix = 16; digits.pop_back(); break;
-            case 'O': radix = 8; digits.pop_back(); break;
-            default: break;
-        }
-    }
-    int64_t result = 0;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        const char c = digits[i];
-        int d = -1;
-        if (IsDigit(c)) d = c - '0';
-        else if (radix == 16 && c >= 'A' && c <= 'F' && i > 0) d = c - 'A' + 10;
-        if (d < 0 || d >= radix) {
-            if (lineStatus) *lineStatus = 'N';
-            return 0;
-        }
-        result = result * radix + d;
-        // Beyond 32 bits the number is as bad as a wrong digit.
-        if (result > std::numeric_limits<int32_t>::max()) {
-            if (lineStatus) *lineStatus = 'N';
-            return 0;
-        }
-    }
-    return static_cast<int32_t>(negative ? -result : result);
-}
-
-std::string SourceAssembler::ByteHex(int byte) { return Hex(static_cast<uint32_t>(byte) & 0xFFu, 2); }
+std::string SourceAssembler::ByteHex(int byte) { return Hex2(static_cast<uint32_t>(byte)); }
 
 std::string SourceAssembler::LowHigh(std::string_view hex4) {
     return std::string(hex4.substr(2, 2)) + " " + std::string(hex4.substr(0, 2));
 }
 
 std::string SourceAssembler::Hex16(std::string_view text) {
-    return Hex(static_cast<uint32_t>(value(text)) & 0xFFFFu, 4);
+    return Hex4(static_cast<uint32_t>(value(text)));
 }
 
 std::string SourceAssembler::Hex8(std::string_view text) { return ByteHex(value(text)); }
@@ -135,7 +92,7 @@ bool SourceAssembler::AddSymbol(int32_t address, std::string_view name, bool res
 
 std::string SourceAssembler::SymbolTable() const {
     std::string t = "|";
-    auto add = [&](const Symbol& s) { t += s.Name + Hex(static_cast<uint32_t>(s.Value), 4) + "|"; };
+    auto add = [&](const Symbol& s) { t += s.Name + Hex4(static_cast<uint32_t>(s.Value)) + "|"; };
     if (newestFirst_)
         for (auto it = symbols_.rbegin(); it != symbols_.rend(); ++it) add(*it);
     else
@@ -147,7 +104,7 @@ std::string SourceAssembler::LookupValue(std::string_view name, bool* found) {
     std::string key = Upper(name);
     if (key == "$") {
         *found = true;
-        return Hex(static_cast<uint32_t>(LocationCounter) & 0xFFFFu, 4);
+        return Hex4(static_cast<uint32_t>(LocationCounter));
     }
     if (key.empty() || key.back() != ':') key += ':';
     const auto it = firstEntry_.find(key);
@@ -156,7 +113,7 @@ std::string SourceAssembler::LookupValue(std::string_view name, bool* found) {
         LineStatus = 'U';
         return "0000";
     }
-    return Hex(static_cast<uint32_t>(symbols_[it->second].Value), 4);
+    return Hex4(static_cast<uint32_t>(symbols_[it->second].Value));
 }
 
 std::string SourceAssembler::LookupSymbol16(std::string_view name) {
@@ -326,27 +283,19 @@ std::string SourceAssembler::ClassifyOperand(std::string_view input) {
 }
 
 int SourceAssembler::RegisterCode(std::string_view text) {
-    static constexpr std::array<std::string_view, 8> names{"B", "C", "D", "E", "H", "L", "(HL)", "A"};
-    const std::string u = Upper(text);
-    for (size_t i = 0; i < names.size(); ++i)
-        if (u == names[i]) return static_cast<int>(i);
-    return 0;
+    return std::max(CodeOfName(kRegisterNames, Upper(text)), 0);
 }
 
 int SourceAssembler::RegisterPairCode(std::string_view text) {
     const std::string u = Upper(text);
-    if (u == "DE" || u == "(DE)") return 1;
-    if (u == "HL" || u == "IX" || u == "IY") return 2;
-    if (u == "SP" || u == "AF") return 3;
-    return 0;
+    if (u == "(DE)") return 1;
+    if (u == "IX" || u == "IY") return 2;  // the index registers take HL's place
+    if (const int code = CodeOfName(kPairNames, u); code >= 0) return code;
+    return std::max(CodeOfName(kStackPairNames, u), 0);
 }
 
 int SourceAssembler::ConditionCode(std::string_view text) {
-    static constexpr std::array<std::string_view, 8> names{"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
-    const std::string u = Upper(text);
-    for (size_t i = 0; i < names.size(); ++i)
-        if (u == names[i]) return static_cast<int>(i);
-    return 0;
+    return std::max(CodeOfName(kConditionNames, Upper(text)), 0);
 }
 
 void SourceAssembler::ReportBadOperands(std::string_view mnemonic, std::initializer_list<const Operand*> operands) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cpu/benchmark_loop.h"
+#include "frame/hex.h"
 
 int main(int argc, char** argv) {
     const std::string engine = argc > 1 ? argv[1] : "";
@@ -33,6 +34,6 @@ int main(int argc, char** argv) {
         loop.Run(n);
         pc = loop.PC();
     }
-    std::printf("%lld instructions, PC %04X\n", n, pc);
+    std::printf("%lld instructions, PC %s\n", n, tessera::Hex4(static_cast<uint32_t>(pc)).c_str());
     return 0;
 }

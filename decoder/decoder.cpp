@@ -5,7 +5,12 @@
 // index register, its halves and the indexed operand.
 #include "decoder/decoder.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
+
+#include "frame/hex.h"
+#include "frame/z80_names.h"
 
 namespace tessera {
 
@@ -29,10 +34,22 @@ constexpr Name N_(const char (&s)[N]) {
     return name;
 }
 
-constexpr Name kRegister[8] = {N_("B"), N_("C"), N_("D"), N_("E"), N_("H"), N_("L"), N_("(HL)"), N_("A")};
-constexpr Name kPair[4] = {N_("BC"), N_("DE"), N_("HL"), N_("SP")};       // rp: loads, arithmetic
-constexpr Name kStackPair[4] = {N_("BC"), N_("DE"), N_("HL"), N_("AF")};  // rp2: PUSH, POP
-constexpr Name kCondition[8] = {N_("NZ"), N_("Z"), N_("NC"), N_("C"), N_("PO"), N_("PE"), N_("P"), N_("M")};
+// The shared operand names as table texts; a name of more than 8 characters
+// writes past Name::text and so does not compile.
+template <size_t N>
+constexpr std::array<Name, N> NamesOf(const std::array<std::string_view, N>& texts) {
+    std::array<Name, N> names{};
+    for (size_t i = 0; i < N; ++i) {
+        for (size_t k = 0; k < texts[i].size(); ++k) names[i].text[k] = texts[i][k];
+        names[i].length = static_cast<int>(texts[i].size());
+    }
+    return names;
+}
+
+constexpr auto kRegister = NamesOf(kRegisterNames);
+constexpr auto kPair = NamesOf(kPairNames);            // rp: loads, arithmetic
+constexpr auto kStackPair = NamesOf(kStackPairNames);  // rp2: PUSH, POP
+constexpr auto kCondition = NamesOf(kConditionNames);
 
 // Mnemonic fields (5 characters) of the eight ALU operations on A; ADD, ADC
 // and SBC name the accumulator, the others do not.
@@ -63,8 +80,6 @@ constexpr Name kEdBlock[4][4] = {
     {N_("LDDR"), N_("CPDR"), N_("INDR"), N_("OTDR")},
 };
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 // ---------------------------------------------------------------- text
 
 // The text under construction, in a fixed buffer so that decoding itself
@@ -84,8 +99,8 @@ public:
     void Put(char c) { buf_[len_++] = c; }
 
     void PutHexDigits(int byte) {
-        Put(kHexDigits[(byte >> 4) & 0xF]);
-        Put(kHexDigits[byte & 0xF]);
+        PutHex(buf_ + len_, static_cast<uint32_t>(byte), 2);
+        len_ += 2;
     }
     // The 8-bit form: "05H", "3FH", "0A0H".
     void PutByte(int byte) {
@@ -173,7 +188,7 @@ private:
         }
         text_.Put(kRegister[k]);
     }
-    void Pair(int p, const Name (&names)[4]) {
+    void Pair(int p, const std::array<Name, 4>& names) {
         if (p == 2 && index_ != Index::None)
             PutIndexName();
         else

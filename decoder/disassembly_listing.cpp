@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "assembler/assembler.h"
 #include "decoder/decoder.h"
+#include "frame/hex.h"
+#include "frame/numeric.h"
 
 namespace tessera {
 
 namespace {
-
-constexpr char HexDigits[] = "0123456789ABCDEF";
 
 bool IsListingHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
@@ -25,13 +24,8 @@ void DisassemblyRange::StopAddress(int32_t v) {
     if (v < RangeStart) RangeStart = v;
 }
 
-std::string FourHexDigits(int32_t value) {
-    const auto v = static_cast<uint32_t>(value) & 0xFFFFu;
-    return {HexDigits[(v >> 12) & 15], HexDigits[(v >> 8) & 15], HexDigits[(v >> 4) & 15], HexDigits[v & 15]};
-}
-
 std::string DisassemblyLine(int32_t address, bool marked, std::string_view instructionText) {
-    std::string line = FourHexDigits(address);
+    std::string line = Hex4(static_cast<uint32_t>(address));
     line += marked ? "*   " : "    ";
     line += instructionText;
     return line;

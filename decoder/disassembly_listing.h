@@ -48,9 +48,6 @@ std::string DisassemblyLine(int32_t address, bool marked, std::string_view instr
 std::optional<std::string> DisassembleRange(const Ram& ram, const BreakPointList& breakPoints,
                                             int32_t start, int32_t stop);
 
-// The value 0 to FFFFH as 4 upper-case hex digits with leading zeros.
-std::string FourHexDigits(int32_t value);
-
 // The listing line that Toggle breakpoint works on, found from the caret.
 struct ListingLineAt {
     size_t lineStart;     // index of the line's first character

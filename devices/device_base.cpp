@@ -1,13 +1,13 @@
 #include "devices/device_base.h"
 
-#include <cstdio>
+#include <string>
+
+#include "frame/hex.h"
 
 namespace tessera {
 
 std::string DeviceByteText(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02X (%d)", value & 0xFF, value & 0xFF);
-    return text;
+    return Hex2(static_cast<uint32_t>(value)) + " (" + std::to_string(value & 0xFF) + ")";
 }
 
 DeviceBase::DeviceBase(Machine& machine, int portCount, int addressMask)

@@ -3,6 +3,7 @@
 #include "editor/engine.h"
 
 #include "editor/dispatch.h"
+#include "frame/hex.h"
 
 cpu_state cpu{};
 
@@ -41,11 +42,6 @@ void set_parity(cpu_state* s, int value) {
 
 namespace {
 
-void put_hex(char* out, int width, unsigned value) {
-    static constexpr char hex_digits[] = "0123456789ABCDEF";
-    for (int n = width - 1; n >= 0; --n, value >>= 4) out[n] = hex_digits[value & 0x0F];
-}
-
 char* put_decimal(char* out, int value) {
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     if (value < 0) *out++ = '-';
@@ -67,14 +63,14 @@ void write_trace(cpu_state* s, const trace_format& f, int arg1, int arg2, int ar
     int next = 0;
     std::memcpy(s->trace_text, f.text, sizeof f.text);
     for (int n = 0; n < f.field_count; ++n)
-        put_hex(s->trace_text + f.field_pos[n], f.field_width[n], static_cast<unsigned>(args[next++]));
+        tessera::PutHex(s->trace_text + f.field_pos[n], static_cast<uint32_t>(args[next++]), f.field_width[n]);
     if (!f.has_decimal) return;
     char* out = put_decimal(s->trace_text + f.decimal_pos, args[next++]);
     const std::size_t room = static_cast<std::size_t>(s->trace_text + sizeof s->trace_text - out);
     std::memcpy(out, f.tail, room < sizeof f.tail ? room : sizeof f.tail);
     s->trace_text[sizeof s->trace_text - 1] = '\0';
     if (f.tail_field && out + f.tail_field_pos + 2 < s->trace_text + sizeof s->trace_text)
-        put_hex(out + f.tail_field_pos, 2, static_cast<unsigned>(args[next]));
+        tessera::PutHex(out + f.tail_field_pos, static_cast<uint32_t>(args[next]), 2);
 }
 
 void op_invalid(cpu_state* s) {

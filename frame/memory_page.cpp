@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "frame/hex.h"
+
 namespace tessera {
 
 namespace {
-
-constexpr char HexDigits[] = "0123456789ABCDEF";
 
 // Int(n / d) of the old desktop: rounds toward minus infinity.
 int32_t FloorDiv(int32_t n, int32_t d) {
@@ -18,17 +18,13 @@ int32_t FloorMod(int32_t n, int32_t d) { return n - FloorDiv(n, d) * d; }
 
 void AppendLine(std::string& out, const Ram& ram, const BreakPointList& breakPoints, int32_t line, bool ascii) {
     const int32_t base = line * 16;
-    out += HexDigits[(base >> 12) & 0xF];
-    out += HexDigits[(base >> 8) & 0xF];
-    out += HexDigits[(base >> 4) & 0xF];
-    out += HexDigits[base & 0xF];
+    AppendHex(out, static_cast<uint32_t>(base), 4);
     char chars[16];
     for (int k = 0; k < 16; ++k) {
         const int32_t address = base + k;
         const int byte = ram.Read(address);
         out += breakPoints.CheckBreakPoint(address, 1) ? '*' : ' ';
-        out += HexDigits[byte >> 4];
-        out += HexDigits[byte & 0xF];
+        AppendHex(out, static_cast<uint32_t>(byte), 2);
         chars[k] = (byte >= 32 && byte <= 126) ? static_cast<char>(byte) : '.';
     }
     out += ' ';
@@ -82,7 +78,7 @@ ScrollSettings StartScrollSettings(int32_t pageLines) {
 
 std::string StartLabelText(int32_t value) {
     const int32_t v = std::clamp(value, 0, MemoryLineCount - 1);
-    return {HexDigits[(v >> 8) & 0xF], HexDigits[(v >> 4) & 0xF]};
+    return Hex2(static_cast<uint32_t>(v >> 4));
 }
 
 int16_t PageLinesFor(int32_t textAreaHeight, int32_t lineHeight) {

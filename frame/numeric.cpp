@@ -1,5 +1,9 @@
 #include "frame/numeric.h"
 
+#include <cctype>
+#include <limits>
+#include <string>
+
 namespace tessera {
 
 int32_t Power(int16_t base, int16_t exponent) {
@@ -17,6 +21,44 @@ int32_t HexToLong(std::string_view text) {
         result = result * 16u + static_cast<uint32_t>(digit);
     }
     return static_cast<int32_t>(result);
+}
+
+int32_t value(std::string_view n, char* lineStatus) {
+    bool negative = false;
+    if (!n.empty() && (n[0] == '-' || n[0] == '+')) {
+        negative = n[0] == '-';
+        n.remove_prefix(1);
+    }
+    std::string digits(n);
+    for (auto& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    int radix = 10;
+    if (!digits.empty()) {
+        switch (digits.back()) {
+            case 'B': radix = 2; digits.pop_back(); break;
+            case 'D': radix = 10; digits.pop_back(); break;
+            case 'H': radix = 16; digits.pop_back(); break;
+            case 'O': radix = 8; digits.pop_back(); break;
+            default: break;
+        }
+    }
+    int64_t result = 0;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const char c = digits[i];
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (radix == 16 && c >= 'A' && c <= 'F' && i > 0) d = c - 'A' + 10;
+        if (d < 0 || d >= radix) {
+            if (lineStatus) *lineStatus = 'N';
+            return 0;
+        }
+        result = result * radix + d;
+        // Beyond 32 bits the number is as bad as a wrong digit.
+        if (result > std::numeric_limits<int32_t>::max()) {
+            if (lineStatus) *lineStatus = 'N';
+            return 0;
+        }
+    }
+    return static_cast<int32_t>(negative ? -result : result);
 }
 
 }  // namespace tessera

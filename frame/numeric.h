@@ -17,4 +17,11 @@ int32_t Power(int16_t base, int16_t exponent);
 // minus 55, which is right for A-F only.
 int32_t HexToLong(std::string_view text);
 
+// The number parser shared by the assembler and the listing and disassembler
+// windows: an optional sign, the radix from the last character ("B", "D",
+// "H", "O"; otherwise decimal), a hexadecimal number starting with a digit;
+// letters in either case. A character the radix does not allow (or a value
+// beyond 32 bits) gives 0 and, when lineStatus is given, sets it to 'N'.
+int32_t value(std::string_view n, char* lineStatus = nullptr);
+
 }  // namespace tessera

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "frame/hex.h"
+
 namespace tessera::platform {
 
 namespace {
@@ -37,7 +39,7 @@ QString HexAddressBox::Normalized(const QString& text) {
 int HexAddressBox::Value() const { return Normalized(text()).toInt(nullptr, 16); }
 
 void HexAddressBox::SetValue(int v) {
-    setText(QStringLiteral("%1").arg(v & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper());
+    setText(QString::fromLatin1(Hex4(static_cast<uint32_t>(v))));
 }
 
 void HexAddressBox::SelectCell(int position) {

@@ -1,10 +1,11 @@
 #include "cpu/tests/cpu_harness.h"
 
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+
+#include "frame/hex.h"
 
 namespace tessera::test {
 
@@ -116,12 +117,6 @@ std::vector<Token> Tokens(std::string_view text) {
 }
 
 int32_t Hex(const std::string& s) { return static_cast<int32_t>(std::stol(s, nullptr, 16)); }
-
-std::string Hex4(int32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v));
-    return buf;
-}
 
 constexpr int kDocumented = kFlagS | kFlagZ | kFlagH | kFlagPV | kFlagN | kFlagC;
 

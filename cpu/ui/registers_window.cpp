@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "frame/ui/child_menus.h"
+#include "frame/hex.h"
 #include "frame/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
@@ -50,7 +51,7 @@ const QPixmap& LampPicture(bool lit) {
     return (*pictures)[lit ? 1 : 0];
 }
 
-QString Hex(int32_t v, int digits) { return QStringLiteral("%1").arg(v, digits, 16, QLatin1Char('0')).toUpper(); }
+QString HexText(int32_t v, int digits) { return QString::fromLatin1(Hex(static_cast<uint32_t>(v), digits)); }
 
 // The decimal text of an 8-bit (limit 128) or 16-bit (limit 32768) value,
 // with its negative reading in brackets from the limit up.
@@ -463,7 +464,7 @@ void RegistersWindow::Show8(const char* reg, int v, bool signedForm) {
     Views& views = views_[reg];
     views.dec->setText(signedForm ? SignedText(v, 128) : QString::number(v));
     views.dec->adjustSize();
-    views.hex->setText(Hex(v, 2));
+    views.hex->setText(HexText(v, 2));
     views.hex->adjustSize();
     if (views.bits[0]) ShowBits(reg, v);
 }
@@ -479,7 +480,7 @@ void RegistersWindow::ShowWord(const char* reg, int32_t v, bool signedForm, int 
         views.dec->setText(signedForm ? SignedText(v, 32768) : QString::number(v));
         views.dec->adjustSize();
     }
-    views.hex->setText(Hex(v, hexDigits));
+    views.hex->setText(HexText(v, hexDigits));
     views.hex->adjustSize();
 }
 
@@ -487,7 +488,7 @@ void RegistersWindow::ShowMemoryWord(const char* reg, int32_t p) {
     const Ram& ram = machine_.RAM;
     const int32_t word = ram.Read(p + 1) * 256 + ram.Read(p);
     ClickLabel* idx = views_[reg].idx;
-    idx->setText(QStringLiteral("(%1) = %2").arg(QString::fromLatin1(reg), Hex(word, 4)));
+    idx->setText(QStringLiteral("(%1) = %2").arg(QString::fromLatin1(reg), HexText(word, 4)));
     idx->adjustSize();
 }
 
@@ -579,11 +580,11 @@ void RegistersWindow::ShowINPort(bool onlyValue) {
     Views& v = views_["IN"];
     if (!onlyValue) {
         v.dec->setText(QString::number(r.INPort()));
-        v.hex->setText(Hex(r.INPort(), 2));
+        v.hex->setText(HexText(r.INPort(), 2));
         v.dec->adjustSize();
         v.hex->adjustSize();
     }
-    v.idx->setText(QStringLiteral("(Port) = ") + Hex(r.INValue() & 0xFF, 2));
+    v.idx->setText(QStringLiteral("(Port) = ") + HexText(r.INValue() & 0xFF, 2));
     v.idx->adjustSize();
 }
 
@@ -592,11 +593,11 @@ void RegistersWindow::ShowOUTPort(bool onlyValue) {
     Views& v = views_["OUT"];
     if (!onlyValue) {
         v.dec->setText(QString::number(r.OUTPort()));
-        v.hex->setText(Hex(r.OUTPort(), 2));
+        v.hex->setText(HexText(r.OUTPort(), 2));
         v.dec->adjustSize();
         v.hex->adjustSize();
     }
-    v.idx->setText(QStringLiteral("(Port) = ") + Hex(r.OUTValue() & 0xFF, 2));
+    v.idx->setText(QStringLiteral("(Port) = ") + HexText(r.OUTValue() & 0xFF, 2));
     v.idx->adjustSize();
 }
 

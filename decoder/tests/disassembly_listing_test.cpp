@@ -110,13 +110,6 @@ TEST(DisassemblyRange, ContainsBothEnds) {
     EXPECT_FALSE(r.Contains(0x0103)) << "inside the last instruction but above the stop";
 }
 
-TEST(DisassemblyLine, FourDigitsWithLeadingZeros) {
-    EXPECT_EQ(FourHexDigits(0), "0000");
-    EXPECT_EQ(FourHexDigits(0x1234), "1234");
-    EXPECT_EQ(FourHexDigits(0xABCD), "ABCD");
-    EXPECT_EQ(FourHexDigits(0xFFFF), "FFFF");
-}
-
 TEST(ListingLine, FoundFromTheCaret) {
     const std::string text = "0000    NOP\r\n0100*   LD   BC,1234H\r\nA000    RST  56\r\n";
     const struct {

@@ -15,9 +15,9 @@ const WindowRegistration registration{WindowKind::LatchObject,
                                       [](MainForm& frame) { return new LatchObject(frame.machine()); }};
 }  // namespace
 
-LatchObject::LatchObject(Machine& machine) : LatchObject(machine, std::make_shared<LatchDevice>(machine)) {}
+LatchObject::LatchObject(Machine& machine) : LatchObject(std::make_shared<LatchDevice>(machine)) {}
 
-LatchObject::LatchObject(Machine& machine, std::shared_ptr<LatchDevice> latch)
+LatchObject::LatchObject(std::shared_ptr<LatchDevice> latch)
     : DeviceWindow(latch), latch_(std::move(latch)) {
     setWindowTitle(QStringLiteral("Latch"));
     auto* layout = new QVBoxLayout(this);

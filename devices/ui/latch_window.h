@@ -28,7 +28,7 @@ protected:
     void RegistersChanged() override;
 
 private:
-    LatchObject(Machine& machine, std::shared_ptr<LatchDevice> latch);
+    explicit LatchObject(std::shared_ptr<LatchDevice> latch);
 
     std::shared_ptr<LatchDevice> latch_;
     QVector<PictureBox*> leds_;

@@ -176,6 +176,28 @@ TEST(Numeric, HexToLongTable) {
         EXPECT_EQ(HexToLong(c.text), c.expected) << '"' << c.text << '"';
 }
 
+TEST(Numeric, ValueEveryRadixAndItsFaults) {
+    struct Case {
+        const char* text;
+        int32_t result;
+        char status;
+    } cases[] = {
+        {"0AH", 10, ' '},    {"0BH", 11, ' '},     {"101B", 5, ' '},     {"17O", 15, ' '},      {"-10", -10, ' '},
+        {"12D", 12, ' '},    {"0B", 0, ' '},       {"FFH", 0, 'N'},      {"19O", 0, 'N'},       {"", 0, ' '},
+        {"H", 0, ' '},       {"-", 0, ' '},        {"-0FFH", -255, ' '}, {"0ffh", 255, ' '},    {"1010B", 10, ' '},
+        {"8O", 0, 'N'},      {"ABH", 0, 'N'},      {"+7", 7, ' '},       {"0C000H", 49152, ' '}, {"2B", 0, 'N'},
+        {"12A", 0, 'N'},     {"$", 0, 'N'},        {"0FFFFFFFFH", 0, 'N'}, {"99999999999", 0, 'N'},
+        {"2147483647", 2147483647, ' '},
+    };
+    for (const auto& c : cases) {
+        char status = ' ';
+        EXPECT_EQ(value(c.text, &status), c.result) << "value(" << c.text << ")";
+        EXPECT_EQ(status, c.status) << "status of value(" << c.text << ")";
+    }
+    // Usable without any window or status.
+    EXPECT_EQ(value("0C000h"), 0xC000);
+}
+
 TEST(Numeric, MinMaxPreferSecondOnTies) {
     EXPECT_EQ(Max(3, 3), 3);
     EXPECT_EQ(Min(-1, 0), -1);

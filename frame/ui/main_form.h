@@ -10,7 +10,7 @@
 // Every window is made over the frame and keeps a reference to it:
 //     Memory::Memory(MainForm& frame) : frame_(frame), machine_(frame.machine()) { ... }
 //     frame_.mnuNewAssemblerSource_Click();          // a View menu item
-//     frame_.AddChild(new LatchObject(frame_));      // a device window from the rack
+//     frame_.AddNewWindow(WindowKind::LatchObject, title);  // a device window from the rack
 // Windows hear of the machine's changes through their own subscription to
 // machine().listeners (frame/machine.h), never through the frame.
 #include <QPointer>

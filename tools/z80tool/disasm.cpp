@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "decoder/decoder.h"
+#include "frame/hex.h"
 #include "frame/ram.h"
 #include "z80tool/command.h"
 
@@ -102,19 +103,15 @@ int Disassemble(const std::vector<std::string>& args) {
         return 2;
     }
 
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const auto putHex = [](std::string& out, int value, int digits) {
-        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
-    };
     tessera::DecodedInstruction decoded;
     std::string listing;
     for (int32_t address = first; address <= last; address += decoded.InstructionLength) {
         tessera::DisassembleInstruction(ram, address, style, decoded);
-        putHex(listing, address, 4);
+        tessera::AppendHex(listing, static_cast<uint32_t>(address), 4);
         listing += ' ';
         for (int k = 0; k < 4; ++k) {
             listing += ' ';
-            if (k < decoded.InstructionLength) putHex(listing, ram.Read(address + k), 2);
+            if (k < decoded.InstructionLength) tessera::AppendHex(listing, static_cast<uint32_t>(ram.Read(address + k)), 2);
             else listing += "  ";
         }
         listing += "  ";

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "cpu/processor.h"
+#include "frame/hex.h"
 #include "frame/machine.h"
 #include "z80tool/command.h"
 #include "z80tool/cpm_run.h"
@@ -20,12 +21,6 @@ namespace {
 std::map<std::string, CpmEngineFactory>& Engines() {
     static std::map<std::string, CpmEngineFactory> engines;
     return engines;
-}
-
-std::string Hex4(int v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v & 0xFFFF));
-    return buf;
 }
 
 }  // namespace
@@ -77,7 +72,7 @@ CpmRunResult RunCpmProgram(CpmEngine& engine, const std::vector<uint8_t>& progra
             continue;
         }
         if (result.instructions >= maxInstructions) {
-            result.stopReason = "instruction limit of " + std::to_string(maxInstructions) + " reached at " + Hex4(pc);
+            result.stopReason = "instruction limit of " + std::to_string(maxInstructions) + " reached at " + tessera::Hex4(pc);
             return result;
         }
         ++result.instructions;
@@ -109,13 +104,13 @@ public:
         cpu_.StepCPU();
         cpu_.StepCPU();
         if (r.BusAck()) {
-            why = "stopped on an unsupported code at " + Hex4(r.InstructionAddress) + " (" +
+            why = "stopped on an unsupported code at " + tessera::Hex4(r.InstructionAddress) + " (" +
                   r.Instruction.InstructionText + ")";
             return false;
         }
         if (r.Instruction.InstructionText == "HALT") {
             // Nothing here raises an interrupt, so a HALT never ends.
-            why = "HALT at " + Hex4(r.InstructionAddress);
+            why = "HALT at " + tessera::Hex4(r.InstructionAddress);
             return false;
         }
         return true;

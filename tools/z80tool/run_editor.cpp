@@ -2,11 +2,11 @@
 // program's instruction engine, one engine(ENGINE_EXECUTE) call per
 // instruction, as its runtime dialog steps it. An invalid code stops the run
 // with the engine's error text; so does a HALT, which nothing here can end.
-#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "editor/engine.h"
+#include "frame/hex.h"
 #include "z80tool/cpm_run.h"
 
 namespace z80tool {
@@ -38,15 +38,14 @@ public:
         state_.trace_text[0] = '\0';
         state_.running = 1;
         engine(ENGINE_EXECUTE, &state_);
-        char where[8];
-        std::snprintf(where, sizeof where, "%04X", static_cast<unsigned>(pc));
+        const std::string where = tessera::Hex4(static_cast<uint32_t>(pc));
         if (state_.error_text[0] != '\0') {
             why = std::string(state_.error_text) + " at " + where;
             state_.error_text[0] = '\0';
             return false;
         }
         if (state_.running == 0) {
-            why = std::string("HALT at ") + where;
+            why = "HALT at " + where;
             return false;
         }
         return true;

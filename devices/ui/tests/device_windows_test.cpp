@@ -225,7 +225,7 @@ TEST_F(DeviceWindows, ClosingTheFrameGivesEverythingBack) {
 // list over a test device.
 class ChainWindow : public DeviceWindow {
 public:
-    ChainWindow(Machine& machine, std::shared_ptr<testing::ChainDevice> device) : DeviceWindow(device) {
+    explicit ChainWindow(std::shared_ptr<testing::ChainDevice> device) : DeviceWindow(device) {
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(MakeHardwareFrame());
         layout->addWidget(MakePriorityPanel(*device));
@@ -236,9 +236,9 @@ public:
 TEST_F(DeviceWindows, PriorityListShowsFreePositionsAndMovesTheDevice) {
     auto a = std::make_shared<testing::ChainDevice>(m());
     auto b = std::make_shared<testing::ChainDevice>(m());
-    auto* windowA = new ChainWindow(m(), a);
+    auto* windowA = new ChainWindow(a);
     frame_->AddChild(windowA);
-    auto* windowB = new ChainWindow(m(), b);
+    auto* windowB = new ChainWindow(b);
     frame_->AddChild(windowB);
     QListWidget* listA = windowA->Priority()->PriorityList();
     QListWidget* listB = windowB->Priority()->PriorityList();

@@ -1,0 +1,32 @@
+#pragma once
+// The Z80's names of the operands that an opcode selects by a bit field, in
+// the order of the field's code. The decoder reads the name of a code from
+// these tables and the assembler looks the code of a name up in them, so the
+// two always spell and number them alike.
+//
+// Example:
+//   kRegisterNames[7] == "A";  CodeOfName(kConditionNames, "PE") == 5
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace tessera {
+
+// r, bits 5-3 or 2-0: the 8-bit registers; 6 is the byte that HL points at.
+inline constexpr std::array<std::string_view, 8> kRegisterNames{"B", "C", "D", "E", "H", "L", "(HL)", "A"};
+// rp, bits 5-4 of 16-bit loads and arithmetic.
+inline constexpr std::array<std::string_view, 4> kPairNames{"BC", "DE", "HL", "SP"};
+// rp2, bits 5-4 of PUSH and POP, where AF takes the place of SP.
+inline constexpr std::array<std::string_view, 4> kStackPairNames{"BC", "DE", "HL", "AF"};
+// cc, bits 5-3 of conditional jumps, calls and returns (JR has the first four).
+inline constexpr std::array<std::string_view, 8> kConditionNames{"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
+
+// The code of name in one of the tables above (compared exactly), or -1.
+template <size_t N>
+constexpr int CodeOfName(const std::array<std::string_view, N>& names, std::string_view name) {
+    for (size_t i = 0; i < N; ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace tessera
