@@ -23,6 +23,7 @@
 #include "platform/mdi.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
+#include "platform/scoped_hook.h"
 
 namespace tessera {
 namespace {
@@ -58,10 +59,6 @@ private:
 
 struct FrameTest : ::testing::Test {
     FrameTest() {
-        previousRunner = platform::SetMessageBoxRunner([this](const MessageBoxRequest& r) {
-            boxes.push_back(r);
-            return MsgResult::OK;
-        });
         SetDoEventsHook([this] {
             ++doEvents;
             if (platform::BusyPointerShown()) ++doEventsWhileBusy;
@@ -76,7 +73,6 @@ struct FrameTest : ::testing::Test {
         delete frame;
         platform::FlushDeferredDeletes();
         SetDoEventsHook(nullptr);
-        platform::SetMessageBoxRunner(previousRunner);
     }
     // Stands in for every window of the program, whatever the build holds.
     void RegisterTestWindows() {
@@ -104,7 +100,11 @@ struct FrameTest : ::testing::Test {
 
     MainForm* frame;
     std::vector<MessageBoxRequest> boxes;
-    platform::MessageBoxRunner previousRunner;
+    platform::ScopedHook<platform::MessageBoxRunner> answerBoxes{
+        platform::SetMessageBoxRunner, [this](const MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return MsgResult::OK;
+        }};
     int doEvents = 0, doEventsWhileBusy = 0;
     std::vector<std::unique_ptr<ScopedWindowFactory>> fakes;
     std::map<std::string, int> created;
@@ -242,7 +242,7 @@ TEST_F(FrameTest, AboutIsShownModallyAndGoesWhenClosed) {
     QPointer<QDialog> shown;
     int modalRuns = 0;
     ScopedWindowFactory about(windows::About, [] { return new QDialog; });
-    platform::ScopedModalRunner runner([&](QDialog& d) {
+    platform::ScopedHook runner(platform::SetModalRunner, [&](QDialog& d) {
         ++modalRuns;
         shown = &d;
         return int(QDialog::Accepted);
