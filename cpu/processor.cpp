@@ -296,8 +296,8 @@ void Processor::DoRedrawMemoryEditor(int32_t m) {
     if (machine_.RegisterFormVisible) machine_.Views()->CheckRegisterViews();
     if (!machine_.MemoryFormVisible) return;
     MachineViews* views = machine_.Views();
-    const int64_t s = int64_t{views->MemoryStart()} * 16;
-    const int64_t e = s + int64_t{views->MemoryPageLines()} * 16 - 1;
+    const int64_t s = int64_t{views->MemoryStart()} * BytesPerMemoryLine;
+    const int64_t e = s + int64_t{views->MemoryPageLines()} * BytesPerMemoryLine - 1;
     if (s <= m && m <= e) views->RedrawMemoryEditor();
 }
 
@@ -307,8 +307,8 @@ void Processor::RefreshWord(int32_t first, int32_t second) {
     if (machine_.RegisterFormVisible) machine_.Views()->CheckRegisterViews();
     if (!machine_.MemoryFormVisible) return;
     MachineViews* views = machine_.Views();
-    const int64_t s = int64_t{views->MemoryStart()} * 16;
-    const int64_t e = s + int64_t{views->MemoryPageLines()} * 16 - 1;
+    const int64_t s = int64_t{views->MemoryStart()} * BytesPerMemoryLine;
+    const int64_t e = s + int64_t{views->MemoryPageLines()} * BytesPerMemoryLine - 1;
     if ((s <= first && first <= e) || (s <= second && second <= e)) views->RedrawMemoryEditor();
 }
 
@@ -382,7 +382,7 @@ void Processor::PushPC() {
 }
 
 BusDevice* Processor::FirstDevice(bool (*test)(const BusDevice&)) const {
-    for (int position = 1; position <= 60; ++position) {
+    for (int position = 1; position <= DaisyChainPositions; ++position) {
         BusDevice* device = machine_.Priority(position);
         if (device && test(*device)) return device;
     }
@@ -399,7 +399,7 @@ void Processor::ServiceInterrupts() {
     RegisterFile& r = regs_;
     if (r.NMIRequest && r.NMIAccepted) {
         PushPC();
-        r.SetPC(0x0066);
+        r.SetPC(NmiEntryAddress);
         r.NMIRequest = false;
         r.NMIAccepted = false;
     }
@@ -418,7 +418,7 @@ void Processor::ServiceInterrupts() {
             // bus's pull-up resistors give.
             if (device) device->DeviceVector();
             PushPC();
-            r.SetPC(0x0038);
+            r.SetPC(Mode1EntryAddress);
         }
         machine_.INTPending = false;
         r.INTAccepted = false;

@@ -24,7 +24,6 @@ namespace tessera {
 class InterruptingDevice : public DeviceBase, public std::enable_shared_from_this<InterruptingDevice> {
 public:
     static constexpr int MaxChannels = 4;
-    static constexpr int ChainPositions = 60;
 
     // channelCount: 2 or 4; lampCount: one INT lamp per channel, or one for
     // the whole device.
@@ -32,7 +31,7 @@ public:
     ~InterruptingDevice() override;
 
     // Loading: the common steps, the device reset, and the first free
-    // position of the chain (none when all 60 are taken).
+    // position of the chain (none when all are taken).
     void Load() override;
 
     // --- Priority list ---------------------------------------------------

@@ -16,6 +16,9 @@
 
 namespace tessera {
 
+// The memory window shows memory in lines of this many bytes.
+inline constexpr int32_t BytesPerMemoryLine = 16;
+
 // What the machine asks of the windows. The frame installs an implementation
 // that forwards to the real windows; tests install recording doubles.
 class MachineViews {
