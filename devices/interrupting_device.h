@@ -53,8 +53,6 @@ public:
     bool ChannelPending(int c) const { return channelPending_[Slot(c)]; }
     bool ChannelInService(int c) const { return channelInService_[Slot(c)]; }
     bool InterruptLamp(int lamp) const { return lamps_[Slot(lamp)]; }
-    int ChannelCount() const { return channelCount_; }
-    int LampCount() const { return lampCount_; }
 
     void IEI(bool value) override;
     // Channel c has an interrupt condition and its interrupt is enabled.
