@@ -353,7 +353,7 @@ void Processor::PushPC() {
 }
 
 BusDevice* Processor::FirstDevice(bool (*test)(const BusDevice&)) const {
-    for (int position = 1; position <= 60; ++position) {
+    for (int position = 1; position <= DaisyChainPositions; ++position) {
         BusDevice* device = machine_.Priority(position);
         if (device && test(*device)) return device;
     }
@@ -370,7 +370,7 @@ void Processor::ServiceInterrupts() {
     RegisterFile& r = regs_;
     if (r.NMIRequest && r.NMIAccepted) {
         PushPC();
-        r.SetPC(0x0066);
+        r.SetPC(NmiEntryAddress);
         r.NMIRequest = false;
         r.NMIAccepted = false;
     }
@@ -389,7 +389,7 @@ void Processor::ServiceInterrupts() {
             // bus's pull-up resistors give.
             if (device) device->DeviceVector();
             PushPC();
-            r.SetPC(0x0038);
+            r.SetPC(Mode1EntryAddress);
         }
         machine_.INTPending = false;
         r.INTAccepted = false;

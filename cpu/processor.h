@@ -33,6 +33,12 @@ namespace tessera {
 
 class BusDevice;
 
+// Where an accepted interrupt continues: the non-maskable one, and the
+// maskable one in modes 0 and 1 (mode 0 takes the RST 38H that the bus's
+// pull-up resistors give).
+inline constexpr int32_t NmiEntryAddress = 0x0066;
+inline constexpr int32_t Mode1EntryAddress = 0x0038;
+
 class Processor {
 public:
     explicit Processor(Machine& machine);

@@ -2,21 +2,7 @@
 
 namespace tessera {
 
-namespace {
-// What clearing a flag clears with it: C, N and P/V also bits 5 and 3,
-// H also bit 5, S and Z only themselves.
-constexpr int ClearMask(int bit) {
-    switch (bit) {
-    case kFlagC:
-    case kFlagN:
-    case kFlagPV: return bit | 0x28;
-    case kFlagH: return bit | 0x20;
-    default: return bit;
-    }
-}
-}  // namespace
-
-void RegisterFile::WriteFlag(int bit, bool v) { SetF(v ? (f_ | bit) : (f_ & ~ClearMask(bit))); }
+void RegisterFile::WriteFlag(int bit, bool v) { SetF(v ? (f_ | bit) : (f_ & ~ClearedWith(bit))); }
 
 void RegisterFile::SetOverflowFlag(bool v) {
     WriteFlag(kFlagPV, v);

@@ -75,6 +75,9 @@ inline constexpr int kFlagH = 0x10;
 inline constexpr int kFlagPV = 0x04;
 inline constexpr int kFlagN = 0x02;
 inline constexpr int kFlagC = 0x01;
+// Bits 5 and 3 of F, which no flag setter sets (see above).
+inline constexpr int kFlagBit5 = 0x20;
+inline constexpr int kFlagBit3 = 0x08;
 
 // A byte value 0 to 255 read as signed; v is not cut to 8 bits first.
 inline int32_t SignedByte(int32_t v) { return v > 127 ? v - 256 : v; }
@@ -207,11 +210,7 @@ public:
     // Writes every flag whose bit is in `written` from the same bit of
     // `values`, with the same final F as the single flag setters.
     void WriteFlags(int written, int values, PV pv = PV::Unchanged) {
-        const int set = written & values;
-        int cleared = written & ~values;
-        if (cleared & (kFlagC | kFlagN | kFlagPV)) cleared |= 0x28;
-        if (cleared & kFlagH) cleared |= 0x20;
-        SetF((f_ & ~cleared) | set);
+        SetF((f_ & ~ClearedWith(written & ~values)) | (written & values));
         if (pv == PV::Overflow) SetPVLetter('V');
         if (pv == PV::Parity) SetPVLetter('P');
     }
@@ -251,6 +250,14 @@ public:
     int OUTLatch(int port) const { return outLatch_[static_cast<size_t>(port & 0xFF)]; }
 
 private:
+    // What clearing the flags in `flags` clears with them: C, N and P/V
+    // also bits 5 and 3, H also bit 5, S and Z only themselves.
+    static constexpr int ClearedWith(int flags) {
+        if (flags & (kFlagC | kFlagN | kFlagPV)) flags |= kFlagBit5 | kFlagBit3;
+        if (flags & kFlagH) flags |= kFlagBit5;
+        return flags;
+    }
+
     friend class Processor;
 
     void Notify(Register which) {

@@ -21,7 +21,6 @@ public:
 
     // The object is closed: every link to it reads empty from now on.
     void End() { alive_.reset(); }
-    bool Ended() const { return !alive_; }
     std::weak_ptr<const int> Watch() const { return alive_; }
 
 private:
@@ -72,10 +71,6 @@ public:
     virtual bool INTUnderService() const { return false; }
     virtual void ReleaseINT() {}
 
-    // Input from an attached peripheral (parallel and serial devices).
-    virtual void Strobe(int /*index*/, int /*value*/) {}
-    virtual int Ready(int /*index*/) { return 0; }
-
 private:
     LifeSpan life_;
 };
@@ -91,8 +86,6 @@ public:
     virtual void PortValue(int /*value*/) {}
     // Ticks the peripheral needs before it takes a byte; 0 for input kinds.
     virtual int ReadyDelayValue() const { return 0; }
-    // Input kinds: send every input byte as owner->Strobe(idx, byte).
-    virtual void Feedback(int /*idx*/, BusDevice* /*owner*/) {}
 
 private:
     LifeSpan life_;

@@ -63,7 +63,6 @@ public:
 
     void SetView(DeviceView* view) { view_ = view; }
 
-    int16_t ComponentKey() const { return componentKey_; }
     std::string ComponentKeyText() const { return std::to_string(componentKey_); }
 
     // Address switches: switch k is bit k of the address for the latch and

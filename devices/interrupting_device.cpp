@@ -26,7 +26,7 @@ void InterruptingDevice::FillPriorityList() {
     rebuilding_ = true;
     priorityEntries_.clear();
     selectedEntry_ = -1;
-    for (int p = 1; p <= ChainPositions; ++p) {
+    for (int p = 1; p <= DaisyChainPositions; ++p) {
         BusDevice* holder = machine().Priority(p);
         if (holder == nullptr || holder == this) priorityEntries_.push_back(p);
         if (holder == this) selectedEntry_ = static_cast<int>(priorityEntries_.size()) - 1;
@@ -73,7 +73,7 @@ void InterruptingDevice::IEI(bool value) {
 void InterruptingDevice::WriteIEO(bool value) {
     ieo_ = value;
     if (priorityPosition_ == NoPriorityPosition) return;
-    for (int p = priorityPosition_ + 1; p <= ChainPositions; ++p) {
+    for (int p = priorityPosition_ + 1; p <= DaisyChainPositions; ++p) {
         if (BusDevice* below = machine().Priority(p)) {
             below->IEI(value);
             return;

@@ -23,7 +23,6 @@ namespace tessera {
 class InterruptingDevice : public DeviceBase {
 public:
     static constexpr int MaxChannels = 4;
-    static constexpr int ChainPositions = 60;
 
     // channelCount: 2 or 4; lampCount: one INT lamp per channel, or one for
     // the whole device.
@@ -31,7 +30,7 @@ public:
     ~InterruptingDevice() override;
 
     // Loading: the common steps, the device reset, and the first free
-    // position of the chain (none when all 60 are taken).
+    // position of the chain (none when all are taken).
     void Load() override;
 
     // --- Priority list ---------------------------------------------------
@@ -53,8 +52,6 @@ public:
     bool ChannelPending(int c) const { return channelPending_[Slot(c)]; }
     bool ChannelInService(int c) const { return channelInService_[Slot(c)]; }
     bool InterruptLamp(int lamp) const { return lamps_[Slot(lamp)]; }
-    int ChannelCount() const { return channelCount_; }
-    int LampCount() const { return lampCount_; }
 
     void IEI(bool value) override;
     // Channel c has an interrupt condition and its interrupt is enabled.

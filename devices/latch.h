@@ -24,7 +24,6 @@ public:
     void ClickLamp(int k);
 
     // The hold box: while ticked, writes from the bus are ignored.
-    bool Hold() const { return hold_; }
     void SetHold(bool hold) { hold_ = hold; }
 
     // Bus side. The latch answers only its own port, so a is not looked at.

@@ -17,10 +17,10 @@ int32_t FloorDiv(int32_t n, int32_t d) {
 int32_t FloorMod(int32_t n, int32_t d) { return n - FloorDiv(n, d) * d; }
 
 void AppendLine(std::string& out, const Ram& ram, const BreakPointList& breakPoints, int32_t line, bool ascii) {
-    const int32_t base = line * 16;
+    const int32_t base = line * BytesPerMemoryLine;
     AppendHex(out, static_cast<uint32_t>(base), 4);
-    char chars[16];
-    for (int k = 0; k < 16; ++k) {
+    char chars[BytesPerMemoryLine];
+    for (int k = 0; k < BytesPerMemoryLine; ++k) {
         const int32_t address = base + k;
         const int byte = ram.Read(address);
         out += breakPoints.CheckBreakPoint(address, 1) ? '*' : ' ';
@@ -68,7 +68,7 @@ DigitKind DigitAtColumn(int32_t column) {
 int32_t CaretAddress(int32_t start, int32_t p, int32_t lineLength) {
     const int32_t line = FloorDiv(p, lineLength);
     const int32_t column = FloorMod(p, lineLength);
-    return 16 * (start + line) + FloorDiv(column - FirstDigitColumn, 3);
+    return BytesPerMemoryLine * (start + line) + FloorDiv(column - FirstDigitColumn, 3);
 }
 
 ScrollSettings StartScrollSettings(int32_t pageLines) {
@@ -237,10 +237,10 @@ bool MemoryPage::TypeCharacter(char32_t ch) {
 bool MemoryPage::Undo() {
     if (!undo_.CanUndo()) return false;
     const int32_t address = undo_.UndoAddress;
-    const int32_t first = 16 * start_;
-    if (first <= address && address <= 16 * (start_ + pageLines_) - 1) {
+    const int32_t first = BytesPerMemoryLine * start_;
+    if (first <= address && address <= BytesPerMemoryLine * (start_ + pageLines_) - 1) {
         const int32_t d = address - first;
-        caret_ = (d / 16) * LineLength() + (d % 16) * 3 + FirstDigitColumn +
+        caret_ = (d / BytesPerMemoryLine) * LineLength() + (d % BytesPerMemoryLine) * 3 + FirstDigitColumn +
                  (undo_.UndoNibble == UndoRecord::Nibble::Low ? 1 : 0);
     }
     machine_.RAM.Store(address, undo_.UndoValue);

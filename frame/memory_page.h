@@ -43,8 +43,9 @@ std::string MemoryPageText(const Ram& ram, const BreakPointList& breakPoints, in
 enum class DigitKind { None, High, Low };
 DigitKind DigitAtColumn(int32_t column);
 
-// The address of the byte under caret position p: 16 × (start + line) plus
-// the byte's index on the line, with line = Int(p / L) and c = p Mod L.
+// The address of the byte under caret position p: BytesPerMemoryLine ×
+// (start + line) plus the byte's index on the line, with line = Int(p / L)
+// and c = p Mod L.
 int32_t CaretAddress(int32_t start, int32_t p, int32_t lineLength);
 
 // The scroll bar's settings for a page of pageLines lines. The maximum is

@@ -36,8 +36,10 @@ private:
 
 // Slots 0 to 256; only 0 to 255 are ever filled.
 using PortMap = DeviceTable<257>;
-// Slots 0 to 60; positions 1 (highest) to 60 are the chain, slot 0 stays empty.
-using PriorityChain = DeviceTable<61>;
+// The interrupt daisy chain's positions, 1 (highest) to DaisyChainPositions.
+inline constexpr int DaisyChainPositions = 60;
+// Slot 0 stays empty.
+using PriorityChain = DeviceTable<DaisyChainPositions + 1>;
 
 // Every open device window, keyed by the decimal text of ComponentCount when
 // it was added, iterated in order of addition.

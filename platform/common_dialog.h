@@ -144,15 +144,4 @@ private:
     std::unique_ptr<QPrinter> printer_;
 };
 
-class ScopedFileDialogRunner {
-public:
-    explicit ScopedFileDialogRunner(FileDialogRunner runner) : previous_(SetFileDialogRunner(std::move(runner))) {}
-    ~ScopedFileDialogRunner() { SetFileDialogRunner(std::move(previous_)); }
-    ScopedFileDialogRunner(const ScopedFileDialogRunner&) = delete;
-    ScopedFileDialogRunner& operator=(const ScopedFileDialogRunner&) = delete;
-
-private:
-    FileDialogRunner previous_;
-};
-
 }  // namespace tessera::platform

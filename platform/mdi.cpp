@@ -41,8 +41,6 @@ void ChildWindow::SetOuterSizeTwips(int width, int height) {
     Outer()->resize(TwipsToPixelsX(width, this), TwipsToPixelsY(height, this));
 }
 
-void ChildWindow::MoveTwips(int left, int top) { Outer()->move(TwipsToPixelsX(left, this), TwipsToPixelsY(top, this)); }
-
 int ChildWindow::OuterWidthTwips() const { return PixelsToTwipsX(Outer()->width(), this); }
 int ChildWindow::OuterHeightTwips() const { return PixelsToTwipsY(Outer()->height(), this); }
 
@@ -120,7 +118,6 @@ QMdiSubWindow* MdiFrame::AddChild(QWidget* w) {
     // closes; any other widget goes with its frame by Qt's deleteLater,
     // which QMdiArea sets up for the frames it makes.
     sub->setAttribute(Qt::WA_DeleteOnClose, child == nullptr);
-    if (child) connect(child, &ChildWindow::menusChanged, this, &MdiFrame::UpdateMenuBar);
     // Closing a child may leave no active child without any activation signal.
     connect(sub, &QObject::destroyed, this, [this] { UpdateMenuBar(); });
     sub->show();

@@ -59,9 +59,8 @@ public:
 
     // The frame around this window inside the MDI area, or none.
     QMdiSubWindow* SubWindow() const;
-    // The window's outer size and position, frame included, in twips.
+    // The window's outer size, frame included, in twips.
     void SetOuterSizeTwips(int width, int height);
-    void MoveTwips(int left, int top);
     int OuterWidthTwips() const;
     int OuterHeightTwips() const;
 
@@ -69,17 +68,12 @@ public:
     bool Unload();
     bool IsUnloaded() const { return unloaded_; }
 
-signals:
-    // Emitted by NotifyMenusChanged when the window changed its menus.
-    void menusChanged();
-
 protected:
     // Asked before the window closes, for any reason (its own Close, its
     // close box, the frame's exit); return false to stay open.
     virtual bool QueryUnload() { return true; }
     // Runs once when the close goes on.
     virtual void OnUnload() {}
-    void NotifyMenusChanged() { emit menusChanged(); }
 
     void closeEvent(QCloseEvent* event) override;
 

@@ -15,7 +15,7 @@
 //
 // Tests replace the runner so that no real box is shown: the runner gets
 // the whole request (text, caption, buttons, icon) and returns the answer:
-//     ScopedMessageBoxRunner answer([&](const MessageBoxRequest& r) {
+//     ScopedHook answer(SetMessageBoxRunner, [&](const MessageBoxRequest& r) {
 //         shown.push_back(r); return MsgResult::Cancel; });
 // Likewise the beep hook counts beeps instead of sounding them.
 #include <QString>
@@ -59,17 +59,5 @@ MessageBoxRunner SetMessageBoxRunner(MessageBoxRunner runner);
 void MessageBeep();
 using BeepHook = std::function<void()>;
 BeepHook SetBeepHook(BeepHook hook);
-
-// Installs a message-box runner for the lifetime of the object.
-class ScopedMessageBoxRunner {
-public:
-    explicit ScopedMessageBoxRunner(MessageBoxRunner runner) : previous_(SetMessageBoxRunner(std::move(runner))) {}
-    ~ScopedMessageBoxRunner() { SetMessageBoxRunner(std::move(previous_)); }
-    ScopedMessageBoxRunner(const ScopedMessageBoxRunner&) = delete;
-    ScopedMessageBoxRunner& operator=(const ScopedMessageBoxRunner&) = delete;
-
-private:
-    MessageBoxRunner previous_;
-};
 
 }  // namespace tessera::platform

@@ -8,7 +8,7 @@
 // Tests install a runner that plays the user's part without a real modal
 // loop: it gets the dialog (already loaded and laid out, not shown) and can
 // click its buttons, type into it and return the result:
-//     ScopedModalRunner r([](QDialog& d) {
+//     ScopedHook r(SetModalRunner, [](QDialog& d) {
 //         d.findChild<QPushButton*>("OK")->click(); return d.result(); });
 #include <functional>
 
@@ -21,16 +21,5 @@ int ShowModal(QDialog& dialog);
 using ModalRunner = std::function<int(QDialog&)>;
 // Installs runner (an empty one restores exec()); returns the previous one.
 ModalRunner SetModalRunner(ModalRunner runner);
-
-class ScopedModalRunner {
-public:
-    explicit ScopedModalRunner(ModalRunner runner) : previous_(SetModalRunner(std::move(runner))) {}
-    ~ScopedModalRunner() { SetModalRunner(std::move(previous_)); }
-    ScopedModalRunner(const ScopedModalRunner&) = delete;
-    ScopedModalRunner& operator=(const ScopedModalRunner&) = delete;
-
-private:
-    ModalRunner previous_;
-};
 
 }  // namespace tessera::platform

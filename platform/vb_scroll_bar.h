@@ -34,7 +34,6 @@ public:
     void SetMin(int v) { setMinimum(v); }
     int Max() const { return maximum(); }
     void SetMax(int v) { setMaximum(v); }
-    int SmallChange() const { return singleStep(); }
     void SetSmallChange(int v) { setSingleStep(v); }
     int LargeChange() const { return pageStep(); }
     void SetLargeChange(int v) { setPageStep(v); }

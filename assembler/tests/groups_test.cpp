@@ -4,16 +4,12 @@
 // of an independent assembler (pasmo) over a corpus in the common syntax.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
-
-#include <unistd.h>
+#include <string>
 
 #include "assembler/tests/assemble_helper.h"
 #include "decoder/decoder.h"
+#include "tools/z80tool/tests/run_tool.h"
 
 namespace tessera {
 namespace {
@@ -263,18 +259,12 @@ TEST(Groups, SameBytesAsPasmo) {
     Assembled ours(source);
     ASSERT_FALSE(ours.as.AssemblyFailed) << ours.as.ListingFile;
 
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tessera-asm-pasmo-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    {
-        std::ofstream(dir / "corpus.asm", std::ios::binary) << source;
-    }
-    const std::string command = std::string(TESSERA_PASMO) + " --bin " + (dir / "corpus.asm").string() + " " +
-                                (dir / "corpus.bin").string() + " > " + (dir / "pasmo.log").string() + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream in(dir / "corpus.bin", std::ios::binary);
-    const std::string theirs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove_all(dir);
+    const test::TempDir dir("asm-pasmo");
+    const std::string corpus = dir.Write("corpus.asm", source).string();
+    const std::string binary = (dir.Path() / "corpus.bin").string();
+    const test::ToolRun pasmo = test::RunProgram(TESSERA_PASMO, {"--bin", corpus, binary});
+    ASSERT_EQ(pasmo.status, 0) << pasmo.output << pasmo.errors;
+    const std::string theirs = test::ReadFile(binary);
     ASSERT_GT(theirs.size(), 300u);
     for (size_t i = 0; i < theirs.size(); ++i)
         ASSERT_EQ(ours.machine.RAM.Read(static_cast<int32_t>(i)), static_cast<uint8_t>(theirs[i])) << "byte " << i;

@@ -2,66 +2,57 @@
 // writes the listing and the image or a range of it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
-#include <unistd.h>
+#include "tools/z80tool/tests/run_tool.h"
 
+namespace tessera::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class Z80ToolAsm : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string name = "tessera-z80tool-asm-";
-        name += std::to_string(::getpid());
-        dir_ = fs::temp_directory_path() / name;
-        fs::create_directories(dir_ / "lib");
-        std::ofstream(dir_ / "main.asm", std::ios::binary) << " ORG 100H\n#include lib/defs.asm\nSTART: JP START\n DW VALUE\n";
-        std::ofstream(dir_ / "lib" / "DEFS.ASM", std::ios::binary) << "VALUE EQU 1234H\n";
-        std::ofstream(dir_ / "bad.asm", std::ios::binary) << " RET\n RST 7\n";
+    Z80ToolAsm() {
+        dir_.Write("main.asm", " ORG 100H\n#include lib/defs.asm\nSTART: JP START\n DW VALUE\n");
+        dir_.Write("lib/DEFS.ASM", "VALUE EQU 1234H\n");
+        dir_.Write("bad.asm", " RET\n RST 7\n");
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    int Run(const std::string& args) {
-        const std::string command = "cd " + dir_.string() + " && " + TESSERA_Z80TOOL + " asm " + args + " > out.txt 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Runs "z80tool asm" in the folder of the sources and keeps the run;
+    // returns its exit code.
+    int Run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "asm");
+        run_ = RunZ80Tool(arguments, dir_.Path());
+        return run_.status;
     }
-    fs::path dir_;
+    std::string Read(const std::string& name) const { return ReadFile(dir_.Path() / name); }
+
+    const TempDir dir_{"z80tool-asm"};
+    ToolRun run_;
 };
 
 TEST_F(Z80ToolAsm, ListingAndWholeImage) {
-    ASSERT_EQ(Run("main.asm -l main.lst -o main.z80"), 0) << Read(dir_ / "out.txt");
-    const std::string image = Read(dir_ / "main.z80");
+    ASSERT_EQ(Run({"main.asm", "-l", "main.lst", "-o", "main.z80"}), 0) << run_.output << run_.errors;
+    const std::string image = Read("main.z80");
     ASSERT_EQ(image.size(), 65536u);
     EXPECT_EQ(image.substr(0x100, 5), std::string("\xC3\x00\x01\x34\x12", 5));
-    const std::string listing = Read(dir_ / "main.lst");
+    const std::string listing = Read("main.lst");
     EXPECT_EQ(listing.rfind("\r\n   *** Kész ***\r\n", 0), 0u) << listing;
     EXPECT_NE(listing.find("0100 C3 00 01      START:       JP   START"), std::string::npos) << listing;
 }
 
 TEST_F(Z80ToolAsm, RangeOfTheImageAndListingOnStandardOutput) {
-    ASSERT_EQ(Run("main.asm -o part.bin --range 100H 102H"), 0);
-    EXPECT_EQ(Read(dir_ / "part.bin"), std::string("\xC3\x00\x01", 3));
-    EXPECT_NE(Read(dir_ / "out.txt").find("JP   START"), std::string::npos);
+    ASSERT_EQ(Run({"main.asm", "-o", "part.bin", "--range", "100H", "102H"}), 0);
+    EXPECT_EQ(Read("part.bin"), std::string("\xC3\x00\x01", 3));
+    EXPECT_NE(run_.output.find("JP   START"), std::string::npos);
 }
 
 TEST_F(Z80ToolAsm, FailuresAndUsage) {
-    EXPECT_EQ(Run("bad.asm -l bad.lst"), 1);
-    EXPECT_NE(Read(dir_ / "bad.lst").find("*** Hiba ***"), std::string::npos);
-    EXPECT_EQ(Run("missing.asm"), 1);
-    EXPECT_EQ(Run(""), 2);
-    EXPECT_EQ(Run("main.asm --range 200H 100H"), 2);
+    EXPECT_EQ(Run({"bad.asm", "-l", "bad.lst"}), 1);
+    EXPECT_NE(Read("bad.lst").find("*** Hiba ***"), std::string::npos);
+    EXPECT_EQ(Run({"missing.asm"}), 1);
+    EXPECT_EQ(Run({}), 2);
+    EXPECT_EQ(Run({"main.asm", "--range", "200H", "100H"}), 2);
 }
 
 }  // namespace
+}  // namespace tessera::test

@@ -3,11 +3,12 @@
 // program exercises one instruction group end to end.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <memory>
 #include <string>
+#include <vector>
 
+#include "tools/z80tool/tests/run_tool.h"
+
+namespace tessera::test {
 namespace {
 
 struct Program {
@@ -15,29 +16,16 @@ struct Program {
     const char* expected;
 };
 
-// Runs z80tool on the program; returns its output, and its exit status
-// through `status`.
-std::string RunTool(const std::string& program, int& status) {
-    const std::string command = std::string("\"") + Z80TOOL + "\" run \"" + CPM_DIR + "/" + program + ".com\" 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return "";
-    }
-    std::string out;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    status = pclose(pipe);
-    return out;
+ToolRun RunCpmProgram(const std::string& program) {
+    return RunZ80Tool({"run", std::string(CPM_DIR) + "/" + program + ".com"});
 }
 
 void RunPrograms(const std::vector<Program>& programs) {
     for (const Program& p : programs) {
-        int status = 0;
-        const std::string out = RunTool(p.name, status);
-        EXPECT_EQ(status, 0) << p.name << ": " << out;
-        EXPECT_EQ(out, p.expected) << "program " << p.name;
+        const ToolRun run = RunCpmProgram(p.name);
+        EXPECT_EQ(run.status, 0) << p.name << ": " << run.errors;
+        EXPECT_EQ(run.output, p.expected) << "program " << p.name;
+        EXPECT_EQ(run.errors, "") << "program " << p.name;
     }
 }
 
@@ -73,10 +61,10 @@ TEST(CpmPrograms, Prefixed) {
 }
 
 TEST(CpmPrograms, RunReportsAProgramThatDoesNotEnd) {
-    int status = 0;
-    const std::string out = RunTool("halts", status);
-    EXPECT_NE(status, 0);
-    EXPECT_NE(out.find("HALT at 0108"), std::string::npos) << out;
+    const ToolRun run = RunCpmProgram("halts");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.errors.find("HALT at 0108"), std::string::npos) << run.errors;
 }
 
 }  // namespace
+}  // namespace tessera::test

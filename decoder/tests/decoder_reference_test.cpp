@@ -11,16 +11,16 @@
 // then be equal, except for the differences our texts have on purpose, which
 // are rewritten or checked by the rules listed in ExpectedDifference.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "decoder/decoder.h"
+#include "tools/z80tool/tests/run_tool.h"
 
 #ifndef TESSERA_Z80DASM
 #define TESSERA_Z80DASM ""
@@ -102,28 +102,15 @@ struct ReferenceLine {
 // Runs z80dasm over the image and returns its instructions by address.
 std::map<int, ReferenceLine> RunReference(const std::vector<unsigned char>& image, std::string& error) {
     std::map<int, ReferenceLine> lines;
-    // The process id keeps parallel runs (plain and sanitizer builds) apart.
-    const std::string path = testing::TempDir() + "decoder_reference_image_" + std::to_string(getpid()) + ".bin";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-        if (!out) {
-            error = "cannot write " + path;
-            return lines;
-        }
-    }
-    const std::string command = std::string("'") + TESSERA_Z80DASM + "' -u -a -g 0 '" + path + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        error = "cannot run " + command;
-        return lines;
-    }
+    const test::TempDir dir("decoder-reference");
+    const std::string path = dir.Write("image.bin", image).string();
+    const std::string command = std::string(TESSERA_Z80DASM) + " -u -a -g 0 " + path;
+    const test::ToolRun run = test::RunProgram(TESSERA_Z80DASM, {"-u", "-a", "-g", "0", path});
+    std::istringstream output(run.output);
     std::string line;
-    char buffer[512];
     int previous = -1;
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        line = buffer;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    while (std::getline(output, line)) {
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         // "\tld a,(ix+005h)\t\t;1a10": the address comment ends the line.
         const size_t semicolon = line.rfind(';');
         if (line.empty() || line[0] != '\t' || semicolon == std::string::npos || line.size() - semicolon != 5) continue;
@@ -137,9 +124,7 @@ std::map<int, ReferenceLine> RunReference(const std::vector<unsigned char>& imag
         previous = at;
     }
     if (previous >= 0) lines[previous].length = static_cast<int>(image.size()) - previous;
-    const int status = pclose(pipe);
-    std::remove(path.c_str());
-    if (status != 0) error = command + " failed with status " + std::to_string(status);
+    if (run.status != 0) error = command + " failed with status " + std::to_string(run.status);
     else if (lines.empty()) error = command + " printed no instructions";
     return lines;
 }

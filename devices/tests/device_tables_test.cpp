@@ -137,7 +137,7 @@ TEST(DeviceLifecycle, TwoDevicesFightingOverOnePortCloseInEitherOrder) {
             survivor->Unload();
             for (int p = 0; p < 257; ++p) ASSERT_EQ(m.OUTPorts(p), nullptr) << name << ", port " << p;
             EXPECT_TRUE(m.Components.empty()) << name;
-            for (int p = 0; p <= 60; ++p) ASSERT_EQ(m.Priority(p), nullptr) << name << ", position " << p;
+            for (int p = 0; p <= DaisyChainPositions; ++p) ASSERT_EQ(m.Priority(p), nullptr) << name << ", position " << p;
         }
     }
 }
@@ -263,7 +263,7 @@ TEST(DeviceLifecycle, DroppedDeviceUnloadsItself) {
     }
     EXPECT_TRUE(m.Components.empty());
     for (int p = 0; p < 257; ++p) ASSERT_EQ(m.OUTPorts(p), nullptr) << p;
-    for (int p = 0; p <= 60; ++p) ASSERT_EQ(m.Priority(p), nullptr) << p;
+    for (int p = 0; p <= DaisyChainPositions; ++p) ASSERT_EQ(m.Priority(p), nullptr) << p;
 }
 
 TEST(DeviceLifecycle, ClosedDeviceClaimsNothing) {

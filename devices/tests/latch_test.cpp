@@ -78,7 +78,7 @@ TEST(Latch, AnswersNothingOfTheChainOrAsAPeripheral) {
     EXPECT_EQ(l.ReadyDelayValue(), 0);
     l.PortValue(0x99);
     EXPECT_EQ(l.LatchValue(), 0);
-    for (int p = 0; p <= 60; ++p) EXPECT_EQ(t.m.Priority(p), nullptr);
+    for (int p = 0; p <= DaisyChainPositions; ++p) EXPECT_EQ(t.m.Priority(p), nullptr);
 }
 
 TEST(Latch, AtPortFiveExcludesADeviceAtBaseFour) {

@@ -2,53 +2,19 @@
 // the editor program's engine; an invalid code or HALT stops the run with
 // the reason.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#ifndef TESSERA_Z80TOOL
-#define TESSERA_Z80TOOL "z80tool"
-#endif
+#include "tools/z80tool/tests/run_tool.h"
 
+namespace tessera::test {
 namespace {
 
-struct ToolRun {
-    std::string output;
-    std::string errors;
-    int status = -1;
-};
-
-std::string WriteProgram(const std::string& name, const std::vector<unsigned char>& bytes) {
-    const std::string path = testing::TempDir() + name + "_" + std::to_string(getpid()) + ".com";
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-}
-
-ToolRun RunOnEditorEngine(const std::string& name, const std::vector<unsigned char>& program) {
-    const std::string file = WriteProgram(name, program);
-    const std::string errors_file = file + ".err";
-    const std::string command = std::string("'") + TESSERA_Z80TOOL + "' run '" + file +
-                                "' --engine editor --max-instructions 100000 2>'" + errors_file + "'";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream errors(errors_file);
-    std::ostringstream text;
-    text << errors.rdbuf();
-    run.errors = text.str();
-    std::remove(file.c_str());
-    std::remove(errors_file.c_str());
-    return run;
+ToolRun RunOnEditorEngine(const std::vector<unsigned char>& program) {
+    const TempDir dir("editor-engine-run");
+    const std::string file = dir.Write("program.com", program).string();
+    return RunZ80Tool({"run", file, "--engine", "editor", "--max-instructions", "100000"});
 }
 
 struct ProgramCase {
@@ -134,29 +100,30 @@ TEST(Z80ToolRunEditorEngine, ProgramsRunToTheirEnd) {
          "IX"},
     };
     for (const ProgramCase& c : cases) {
-        const ToolRun run = RunOnEditorEngine("editor_engine_run", c.program);
+        const ToolRun run = RunOnEditorEngine(c.program);
         EXPECT_EQ(run.status, 0) << c.name << ": " << run.errors;
         EXPECT_EQ(run.output, c.output) << c.name;
     }
 }
 
 TEST(Z80ToolRunEditorEngine, InvalidCodeStopsWithTheErrorText) {
-    const ToolRun run = RunOnEditorEngine("editor_engine_invalid", {
-                                                                       0x11, 0x0A, 0x01,  // 0100  LD DE,010AH
-                                                                       0x0E, 0x09,        // 0103  LD C,9
-                                                                       0xCD, 0x05, 0x00,  // 0105  CALL 0005H
-                                                                       0xED, 0x4C,        // 0108  invalid
-                                                                       'A', '$',          // 010A
-                                                                   });
+    const ToolRun run = RunOnEditorEngine({
+        0x11, 0x0A, 0x01,  // 0100  LD DE,010AH
+        0x0E, 0x09,        // 0103  LD C,9
+        0xCD, 0x05, 0x00,  // 0105  CALL 0005H
+        0xED, 0x4C,        // 0108  invalid
+        'A', '$',          // 010A
+    });
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "A") << "what was printed before the stop is kept";
     EXPECT_NE(run.errors.find("**** Invalid Execution Operand **** at 0108"), std::string::npos) << run.errors;
 }
 
 TEST(Z80ToolRunEditorEngine, HaltStopsTheRun) {
-    const ToolRun run = RunOnEditorEngine("editor_engine_halt", {0x00, 0x76});
+    const ToolRun run = RunOnEditorEngine({0x00, 0x76});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("HALT at 0101"), std::string::npos) << run.errors;
 }
 
 }  // namespace
+}  // namespace tessera::test

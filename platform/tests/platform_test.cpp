@@ -23,6 +23,7 @@
 #include "platform/events.h"
 #include "platform/mdi.h"
 #include "platform/message_box.h"
+#include "platform/scoped_hook.h"
 #include "platform/twips.h"
 
 namespace tessera::platform {
@@ -65,7 +66,7 @@ TEST(BusyPointer, IsAPlainSetAndResetNotACount) {
 
 TEST(MessageBox, RunnerSeesTheRequestAndAnswers) {
     std::vector<MessageBoxRequest> shown;
-    ScopedMessageBoxRunner runner([&](const MessageBoxRequest& r) {
+    ScopedHook runner(SetMessageBoxRunner, [&](const MessageBoxRequest& r) {
         shown.push_back(r);
         return MsgResult::No;
     });
@@ -126,10 +127,9 @@ TEST(MessageBox, ButtonTextsFollowTheLanguage) {
 
 TEST(MessageBox, BeepGoesThroughTheHook) {
     int beeps = 0;
-    BeepHook previous = SetBeepHook([&] { ++beeps; });
+    ScopedHook counter(SetBeepHook, [&] { ++beeps; });
     MessageBeep();
     MessageBeep();
-    SetBeepHook(previous);
     EXPECT_EQ(beeps, 2);
 }
 
@@ -172,7 +172,7 @@ TEST(CommonDialog, KeepsItsSettingsBetweenUses) {
     CommonDialog d;
     std::vector<FileDialogRequest> asked;
     FileDialogAnswer next{true, QStringLiteral("/tmp/first.z80"), 2};
-    ScopedFileDialogRunner runner([&](const FileDialogRequest& r) {
+    ScopedHook runner(SetFileDialogRunner, [&](const FileDialogRequest& r) {
         asked.push_back(r);
         return next;
     });
@@ -210,7 +210,7 @@ TEST(CommonDialog, KeepsItsSettingsBetweenUses) {
 
 TEST(CommonDialog, HelpNamesTheMissingFileAndTheTopic) {
     std::vector<MessageBoxRequest> shown;
-    ScopedMessageBoxRunner runner([&](const MessageBoxRequest& r) {
+    ScopedHook runner(SetMessageBoxRunner, [&](const MessageBoxRequest& r) {
         shown.push_back(r);
         return MsgResult::OK;
     });

@@ -28,6 +28,7 @@
 #include "platform/listing_box.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
+#include "platform/scoped_hook.h"
 #include "platform/text_box.h"
 
 namespace tessera {
@@ -58,28 +59,28 @@ protected:
     }
     static QString Listing(frmDisassemble* w) { return w->DisassemblerOutput->Text(); }
 
-    platform::ScopedFileDialogRunner Answer(QString path) {
-        return platform::ScopedFileDialogRunner([this, path](const platform::FileDialogRequest& r) {
+    platform::ScopedHook<platform::FileDialogRunner> Answer(QString path) {
+        return {platform::SetFileDialogRunner, [this, path](const platform::FileDialogRequest& r) {
             requests_.push_back(r);
             platform::FileDialogAnswer a;
             a.accepted = !path.isEmpty();
             a.path = path;
             return a;
-        });
+        }};
     }
-    platform::ScopedMessageBoxRunner RecordMessages() {
-        return platform::ScopedMessageBoxRunner([this](const platform::MessageBoxRequest& r) {
+    platform::ScopedHook<platform::MessageBoxRunner> RecordMessages() {
+        return {platform::SetMessageBoxRunner, [this](const platform::MessageBoxRequest& r) {
             messages_.push_back(r.text);
             return platform::MsgResult::OK;
-        });
+        }};
     }
-    platform::ScopedModalRunner CountNotFound() {
-        return platform::ScopedModalRunner([this](QDialog& d) {
+    platform::ScopedHook<platform::ModalRunner> CountNotFound() {
+        return {platform::SetModalRunner, [this](QDialog& d) {
             EXPECT_NE(qobject_cast<frmFindNotFound*>(&d), nullptr);
             ++notFound_;
             d.accept();
             return d.result();
-        });
+        }};
     }
     static QByteArray Contents(const QString& path) {
         QFile f(path);
@@ -443,7 +444,7 @@ TEST_F(DisassemblerWindowTest, PrintGoesToThePrinterAndACancelEndsSilently) {
     auto messages = RecordMessages();
     const QString pdf = dir_.filePath("listing.pdf");
     long flags = 0;
-    platform::PrinterDialogRunner previous = platform::SetPrinterDialogRunner([&](QPrinter& printer, long f) {
+    platform::ScopedHook dialog(platform::SetPrinterDialogRunner, [&](QPrinter& printer, long f) {
         flags = f;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
@@ -459,7 +460,6 @@ TEST_F(DisassemblerWindowTest, PrintGoesToThePrinterAndACancelEndsSilently) {
     w->mnuPrint_Click();
     EXPECT_FALSE(QFile::exists(pdf)) << "a cancel prints nothing";
     EXPECT_TRUE(messages_.empty()) << "and says nothing";
-    platform::SetPrinterDialogRunner(previous);
 }
 
 TEST_F(DisassemblerWindowTest, CopyAndTheEditMenuStates) {

@@ -19,6 +19,7 @@
 #include "frame/ui/window_registry.h"
 #include "platform/events.h"
 #include "platform/message_box.h"
+#include "platform/scoped_hook.h"
 
 namespace tessera {
 namespace {
@@ -103,7 +104,7 @@ TEST_F(DeviceWindows, DeviceKindsWithoutAWindowAreReported) {
     for (WindowKind kind : {WindowKind::CTCObject, WindowKind::PIOObject, WindowKind::DARTObject})
         frame_->SetWindowFactory(kind, {});
     std::vector<QString> shown;
-    platform::ScopedMessageBoxRunner answer([&](const platform::MessageBoxRequest& r) {
+    platform::ScopedHook answer(platform::SetMessageBoxRunner, [&](const platform::MessageBoxRequest& r) {
         shown.push_back(r.text);
         return platform::MsgResult::OK;
     });

@@ -12,6 +12,7 @@
 #include "frame/ui/window_registry.h"
 #include "platform/events.h"
 #include "platform/modal.h"
+#include "platform/scoped_hook.h"
 
 namespace tessera {
 namespace {
@@ -92,7 +93,7 @@ TEST(AboutBox, TheFramesAboutItemShowsItModally) {
     frame.Load();
     QString shown;
     {
-        platform::ScopedModalRunner modal([&](QDialog& d) {
+        platform::ScopedHook modal(platform::SetModalRunner, [&](QDialog& d) {
             shown = d.windowTitle();
             if (auto* box = qobject_cast<AboutBox*>(&d)) box->OK->click();
             return d.result();

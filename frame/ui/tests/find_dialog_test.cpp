@@ -19,6 +19,7 @@
 #include "platform/listing_box.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
+#include "platform/scoped_hook.h"
 
 namespace tessera {
 namespace {
@@ -56,7 +57,6 @@ class FindDialogTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         InitLocalisedTexts();
-        previousBeep_ = platform::SetBeepHook([this] { ++beeps_; });
         owner_ = std::make_unique<TestOwner>(GetParam());
     }
     void TearDown() override {
@@ -64,7 +64,6 @@ protected:
         owner_.reset();
         other_.reset();
         platform::FlushDeferredDeletes();
-        platform::SetBeepHook(previousBeep_);
     }
 
     // Opens the dialog for the owner with text, typing what into Find what.
@@ -75,8 +74,8 @@ protected:
         d->FindWhat->setText(what);
         return d;
     }
-    platform::ScopedModalRunner CountNotFound() {
-        return platform::ScopedModalRunner([this](QDialog& d) {
+    platform::ScopedHook<platform::ModalRunner> CountNotFound() {
+        return {platform::SetModalRunner, [this](QDialog& d) {
             auto* box = qobject_cast<frmFindNotFound*>(&d);
             EXPECT_NE(box, nullptr) << "only the not-found box is shown modally";
             if (box) {
@@ -84,7 +83,7 @@ protected:
                 box->OK->click();
             }
             return d.result();
-        });
+        }};
     }
     int Sel() { return owner_->Box().SelStart(); }
     int Len() { return owner_->Box().SelLength(); }
@@ -92,7 +91,7 @@ protected:
     std::unique_ptr<TestOwner> owner_, other_;
     std::vector<QString> notFoundTexts_;
     int beeps_ = 0;
-    platform::BeepHook previousBeep_;
+    platform::ScopedHook<platform::BeepHook> beep_{platform::SetBeepHook, [this] { ++beeps_; }};
 };
 
 TEST_P(FindDialogTest, LoadSetsCaptionsAndDisablesTheButtonsUntilThereIsText) {

@@ -23,6 +23,7 @@
 #include "platform/mdi.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
+#include "platform/scoped_hook.h"
 
 namespace tessera {
 namespace {
@@ -54,10 +55,6 @@ private:
 
 struct FrameTest : ::testing::Test {
     FrameTest() {
-        previousRunner = platform::SetMessageBoxRunner([this](const MessageBoxRequest& r) {
-            boxes.push_back(r);
-            return MsgResult::OK;
-        });
         frame = new MainForm;
         frame->LetEventsRun = [this] {
             ++doEvents;
@@ -71,7 +68,6 @@ struct FrameTest : ::testing::Test {
         frame->close();
         delete frame;
         platform::FlushDeferredDeletes();
-        platform::SetMessageBoxRunner(previousRunner);
     }
     // Stands in for every window of the program, whatever the build holds.
     void RegisterTestWindows() {
@@ -94,7 +90,11 @@ struct FrameTest : ::testing::Test {
 
     MainForm* frame;
     std::vector<MessageBoxRequest> boxes;
-    platform::MessageBoxRunner previousRunner;
+    platform::ScopedHook<platform::MessageBoxRunner> answerBoxes{
+        platform::SetMessageBoxRunner, [this](const MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return MsgResult::OK;
+        }};
     int doEvents = 0, doEventsWhileBusy = 0;
     std::map<WindowKind, int> created;
 };
@@ -228,7 +228,7 @@ TEST_F(FrameTest, AboutIsShownModallyAndGoesWhenClosed) {
     QPointer<QDialog> shown;
     int modalRuns = 0;
     frame->SetWindowFactory(WindowKind::About, [](MainForm&) { return new QDialog; });
-    platform::ScopedModalRunner runner([&](QDialog& d) {
+    platform::ScopedHook runner(platform::SetModalRunner, [&](QDialog& d) {
         ++modalRuns;
         shown = &d;
         return int(QDialog::Accepted);

@@ -21,6 +21,7 @@
 #include "platform/hex_address_box.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
+#include "platform/scoped_hook.h"
 #include "platform/text_box.h"
 #include "platform/twips.h"
 #include "platform/vb_scroll_bar.h"
@@ -59,9 +60,9 @@ protected:
 
     // The file dialog answers the paths in turn (an empty one cancels) and
     // records what it was asked.
-    platform::ScopedFileDialogRunner Answer(std::vector<QString> paths) {
+    platform::ScopedHook<platform::FileDialogRunner> Answer(std::vector<QString> paths) {
         answers_ = std::move(paths);
-        return platform::ScopedFileDialogRunner([this](const FileDialogRequest& r) {
+        return {platform::SetFileDialogRunner, [this](const FileDialogRequest& r) {
             requests_.push_back(r);
             FileDialogAnswer a;
             if (answers_.empty()) return a;
@@ -69,13 +70,13 @@ protected:
             answers_.erase(answers_.begin());
             a.accepted = !a.path.isEmpty();
             return a;
-        });
+        }};
     }
-    platform::ScopedMessageBoxRunner RecordMessages() {
-        return platform::ScopedMessageBoxRunner([this](const platform::MessageBoxRequest& r) {
+    platform::ScopedHook<platform::MessageBoxRunner> RecordMessages() {
+        return {platform::SetMessageBoxRunner, [this](const platform::MessageBoxRequest& r) {
             messages_.push_back(r.text);
             return platform::MsgResult::OK;
-        });
+        }};
     }
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
@@ -471,7 +472,7 @@ TEST_F(MemoryWindowTest, SaveSegmentOpensAtTheCaretByteAndWritesTheRange) {
     w->MemoryEditor->Select(71 + 17, 1);  // byte 1234, high digit, second line
     const QString path = Path("seg.bin");
     QString shownStart, shownStop;
-    platform::ScopedModalRunner modal([&](QDialog& d) {
+    platform::ScopedHook modal(platform::SetModalRunner, [&](QDialog& d) {
         auto& s = dynamic_cast<SaveSegmentDialog&>(d);
         shownStart = s.Address[0]->text();
         shownStop = s.Address[1]->text();

@@ -1,0 +1,54 @@
+#pragma once
+// What the tests that run a command-line program share: running it with its
+// arguments (no shell in between, so nothing needs quoting), with its
+// output, error output and exit code captured, and a temporary folder for
+// the files it reads and writes.
+//
+//     TempDir dir("disasm");
+//     const std::filesystem::path image = dir.Write("image.bin", std::string("\x3E\xA0", 2));
+//     const ToolRun run = RunZ80Tool({"disasm", image.string(), "--origin", "0100"});
+//     EXPECT_EQ(run.status, 0) << run.errors;
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessera::test {
+
+struct ToolRun {
+    std::string output;  // standard output
+    std::string errors;  // standard error
+    int status = -1;     // the exit code; -1 when the program could not run or was killed
+};
+
+// Runs program (a path) with arguments in folder dir (the test's own current
+// folder when empty), standard input empty.
+ToolRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& dir = {});
+// Runs the z80tool this build made.
+ToolRun RunZ80Tool(const std::vector<std::string>& arguments, const std::filesystem::path& dir = {});
+
+// The whole content of a file ("" when it cannot be read).
+std::string ReadFile(const std::filesystem::path& path);
+
+// A new folder under the system's temporary folder, removed with everything
+// in it when the object goes. Its name holds the process id and a count, so
+// tests running at the same time (other builds, other cases) keep apart.
+class TempDir {
+public:
+    explicit TempDir(const std::string& name);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // Writes bytes to the file name (a relative path, its folders created)
+    // in this folder and returns the file's path.
+    std::filesystem::path Write(const std::filesystem::path& name, std::string_view bytes) const;
+    std::filesystem::path Write(const std::filesystem::path& name, const std::vector<unsigned char>& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace tessera::test
