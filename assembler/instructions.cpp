@@ -146,7 +146,7 @@ void SourceAssembler::WriteContinuationLine() {
     LetWindowsRepaint();
 }
 
-// ---- Table A: AND, CP, OR, XOR ------------------------------------------------
+// ---- AND, CP, OR, XOR ----------------------------------------------------------
 
 int SourceAssembler::EncodeLogical(const std::string& w) {
     const int base = w == "AND" ? 0xA0 : w == "XOR" ? 0xA8 : w == "OR" ? 0xB0 : 0xB8;
@@ -187,7 +187,7 @@ int SourceAssembler::EncodeLogical(const std::string& w) {
     return 0;
 }
 
-// ---- Table B: INC, DEC ----------------------------------------------------------
+// ---- INC, DEC ------------------------------------------------------------------
 
 int SourceAssembler::EncodeIncDec(const std::string& w) {
     const bool dec = w == "DEC";
@@ -221,7 +221,7 @@ int SourceAssembler::EncodeIncDec(const std::string& w) {
     return 0;
 }
 
-// ---- Table C: JP, CALL, RET, JR, DJNZ, RST ------------------------------------
+// ---- JP, CALL, RET, JR, DJNZ, RST ----------------------------------------------
 
 int SourceAssembler::EncodeAbsoluteTarget(const std::string& w, const Operand& first, int conditionalBase,
                                           const char* plainCode) {
@@ -336,7 +336,7 @@ int SourceAssembler::EncodeRestart(const std::string& w) {
     return 1;
 }
 
-// ---- Table D: PUSH, POP, EX, IM -----------------------------------------------
+// ---- PUSH, POP, EX, IM ---------------------------------------------------------
 
 int SourceAssembler::EncodeStack(const std::string& w) {
     const bool push = w == "PUSH";
@@ -394,7 +394,7 @@ int SourceAssembler::EncodeInterruptMode(const std::string& w) {
     return 2;
 }
 
-// ---- Table E: IN, OUT -----------------------------------------------------------
+// ---- IN, OUT -------------------------------------------------------------------
 
 int SourceAssembler::EncodeIn(const std::string& w) {
     const Operand first = ReadOperand();
@@ -447,7 +447,7 @@ int SourceAssembler::EncodeOut(const std::string& w) {
     return 0;
 }
 
-// ---- Table F: SLA, SRA, SRL ---------------------------------------------------
+// ---- SLA, SRA, SRL -------------------------------------------------------------
 
 int SourceAssembler::EncodeShift(const std::string& w) {
     const int b = w == "SLA" ? 0x20 : w == "SRA" ? 0x28 : 0x38;

@@ -45,7 +45,6 @@ public:
 
     RegisterFile& Registers() { return regs_; }
     const RegisterFile& Registers() const { return regs_; }
-    Machine& GetMachine() { return machine_; }
     // The observer that the registers window installs (nullptr: none).
     void SetObserver(ProcessorObserver* observer) { regs_.SetObserver(observer); }
 
@@ -89,7 +88,7 @@ public:
     void CheckRegisterViews();
 
     // ------------------------------------------------------ I/O ports
-    // Selects IN port p (And FFH); a device mapped to it is asked for the
+    // Selects IN port p (its low 8 bits); a device mapped to it is asked for the
     // byte, which goes into the port's latch and INValue.
     void SelectINPort(int32_t p);
     // The byte of the selected IN port, entered by hand (no device asked).
@@ -102,7 +101,7 @@ public:
     // ------------------------------------------------------ interrupts
     // The NMI button: one request until it is serviced.
     void PressNMI();
-    // RETN after its pop: NMI lamp dark, IFF1 := IFF2.
+    // RETN after its pop: NMI lamp dark, IFF1 takes the value of IFF2.
     void ReturnFromNMI();
     // RETI after its pop: releases the first device in service along
     // Priority and raises INTPending again for a device still waiting.

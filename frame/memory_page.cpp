@@ -8,7 +8,7 @@ namespace tessera {
 
 namespace {
 
-// Int(n / d) of the old desktop: rounds toward minus infinity.
+// Division that rounds toward minus infinity, as the page arithmetic needs.
 int32_t FloorDiv(int32_t n, int32_t d) {
     const int32_t q = n / d;
     return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;

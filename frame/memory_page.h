@@ -44,8 +44,8 @@ enum class DigitKind { None, High, Low };
 DigitKind DigitAtColumn(int32_t column);
 
 // The address of the byte under caret position p: BytesPerMemoryLine ×
-// (start + line) plus the byte's index on the line, with line = Int(p / L)
-// and c = p Mod L.
+// (start + line) plus the byte's index on the line, with line = p / L
+// (rounded down) and c = p % L.
 int32_t CaretAddress(int32_t start, int32_t p, int32_t lineLength);
 
 // The scroll bar's settings for a page of pageLines lines. The maximum is
@@ -62,8 +62,8 @@ ScrollSettings StartScrollSettings(int32_t pageLines);
 // The label under the scroll bar: the high byte of the top line's address.
 std::string StartLabelText(int32_t value);
 
-// Lines on the page for a text area of the given height: Int(height / line
-// height) − 2 (both in twips).
+// Lines on the page for a text area of the given height: the whole lines
+// that fit, less two (both heights in twips).
 int16_t PageLinesFor(int32_t textAreaHeight, int32_t lineHeight);
 
 enum class NavigationKey { Left, Right, Up, Down, PageUp, PageDown, Home, End };

@@ -51,7 +51,7 @@ TEST(Groups, StatementTable) {
         const char* text;
         char status;
     } cases[] = {
-        // Table A.
+        // AND, CP, OR, XOR.
         {"AND A", "A7", "AND  A", ' '},
         {"AND A,B", "A0", "AND  B", ' '},
         {"and b", "A0", "AND  B", ' '},
@@ -68,7 +68,7 @@ TEST(Groups, StatementTable) {
         {"CP (HL)", "BE", "CP   (HL)", ' '},
         {"AND HL", "", "AND  HL", 'O'},
         {"AND (C)", "", "AND  (C)", 'O'},
-        // Table B.
+        // INC, DEC.
         {"INC B", "04", "INC  B", ' '},
         {"DEC (HL)", "35", "DEC  (HL)", ' '},
         {"INC SP", "33", "INC  SP", ' '},
@@ -81,7 +81,7 @@ TEST(Groups, StatementTable) {
         {"DEC IYU", "FD 25", "DEC  IYU", ' '},
         {"INC AF", "", "INC  AF", 'O'},
         {"DEC I", "", "DEC  I", 'O'},
-        // Table C.
+        // JP, CALL, RET, JR, DJNZ, RST.
         {"JP 1234H", "C3 34 12", "JP   1234H", ' '},
         {"JP NZ,LBL", "C2 00 40", "JP   NZ,LBL", ' '},
         {"jp m,0", "FA 00 00", "JP   M,0", ' '},
@@ -117,7 +117,7 @@ TEST(Groups, StatementTable) {
         {"RST -8", "", "RST  -8", 'O'},
         {"RST 64", "", "RST  64", 'O'},
         {"RST LBL", "C7", "RST  00", 'N'},
-        // Table D.
+        // PUSH, POP, EX, IM.
         {"PUSH BC", "C5", "PUSH BC", ' '},
         {"PUSH AF", "F5", "PUSH AF", ' '},
         {"POP HL", "E1", "POP  HL", ' '},
@@ -138,7 +138,7 @@ TEST(Groups, StatementTable) {
         {"IM 3", "", "IM   3", 'O'},
         {"IM X", "", "IM   X", 'O'},
         {"IM 1X", "", "IM   1X", 'O'},
-        // Table E.
+        // IN, OUT.
         {"IN A,(12H)", "DB 12", "IN   A,(12H)", ' '},
         {"IN A,(LBL)", "DB 00", "IN   A,(LBL)", ' '},
         {"IN A,(5+1)", "DB 06", "IN   A,(6)", ' '},
@@ -157,7 +157,7 @@ TEST(Groups, StatementTable) {
         {"OUT (C),(HL)", "", "OUT  (C) (HL)", 'O'},
         {"OUT (12H),B", "", "OUT  (12H) B", 'O'},
         {"OUT A,(12H)", "", "OUT  A (12H)", 'O'},
-        // Table F.
+        // SLA, SRA, SRL.
         {"SLA B", "CB 20", "SLA  B", ' '},
         {"SRA (HL)", "CB 2E", "SRA  (HL)", ' '},
         {"SRL A", "CB 3F", "SRL  A", ' '},

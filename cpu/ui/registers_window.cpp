@@ -97,26 +97,20 @@ RegistersWindow::RegistersWindow(MainForm& frame)
     setAutoFillBackground(true);
 
     BuildControls();
-    // 1. and 2.
     setWindowTitle(QStringLiteral("A Z80 regiszterei"));
     BuildMenus();
-    // 3.
     CurrentInstruction->setText(QStringLiteral("Ismeretlen"));
-    // 4.
     heard_ = machine_.listeners.Subscribe(*this);
-    // 5. The size is set when the window's frame exists (showEvent).
-    // 6.
+    // The size is set when the window's frame exists (showEvent).
     for (LampImage* lamp : {M1LED, HaltLED, INTLED, NMILED}) lamp->SetLit(false);
-    // 7.
     Timer1->stop();
     Timer1->setInterval(1);
-    // 8.
     CurrentInstruction->setText(QStringLiteral("<Ismeretlen>"));
     CurrentInstruction->adjustSize();
     // The break-before options are the menu's check marks, all off.
     cpu_.INBreak = cpu_.OUTBreak = cpu_.RAMWriteBreak = false;
     cpu_.BreakRequested = false;
-    // 9. to 13.: every register 0 through its setter, the processor stopped.
+    // Every register 0 through its setter, the processor stopped.
     cpu_.SetObserver(this);
     cpu_.LoadState();
     // The port selections and latches survived an earlier closing.
