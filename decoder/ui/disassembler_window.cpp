@@ -272,7 +272,7 @@ void frmDisassemble::mnuCopy_Click() {
 }
 
 void frmDisassemble::mnuFind_Click() {
-    frmFind::Open(this, *this, *DisassemblerOutput, frmFind::Arrangement::FindOnly);
+    frmFind::Open(frame_.FindDialog, this, *this, *DisassemblerOutput, frmFind::Arrangement::FindOnly);
 }
 
 void frmDisassemble::mnuFindNext_Click() { OwnerFindNext(*this, *DisassemblerOutput, this); }

@@ -20,11 +20,6 @@ namespace tessera {
 
 namespace {
 
-QPointer<frmFind>& Instance() {
-    static QPointer<frmFind> instance;
-    return instance;
-}
-
 QString Localised(const std::string& text) { return QString::fromStdString(text); }
 
 using platform::PlaceTwips;
@@ -37,8 +32,6 @@ constexpr int ButtonHeight = 360;
 }  // namespace
 
 FindOwner::~FindOwner() { frmFind::OwnerClosing(*this); }
-
-frmFind* frmFind::Loaded() { return Instance().data(); }
 
 frmFind::frmFind(QWidget* parent, FindOwner& owner) : QDialog(parent), owner_(&owner) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -118,21 +111,26 @@ frmFind::frmFind(QWidget* parent, FindOwner& owner) : QDialog(parent), owner_(&o
     setFixedWidth(platform::TwipsToPixelsX(6465, this));
 }
 
-frmFind::~frmFind() {
-    if (Instance() == this) Instance() = nullptr;
+// The slot, a QPointer, empties itself when the dialog is deleted.
+frmFind::~frmFind() = default;
+
+void frmFind::LeaveSlot() {
+    if (slot_ && *slot_ == this) *slot_ = nullptr;
 }
 
-frmFind* frmFind::Open(QWidget* ownerWindow, FindOwner& owner, platform::RichTextBox& text,
+frmFind* frmFind::Open(FindDialogSlot& slot, QWidget* ownerWindow, FindOwner& owner, platform::RichTextBox& text,
                        Arrangement arrangement) {
-    frmFind* dialog = Instance();
+    frmFind* dialog = slot.data();
     if (!dialog) {
         // A child window of the frame: it stays beside the frame and goes
         // with it.
         QWidget* frame = ownerWindow ? ownerWindow->window() : nullptr;
         dialog = new frmFind(frame, owner);
-        Instance() = dialog;
+        slot = dialog;
     }
+    dialog->slot_ = &slot;
     dialog->owner_ = &owner;
+    owner.findDialog_ = dialog;
     dialog->text_ = &text;
     dialog->textWidget_ = text.Widget();
     dialog->Arrange(arrangement);
@@ -144,12 +142,12 @@ frmFind* frmFind::Open(QWidget* ownerWindow, FindOwner& owner, platform::RichTex
 }
 
 void frmFind::OwnerClosing(FindOwner& owner) {
-    frmFind* dialog = Instance();
+    frmFind* dialog = owner.findDialog_.data();
     if (!dialog || dialog->owner_ != &owner) return;
     dialog->owner_ = nullptr;
     dialog->text_ = nullptr;
     dialog->textWidget_ = nullptr;
-    Instance() = nullptr;
+    dialog->LeaveSlot();
     dialog->close();
 }
 
@@ -190,7 +188,7 @@ bool frmFind::TargetGone() {
     // the dialog has nothing left to search and closes.
     owner_ = nullptr;
     text_ = nullptr;
-    if (Instance() == this) Instance() = nullptr;
+    LeaveSlot();
     close();
     return true;
 }
@@ -271,7 +269,7 @@ void frmFind::reject() { close(); }
 
 void frmFind::closeEvent(QCloseEvent* e) {
     // Unloading: the owners keep their LastFind and FindIgnoreCase.
-    if (Instance() == this) Instance() = nullptr;
+    LeaveSlot();
     owner_ = nullptr;
     text_ = nullptr;
     textWidget_ = nullptr;

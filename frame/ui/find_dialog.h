@@ -9,10 +9,13 @@
 // FindIgnoreCase, so that the owner's own Find next (F3) can repeat the
 // search after the dialog has closed.
 //
+// The program has one such dialog at a time; the frame keeps it
+// (MainForm::FindDialog) and every owner opens it through that slot.
+//
 // How windows use it:
 //     class MyWindow : public platform::ChildWindow, public FindOwner { ... };
 //     // Edit > Find:
-//     frmFind::Open(this, *this, *listing, frmFind::Arrangement::FindOnly);
+//     frmFind::Open(frame_.FindDialog, this, *this, *listing, frmFind::Arrangement::FindOnly);
 //     // Edit > Find next (F3):
 //     OwnerFindNext(*this, *listing, this);
 //     // unload (OnUnload): the dialog never outlives its owner
@@ -33,6 +36,10 @@ class QPushButton;
 
 namespace tessera {
 
+class frmFind;
+// Where the program keeps its one find dialog while it is loaded.
+using FindDialogSlot = QPointer<frmFind>;
+
 // The public members of every window that the find dialog searches.
 class FindOwner {
 public:
@@ -45,6 +52,11 @@ public:
     // and its case rule: 1 when it ignored case, 0 when it matched case.
     QString LastFind;
     int16_t FindIgnoreCase = 0;
+
+private:
+    friend class frmFind;
+    // The dialog this owner opened last, so that its unload can close it.
+    QPointer<frmFind> findDialog_;
 };
 
 class frmFind : public QDialog {
@@ -52,12 +64,10 @@ class frmFind : public QDialog {
 public:
     enum class Arrangement { FindOnly, FindAndReplace };
 
-    // The dialog while it is loaded, else none.
-    static frmFind* Loaded();
     // Hands the dialog owner's text box (loading the dialog first when it is
     // not loaded), arranges it, ticks IgnoreCase and shows it modeless.
     // ownerWindow is the owner's window (it parents the dialog to the frame).
-    static frmFind* Open(QWidget* ownerWindow, FindOwner& owner, platform::RichTextBox& text,
+    static frmFind* Open(FindDialogSlot& slot, QWidget* ownerWindow, FindOwner& owner, platform::RichTextBox& text,
                          Arrangement arrangement);
     // The owner is unloading: a dialog that works for it closes.
     static void OwnerClosing(FindOwner& owner);
@@ -106,6 +116,10 @@ private:
     bool TargetGone();
     Qt::CaseSensitivity CaseRule() const;
 
+    // Empties the program's slot when it still holds this dialog.
+    void LeaveSlot();
+
+    FindDialogSlot* slot_ = nullptr;
     FindOwner* owner_ = nullptr;
     platform::RichTextBox* text_ = nullptr;
     QPointer<QWidget> textWidget_;

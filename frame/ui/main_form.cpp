@@ -79,6 +79,8 @@ MainForm::MainForm() : LetEventsRun(&platform::ProcessPendingEvents) {
 MainForm::~MainForm() {
     // Child windows may reach the frame's state while they are destroyed.
     DeleteAllChildren();
+    // The find dialog points at FindDialog, a member: it goes before it.
+    if (QWidget* dialog = FindDialog.data()) delete dialog;
 }
 
 WindowFactory MainForm::SetWindowFactory(WindowKind kind, WindowFactory factory) {

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "frame/machine.h"
+#include "frame/ui/find_dialog.h"
 #include "frame/ui/window_registry.h"
 #include "frame/workbench.h"
 #include "platform/common_dialog.h"
@@ -30,8 +31,6 @@ class QAction;
 class QMenu;
 
 namespace tessera {
-
-class frmFind;
 
 // The frame's keyed collection of the open source windows.
 class WindowCollection {
@@ -69,7 +68,7 @@ public:
     platform::CommonDialog CommonDialog1;
     WindowCollection AssemblerWindows;
     // The find and replace dialog while it is loaded; one for the program.
-    QPointer<frmFind> FindDialog;
+    FindDialogSlot FindDialog;
     // The disassembler window's last search, kept while it is closed.
     struct RememberedSearch {
         QString LastFind;

@@ -514,7 +514,7 @@ TEST_F(DisassemblerWindowTest, FindOpensTheDialogForFindingOnlyAndClosesWithTheW
     w->Disassemble(0x0000, 0x0003);
     w->FindIgnoreCase = 0;
     w->mnuFind->trigger();
-    frmFind* d = frmFind::Loaded();
+    frmFind* d = frame_->FindDialog.data();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->frmForm(), static_cast<FindOwner*>(w));
     EXPECT_EQ(d->frmText(), static_cast<platform::RichTextBox*>(w->DisassemblerOutput));

@@ -60,7 +60,7 @@ protected:
         owner_ = std::make_unique<TestOwner>(GetParam());
     }
     void TearDown() override {
-        if (frmFind* d = frmFind::Loaded()) d->Cancel->click();
+        if (frmFind* d = slot_.data()) d->Cancel->click();
         owner_.reset();
         other_.reset();
         platform::FlushDeferredDeletes();
@@ -70,7 +70,7 @@ protected:
     frmFind* Open(const QString& text, const QString& what,
                   frmFind::Arrangement arrangement = frmFind::Arrangement::FindAndReplace) {
         owner_->SetText(text);
-        frmFind* d = frmFind::Open(owner_.get(), *owner_, owner_->Box(), arrangement);
+        frmFind* d = frmFind::Open(slot_, owner_.get(), *owner_, owner_->Box(), arrangement);
         d->FindWhat->setText(what);
         return d;
     }
@@ -92,6 +92,7 @@ protected:
     std::vector<QString> notFoundTexts_;
     int beeps_ = 0;
     platform::ScopedHook<platform::BeepHook> beep_{platform::SetBeepHook, [this] { ++beeps_; }};
+    FindDialogSlot slot_;
 };
 
 TEST_P(FindDialogTest, LoadSetsCaptionsAndDisablesTheButtonsUntilThereIsText) {
@@ -179,7 +180,7 @@ TEST_P(FindDialogTest, OwnersFindNextStartsTwoAfterTheSelectionWithTheLastHitsCa
     ASSERT_EQ(Sel(), 0);
     d->Cancel->click();
     platform::FlushDeferredDeletes();
-    EXPECT_EQ(frmFind::Loaded(), nullptr);
+    EXPECT_EQ(slot_.data(), nullptr);
 
     notFoundTexts_.clear();
     EXPECT_EQ(OwnerFindNext(*owner_, owner_->Box(), owner_.get()), 4) << "the A at 1 is passed over";
@@ -272,7 +273,7 @@ TEST_P(FindDialogTest, FindOnlyOwnerRearrangesALoadedReplaceDialog) {
 
     other_ = std::make_unique<TestOwner>(GetParam());
     other_->LastFind = "other";
-    frmFind* again = frmFind::Open(other_.get(), *other_, other_->Box(), frmFind::Arrangement::FindOnly);
+    frmFind* again = frmFind::Open(slot_, other_.get(), *other_, other_->Box(), frmFind::Arrangement::FindOnly);
     EXPECT_EQ(again, d) << "one dialog";
     EXPECT_EQ(d->frmForm(), static_cast<FindOwner*>(other_.get()));
     EXPECT_EQ(d->frmText(), &other_->Box()) << "redirected to the other owner's text box";
@@ -289,7 +290,7 @@ TEST_P(FindDialogTest, LoadTakesTheOwnersLastSearchButOpensWithIgnoreCaseTicked)
     owner_->LastFind = "LD";
     owner_->FindIgnoreCase = 0;
     owner_->SetText("x");
-    frmFind* d = frmFind::Open(owner_.get(), *owner_, owner_->Box(), frmFind::Arrangement::FindOnly);
+    frmFind* d = frmFind::Open(slot_, owner_.get(), *owner_, owner_->Box(), frmFind::Arrangement::FindOnly);
     EXPECT_EQ(d->FindWhat->text(), QStringLiteral("LD"));
     EXPECT_TRUE(d->FindNext->isEnabled());
     EXPECT_TRUE(d->IgnoreCase->isChecked());
@@ -301,7 +302,7 @@ TEST_P(FindDialogTest, CancelAndEscapeUnload) {
     d->Cancel->click();
     platform::FlushDeferredDeletes();
     EXPECT_TRUE(p.isNull());
-    EXPECT_EQ(frmFind::Loaded(), nullptr);
+    EXPECT_EQ(slot_.data(), nullptr);
 
     d = Open("x", "x");
     p = d;
@@ -322,7 +323,7 @@ TEST_P(FindDialogTest, TheDialogNeverOutlivesItsOwner) {
     p = d;
     other_ = std::make_unique<TestOwner>(GetParam());
     frmFind::OwnerClosing(*other_);
-    EXPECT_EQ(frmFind::Loaded(), d) << "another owner's unload leaves it";
+    EXPECT_EQ(slot_.data(), d) << "another owner's unload leaves it";
     owner_.reset();  // destroyed without telling
     platform::FlushDeferredDeletes();
     EXPECT_TRUE(p.isNull()) << "a destroyed owner closes the dialog too";
