@@ -17,8 +17,8 @@
 // collections) and closes the child's frame inside the MDI area; the window
 // is deleted later, once no handler of it is running.
 //
-//     class RegistersWindow : public platform::ChildWindow {
-//         RegistersWindow() {
+//     class frmRegisters : public platform::ChildWindow {
+//         frmRegisters() {
 //             setWindowTitle("Regiszterek");
 //             QMenu* view = AddMenu("&Nézet");
 //             view->addAction("Új &forrás", QKeySequence("Ctrl+N"), [] { Frame()->mnuNewAssemblerSource_Click(); });

@@ -26,7 +26,7 @@ namespace {
 
 QString U(const std::string& s) { return QString::fromStdString(s); }
 
-WindowRegistration registration{WindowKind::Registers, [](MainForm& frame) { return new RegistersWindow(frame); }};
+WindowRegistration registration{WindowKind::Registers, [](MainForm& frame) { return new frmRegisters(frame); }};
 
 constexpr int kManualSpeed = 25;
 constexpr int kFrameHeight = 720;
@@ -79,7 +79,7 @@ void LampImage::SetLit(bool lit) {
 
 // ------------------------------------------------------------------ load
 
-RegistersWindow::RegistersWindow(MainForm& frame)
+frmRegisters::frmRegisters(MainForm& frame)
     : frame_(frame), machine_(frame.machine()), cpu_(frame.cpu()) {
     setObjectName(QStringLiteral("frmRegisters"));
     SetToolWindowStyle(true);
@@ -118,17 +118,17 @@ RegistersWindow::RegistersWindow(MainForm& frame)
     ShowOUTPort(false);
 }
 
-RegistersWindow::~RegistersWindow() {
+frmRegisters::~frmRegisters() {
     if (cpu_.Registers().Observer() == this) cpu_.SetObserver(nullptr);
 }
 
-void RegistersWindow::OnUnload() {
+void frmRegisters::OnUnload() {
     heard_.Cancel();
     Timer1->stop();
     if (cpu_.Registers().Observer() == this) cpu_.SetObserver(nullptr);
 }
 
-void RegistersWindow::showEvent(QShowEvent* e) {
+void frmRegisters::showEvent(QShowEvent* e) {
     platform::ChildWindow::showEvent(e);
     if (sized_ || !SubWindow()) return;
     sized_ = true;
@@ -136,7 +136,7 @@ void RegistersWindow::showEvent(QShowEvent* e) {
     SubWindow()->setFixedSize(SubWindow()->size());
 }
 
-void RegistersWindow::BuildMenus() {
+void frmRegisters::BuildMenus() {
     auto item = [](QMenu* menu, const QString& text, const QKeySequence& key = {}) {
         QAction* a = menu->addAction(text);
         if (!key.isEmpty()) a->setShortcut(key);
@@ -178,7 +178,7 @@ void RegistersWindow::BuildMenus() {
     connect(mnuRAMWriteBreak, &QAction::toggled, this, [this](bool on) { cpu_.RAMWriteBreak = on; });
 }
 
-QGroupBox* RegistersWindow::AddFrame(const QString& caption, int left, int top, int width, int height) {
+QGroupBox* frmRegisters::AddFrame(const QString& caption, int left, int top, int width, int height) {
     auto* box = new QGroupBox(this);
     box->setObjectName(QStringLiteral("Frame ") + caption);
     box->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid #808080; margin-top: 7px; }"));
@@ -200,7 +200,7 @@ QGroupBox* RegistersWindow::AddFrame(const QString& caption, int left, int top, 
     return box;
 }
 
-ClickLabel* RegistersWindow::AddLabel(QWidget* parent, const QString& name, int left, int top, const QString& text) {
+ClickLabel* frmRegisters::AddLabel(QWidget* parent, const QString& name, int left, int top, const QString& text) {
     auto* label = new ClickLabel(text, parent);
     label->setObjectName(name);
     label->setFont(font());
@@ -209,7 +209,7 @@ ClickLabel* RegistersWindow::AddLabel(QWidget* parent, const QString& name, int 
     return label;
 }
 
-LampImage* RegistersWindow::AddLamp(QWidget* parent, const QString& name, int left, int top) {
+LampImage* frmRegisters::AddLamp(QWidget* parent, const QString& name, int left, int top) {
     auto* lamp = new LampImage(parent);
     lamp->setObjectName(name);
     lamp->setGeometry(platform::TwipsToPixelsX(left, this), platform::TwipsToPixelsY(top, this),
@@ -217,7 +217,7 @@ LampImage* RegistersWindow::AddLamp(QWidget* parent, const QString& name, int le
     return lamp;
 }
 
-QLabel* RegistersWindow::AddLetter(QWidget* parent, const QString& text, int left, int top) {
+QLabel* frmRegisters::AddLetter(QWidget* parent, const QString& text, int left, int top) {
     // Centred under the lamp that stands at left.
     auto* label = new QLabel(text, parent);
     label->setFont(font());
@@ -227,7 +227,7 @@ QLabel* RegistersWindow::AddLetter(QWidget* parent, const QString& text, int lef
     return label;
 }
 
-ClickLabel* RegistersWindow::AddValue(QGroupBox* frame, const QString& name, int left, int top,
+ClickLabel* frmRegisters::AddValue(QGroupBox* frame, const QString& name, int left, int top,
                                       const std::string& key, int boxOffset) {
     ClickLabel* label = AddLabel(frame, name, left, top, QStringLiteral("0"));
     if (key.empty()) return label;
@@ -249,7 +249,7 @@ ClickLabel* RegistersWindow::AddValue(QGroupBox* frame, const QString& name, int
     return label;
 }
 
-void RegistersWindow::AddBitRow(QGroupBox* frame, const QString& reg, Views& views) {
+void frmRegisters::AddBitRow(QGroupBox* frame, const QString& reg, Views& views) {
     static const std::map<QString, Register> kRegisters = {
         {"A", Register::A}, {"F", Register::F}, {"B", Register::B}, {"C", Register::C},  {"D", Register::D},
         {"E", Register::E}, {"H", Register::H}, {"L", Register::L}, {"Ft", Register::Ft}};
@@ -262,7 +262,7 @@ void RegistersWindow::AddBitRow(QGroupBox* frame, const QString& reg, Views& vie
     }
 }
 
-void RegistersWindow::BuildControls() {
+void frmRegisters::BuildControls() {
     // Main 8-bit registers: bit lamps, signed decimal and hexadecimal.
     struct Main8 {
         const char* name;
@@ -392,7 +392,7 @@ void RegistersWindow::BuildControls() {
         Speed->setSingleStep(1);
         Speed->setTickInterval(1);
         Speed->setTickPosition(QSlider::TicksBelow);
-        connect(SingleStep, &QPushButton::clicked, this, &RegistersWindow::SingleStep_Click);
+        connect(SingleStep, &QPushButton::clicked, this, &frmRegisters::SingleStep_Click);
         connect(Speed, &QSlider::valueChanged, this, [this] { ApplySpeed(); });
     }
     // The current instruction.
@@ -414,9 +414,9 @@ void RegistersWindow::BuildControls() {
     BusRequest = button(QStringLiteral("BusRequest"), QStringLiteral("&BUSREQ"), 6045);
     Reset = button(QStringLiteral("Reset"), QStringLiteral("&Törlés"), 7230);
     NMI = button(QStringLiteral("NMI"), QStringLiteral("N&MI"), 8415);
-    connect(BusRequest, &QPushButton::clicked, this, &RegistersWindow::BusRequest_Click);
-    connect(Reset, &QPushButton::clicked, this, &RegistersWindow::Reset_Click);
-    connect(NMI, &QPushButton::clicked, this, &RegistersWindow::NMI_Click);
+    connect(BusRequest, &QPushButton::clicked, this, &frmRegisters::BusRequest_Click);
+    connect(Reset, &QPushButton::clicked, this, &frmRegisters::Reset_Click);
+    connect(NMI, &QPushButton::clicked, this, &frmRegisters::NMI_Click);
     auto status = [this](const QString& name, const QString& text, int left, int top) {
         LampImage* lamp = AddLamp(this, name, left, top);
         AddLabel(this, name + QStringLiteral("Label"), left + 300, top + 15, text);
@@ -437,24 +437,24 @@ void RegistersWindow::BuildControls() {
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &QTimer::timeout, this, &RegistersWindow::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, &frmRegisters::Timer1_Timer);
 }
 
-QLabel* RegistersWindow::Control(const QString& name) const { return findChild<QLabel*>(name); }
+QLabel* frmRegisters::Control(const QString& name) const { return findChild<QLabel*>(name); }
 
-ClickLabel* RegistersWindow::TargetLabel(const std::string& key) const {
+ClickLabel* frmRegisters::TargetLabel(const std::string& key) const {
     auto it = targets_.find(key);
     return it == targets_.end() ? nullptr : it->second.label;
 }
 
-QGroupBox* RegistersWindow::FrameBox(const QString& caption) const {
+QGroupBox* frmRegisters::FrameBox(const QString& caption) const {
     auto it = frames_.find(caption);
     return it == frames_.end() ? nullptr : it->second;
 }
 
 // ------------------------------------------------------------------ displays
 
-void RegistersWindow::Show8(const char* reg, int v, bool signedForm) {
+void frmRegisters::Show8(const char* reg, int v, bool signedForm) {
     Views& views = views_[reg];
     views.dec->setText(signedForm ? SignedText(v, 128) : QString::number(v));
     views.dec->adjustSize();
@@ -463,12 +463,12 @@ void RegistersWindow::Show8(const char* reg, int v, bool signedForm) {
     if (views.bits[0]) ShowBits(reg, v);
 }
 
-void RegistersWindow::ShowBits(const char* reg, int v) {
+void frmRegisters::ShowBits(const char* reg, int v) {
     Views& views = views_[reg];
     for (int i = 0; i < 8; ++i) views.bits[static_cast<size_t>(i)]->SetLit(((v >> i) & 1) != 0);
 }
 
-void RegistersWindow::ShowWord(const char* reg, int32_t v, bool signedForm, int hexDigits) {
+void frmRegisters::ShowWord(const char* reg, int32_t v, bool signedForm, int hexDigits) {
     Views& views = views_[reg];
     if (views.dec) {
         views.dec->setText(signedForm ? SignedText(v, 32768) : QString::number(v));
@@ -478,7 +478,7 @@ void RegistersWindow::ShowWord(const char* reg, int32_t v, bool signedForm, int 
     views.hex->adjustSize();
 }
 
-void RegistersWindow::ShowMemoryWord(const char* reg, int32_t p) {
+void frmRegisters::ShowMemoryWord(const char* reg, int32_t p) {
     const Ram& ram = machine_.RAM;
     const int32_t word = ram.Read(p + 1) * 256 + ram.Read(p);
     ClickLabel* idx = views_[reg].idx;
@@ -486,7 +486,7 @@ void RegistersWindow::ShowMemoryWord(const char* reg, int32_t p) {
     idx->adjustSize();
 }
 
-void RegistersWindow::RegisterWritten(Register which) {
+void frmRegisters::RegisterWritten(Register which) {
     const RegisterFile& r = cpu_.Registers();
     switch (which) {
     case Register::A: Show8("A", r.A(), true); break;
@@ -549,13 +549,13 @@ void RegistersWindow::RegisterWritten(Register which) {
     }
 }
 
-void RegistersWindow::PVLetterWritten(bool alternate) {
+void frmRegisters::PVLetterWritten(bool alternate) {
     const RegisterFile& r = cpu_.Registers();
     QLabel* letter = alternate ? regFtPVLabel_ : regFPVLabel_;
     letter->setText(QString(QChar::fromLatin1(alternate ? r.PVLetterAlternate() : r.PVLetter())));
 }
 
-void RegistersWindow::LampSwitched(Lamp which, bool lit) {
+void frmRegisters::LampSwitched(Lamp which, bool lit) {
     switch (which) {
     case Lamp::M1: M1LED->SetLit(lit); break;
     case Lamp::Halt: HaltLED->SetLit(lit); break;
@@ -564,12 +564,12 @@ void RegistersWindow::LampSwitched(Lamp which, bool lit) {
     }
 }
 
-void RegistersWindow::CurrentInstructionShown(const std::string& text) {
+void frmRegisters::CurrentInstructionShown(const std::string& text) {
     CurrentInstruction->setText(U(text));
     CurrentInstruction->adjustSize();
 }
 
-void RegistersWindow::ShowINPort(bool onlyValue) {
+void frmRegisters::ShowINPort(bool onlyValue) {
     const RegisterFile& r = cpu_.Registers();
     Views& v = views_["IN"];
     if (!onlyValue) {
@@ -582,7 +582,7 @@ void RegistersWindow::ShowINPort(bool onlyValue) {
     v.idx->adjustSize();
 }
 
-void RegistersWindow::ShowOUTPort(bool onlyValue) {
+void frmRegisters::ShowOUTPort(bool onlyValue) {
     const RegisterFile& r = cpu_.Registers();
     Views& v = views_["OUT"];
     if (!onlyValue) {
@@ -595,16 +595,16 @@ void RegistersWindow::ShowOUTPort(bool onlyValue) {
     v.idx->adjustSize();
 }
 
-void RegistersWindow::INPortShown(bool onlyValue) { ShowINPort(onlyValue); }
-void RegistersWindow::OUTPortShown(bool onlyValue) { ShowOUTPort(onlyValue); }
+void frmRegisters::INPortShown(bool onlyValue) { ShowINPort(onlyValue); }
+void frmRegisters::OUTPortShown(bool onlyValue) { ShowOUTPort(onlyValue); }
 
-void RegistersWindow::CheckRegisterViews() { cpu_.CheckRegisterViews(); }
+void frmRegisters::CheckRegisterViews() { cpu_.CheckRegisterViews(); }
 
-void RegistersWindow::MemoryWritten(int32_t /*first*/, int32_t /*last*/, Origin /*by*/) { CheckRegisterViews(); }
+void frmRegisters::MemoryWritten(int32_t /*first*/, int32_t /*last*/, Origin /*by*/) { CheckRegisterViews(); }
 
 // ------------------------------------------------------------------ run control
 
-void RegistersWindow::SetBusAckViews(bool busAck) {
+void frmRegisters::SetBusAckViews(bool busAck) {
     BusackLED->SetLit(busAck);
     if (busAck) {
         Timer1->stop();
@@ -616,15 +616,15 @@ void RegistersWindow::SetBusAckViews(bool busAck) {
     }
 }
 
-void RegistersWindow::Step() {
+void frmRegisters::Step() {
     cpu_.StepCPU();
     cpu_.BreakRequested = false;
 }
 
 // Enabled only in manual mode with the bus free.
-void RegistersWindow::SingleStep_Click() { Step(); }
+void frmRegisters::SingleStep_Click() { Step(); }
 
-void RegistersWindow::Timer1_Timer() {
+void frmRegisters::Timer1_Timer() {
     if (IsUnloaded()) {
         Timer1->stop();
         return;
@@ -633,7 +633,7 @@ void RegistersWindow::Timer1_Timer() {
     if (!cpu_.Registers().BusAck()) Step();
 }
 
-void RegistersWindow::ApplySpeed() {
+void frmRegisters::ApplySpeed() {
     if (Speed->value() == kManualSpeed) {
         Timer1->stop();
         if (cpu_.Registers().BusAck()) return;
@@ -649,7 +649,7 @@ void RegistersWindow::ApplySpeed() {
     SingleStep->setEnabled(false);
 }
 
-void RegistersWindow::BreakRequested() {
+void frmRegisters::BreakRequested() {
     // Inside a half-step: the slider goes to manual and the timer stops at
     // once; the processor lets events run when the half-step ends.
     const QSignalBlocker block(Speed);
@@ -657,7 +657,7 @@ void RegistersWindow::BreakRequested() {
     ApplySpeed();
 }
 
-void RegistersWindow::BusRequest_Click() {
+void frmRegisters::BusRequest_Click() {
     const bool busAck = cpu_.Registers().BusAck();
     if (busAck && Speed->value() == kManualSpeed) SingleStep->setEnabled(true);
     if (!busAck) SingleStep->setEnabled(false);
@@ -668,7 +668,7 @@ void RegistersWindow::BusRequest_Click() {
     cpu_.Registers().SetBusAck(!busAck);
 }
 
-void RegistersWindow::Reset_Click() {
+void frmRegisters::Reset_Click() {
     CurrentInstruction->setText(QStringLiteral("<Ismeretlen>"));
     CurrentInstruction->adjustSize();
     // The processor's reset releases the bus, which starts the timer or
@@ -676,11 +676,11 @@ void RegistersWindow::Reset_Click() {
     cpu_.Reset();
 }
 
-void RegistersWindow::NMI_Click() { cpu_.PressNMI(); }
+void frmRegisters::NMI_Click() { cpu_.PressNMI(); }
 
 // ------------------------------------------------------------------ editing
 
-void RegistersWindow::ValueLabel_Click(const std::string& key) {
+void frmRegisters::ValueLabel_Click(const std::string& key) {
     auto it = targets_.find(key);
     if (it == targets_.end()) return;
     const Target& t = it->second;
@@ -693,7 +693,7 @@ void RegistersWindow::ValueLabel_Click(const std::string& key) {
     EnterRegisterValue->setFocus();
 }
 
-bool RegistersWindow::eventFilter(QObject* watched, QEvent* event) {
+bool frmRegisters::eventFilter(QObject* watched, QEvent* event) {
     if (watched != EnterRegisterValue || event->type() != QEvent::KeyPress)
         return platform::ChildWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -716,7 +716,7 @@ bool RegistersWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void RegistersWindow::Commit() {
+void frmRegisters::Commit() {
     EnterRegisterValue->hide();
     const QString text = EnterRegisterValue->text();
     if (text.isEmpty()) return;
@@ -730,7 +730,7 @@ void RegistersWindow::Commit() {
     CheckRegisterViews();
 }
 
-void RegistersWindow::WriteTarget(const std::string& key, int32_t v) {
+void frmRegisters::WriteTarget(const std::string& key, int32_t v) {
     using Setter = void (RegisterFile::*)(int32_t);
     static const std::map<std::string, Setter> kSingles = {
         {"a", &RegisterFile::SetA},   {"b", &RegisterFile::SetB},   {"c", &RegisterFile::SetC},
@@ -775,7 +775,7 @@ void RegistersWindow::WriteTarget(const std::string& key, int32_t v) {
     }
 }
 
-void RegistersWindow::BitLamp_Click(Register reg, int bit) {
+void frmRegisters::BitLamp_Click(Register reg, int bit) {
     RegisterFile& r = cpu_.Registers();
     const int m = 1 << bit;
     auto flip = [m](int v) { return (v & m) != 0 ? v & (255 - m) : v | m; };
@@ -793,7 +793,7 @@ void RegistersWindow::BitLamp_Click(Register reg, int bit) {
     }
 }
 
-void RegistersWindow::FlipFlop_Click(Register flipFlop) {
+void frmRegisters::FlipFlop_Click(Register flipFlop) {
     RegisterFile& r = cpu_.Registers();
     switch (flipFlop) {
     case Register::IFF1: r.SetIFF1(!r.IFF1()); break;

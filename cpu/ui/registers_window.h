@@ -64,12 +64,12 @@ private:
     bool lit_ = false;
 };
 
-class RegistersWindow : public platform::ChildWindow, public ProcessorObserver, private MachineListener {
+class frmRegisters : public platform::ChildWindow, public ProcessorObserver, private MachineListener {
     Q_OBJECT
 public:
     // The load steps.
-    explicit RegistersWindow(MainForm& frame);
-    ~RegistersWindow() override;
+    explicit frmRegisters(MainForm& frame);
+    ~frmRegisters() override;
 
     Processor& Cpu() { return cpu_; }
 

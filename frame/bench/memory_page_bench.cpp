@@ -55,9 +55,9 @@ void BM_ScrollAllLines(benchmark::State& state) {
 BENCHMARK(BM_ScrollAllLines)->Unit(benchmark::kMillisecond);
 
 #ifdef TESSERA_BENCH_WINDOW
-MemoryWindow* OpenWindow(MainForm& frame) {
+Memory* OpenWindow(MainForm& frame) {
     frame.mnuMemoryViewer_Click();
-    auto* w = qobject_cast<MemoryWindow*>(frame.LoadedWindow(WindowKind::Memory));
+    auto* w = qobject_cast<Memory*>(frame.LoadedWindow(WindowKind::Memory));
     w->SubWindow()->resize(900, 800);
     return w;
 }
@@ -66,7 +66,7 @@ void BM_WindowPageRedraw(benchmark::State& state) {
     MainForm frame;
     frame.Load();
     FillMachine(frame.machine());
-    MemoryWindow* w = OpenWindow(frame);
+    Memory* w = OpenWindow(frame);
     w->Start->SetValue(0x7F0);
     for (auto _ : state) w->RedrawMemoryEditor();
     state.counters["lines"] = w->PageLines();
@@ -79,7 +79,7 @@ void BM_WindowScrollAllLines(benchmark::State& state) {
     MainForm frame;
     frame.Load();
     FillMachine(frame.machine());
-    MemoryWindow* w = OpenWindow(frame);
+    Memory* w = OpenWindow(frame);
     for (auto _ : state) {
         for (int v = 0; v <= w->Start->Max(); ++v) w->Start->SetValue(v);
         w->Start->SetValue(0);

@@ -19,7 +19,7 @@ constexpr int DesignHeight = 6045;
 
 // Owned by the frame, so that it stays off the taskbar.
 WindowRegistration registration{WindowKind::About,
-                                [](MainForm& frame) { return new AboutBox(AboutTexts::FromLocalisedTexts(), &frame); }};
+                                [](MainForm& frame) { return new About(AboutTexts::FromLocalisedTexts(), &frame); }};
 
 }  // namespace
 
@@ -29,7 +29,7 @@ AboutTexts AboutTexts::FromLocalisedTexts() {
             QString::fromStdString(t.WarrantyText)};
 }
 
-AboutBox::AboutBox(const AboutTexts& texts, QWidget* parent)
+About::About(const AboutTexts& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     using namespace platform;
     setObjectName(QStringLiteral("About"));
@@ -123,7 +123,7 @@ AboutBox::AboutBox(const AboutTexts& texts, QWidget* parent)
                  std::max(TwipsToPixelsY(windowHeight_, this) - frameHeight, 1));
 }
 
-AboutBox::Box AboutBox::TwipsOf(const QWidget* w) const {
+About::Box About::TwipsOf(const QWidget* w) const {
     using namespace platform;
     return {PixelsToTwipsX(w->x(), this), PixelsToTwipsY(w->y(), this), PixelsToTwipsX(w->width(), this),
             PixelsToTwipsY(w->height(), this)};

@@ -23,10 +23,10 @@ struct AboutTexts {
 inline constexpr const char* AboutNoticeText = "Copyright © a Tessera készítői. Minden jog fenntartva.";
 inline constexpr const char* AboutTranslators = "a Tessera fordítói";
 
-class AboutBox : public QDialog {
+class About : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutBox(const AboutTexts& texts = AboutTexts::FromLocalisedTexts(), QWidget* parent = nullptr);
+    explicit About(const AboutTexts& texts = AboutTexts::FromLocalisedTexts(), QWidget* parent = nullptr);
 
     // Places and sizes in twips, as the load left them.
     struct Box {

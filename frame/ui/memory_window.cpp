@@ -39,11 +39,11 @@ QFont MemoryFont() {
 
 const QString RamImageFilter = QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*");
 
-WindowRegistration registration{WindowKind::Memory, [](MainForm& frame) { return new MemoryWindow(frame); }};
+WindowRegistration registration{WindowKind::Memory, [](MainForm& frame) { return new Memory(frame); }};
 
 }  // namespace
 
-MemoryWindow::MemoryWindow(MainForm& frame) : frame_(frame), machine_(frame.machine()), page_(machine_) {
+Memory::Memory(MainForm& frame) : frame_(frame), machine_(frame.machine()), page_(machine_) {
     setObjectName(QStringLiteral("Memory"));
     setFont(MemoryFont());
 
@@ -60,8 +60,8 @@ MemoryWindow::MemoryWindow(MainForm& frame) : frame_(frame), machine_(frame.mach
         return true;
     };
     MemoryEditor->KeyPress = [this](QChar c) { return KeyPress(c); };
-    connect(MemoryEditor, &platform::TextBox::Click, this, &MemoryWindow::Clicked);
-    connect(MemoryEditor, &platform::TextBox::DblClick, this, &MemoryWindow::Clicked);
+    connect(MemoryEditor, &platform::TextBox::Click, this, &Memory::Clicked);
+    connect(MemoryEditor, &platform::TextBox::DblClick, this, &Memory::Clicked);
 
     Start = new platform::VbScrollBar(Qt::Vertical, this);
     Start->setObjectName(QStringLiteral("Start"));
@@ -90,7 +90,7 @@ MemoryWindow::MemoryWindow(MainForm& frame) : frame_(frame), machine_(frame.mach
     MemoryEditor->setFocus();
 }
 
-void MemoryWindow::BuildMenus() {
+void Memory::BuildMenus() {
     auto item = [](QMenu* menu, const QString& text, const QKeySequence& key = {}) {
         QAction* a = menu->addAction(text);
         if (!key.isEmpty()) a->setShortcut(key);
@@ -129,30 +129,30 @@ void MemoryWindow::BuildMenus() {
     mnuTechnicalSupport = help.support;
     mnuAbout = help.about;
 
-    connect(mnuZero, &QAction::triggered, this, &MemoryWindow::mnuZero_Click);
-    connect(mnuLoad, &QAction::triggered, this, &MemoryWindow::mnuLoad_Click);
-    connect(mnuSave, &QAction::triggered, this, &MemoryWindow::mnuSave_Click);
-    connect(mnuSaveAs, &QAction::triggered, this, &MemoryWindow::mnuSaveAs_Click);
-    connect(mnuSaveSegment, &QAction::triggered, this, &MemoryWindow::mnuSaveSegment_Click);
+    connect(mnuZero, &QAction::triggered, this, &Memory::mnuZero_Click);
+    connect(mnuLoad, &QAction::triggered, this, &Memory::mnuLoad_Click);
+    connect(mnuSave, &QAction::triggered, this, &Memory::mnuSave_Click);
+    connect(mnuSaveAs, &QAction::triggered, this, &Memory::mnuSaveAs_Click);
+    connect(mnuSaveSegment, &QAction::triggered, this, &Memory::mnuSaveSegment_Click);
     connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
     connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
     connect(mnuEdit, &QMenu::aboutToShow, this, [this] { mnuUndo->setEnabled(page_.Undoable().CanUndo()); });
-    connect(mnuUndo, &QAction::triggered, this, &MemoryWindow::mnuUndo_Click);
+    connect(mnuUndo, &QAction::triggered, this, &Memory::mnuUndo_Click);
     connect(mnuMemoryViewer, &QAction::triggered, this, [this] { mnuMemoryViewer->setChecked(true); });
-    connect(mnuASCIIDisplay, &QAction::triggered, this, &MemoryWindow::mnuASCIIDisplay_Click);
-    connect(mnuDisassemble, &QAction::triggered, this, &MemoryWindow::mnuDisassemble_Click);
-    connect(mnuToggleBreakpoint, &QAction::triggered, this, &MemoryWindow::mnuToggleBreakpoint_Click);
+    connect(mnuASCIIDisplay, &QAction::triggered, this, &Memory::mnuASCIIDisplay_Click);
+    connect(mnuDisassemble, &QAction::triggered, this, &Memory::mnuDisassemble_Click);
+    connect(mnuToggleBreakpoint, &QAction::triggered, this, &Memory::mnuToggleBreakpoint_Click);
 }
 
-void MemoryWindow::OnUnload() { heard_.Cancel(); }
+void Memory::OnUnload() { heard_.Cancel(); }
 
-bool MemoryWindow::OnPage(int32_t first, int32_t last) const {
+bool Memory::OnPage(int32_t first, int32_t last) const {
     const int32_t top = page_.Start() * BytesPerMemoryLine;
     const int32_t bottom = top + page_.PageLines() * BytesPerMemoryLine - 1;
     return first <= bottom && top <= last;
 }
 
-void MemoryWindow::MemoryWritten(int32_t first, int32_t last, Origin by) {
+void Memory::MemoryWritten(int32_t first, int32_t last, Origin by) {
     // The window's own edits show at once; Zero and Load redraw the page
     // themselves; a failed assembly leaves the page as it was.
     switch (by) {
@@ -165,7 +165,7 @@ void MemoryWindow::MemoryWritten(int32_t first, int32_t last, Origin by) {
     }
 }
 
-void MemoryWindow::BreakpointToggled(int32_t address, bool /*set*/, Origin by) {
+void Memory::BreakpointToggled(int32_t address, bool /*set*/, Origin by) {
     // A mark set from the disassembly or the listing shows here too; an
     // assembly's marks come with its memory write.
     if ((by == Origin::Disassembler || by == Origin::Listing) && OnPage(address, address)) RedrawMemoryEditor();
@@ -173,7 +173,7 @@ void MemoryWindow::BreakpointToggled(int32_t address, bool /*set*/, Origin by) {
 
 // ------------------------------------------------------------------ the page
 
-void MemoryWindow::Sync() {
+void Memory::Sync() {
     if (shownText_ != page_.Text()) {
         shownText_ = page_.Text();
         MemoryEditor->SetText(QString::fromLatin1(shownText_.data(), static_cast<qsizetype>(shownText_.size())));
@@ -192,7 +192,7 @@ void MemoryWindow::Sync() {
     Label1->adjustSize();
 }
 
-void MemoryWindow::RedrawMemoryEditor() {
+void Memory::RedrawMemoryEditor() {
     platform::SetBusyPointer();
     page_.SetCaret(MemoryEditor->SelStart());
     page_.Redraw();
@@ -200,7 +200,7 @@ void MemoryWindow::RedrawMemoryEditor() {
     platform::SetDefaultPointer();
 }
 
-void MemoryWindow::showEvent(QShowEvent* e) {
+void Memory::showEvent(QShowEvent* e) {
     ChildWindow::showEvent(e);
     if (sized_ || !SubWindow()) return;
     sized_ = true;
@@ -209,12 +209,12 @@ void MemoryWindow::showEvent(QShowEvent* e) {
     Relayout();
 }
 
-void MemoryWindow::resizeEvent(QResizeEvent* e) {
+void Memory::resizeEvent(QResizeEvent* e) {
     ChildWindow::resizeEvent(e);
     Relayout();
 }
 
-void MemoryWindow::Relayout() {
+void Memory::Relayout() {
     if (SubWindow() && SubWindow()->isMinimized()) return;
     using namespace platform;
     const int outerW = OuterWidthTwips();
@@ -237,14 +237,14 @@ void MemoryWindow::Relayout() {
     Sync();
 }
 
-int32_t MemoryWindow::CaretAddress() const {
+int32_t Memory::CaretAddress() const {
     return std::clamp(tessera::CaretAddress(page_.Start(), MemoryEditor->SelStart(), page_.LineLength()), 0,
                       Ram::Size - 1);
 }
 
 // ---------------------------------------------------------------- the keys
 
-void MemoryWindow::KeyDown(QKeyEvent& e) {
+void Memory::KeyDown(QKeyEvent& e) {
     NavigationKey key;
     switch (e.key()) {
         case Qt::Key_Left:
@@ -283,7 +283,7 @@ void MemoryWindow::KeyDown(QKeyEvent& e) {
     Sync();
 }
 
-bool MemoryWindow::KeyPress(QChar c) {
+bool Memory::KeyPress(QChar c) {
     page_.SetCaret(MemoryEditor->SelStart());
     const bool typed = page_.TypeCharacter(c.unicode());
     Sync();
@@ -298,24 +298,24 @@ bool MemoryWindow::KeyPress(QChar c) {
     return true;
 }
 
-void MemoryWindow::Clicked() {
+void Memory::Clicked() {
     page_.Click(MemoryEditor->SelStart());
     Sync();
 }
 
 // ------------------------------------------------------- editing commands
 
-void MemoryWindow::mnuUndo_Click() {
+void Memory::mnuUndo_Click() {
     page_.SetCaret(MemoryEditor->SelStart());
     if (page_.Undo()) Sync();
 }
 
-void MemoryWindow::mnuToggleBreakpoint_Click() {
+void Memory::mnuToggleBreakpoint_Click() {
     page_.SetCaret(MemoryEditor->SelStart());
     if (page_.ToggleBreakpoint()) Sync();
 }
 
-void MemoryWindow::mnuASCIIDisplay_Click() {
+void Memory::mnuASCIIDisplay_Click() {
     // The item's tick follows the page (Qt has already flipped it when the
     // item was chosen from the menu).
     const bool on = !page_.AsciiDisplay();
@@ -331,7 +331,7 @@ void MemoryWindow::mnuASCIIDisplay_Click() {
                           OuterHeightTwips());
 }
 
-void MemoryWindow::mnuDisassemble_Click() {
+void Memory::mnuDisassemble_Click() {
     const int32_t address = CaretAddress();
     // A disassembler window that this build does not contain is reported by
     // the frame, and nothing else happens.
@@ -340,13 +340,13 @@ void MemoryWindow::mnuDisassemble_Click() {
 
 // ---------------------------------------------------------- RAM image files
 
-void MemoryWindow::SetFileName(const QString& path) {
+void Memory::SetFileName(const QString& path) {
     ramFileName_ = path;
     const QString caption = U(LocalisedTexts().MemoryWindowCaption);
     setWindowTitle(path.isEmpty() ? caption : caption + QStringLiteral(" (") + path + QStringLiteral(")"));
 }
 
-void MemoryWindow::UnloadDisassembler() {
+void Memory::UnloadDisassembler() {
     QWidget* w = frame_.LoadedWindow(WindowKind::Disassembler);
     if (auto* child = qobject_cast<platform::ChildWindow*>(w))
         child->Unload();
@@ -354,7 +354,7 @@ void MemoryWindow::UnloadDisassembler() {
         w->close();
 }
 
-void MemoryWindow::mnuZero_Click() {
+void Memory::mnuZero_Click() {
     platform::SetBusyPointer();
     frame_.DoEvents();
     UnloadDisassembler();
@@ -369,7 +369,7 @@ void MemoryWindow::mnuZero_Click() {
     platform::SetDefaultPointer();
 }
 
-void MemoryWindow::mnuLoad_Click() {
+void Memory::mnuLoad_Click() {
     platform::CommonDialog& d = frame_.CommonDialog1;
     d.Filter = RamImageFilter;
     d.Flags = platform::cdl::OFNHideReadOnly | platform::cdl::OFNFileMustExist | platform::cdl::OFNExplorer |
@@ -398,7 +398,7 @@ void MemoryWindow::mnuLoad_Click() {
     platform::SetDefaultPointer();
 }
 
-void MemoryWindow::mnuSave_Click() {
+void Memory::mnuSave_Click() {
     if (ramFileName_.isEmpty()) {
         mnuSaveAs_Click();
         return;
@@ -406,7 +406,7 @@ void MemoryWindow::mnuSave_Click() {
     DumpRAM(ramFileName_);
 }
 
-void MemoryWindow::mnuSaveAs_Click() {
+void Memory::mnuSaveAs_Click() {
     platform::CommonDialog& d = frame_.CommonDialog1;
     if (!d.ShowSaveAs(RamImageFilter, this)) return;
     const QString path = d.FileName;
@@ -418,14 +418,14 @@ void MemoryWindow::mnuSaveAs_Click() {
     SetFileName(path);
 }
 
-bool MemoryWindow::DumpRAM(const QString& f) {
+bool Memory::DumpRAM(const QString& f) {
     const auto write = [this](const std::string& p) { return DumpRamInPlace(p, machine_.RAM); };
     return WriteFileReporting(f, write, QStringLiteral("A RAM tartalom nem menthető:"), this);
 }
 
-void MemoryWindow::mnuSaveSegment_Click() {
+void Memory::mnuSaveSegment_Click() {
     const int32_t address = CaretAddress();
-    SaveSegmentDialog dialog(machine_.RAM, frame_.CommonDialog1, this);
+    frmSaveSegment dialog(machine_.RAM, frame_.CommonDialog1, this);
     dialog.StartAddress(address);
     platform::ShowModal(dialog);
 }

@@ -27,12 +27,12 @@ class TextBox;
 class VbScrollBar;
 }  // namespace platform
 
-class MemoryWindow : public platform::ChildWindow, private MachineListener {
+class Memory : public platform::ChildWindow, private MachineListener {
     Q_OBJECT
 public:
     // The load: captions, loaded-flag, size, no file name, nothing to undo,
     // the page drawn.
-    explicit MemoryWindow(MainForm& frame);
+    explicit Memory(MainForm& frame);
 
     // Rebuilds the page from RAM and the breakpoints; the caret stays.
     void RedrawMemoryEditor();

@@ -17,7 +17,7 @@ namespace {
 int32_t Address16(int32_t v) { return std::clamp(v, 0, 0xFFFF); }
 }  // namespace
 
-SaveSegmentDialog::SaveSegmentDialog(const Ram& ram, platform::CommonDialog& fileDialog, QWidget* parent)
+frmSaveSegment::frmSaveSegment(const Ram& ram, platform::CommonDialog& fileDialog, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ram_(ram), fileDialog_(fileDialog) {
     using namespace platform;
     setObjectName(QStringLiteral("frmSaveSegment"));
@@ -59,7 +59,7 @@ SaveSegmentDialog::SaveSegmentDialog(const Ram& ram, platform::CommonDialog& fil
     // Each change of a box's text stores its value, with no ordering.
     connect(Address[0], &HexAddressBox::ValueChanged, this, [this](int v) { segmentStart_ = v; });
     connect(Address[1], &HexAddressBox::ValueChanged, this, [this](int v) { segmentStop_ = v; });
-    connect(Save, &QPushButton::clicked, this, &SaveSegmentDialog::Save_Click);
+    connect(Save, &QPushButton::clicked, this, &frmSaveSegment::Save_Click);
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     StartAddress(segmentStart_);
@@ -69,21 +69,21 @@ SaveSegmentDialog::SaveSegmentDialog(const Ram& ram, platform::CommonDialog& fil
     Address[0]->setFocus();
 }
 
-void SaveSegmentDialog::StartAddress(int32_t v) {
+void frmSaveSegment::StartAddress(int32_t v) {
     v = Address16(v);
     segmentStart_ = v;
     if (segmentStop_ < v) segmentStop_ = v;
     Address[0]->SetValue(v);
 }
 
-void SaveSegmentDialog::StopAddress(int32_t v) {
+void frmSaveSegment::StopAddress(int32_t v) {
     v = Address16(v);
     segmentStop_ = v;
     if (v < segmentStart_) segmentStart_ = v;
     Address[1]->SetValue(v);
 }
 
-void SaveSegmentDialog::Save_Click() {
+void frmSaveSegment::Save_Click() {
     if (!fileDialog_.ShowSaveAs(QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*"), this))
         return;  // back to the dialog, nothing written
     const QString path = fileDialog_.FileName;

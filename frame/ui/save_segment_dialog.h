@@ -17,11 +17,11 @@ class CommonDialog;
 class HexAddressBox;
 }  // namespace platform
 
-class SaveSegmentDialog : public QDialog {
+class frmSaveSegment : public QDialog {
     Q_OBJECT
 public:
     // The load: captions, the start kept, the end FFFFH, centred on screen.
-    SaveSegmentDialog(const Ram& ram, platform::CommonDialog& fileDialog, QWidget* parent = nullptr);
+    frmSaveSegment(const Ram& ram, platform::CommonDialog& fileDialog, QWidget* parent = nullptr);
 
     // SegmentStart := v (0 to FFFFH), raising SegmentStop to v when lower;
     // only the start box is rewritten.

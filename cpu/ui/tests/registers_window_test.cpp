@@ -44,11 +44,11 @@ protected:
     Machine& M() { return frame_->machine(); }
     RegisterFile& R() { return frame_->cpu().Registers(); }
 
-    RegistersWindow* Open() {
+    frmRegisters* Open() {
         frame_->mnuRegisters_Click();
-        return qobject_cast<RegistersWindow*>(frame_->LoadedWindow(WindowKind::Registers));
+        return qobject_cast<frmRegisters*>(frame_->LoadedWindow(WindowKind::Registers));
     }
-    QString Text(RegistersWindow* w, const char* name) {
+    QString Text(frmRegisters* w, const char* name) {
         QLabel* l = w->Control(QString::fromLatin1(name));
         return l ? l->text() : QStringLiteral("<no control %1>").arg(QString::fromLatin1(name));
     }
@@ -56,7 +56,7 @@ protected:
         for (int b : bytes) M().RAM.Store(address++, b);
     }
     // Types text into the box opened by the label of key, then Enter.
-    void Commit(RegistersWindow* w, const std::string& key, const QString& text) {
+    void Commit(frmRegisters* w, const std::string& key, const QString& text) {
         ClickLabel* label = w->TargetLabel(key);
         ASSERT_NE(label, nullptr) << key;
         QTest::mouseClick(label, Qt::LeftButton);
@@ -72,7 +72,7 @@ protected:
         return done();
     }
     // Manual stepping with the bus released.
-    void Manual(RegistersWindow* w) {
+    void Manual(frmRegisters* w) {
         w->Speed->setValue(25);
         QTest::mouseClick(w->Reset, Qt::LeftButton);
     }
@@ -82,7 +82,7 @@ protected:
 
 TEST_F(RegistersWindowTest, OpensWithEveryRegisterZeroAndTheProcessorStopped) {
     Place(0, {0x34, 0x12});  // a word at 0000H that every memory label shows
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     ASSERT_NE(w, nullptr);
     EXPECT_NE(frame_->LoadedWindow(WindowKind::Registers), nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("A Z80 regiszterei"));
@@ -118,12 +118,12 @@ TEST_F(RegistersWindowTest, OpensWithEveryRegisterZeroAndTheProcessorStopped) {
 
 TEST_F(RegistersWindowTest, EveryViewMenuBringsTheOneWindowToTheFrontUnchanged) {
     frame_->mnuMemoryViewer_Click();
-    auto* memory = qobject_cast<MemoryWindow*>(frame_->LoadedWindow(WindowKind::Memory));
+    auto* memory = qobject_cast<Memory*>(frame_->LoadedWindow(WindowKind::Memory));
     ASSERT_NE(memory, nullptr);
     // The first opening, from another window's View menu, loads it.
     R().SetA(0x77);
     memory->mnuRegisters->trigger();
-    auto* w = qobject_cast<RegistersWindow*>(frame_->LoadedWindow(WindowKind::Registers));
+    auto* w = qobject_cast<frmRegisters*>(frame_->LoadedWindow(WindowKind::Registers));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Text(w, "RegAHexValue"), "00");
     EXPECT_TRUE(w->BusackLED->Lit());
@@ -141,7 +141,7 @@ TEST_F(RegistersWindowTest, EveryViewMenuBringsTheOneWindowToTheFrontUnchanged) 
 }
 
 TEST_F(RegistersWindowTest, SingleStepShowsTheFetchAndExecuteHalvesOfOut) {
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     Place(0, {0xD3, 0xA0});  // OUT (0A0H),A
     R().SetA(0x42);
     Manual(w);
@@ -165,7 +165,7 @@ TEST_F(RegistersWindowTest, SingleStepShowsTheFetchAndExecuteHalvesOfOut) {
 }
 
 TEST_F(RegistersWindowTest, ReopeningClearsRegistersAndRedrawsThePortFramesFromTheLatches) {
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     Place(0, {0xD3, 0x7F});  // OUT (7FH),A
     R().SetA(0x99);
     R().SetSP(0x1234);
@@ -193,7 +193,7 @@ TEST_F(RegistersWindowTest, ReopeningClearsRegistersAndRedrawsThePortFramesFromT
 }
 
 TEST_F(RegistersWindowTest, SpeedSetsTheTimerInterval) {
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     QTest::mouseClick(w->BusRequest, Qt::LeftButton);  // release: free run at 1 ms
     EXPECT_TRUE(w->Timer1->isActive());
     EXPECT_EQ(w->Timer1->interval(), 1);
@@ -213,17 +213,17 @@ TEST_F(RegistersWindowTest, BreakpointAndEachBreakBeforeOptionStopFreeRun) {
     struct Case {
         const char* what;
         std::vector<int> instruction;  // placed at 0004H
-        std::function<void(RegistersWindow*)> arm;
+        std::function<void(frmRegisters*)> arm;
         const char* shown;
     };
     const std::vector<Case> cases = {
-        {"breakpoint", {0x3C}, [this](RegistersWindow*) { M().ToggleBreakPoint(4, Origin::MemoryWindow); }, "INC  A"},
-        {"IN option", {0xDB, 0x10}, [](RegistersWindow* w) { w->mnuINBreak->trigger(); }, "IN   A,(10H)"},
-        {"OUT option", {0xD3, 0x10}, [](RegistersWindow* w) { w->mnuOUTBreak->trigger(); }, "OUT  (10H),A"},
-        {"RAM write option", {0x77}, [](RegistersWindow* w) { w->mnuRAMWriteBreak->trigger(); }, "LD   (HL),A"},
+        {"breakpoint", {0x3C}, [this](frmRegisters*) { M().ToggleBreakPoint(4, Origin::MemoryWindow); }, "INC  A"},
+        {"IN option", {0xDB, 0x10}, [](frmRegisters* w) { w->mnuINBreak->trigger(); }, "IN   A,(10H)"},
+        {"OUT option", {0xD3, 0x10}, [](frmRegisters* w) { w->mnuOUTBreak->trigger(); }, "OUT  (10H),A"},
+        {"RAM write option", {0x77}, [](frmRegisters* w) { w->mnuRAMWriteBreak->trigger(); }, "LD   (HL),A"},
     };
     for (const Case& c : cases) {
-        RegistersWindow* w = Open();
+        frmRegisters* w = Open();
         ASSERT_NE(w, nullptr) << c.what;
         M().BreakPoints.ClearBreakPoints();
         // Four NOPs, the instruction, then JP 0000H; HL points above the code.
@@ -250,7 +250,7 @@ TEST_F(RegistersWindowTest, BreakpointAndEachBreakBeforeOptionStopFreeRun) {
 }
 
 TEST_F(RegistersWindowTest, SliderToManualStopsFreeRunAtOnce) {
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     Place(0, {0x00, 0x00, 0xC3, 0x00, 0x00});
     QTest::mouseClick(w->Reset, Qt::LeftButton);
     ASSERT_TRUE(RunUntil([this] { return R().R() > 20; }));
@@ -264,7 +264,7 @@ TEST_F(RegistersWindowTest, SliderToManualStopsFreeRunAtOnce) {
 }
 
 TEST_F(RegistersWindowTest, BusRequestCompletesTheInstructionAndAlwaysGrantsTheBus) {
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     Place(0, {0x3E, 0x07, 0xED, 0x00});  // LD A,7, then a code the ED executor refuses
     Manual(w);
     QTest::mouseClick(w->SingleStep, Qt::LeftButton);  // fetch of LD A,7
@@ -288,7 +288,7 @@ TEST_F(RegistersWindowTest, BusRequestCompletesTheInstructionAndAlwaysGrantsTheB
 }
 
 TEST_F(RegistersWindowTest, BusRequestDuringFreeRunStopsIt) {
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     Place(0, {0x00, 0x3C, 0xC3, 0x00, 0x00});  // NOP; INC A; JP 0
     QTest::mouseClick(w->Reset, Qt::LeftButton);
     ASSERT_TRUE(RunUntil([this] { return R().R() > 10; }));
@@ -307,7 +307,7 @@ TEST_F(RegistersWindowTest, BusRequestDuringFreeRunStopsIt) {
 }
 
 TEST_F(RegistersWindowTest, ResetKeepsRegistersAndRestartsAtZero) {
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     R().SetSP(0x4321);
     R().SetB(0x12);
     R().SetPC(0x200);
@@ -327,7 +327,7 @@ TEST_F(RegistersWindowTest, ResetKeepsRegistersAndRestartsAtZero) {
 }
 
 TEST_F(RegistersWindowTest, EveryRegisterCanBeTypedInBothRadixes) {
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     using Get = std::function<int32_t(const RegisterFile&)>;
     struct Case {
         std::string key;
@@ -383,7 +383,7 @@ TEST_F(RegistersWindowTest, EveryRegisterCanBeTypedInBothRadixes) {
 }
 
 TEST_F(RegistersWindowTest, TextsThatDoNotConvertWriteNothing) {
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     R().SetA(0x11);
     R().SetIX(0x2222);
     frame_->cpu().SelectINPort(5);
@@ -402,7 +402,7 @@ TEST_F(RegistersWindowTest, TextsThatDoNotConvertWriteNothing) {
 }
 
 TEST_F(RegistersWindowTest, TheBoxFiltersKeysAndKeepsItsTextAcrossLabels) {
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     QLineEdit* box = w->EnterRegisterValue;
     QTest::mouseClick(w->TargetLabel("a hex"), Qt::LeftButton);
     EXPECT_EQ(w->EditRadixText(), "hex");
@@ -443,9 +443,9 @@ TEST_F(RegistersWindowTest, TheBoxFiltersKeysAndKeepsItsTextAcrossLabels) {
 }
 
 TEST_F(RegistersWindowTest, MemoryWordEditWritesBothBytesAndRedrawsTheMemoryWindow) {
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     frame_->mnuMemoryViewer_Click();
-    auto* memory = qobject_cast<MemoryWindow*>(frame_->LoadedWindow(WindowKind::Memory));
+    auto* memory = qobject_cast<Memory*>(frame_->LoadedWindow(WindowKind::Memory));
     ASSERT_NE(memory, nullptr);
     memory->SubWindow()->resize(500, 400);
     R().SetB(0x00);
@@ -476,7 +476,7 @@ TEST_F(RegistersWindowTest, MemoryWordEditWritesBothBytesAndRedrawsTheMemoryWind
 }
 
 TEST_F(RegistersWindowTest, TheMemoryWordsFollowEveryWriteWhoeverMadeIt) {
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     R().SetH(0x40);
     int value = 0xC0;
     for (Origin by : {Origin::MemoryWindow, Origin::MemoryImage, Origin::Assembly, Origin::FailedAssembly,
@@ -489,7 +489,7 @@ TEST_F(RegistersWindowTest, TheMemoryWordsFollowEveryWriteWhoeverMadeIt) {
 }
 
 TEST_F(RegistersWindowTest, PcEditFetchesTheInstructionThere) {
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     Place(0x100, {0x21, 0x34, 0x12});  // LD HL,1234H
     Manual(w);
     Commit(w, "pc", "100");
@@ -513,7 +513,7 @@ TEST_F(RegistersWindowTest, PcEditFetchesTheInstructionThere) {
 }
 
 TEST_F(RegistersWindowTest, LampClicksFlipTheirBits) {
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     using Get = std::function<int(const RegisterFile&)>;
     const std::vector<std::pair<QString, Get>> rows = {
         {"A", [](const RegisterFile& r) { return r.A(); }},   {"F", [](const RegisterFile& r) { return r.F(); }},
@@ -551,12 +551,12 @@ TEST_F(RegistersWindowTest, LampClicksFlipTheirBits) {
 TEST_F(RegistersWindowTest, ClosingDuringFreeRunStopsAndNeverCrashes) {
     Place(0, {0x00, 0x32, 0x00, 0x80, 0xC3, 0x00, 0x00});  // NOP; LD (8000H),A; JP 0
     for (int round = 0; round < 3; ++round) {
-        RegistersWindow* w = Open();
+        frmRegisters* w = Open();
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w->Reset, Qt::LeftButton);
         ASSERT_TRUE(RunUntil([this] { return R().R() > 10; })) << round;
         // Closed from the event loop, between two half-steps of free run.
-        QPointer<RegistersWindow> guard(w);
+        QPointer<frmRegisters> guard(w);
         QTimer::singleShot(0, w, [w] { w->Unload(); });
         ASSERT_TRUE(RunUntil([this] { return frame_->LoadedWindow(WindowKind::Registers) == nullptr; })) << round;
         const int r = R().R();
@@ -567,7 +567,7 @@ TEST_F(RegistersWindowTest, ClosingDuringFreeRunStopsAndNeverCrashes) {
         EXPECT_TRUE(guard.isNull()) << round;
     }
     // Opening again finds the processor stopped with all registers 0.
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     EXPECT_TRUE(R().BusAck());
     EXPECT_EQ(Text(w, "RegPCHexValue"), "0000");
 }
@@ -576,7 +576,7 @@ TEST_F(RegistersWindowTest, ClosingDuringFreeRunStopsAndNeverCrashes) {
 TEST_F(RegistersWindowTest, Screenshot) {
     const QByteArray dir = qgetenv("TESSERA_SCREENSHOT_DIR");
     if (dir.isEmpty()) GTEST_SKIP() << "TESSERA_SCREENSHOT_DIR not set";
-    RegistersWindow* w = Open();
+    frmRegisters* w = Open();
     R().SetA(200);
     R().SetB(0x80);
     R().SetC(0x01);

@@ -30,9 +30,9 @@ AboutTexts Texts(int repeat) {
     return t;
 }
 
-TEST(AboutBox, LabelsStackWithoutOverlap) {
+TEST(About, LabelsStackWithoutOverlap) {
     for (int repeat : {0, 1, 6}) {
-        AboutBox box(Texts(repeat));
+        About box(Texts(repeat));
         const auto support = box.TwipsOf(box.lblSupport);
         const auto note = box.TwipsOf(box.lblHungarian);
         const auto warning = box.TwipsOf(box.lblWarning);
@@ -58,9 +58,9 @@ TEST(AboutBox, LabelsStackWithoutOverlap) {
     }
 }
 
-TEST(AboutBox, LongerTextsMoveEverythingBelowDownAndGrowTheWindow) {
-    AboutBox shortBox(Texts(1));
-    AboutBox longBox(Texts(8));
+TEST(About, LongerTextsMoveEverythingBelowDownAndGrowTheWindow) {
+    About shortBox(Texts(1));
+    About longBox(Texts(8));
     const int grown = longBox.TwipsOf(longBox.lblWarning).height - shortBox.TwipsOf(shortBox.lblWarning).height +
                       longBox.TwipsOf(longBox.lblWarranty).height - shortBox.TwipsOf(shortBox.lblWarranty).height;
     ASSERT_GT(grown, 0);
@@ -73,8 +73,8 @@ TEST(AboutBox, LongerTextsMoveEverythingBelowDownAndGrowTheWindow) {
     EXPECT_EQ(longBox.y(), shortBox.y());
 }
 
-TEST(AboutBox, TextsAndOk) {
-    AboutBox box(Texts(0));
+TEST(About, TextsAndOk) {
+    About box(Texts(0));
     EXPECT_EQ(box.windowTitle(), QStringLiteral("A Tessera névjegye"));
     EXPECT_EQ(box.lblVersion->text(), QStringLiteral("Tessera 1.1c verzió"));
     EXPECT_TRUE(box.lblTranslationCredit->text().startsWith(QStringLiteral("Magyarítás: ")));
@@ -88,14 +88,14 @@ TEST(AboutBox, TextsAndOk) {
     EXPECT_FALSE(box.isVisible());
 }
 
-TEST(AboutBox, TheFramesAboutItemShowsItModally) {
+TEST(About, TheFramesAboutItemShowsItModally) {
     MainForm frame;
     frame.Load();
     QString shown;
     {
         platform::ScopedHook modal(platform::SetModalRunner, [&](QDialog& d) {
             shown = d.windowTitle();
-            if (auto* box = qobject_cast<AboutBox*>(&d)) box->OK->click();
+            if (auto* box = qobject_cast<About*>(&d)) box->OK->click();
             return d.result();
         });
         frame.mnuAbout_Click();

@@ -51,9 +51,9 @@ protected:
 
     Machine& M() { return frame_->machine(); }
 
-    MemoryWindow* Open() {
+    Memory* Open() {
         frame_->mnuMemoryViewer_Click();
-        auto* w = qobject_cast<MemoryWindow*>(frame_->LoadedWindow(WindowKind::Memory));
+        auto* w = qobject_cast<Memory*>(frame_->LoadedWindow(WindowKind::Memory));
         if (w) w->SubWindow()->resize(500, 400);
         return w;
     }
@@ -89,7 +89,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
-    static std::string Line(MemoryWindow* w, int line) {
+    static std::string Line(Memory* w, int line) {
         return w->Page().Text().substr(static_cast<size_t>(line * w->Page().LineLength()), 53);
     }
 
@@ -101,7 +101,7 @@ protected:
 };
 
 TEST_F(MemoryWindowTest, BringUpLoadsOneWindowAndSetsTheFlag) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(frame_->LoadedWindow(WindowKind::Memory), w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Memóriaszerkesztő"));
@@ -119,7 +119,7 @@ TEST_F(MemoryWindowTest, BringUpLoadsOneWindowAndSetsTheFlag) {
 }
 
 TEST_F(MemoryWindowTest, ResizeSetsPageLinesAndScrollRange) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     for (int height : {400, 250, 600}) {
         w->SubWindow()->resize(520, height);
@@ -137,7 +137,7 @@ TEST_F(MemoryWindowTest, ResizeSetsPageLinesAndScrollRange) {
 }
 
 TEST_F(MemoryWindowTest, TypingWritesRamAndMovesTheCaret) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     M().RAM.Store(0, 0x3C);
     w->RedrawMemoryEditor();
@@ -162,7 +162,7 @@ TEST_F(MemoryWindowTest, TypingWritesRamAndMovesTheCaret) {
 }
 
 TEST_F(MemoryWindowTest, KeysActTheSameFromTheScrollBar) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     const int L = 55;
     QTest::keyClick(w->Start, Qt::Key_Down);
@@ -187,7 +187,7 @@ TEST_F(MemoryWindowTest, KeysActTheSameFromTheScrollBar) {
 }
 
 TEST_F(MemoryWindowTest, MenuShortcutsReachTheItemsWhileTheEditorHasTheFocus) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     frame_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
@@ -205,7 +205,7 @@ TEST_F(MemoryWindowTest, MenuShortcutsReachTheItemsWhileTheEditorHasTheFocus) {
 }
 
 TEST_F(MemoryWindowTest, ScrollBarChangeRedrawsWithCaretAtTheSamePlace) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     QTest::keyClick(w->MemoryEditor, Qt::Key_Down);
     w->Start->SetValue(0x123);
@@ -220,7 +220,7 @@ TEST_F(MemoryWindowTest, ScrollBarChangeRedrawsWithCaretAtTheSamePlace) {
 }
 
 TEST_F(MemoryWindowTest, ClickSnapsTheCaretOntoADigit) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     auto clickAt = [w](int position) {
         QTextCursor c = w->MemoryEditor->textCursor();
@@ -236,7 +236,7 @@ TEST_F(MemoryWindowTest, ClickSnapsTheCaretOntoADigit) {
 }
 
 TEST_F(MemoryWindowTest, ThePageFollowsWritesAndMarksFromOtherWindowsWhenTheyFallOnIt) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     const int32_t lastOnPage = w->PageLines() * 16 - 1;
     const struct {
@@ -267,7 +267,7 @@ TEST_F(MemoryWindowTest, ThePageFollowsWritesAndMarksFromOtherWindowsWhenTheyFal
 }
 
 TEST_F(MemoryWindowTest, AsciiDisplayWidensTheWindowAndTogglesBreakpointsOnTheCaretByte) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     const int xWidth = platform::TextWidthTwips(w->font(), QStringLiteral("X"), w);
     w->mnuASCIIDisplay->trigger();
@@ -294,7 +294,7 @@ TEST_F(MemoryWindowTest, AsciiDisplayWidensTheWindowAndTogglesBreakpointsOnTheCa
 }
 
 TEST_F(MemoryWindowTest, DisassembleWithoutADisassemblerWindowSaysSo) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     frame_->SetWindowFactory(WindowKind::Disassembler, {});
     auto messages = RecordMessages();
@@ -304,7 +304,7 @@ TEST_F(MemoryWindowTest, DisassembleWithoutADisassemblerWindowSaysSo) {
 }
 
 TEST_F(MemoryWindowTest, DisassembleShowsTheWindowAtTheCaretByte) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     w->Start->SetValue(0x123);
     w->MemoryEditor->Select(18, 1);  // byte 1234, low digit
@@ -314,7 +314,7 @@ TEST_F(MemoryWindowTest, DisassembleShowsTheWindowAtTheCaretByte) {
 }
 
 TEST_F(MemoryWindowTest, ZeroClearsMemoryBreakpointsNameAndUndoAndClosesTheDisassembler) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     frame_->SetWindowFactory(WindowKind::Disassembler, [](MainForm&) { return new FakeDisassembler; });
     frame_->ShowSingleInstance(WindowKind::Disassembler, QStringLiteral("Visszafordítás"));
@@ -342,7 +342,7 @@ TEST_F(MemoryWindowTest, ZeroClearsMemoryBreakpointsNameAndUndoAndClosesTheDisas
 }
 
 TEST_F(MemoryWindowTest, SaveAsThenLoadRoundTripsThroughTheSharedDialog) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     for (int32_t a = 0; a < Ram::Size; ++a) M().RAM.Store(a, a ^ (a >> 8));
     const QString path = Path("image.z80");
@@ -378,7 +378,7 @@ TEST_F(MemoryWindowTest, SaveAsThenLoadRoundTripsThroughTheSharedDialog) {
 }
 
 TEST_F(MemoryWindowTest, SaveWritesInPlaceUnderTheRememberedName) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     const QString path = Path("long.z80");
     Put(path, QByteArray(70000, '\x11'));
@@ -409,7 +409,7 @@ TEST_F(MemoryWindowTest, SaveWritesInPlaceUnderTheRememberedName) {
 }
 
 TEST_F(MemoryWindowTest, FailuresAndCancelsChangeNothing) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     const QString good = Path("good.z80");
     {
@@ -451,7 +451,7 @@ TEST_F(MemoryWindowTest, FailuresAndCancelsChangeNothing) {
 }
 
 TEST_F(MemoryWindowTest, LoadOfAShortFileZeroesTheRest) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     for (int32_t a = 0; a < Ram::Size; ++a) M().RAM.Store(a, 0xEE);
     Put(Path("short.z80"), QByteArray("\x3E\x01", 2));
@@ -464,7 +464,7 @@ TEST_F(MemoryWindowTest, LoadOfAShortFileZeroesTheRest) {
 }
 
 TEST_F(MemoryWindowTest, SaveSegmentOpensAtTheCaretByteAndWritesTheRange) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     for (int32_t a = 0; a < Ram::Size; ++a) M().RAM.Store(a, a & 0xFF);
     w->mnuASCIIDisplay->trigger();
@@ -473,7 +473,7 @@ TEST_F(MemoryWindowTest, SaveSegmentOpensAtTheCaretByteAndWritesTheRange) {
     const QString path = Path("seg.bin");
     QString shownStart, shownStop;
     platform::ScopedHook modal(platform::SetModalRunner, [&](QDialog& d) {
-        auto& s = dynamic_cast<SaveSegmentDialog&>(d);
+        auto& s = dynamic_cast<frmSaveSegment&>(d);
         shownStart = s.Address[0]->text();
         shownStop = s.Address[1]->text();
         s.Save->click();
@@ -509,7 +509,7 @@ TEST_F(MemoryWindowTest, SaveSegmentBoxesAndButtons) {
     for (const auto& c : cases) {
         const QString path = Path(QStringLiteral("seg%1.bin").arg(++n));
         auto runner = Answer({path});
-        SaveSegmentDialog d(ram, frame_->CommonDialog1);
+        frmSaveSegment d(ram, frame_->CommonDialog1);
         d.StartAddress(0x4000);
         d.show();
         for (int box = 0; box < 2; ++box) {
@@ -534,14 +534,14 @@ TEST_F(MemoryWindowTest, SaveSegmentBoxesAndButtons) {
 
 TEST_F(MemoryWindowTest, SaveSegmentEnterCancelsAndACancelledFileDialogStays) {
     Ram ram;
-    SaveSegmentDialog d(ram, frame_->CommonDialog1);
+    frmSaveSegment d(ram, frame_->CommonDialog1);
     d.show();
     d.Address[0]->setFocus();
     QTest::keyClick(d.Address[0], Qt::Key_Return);
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_FALSE(d.isVisible());
 
-    SaveSegmentDialog again(ram, frame_->CommonDialog1);
+    frmSaveSegment again(ram, frame_->CommonDialog1);
     again.show();
     auto runner = Answer({QString()});
     again.Save->click();
@@ -552,7 +552,7 @@ TEST_F(MemoryWindowTest, SaveSegmentEnterCancelsAndACancelledFileDialogStays) {
 TEST_F(MemoryWindowTest, SaveSegmentFailureIsReportedAndTheDialogStays) {
     Ram ram;
     auto messages = RecordMessages();
-    SaveSegmentDialog d(ram, frame_->CommonDialog1);
+    frmSaveSegment d(ram, frame_->CommonDialog1);
     d.show();
     auto runner = Answer({Path("missing/seg.bin")});
     d.Save->click();
@@ -561,7 +561,7 @@ TEST_F(MemoryWindowTest, SaveSegmentFailureIsReportedAndTheDialogStays) {
 }
 
 TEST_F(MemoryWindowTest, ReopeningStartsAfreshButKeepsMemoryAndBreakpoints) {
-    MemoryWindow* w = Open();
+    Memory* w = Open();
     ASSERT_NE(w, nullptr);
     M().RAM.Store(0x10, 0x99);
     M().ToggleBreakPoint(0x10, Origin::MemoryWindow);
