@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "frame/ui/main_form.h"
+#include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/memory_window.h"
 #include "frame/ui/window_registry.h"
 #include "platform/events.h"
@@ -28,20 +29,9 @@
 namespace tessera {
 namespace {
 
-class RegistersWindowTest : public ::testing::Test {
+class RegistersWindowTest : public FrameFixture {
 protected:
-    void SetUp() override {
-        frame_ = std::make_unique<MainForm>();
-        frame_->Load();
-    }
-    void TearDown() override {
-        frame_->CloseAllChildren();
-        platform::FlushDeferredDeletes();
-        frame_.reset();
-        platform::FlushDeferredDeletes();
-    }
 
-    Machine& M() { return frame_->machine(); }
     RegisterFile& R() { return frame_->cpu().Registers(); }
 
     frmRegisters* Open() {
@@ -77,7 +67,6 @@ protected:
         QTest::mouseClick(w->Reset, Qt::LeftButton);
     }
 
-    std::unique_ptr<MainForm> frame_;
 };
 
 TEST_F(RegistersWindowTest, OpensWithEveryRegisterZeroAndTheProcessorStopped) {

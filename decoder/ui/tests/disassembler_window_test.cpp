@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "frame/ui/main_form.h"
+#include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
 #include "platform/clipboard.h"
 #include "platform/common_dialog.h"
@@ -34,21 +35,13 @@
 namespace tessera {
 namespace {
 
-class DisassemblerWindowTest : public ::testing::Test {
+class DisassemblerWindowTest : public FrameFixture {
 protected:
     void SetUp() override {
-        frame_ = std::make_unique<MainForm>();
-        frame_->Load();
+        FrameFixture::SetUp();
         ASSERT_TRUE(dir_.isValid());
     }
-    void TearDown() override {
-        frame_->CloseAllChildren();
-        platform::FlushDeferredDeletes();
-        frame_.reset();
-        platform::FlushDeferredDeletes();
-    }
 
-    Machine& M() { return frame_->machine(); }
     frmDisassemble* Open(int32_t start = 0) {
         frmDisassemble* w = OpenDisassemblerAt(*frame_, start);
         if (w) w->SubWindow()->resize(500, 400);
@@ -87,7 +80,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    std::unique_ptr<MainForm> frame_;
     QTemporaryDir dir_;
     std::vector<platform::FileDialogRequest> requests_;
     std::vector<QString> messages_;

@@ -16,6 +16,7 @@
 #include "devices/ui/latch_window.h"
 #include "devices/ui/virtual_machine_window.h"
 #include "frame/ui/main_form.h"
+#include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
 #include "platform/events.h"
 #include "platform/message_box.h"
@@ -24,20 +25,8 @@
 namespace tessera {
 namespace {
 
-class DeviceWindows : public ::testing::Test {
+class DeviceWindows : public FrameFixture {
 protected:
-    void SetUp() override {
-        frame_ = new MainForm;
-        frame_->show();
-    }
-    void TearDown() override {
-        frame_->CloseAllChildren();
-        platform::FlushDeferredDeletes();
-        delete frame_;
-    }
-
-    Machine& m() { return frame_->machine(); }
-
     frmVirtualMachine* Rack() {
         frame_->mnuVirtualMachine_Click();
         return qobject_cast<frmVirtualMachine*>(frame_->LoadedWindow(WindowKind::VirtualMachine));
@@ -54,16 +43,15 @@ protected:
     void ExpectTablesHoldOnly(const std::vector<LatchObject*>& open, const char* when) {
         std::vector<BusDevice*> expected;
         for (LatchObject* w : open) expected.push_back(&w->Latch());
-        EXPECT_EQ(m().Components.InOrder(), expected) << when;
+        EXPECT_EQ(M().Components.InOrder(), expected) << when;
         for (int p = 0; p < 256; ++p) {
             BusDevice* holder = nullptr;
             for (LatchObject* w : open)
                 if (w->Latch().AddressSet() && w->Latch().PortAddress() == p) holder = &w->Latch();
-            ASSERT_EQ(m().OUTPorts(p), holder) << when << ", port " << p;
+            ASSERT_EQ(M().OUTPorts(p), holder) << when << ", port " << p;
         }
     }
 
-    MainForm* frame_ = nullptr;
 };
 
 TEST_F(DeviceWindows, RackOpensOnceWithItsCaptions) {
@@ -117,7 +105,7 @@ TEST_F(DeviceWindows, DeviceKindsWithoutAWindowAreReported) {
     EXPECT_EQ(shown[0], WindowNotBuiltText(QStringLiteral("CTC")));
     EXPECT_EQ(shown[2], WindowNotBuiltText(QStringLiteral("DART")));
     EXPECT_EQ(static_cast<int>(frame_->ChildWindows().size()), windowsBefore);
-    EXPECT_TRUE(m().Components.empty());
+    EXPECT_TRUE(M().Components.empty());
 }
 
 TEST_F(DeviceWindows, LatchWindowShowsTheByteTheBusWrote) {
@@ -135,22 +123,22 @@ TEST_F(DeviceWindows, LatchWindowShowsTheByteTheBusWrote) {
     EXPECT_EQ(w->Hardware()->Switch(5)->Shown(), DevicePicture::DIPon);
     EXPECT_EQ(w->Hardware()->Switch(4)->Shown(), DevicePicture::DIPoff);
     w->Hardware()->AddressSet()->click();
-    ASSERT_EQ(m().OUTPorts(0x20), &w->Latch());
+    ASSERT_EQ(M().OUTPorts(0x20), &w->Latch());
 
-    m().OUTPorts(0x20)->ServiceIORQ_WR(0x20, 0xF8);
+    M().OUTPorts(0x20)->ServiceIORQ_WR(0x20, 0xF8);
     EXPECT_EQ(w->ValueLabel()->text(), QStringLiteral("F8 (248)"));
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ(w->LED(k)->Shown(), k >= 3 ? DevicePicture::LEDon : DevicePicture::LEDoff) << "lamp " << k;
 
     // Hold: the bus is shut out, a lamp click still turns a bit over.
     w->HoldBox()->click();
-    m().OUTPorts(0x20)->ServiceIORQ_WR(0x20, 0x00);
+    M().OUTPorts(0x20)->ServiceIORQ_WR(0x20, 0x00);
     EXPECT_EQ(w->ValueLabel()->text(), QStringLiteral("F8 (248)"));
     QTest::mouseClick(w->LED(0), Qt::LeftButton);
     EXPECT_EQ(w->ValueLabel()->text(), QStringLiteral("F9 (249)"));
-    EXPECT_EQ(m().OUTPorts(0x20)->ServiceIORQ_RD(0x20), 0xF9);
+    EXPECT_EQ(M().OUTPorts(0x20)->ServiceIORQ_RD(0x20), 0xF9);
     w->HoldBox()->setCheckState(Qt::PartiallyChecked);
-    m().OUTPorts(0x20)->ServiceIORQ_WR(0x20, 0x00);
+    M().OUTPorts(0x20)->ServiceIORQ_WR(0x20, 0x00);
     EXPECT_EQ(w->Latch().LatchValue(), 0xF9) << "a partly ticked box holds too";
 }
 
@@ -163,8 +151,8 @@ TEST_F(DeviceWindows, ProgramOutputShowsInTheLatchWindow) {
     w->Hardware()->AddressSet()->click();
     const int program[] = {0x3E, 0xF8, 0xD3, 0x20, 0x3E, 0x00, 0xDB, 0x20, 0x76};  // LD A,F8H; OUT (20H),A;
     int32_t a = 0;                                                                    // LD A,0; IN A,(20H); HALT
-    for (int byte : program) m().RAM.Store(a++, byte);
-    Processor cpu(m());
+    for (int byte : program) M().RAM.Store(a++, byte);
+    Processor cpu(M());
     cpu.LoadState();
     cpu.Reset();
     for (int i = 0; i < 20 && cpu.Registers().PC() != 8; ++i) {
@@ -184,7 +172,7 @@ TEST_F(DeviceWindows, SetBoxOfASecondLatchOnTheSamePortIsDisabled) {
     a->Unload();
     EXPECT_TRUE(b->Hardware()->AddressSet()->isEnabled());
     b->Hardware()->AddressSet()->click();
-    EXPECT_EQ(m().OUTPorts(0), &b->Latch());
+    EXPECT_EQ(M().OUTPorts(0), &b->Latch());
 }
 
 TEST_F(DeviceWindows, ClosingLatchWindowsInAnyOrderKeepsTheTablesConsistent) {
@@ -207,7 +195,7 @@ TEST_F(DeviceWindows, ClosingLatchWindowsInAnyOrderKeepsTheTablesConsistent) {
             ExpectTablesHoldOnly(remaining, "after a close");
         }
         platform::FlushDeferredDeletes();
-        EXPECT_TRUE(m().Components.empty());
+        EXPECT_TRUE(M().Components.empty());
     }
 }
 
@@ -216,8 +204,8 @@ TEST_F(DeviceWindows, ClosingTheFrameGivesEverythingBack) {
     QPointer<LatchObject> w = PressLatch(rack);
     w->Hardware()->AddressSet()->click();
     ASSERT_TRUE(frame_->CloseAllChildren());
-    EXPECT_TRUE(m().Components.empty());
-    EXPECT_EQ(m().OUTPorts(0), nullptr);
+    EXPECT_TRUE(M().Components.empty());
+    EXPECT_EQ(M().OUTPorts(0), nullptr);
     platform::FlushDeferredDeletes();
     EXPECT_TRUE(w.isNull());
 }
@@ -235,8 +223,8 @@ public:
 };
 
 TEST_F(DeviceWindows, PriorityListShowsFreePositionsAndMovesTheDevice) {
-    auto a = std::make_shared<testing::ChainDevice>(m());
-    auto b = std::make_shared<testing::ChainDevice>(m());
+    auto a = std::make_shared<testing::ChainDevice>(M());
+    auto b = std::make_shared<testing::ChainDevice>(M());
     auto* windowA = new ChainWindow(a);
     frame_->AddChild(windowA);
     auto* windowB = new ChainWindow(b);
@@ -258,7 +246,7 @@ TEST_F(DeviceWindows, PriorityListShowsFreePositionsAndMovesTheDevice) {
 
     windowB->Unload();
     EXPECT_EQ(listA->count(), 60) << "b's position is free again";
-    EXPECT_EQ(m().Priority(5), nullptr);
+    EXPECT_EQ(M().Priority(5), nullptr);
 }
 
 }  // namespace

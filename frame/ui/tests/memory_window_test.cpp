@@ -14,6 +14,7 @@
 
 #include "frame/localised_texts.h"
 #include "frame/ui/main_form.h"
+#include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/save_segment_dialog.h"
 #include "frame/ui/window_registry.h"
 #include "platform/common_dialog.h"
@@ -35,21 +36,13 @@ using platform::FileDialogRequest;
 // A stand-in for the disassembler window.
 class FakeDisassembler : public platform::ChildWindow {};
 
-class MemoryWindowTest : public ::testing::Test {
+class MemoryWindowTest : public FrameFixture {
 protected:
     void SetUp() override {
-        frame_ = std::make_unique<MainForm>();
-        frame_->Load();
+        FrameFixture::SetUp();
         ASSERT_TRUE(dir_.isValid());
     }
-    void TearDown() override {
-        frame_->CloseAllChildren();
-        platform::FlushDeferredDeletes();
-        frame_.reset();
-        platform::FlushDeferredDeletes();
-    }
 
-    Machine& M() { return frame_->machine(); }
 
     Memory* Open() {
         frame_->mnuMemoryViewer_Click();
@@ -93,7 +86,6 @@ protected:
         return w->Page().Text().substr(static_cast<size_t>(line * w->Page().LineLength()), 53);
     }
 
-    std::unique_ptr<MainForm> frame_;
     QTemporaryDir dir_;
     std::vector<QString> answers_;
     std::vector<FileDialogRequest> requests_;

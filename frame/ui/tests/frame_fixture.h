@@ -1,0 +1,31 @@
+#pragma once
+// The frame that window tests open their windows in: made and loaded before
+// each test; after it, every window is closed and deleted, then the frame.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "frame/ui/main_form.h"
+#include "platform/events.h"
+
+namespace tessera {
+
+class FrameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame_ = std::make_unique<MainForm>();
+        frame_->Load();
+    }
+    void TearDown() override {
+        frame_->CloseAllChildren();
+        platform::FlushDeferredDeletes();
+        frame_.reset();
+        platform::FlushDeferredDeletes();
+    }
+
+    Machine& M() { return frame_->machine(); }
+
+    std::unique_ptr<MainForm> frame_;
+};
+
+}  // namespace tessera
