@@ -43,7 +43,6 @@ protected:
         ASSERT_TRUE(dir_.isValid());
     }
 
-
     Memory* Open() {
         frame_->mnuMemoryViewer_Click();
         auto* w = qobject_cast<Memory*>(frame_->LoadedWindow(WindowKind::Memory));
