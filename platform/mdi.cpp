@@ -170,12 +170,15 @@ bool MdiFrame::CloseAllChildren() {
 void MdiFrame::UpdateMenuBar() {
     if (destroying_) return;
     QList<QMenu*> menus;
-    if (auto* child = qobject_cast<ChildWindow*>(ActiveChild()); child && child->HasMenuBar())
+    if (auto* child = qobject_cast<ChildWindow*>(ActiveChild()); child && child->HasMenuBar()) {
         menus = child->Menus();
-    else
+        const int at = child->WindowMenuPosition();
+        menus.insert(at >= 0 && at <= menus.size() ? at : menus.size(), windowMenu_);
+    } else {
         for (const auto& m : frameMenus_)
             if (m) menus << m.data();
-    menus << windowMenu_;
+        menus << windowMenu_;
+    }
 
     QMenuBar* bar = menuBar();
     QList<QAction*> wanted;

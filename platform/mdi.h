@@ -48,6 +48,10 @@ public:
     QMenu* AddMenu(const QString& title);
     QList<QMenu*> Menus() const;
     bool HasMenuBar() const { return !Menus().isEmpty(); }
+    // The frame's window list ("&Ablak") stands after the menus added so
+    // far; without this call it stands after all of them.
+    void PlaceWindowMenuHere() { windowMenuAt_ = static_cast<int>(menus_.size()); }
+    int WindowMenuPosition() const { return windowMenuAt_; }
 
     // The window's key in a frame collection (the source windows' WindowID).
     QString WindowID;
@@ -80,6 +84,7 @@ protected:
 private:
     QWidget* Outer() const;
     QList<QPointer<QMenu>> menus_;
+    int windowMenuAt_ = -1;
     bool toolWindow_ = false;
     bool unloaded_ = false;
 };

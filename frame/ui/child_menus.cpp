@@ -29,6 +29,8 @@ ViewMenuItems AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMe
     };
     own(m.memoryViewer, &MainForm::mnuMemoryViewer_Click, ViewMenuOwnItem::MemoryViewer);
     own(m.registers, &MainForm::mnuRegisters_Click, ViewMenuOwnItem::Registers);
+    // The frame's window list follows the View menu.
+    window.PlaceWindowMenuHere();
     return m;
 }
 

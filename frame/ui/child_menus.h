@@ -29,7 +29,8 @@ struct ViewMenuOptions {
     ViewMenuOwnItem own = ViewMenuOwnItem::None;
 };
 
-// Adds the View menu to window's menu bar and connects its items to frame.
+// Adds the View menu to window's menu bar, connects its items to frame and
+// places the frame's window list ("&Ablak") right after it.
 ViewMenuItems AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions options);
 
 struct HelpMenuItems {

@@ -288,6 +288,13 @@ TEST_F(FrameFixture, ActiveChildMenusReplaceTheFramesAndWindowMenuListsChildren)
     entries[0]->trigger();
     EXPECT_EQ(frame.ActiveChild(), withMenu) << "choosing an entry activates that child";
     EXPECT_EQ(frame.MenuBarTitles(), QStringList({"&Szerkesztés", "&Ablak"}));
+
+    // A child may place the window list among its own menus.
+    auto* placed = new TestChild(QStringLiteral("Harmadik"), true);
+    placed->PlaceWindowMenuHere();
+    placed->AddMenu(QStringLiteral("&Eszközök"));
+    frame.AddChild(placed);
+    EXPECT_EQ(frame.MenuBarTitles(), QStringList({"&Szerkesztés", "&Ablak", "&Eszközök"}));
 }
 
 TEST_F(FrameFixture, OnlyTheShownMenusShortcutsAreLive) {

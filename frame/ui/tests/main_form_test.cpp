@@ -280,6 +280,25 @@ TEST_F(FrameTest, ExitStopsWhenAChildRefusesToClose) {
     EXPECT_EQ(frame->LoadedWindow(WindowKind::Memory), nullptr);
 }
 
+TEST_F(FrameTest, ChildWindowsShowTheWindowListAfterTheirViewMenu) {
+    frame->Load();
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        QStringList titles;
+    } cases[] = {
+        {"memory", [this] { frame->mnuMemoryViewer_Click(); },
+         {"&File", "S&zerkesztés", "&Nézet", "&Ablak", "&Eszközök", "&Súgó"}},
+        {"registers", [this] { frame->mnuRegisters_Click(); }, {"&File", "&Nézet", "&Ablak", "&Eszközök", "&Súgó"}},
+        {"disassembler", [this] { frame->ShowSingleInstance(WindowKind::Disassembler, QStringLiteral("Visszafordítás")); },
+         {"&File", "S&zerkesztés", "&Nézet", "&Ablak", "&Eszközök", "&Súgó"}},
+    };
+    for (const auto& c : cases) {
+        c.open();
+        EXPECT_EQ(frame->MenuBarTitles(), c.titles) << c.name;
+    }
+}
+
 TEST_F(FrameTest, FullBreakpointTableIsReportedAndChangesNothing) {
     frame->Load();
     Machine& m = frame->machine();
