@@ -270,6 +270,12 @@ void Processor::Reset() {
     r.NMIAccepted = false;
 }
 
+void Processor::EditPC(int32_t v) {
+    regs_.SetPC(v);
+    regs_.FetchPending = true;
+    SetLamp(Lamp::Halt, false);
+}
+
 void Processor::BusRequest() {
     if (!regs_.BusAck() && !regs_.FetchPending) StepCPU();
     regs_.SetBusAck(!regs_.BusAck());

@@ -77,6 +77,9 @@ public:
     // but BUSACK dark, every interrupt request dropped. Other registers,
     // ports, memory and devices keep their state.
     void Reset();
+    // The registers window's edit of PC: PC takes v, the wait of a HALT ends
+    // with its lamp, and the next half is a fetch at v.
+    void EditPC(int32_t v);
     // The processor's part of the Bus Req button: completes a fetched
     // instruction with its execute half when the bus is free, then inverts
     // BusAck (as it stands after that half).

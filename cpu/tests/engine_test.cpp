@@ -282,6 +282,19 @@ TEST(Engine, DeviceRemovedDuringAnEarlierTickIsNotTicked) {
     EXPECT_TRUE(second.ticks.empty());
 }
 
+TEST(Engine, APcEditEndsTheWaitOfAHaltAndPutsItsLampOut) {
+    CpuHarness h;
+    h.Place(0x4000, {0x76});  // HALT
+    h.cpu.StepCPU();
+    h.cpu.StepCPU();
+    ASSERT_TRUE(h.cpu.LampLit(Lamp::Halt));
+    h.cpu.EditPC(0x5000);
+    EXPECT_FALSE(h.cpu.LampLit(Lamp::Halt));
+    EXPECT_TRUE(h.regs().FetchPending);
+    h.cpu.StepCPU();
+    EXPECT_EQ(h.regs().PC(), 0x5001) << "the fetch runs from the new PC";
+}
+
 TEST(Engine, StoresAreToldToTheListenersOnceEachWithTheBytesWritten) {
     struct Case {
         const char* name;

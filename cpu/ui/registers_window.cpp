@@ -750,8 +750,7 @@ void frmRegisters::WriteTarget(const std::string& key, int32_t v) {
     const std::string kind = space == std::string::npos ? std::string() : key.substr(space + 1);
 
     if (name == "pc") {
-        r.SetPC(v);
-        r.FetchPending = true;
+        cpu_.EditPC(v);
         Step();
     } else if (name == "in") {
         if (kind == "idx")

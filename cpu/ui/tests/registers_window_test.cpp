@@ -501,6 +501,18 @@ TEST_F(RegistersWindowTest, PcEditFetchesTheInstructionThere) {
     EXPECT_FALSE(w->Timer1->isActive());
 }
 
+TEST_F(RegistersWindowTest, APcEditEndsAHaltAndItsLamp) {
+    frmRegisters* w = Open();
+    Place(0x200, {0x76});  // HALT
+    Manual(w);
+    Commit(w, "pc", "200");
+    QTest::mouseClick(w->SingleStep, Qt::LeftButton);
+    ASSERT_TRUE(w->HaltLED->Lit());
+    Commit(w, "pc", "100");
+    EXPECT_FALSE(w->HaltLED->Lit());
+    EXPECT_EQ(Text(w, "RegPCHexValue"), "0101");
+}
+
 TEST_F(RegistersWindowTest, LampClicksFlipTheirBits) {
     frmRegisters* w = Open();
     using Get = std::function<int(const RegisterFile&)>;
