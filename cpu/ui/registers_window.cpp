@@ -18,6 +18,7 @@
 #include "frame/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
+#include "platform/lamp_pictures.h"
 #include "platform/twips.h"
 
 namespace tessera {
@@ -31,25 +32,6 @@ WindowRegistration registration{WindowKind::Registers, [](MainForm& frame) { ret
 constexpr int kManualSpeed = 25;
 constexpr int kFrameHeight = 720;
 
-// The two lamp pictures of ImageList1: a disc ten pixels across with a
-// one-pixel black rim, centred on light grey, red when lit, grey when dark.
-QPixmap DrawLamp(const QColor& disc) {
-    QPixmap p(16, 16);
-    p.fill(QColor(0xC0, 0xC0, 0xC0));
-    QPainter g(&p);
-    g.setPen(Qt::black);
-    g.setBrush(disc);
-    g.drawEllipse(3, 3, 9, 9);
-    return p;
-}
-
-const QPixmap& LampPicture(bool lit) {
-    // Made once and kept to the end: a pixmap must not outlive the
-    // application object, which static destruction would make it do.
-    static const auto* pictures =
-        new std::array<QPixmap, 2>{DrawLamp(QColor(0x80, 0x80, 0x80)), DrawLamp(QColor(0xFF, 0x00, 0x00))};
-    return (*pictures)[lit ? 1 : 0];
-}
 
 QString HexText(int32_t v, int digits) { return QString::fromLatin1(Hex(static_cast<uint32_t>(v), digits)); }
 
@@ -70,11 +52,11 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
 }
 
-LampImage::LampImage(QWidget* parent) : ClickLabel(parent) { setPixmap(LampPicture(false)); }
+LampImage::LampImage(QWidget* parent) : ClickLabel(parent) { setPixmap(platform::LampPixmap(false)); }
 
 void LampImage::SetLit(bool lit) {
     lit_ = lit;
-    setPixmap(LampPicture(lit));
+    setPixmap(platform::LampPixmap(lit));
 }
 
 // ------------------------------------------------------------------ load

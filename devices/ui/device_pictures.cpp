@@ -4,25 +4,11 @@
 #include <QPainter>
 #include <array>
 
+#include "platform/lamp_pictures.h"
+
 namespace tessera {
 
 namespace {
-
-QPixmap DrawLamp(bool on) {
-    QPixmap p(14, 14);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(64, 0, 0), 1));
-    g.setBrush(on ? QColor(255, 32, 32) : QColor(96, 24, 24));
-    g.drawEllipse(QRectF(1.5, 1.5, 11, 11));
-    if (on) {
-        g.setPen(Qt::NoPen);
-        g.setBrush(QColor(255, 200, 200));
-        g.drawEllipse(QRectF(4, 4, 3, 3));
-    }
-    return p;
-}
 
 // A slide switch: the knob sits at the top while the bit is set.
 QPixmap DrawSwitch(bool on) {
@@ -42,9 +28,11 @@ QPixmap DrawSwitch(bool on) {
 const QPixmap& DevicePixmap(DevicePicture which) {
     // Kept for the whole run: pixmaps must not outlive the application
     // object, which a static's destructor at exit would.
-    static const auto* pictures =
-        new std::array<QPixmap, 4>{DrawLamp(true), DrawLamp(false), DrawSwitch(true), DrawSwitch(false)};
-    return (*pictures)[static_cast<size_t>(which)];
+    // The lamps are the ones every window shows.
+    if (which == DevicePicture::LEDon || which == DevicePicture::LEDoff)
+        return platform::LampPixmap(which == DevicePicture::LEDon);
+    static const auto* switches = new std::array<QPixmap, 2>{DrawSwitch(true), DrawSwitch(false)};
+    return (*switches)[which == DevicePicture::DIPon ? 0 : 1];
 }
 
 PictureBox::PictureBox(QWidget* parent) : QLabel(parent) { Show(DevicePicture::LEDoff); }

@@ -19,6 +19,7 @@
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
 #include "platform/events.h"
+#include "platform/lamp_pictures.h"
 #include "platform/message_box.h"
 #include "platform/scoped_hook.h"
 
@@ -66,6 +67,21 @@ TEST_F(DeviceWindows, RackOpensOnceWithItsCaptions) {
     EXPECT_LT(rack->CTCButton()->x(), rack->PIOButton()->x());
     EXPECT_LT(rack->DARTButton()->x(), rack->LatchButton()->x());
     EXPECT_NEAR(rack->OuterWidthTwips(), 4530, 30);
+}
+
+TEST_F(DeviceWindows, TheLatchAndTheRegistersWindowShowTheSameLamps) {
+    LatchObject* latch = PressLatch(Rack());
+    ASSERT_NE(latch, nullptr);
+    frame_->mnuRegisters_Click();
+    auto* registers = frame_->LoadedWindow(WindowKind::Registers);
+    ASSERT_NE(registers, nullptr);
+    auto* latchLamp = latch->findChild<QLabel*>(QStringLiteral("LEDs0"));
+    auto* registersLamp = registers->findChild<QLabel*>(QStringLiteral("M1LED"));
+    ASSERT_NE(latchLamp, nullptr);
+    ASSERT_NE(registersLamp, nullptr);
+    EXPECT_EQ(latchLamp->pixmap().toImage(), registersLamp->pixmap().toImage()) << "both dark";
+    latch->Latch().ServiceIORQ_WR(0, 0x01);
+    EXPECT_EQ(latchLamp->pixmap().toImage(), platform::LampPixmap(true).toImage()) << "lit";
 }
 
 TEST_F(DeviceWindows, EachLatchPressCreatesANewDeviceWindow) {
