@@ -1,6 +1,7 @@
 #include "frame/ui/main_form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -8,6 +9,7 @@
 #include <QScreen>
 
 #include "frame/localised_texts.h"
+#include "frame/ui/program_icon.h"
 #include "platform/busy_pointer.h"
 #include "platform/events.h"
 #include "platform/message_box.h"
@@ -44,6 +46,9 @@ QWidget* WindowCollection::Item(const QString& key) const {
 
 MainForm::MainForm() : LetEventsRun(&platform::ProcessPendingEvents) {
     heard_ = machine().listeners.Subscribe(*this);
+    // Every window and dialog takes the application's icon.
+    QApplication::setWindowIcon(ProgramIcon());
+    setWindowIcon(QApplication::windowIcon());
     for (WindowKind kind : kAllKinds)
         if (WindowFactory f = RegisteredWindowFactory(kind)) factories_[kind] = std::move(f);
     setObjectName(QStringLiteral("MainForm"));

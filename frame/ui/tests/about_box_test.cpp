@@ -1,9 +1,11 @@
 // The About box on the offscreen platform: stacked labels and its size.
 #include "frame/ui/about_box.h"
+#include "frame/ui/program_icon.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -101,6 +103,37 @@ TEST(About, TheFramesAboutItemShowsItModally) {
         frame.mnuAbout_Click();
     }
     EXPECT_EQ(shown, QStringLiteral("A Tessera névjegye"));
+    platform::FlushDeferredDeletes();
+}
+
+// The program's icon: on the frame, on every child window and dialog, and
+// large in the About box.
+TEST(About, TheProgramIconIsEverywhere) {
+    MainForm frame;
+    frame.Load();
+    const QImage icon = ProgramIcon().pixmap(32).toImage();
+    EXPECT_EQ(frame.windowIcon().pixmap(32).toImage(), icon);
+    frame.mnuMemoryViewer_Click();
+    auto* memory = qobject_cast<platform::ChildWindow*>(frame.LoadedWindow(WindowKind::Memory));
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->SubWindow()->windowIcon().pixmap(32).toImage(), icon);
+    QImage shown;
+    QImage dialogIcon;
+    {
+        platform::ScopedHook modal(platform::SetModalRunner, [&](QDialog& d) {
+            dialogIcon = d.windowIcon().pixmap(32).toImage();
+            if (auto* box = qobject_cast<About*>(&d)) {
+                shown = box->Image1->pixmap().toImage();
+                box->OK->click();
+            }
+            return d.result();
+        });
+        frame.mnuAbout_Click();
+    }
+    EXPECT_EQ(dialogIcon, icon);
+    ASSERT_FALSE(shown.isNull()) << "the About box shows the icon";
+    EXPECT_EQ(shown, ProgramIcon().pixmap(shown.size()).toImage());
+    frame.CloseAllChildren();
     platform::FlushDeferredDeletes();
 }
 
