@@ -1,5 +1,7 @@
 #include "platform/mdi.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -121,9 +123,21 @@ QMdiSubWindow* MdiFrame::AddChild(QWidget* w) {
     // Closing a child may leave no active child without any activation signal.
     connect(sub, &QObject::destroyed, this, [this] { UpdateMenuBar(); });
     sub->show();
+    KeepInside(sub);
     area_->setActiveSubWindow(sub);
     UpdateMenuBar();
     return sub;
+}
+
+void MdiFrame::KeepInside(QMdiSubWindow* sub) const {
+    // The window has its size now: it set it when it was first shown.
+    const QSize visible = area_->viewport()->size();
+    const QRect r = sub->geometry();
+    if (r.width() > visible.width() || r.height() > visible.height()) {
+        sub->move(0, 0);
+        return;
+    }
+    sub->move(std::clamp(r.x(), 0, visible.width() - r.width()), std::clamp(r.y(), 0, visible.height() - r.height()));
 }
 
 void MdiFrame::ActivateChild(QWidget* w) {

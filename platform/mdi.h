@@ -102,7 +102,9 @@ public:
     QMenu* WindowMenu() const { return windowMenu_; }
 
     // Puts w into the MDI area (in a frame that is deleted when it closes),
-    // shows and activates it. Returns the frame.
+    // shows and activates it. Returns the frame. The new child lies wholly
+    // inside the area's visible part when it fits there, else at its
+    // top-left corner.
     QMdiSubWindow* AddChild(QWidget* w);
     // Shows w again and brings it to the front.
     void ActivateChild(QWidget* w);
@@ -130,6 +132,7 @@ protected:
 
 private:
     void RebuildWindowMenu();
+    void KeepInside(QMdiSubWindow* sub) const;
     QMdiArea* area_;
     QMenu* windowMenu_;
     QList<QPointer<QMenu>> frameMenus_;

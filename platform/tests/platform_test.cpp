@@ -297,6 +297,21 @@ TEST_F(FrameFixture, ActiveChildMenusReplaceTheFramesAndWindowMenuListsChildren)
     EXPECT_EQ(frame.MenuBarTitles(), QStringList({"&Szerkesztés", "&Ablak", "&Eszközök"}));
 }
 
+TEST_F(FrameFixture, NewChildrenLieInsideTheVisibleArea) {
+    frame.resize(700, 500);
+    frame.show();
+    const QRect visible(QPoint(0, 0), frame.MdiArea()->viewport()->size());
+    for (int k = 0; k < 6; ++k) {
+        auto* child = new TestChild(QStringLiteral("Ablak %1").arg(k), false);
+        child->resize(360, 260);
+        QMdiSubWindow* sub = frame.AddChild(child);
+        EXPECT_TRUE(visible.contains(sub->geometry())) << k;
+    }
+    auto* big = new TestChild(QStringLiteral("Nagy"), false);
+    big->setMinimumSize(2000, 300);
+    EXPECT_EQ(frame.AddChild(big)->pos(), QPoint(0, 0)) << "too wide: at the top-left corner";
+}
+
 TEST_F(FrameFixture, OnlyTheShownMenusShortcutsAreLive) {
     frame.activateWindow();
     if (!QTest::qWaitForWindowActive(&frame)) GTEST_SKIP() << "the platform cannot activate windows";
