@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <utility>
 
+#include "platform/focus_return.h"
 #include "platform/message_box.h"
 
 namespace tessera::platform {
@@ -155,7 +156,11 @@ bool CommonDialog::ShowFile(FileDialogRequest::Kind kind, QWidget* parent) {
     r.qtFilters = QtNameFilters(Filter);
     r.filterIndex = FilterIndex >= 1 && FilterIndex <= r.qtFilters.size() ? FilterIndex : 1;
     r.flags = Flags;
-    const FileDialogAnswer a = FileRunner() ? FileRunner()(r) : RunRealFileDialog(r, parent);
+    FileDialogAnswer a;
+    {
+        const FocusReturn back(parent);
+        a = FileRunner() ? FileRunner()(r) : RunRealFileDialog(r, parent);
+    }
     if (!a.accepted || a.path.isEmpty()) return false;
     FileName = a.path;
     if (a.filterIndex >= 1) FilterIndex = a.filterIndex;
@@ -169,6 +174,7 @@ QPrinter& CommonDialog::Printer() {
 
 bool CommonDialog::ShowPrinter(QWidget* parent) {
     QPrinter& p = Printer();
+    const FocusReturn back(parent);
     return PrintRunner() ? PrintRunner()(p, Flags) : RunRealPrinterDialog(p, Flags, parent);
 }
 

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/focus_return.h"
+
 namespace tessera::platform {
 
 namespace {
@@ -103,6 +105,7 @@ QString ButtonText(MsgResult button) {
 MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& caption, QWidget* parent,
                  int defaultButton) {
     MessageBoxRequest r{text, caption.isEmpty() ? DefaultCaption() : caption, buttons, icon, defaultButton};
+    const FocusReturn back(parent);
     if (Runner()) return Runner()(r);
     return ShowRealBox(r, parent);
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <utility>
 
+#include "platform/focus_return.h"
+
 namespace tessera::platform {
 
 namespace {
@@ -13,6 +15,7 @@ ModalRunner& Runner() {
 }  // namespace
 
 int ShowModal(QDialog& dialog) {
+    const FocusReturn back(dialog.parentWidget());
     if (Runner()) return Runner()(dialog);
     return dialog.exec();
 }

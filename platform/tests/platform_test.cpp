@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "platform/events.h"
 #include "platform/mdi.h"
 #include "platform/message_box.h"
+#include "platform/modal.h"
 #include "platform/scoped_hook.h"
 #include "platform/twips.h"
 
@@ -310,6 +312,44 @@ TEST_F(FrameFixture, NewChildrenLieInsideTheVisibleArea) {
     auto* big = new TestChild(QStringLiteral("Nagy"), false);
     big->setMinimumSize(2000, 300);
     EXPECT_EQ(frame.AddChild(big)->pos(), QPoint(0, 0)) << "too wide: at the top-left corner";
+}
+
+TEST_F(FrameFixture, TheWindowThatOpensADialogGetsTheKeyboardBack) {
+    frame.show();
+    frame.activateWindow();
+    if (!QTest::qWaitForWindowActive(&frame)) GTEST_SKIP() << "the platform cannot activate windows";
+    auto* child = new TestChild(QStringLiteral("Első"), true);
+    auto* edit = new QLineEdit(child);
+    frame.AddChild(child);
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+
+    // Each dialog takes the keyboard to a window of its own while it is open.
+    QLineEdit elsewhere;
+    const auto takeKeyboard = [&] {
+        elsewhere.show();
+        elsewhere.activateWindow();
+        elsewhere.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    };
+    {
+        ScopedHook runner(SetFileDialogRunner, [&](const FileDialogRequest&) {
+            takeKeyboard();
+            return FileDialogAnswer{};
+        });
+        CommonDialog d;
+        d.ShowOpen(child);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; })) << "after a file dialog";
+    {
+        ScopedHook runner(SetModalRunner, [&](QDialog&) {
+            takeKeyboard();
+            return 0;
+        });
+        QDialog dialog(child);
+        ShowModal(dialog);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; })) << "after a modal dialog";
 }
 
 TEST_F(FrameFixture, OnlyTheShownMenusShortcutsAreLive) {
