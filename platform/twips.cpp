@@ -1,5 +1,7 @@
 #include "platform/twips.h"
 
+#include <algorithm>
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -71,6 +73,18 @@ void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
 void PlaceFittedTwips(QWidget* w, int left, int top) {
     w->adjustSize();
     w->move(TwipsToPixelsX(left, w), TwipsToPixelsY(top, w));
+}
+
+void PlaceFittedTwipsBefore(QWidget* label, int left, int top, const QWidget* next) {
+    PlaceFittedTwips(label, left, top);
+    constexpr int kGap = 2;  // pixels
+    const int room = next->x() - kGap;
+    if (label->geometry().right() >= room) label->move(std::max(room - label->width(), 0), label->y());
+}
+
+void WidenToFit(QWidget* w) {
+    const int needed = w->sizeHint().width();
+    if (w->width() < needed) w->resize(needed, w->height());
 }
 
 QFont DialogFont() {

@@ -63,19 +63,19 @@ frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
     Label1 = new QLabel(QStringLiteral("&Kezdet"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Label1->setFont(QFont());
+    Label1->setFont(platform::DialogFont());
     Address[0] = new platform::HexAddressBox(this);
     Address[0]->setObjectName(QStringLiteral("Address0"));
     Label2 = new QLabel(QStringLiteral("&Vég"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(QFont());
+    Label2->setFont(platform::DialogFont());
     Address[1] = new platform::HexAddressBox(this);
     Address[1]->setObjectName(QStringLiteral("Address1"));
     Label1->setBuddy(Address[0]);
     Label2->setBuddy(Address[1]);
     DisassembleBtn = new QPushButton(QStringLiteral("Visszaf&ordít"), this);
     DisassembleBtn->setObjectName(QStringLiteral("DisassembleBtn"));
-    DisassembleBtn->setFont(QFont());
+    DisassembleBtn->setFont(platform::DialogFont());
     DisassemblerOutput = new platform::ListingBox(this);
     DisassemblerOutput->setObjectName(QStringLiteral("DisassemblerOutput"));
     DisassemblerOutput->setFont(font());
@@ -83,13 +83,12 @@ frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
     DisassemblerOutput->KeyDown = [this](QKeyEvent& e) { return ListingKeyDown(e); };
     DisassemblerOutput->KeyPress = [](QChar) { return true; };
 
-    Label1->adjustSize();
-    Label1->move(platform::TwipsToPixelsX(225, this), platform::TwipsToPixelsY(120, this));
     PlaceTwips(Address[0], 660, 75, 615, 300);
-    Label2->adjustSize();
-    Label2->move(platform::TwipsToPixelsX(1410, this), platform::TwipsToPixelsY(120, this));
+    platform::PlaceFittedTwipsBefore(Label1, 225, 120, Address[0]);
     PlaceTwips(Address[1], 1815, 75, 615, 300);
+    platform::PlaceFittedTwipsBefore(Label2, 1410, 120, Address[1]);
     PlaceTwips(DisassembleBtn, 0, 30, ButtonWidth, 360);
+    platform::WidenToFit(DisassembleBtn);
     setTabOrder(Address[0], Address[1]);
     setTabOrder(Address[1], DisassembleBtn);
     setTabOrder(DisassembleBtn, DisassemblerOutput);
@@ -373,7 +372,8 @@ void frmDisassemble::Layout() {
     const int height = platform::PixelsToTwipsY(this->height(), this);
     PlaceTwips(DisassemblerOutput, ListingLeft, ListingTop, std::max(0, width - 2 * ListingLeft),
                std::max(0, height - ListingTop - ListingLeft));
-    DisassembleBtn->move(platform::TwipsToPixelsX(std::max(2430 + 120, width - ButtonWidth - 120), this),
+    const int buttonWidth = platform::PixelsToTwipsX(DisassembleBtn->width(), this);
+    DisassembleBtn->move(platform::TwipsToPixelsX(std::max(2430 + 120, width - buttonWidth - 120), this),
                          DisassembleBtn->y());
 }
 

@@ -1,5 +1,7 @@
 #include "devices/ui/hardware_frame.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,10 +39,12 @@ HardwareFrame::HardwareFrame(DeviceBase& device, QWidget* parent)
     layout->addWidget(addressLabel_, 1, 1);
 
     addressSet_ = new QCheckBox(QStringLiteral("&Beállít"), this);
-    // As wide as its caption plus room for the box itself.
-    addressSet_->setFixedWidth(
+    // As wide as its caption plus room for the box itself, and never
+    // narrower than this system draws box and caption.
+    addressSet_->setFixedWidth(std::max(
         platform::TwipsToPixelsX(platform::TextWidthTwips(addressSet_->font(), addressSet_->text().remove('&'), this) + 250,
-                                 this));
+                                 this),
+        addressSet_->sizeHint().width()));
     layout->addWidget(addressSet_, 2, 0, 1, 2);
     // The model decides: a refused tick (the box was disabled meanwhile)
     // is drawn back unticked.

@@ -84,6 +84,7 @@ frmFind::frmFind(QWidget* parent, FindOwner& owner) : QDialog(parent), owner_(&o
     PlaceTwips(ReplaceAll, 5220, ReplaceTop, 1170, ButtonHeight);
     PlaceTwips(Cancel, 5220, 900, 1170, ButtonHeight);
     PlaceTwips(IgnoreCase, 60, 975, 1215, 210);
+    platform::WidenToFit(IgnoreCase);
 
     for (QPushButton* b : {Find, Replace, ReplaceAll, Cancel}) b->setAutoDefault(false);
     FindNext->setDefault(true);
