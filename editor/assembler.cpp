@@ -387,9 +387,11 @@ line_error editor_assembler::define_space(std::string_view operand, bool& overfl
     return line_error::none;
 }
 
-// The operand is the quoted text, perhaps followed by ",0".
+// The operand is the quoted text, perhaps followed by ",0". A DEFM without
+// a blank after it was no string line to the normaliser and has none.
 line_error editor_assembler::define_message(std::string_view operand, bool& overflow) {
-    const std::size_t close = operand.find('"', 1);
+    const std::size_t close = operand.starts_with('"') ? operand.find('"', 1) : npos;
+    if (close == npos) return line_error::syntax_error;
     for (const char c : operand.substr(1, close - 1)) overflow |= put_byte(static_cast<unsigned char>(c));
     if (operand.substr(close + 1) == ",0") overflow |= put_byte(0);
     return line_error::none;

@@ -44,6 +44,61 @@ struct Assembled {
     std::string FirstError() const { return report.errors.empty() ? std::string() : report.errors.front(); }
 };
 
+// Values for the placeholders of a pattern text.
+struct Operands {
+    int n;   // 0 to 255
+    int nn;  // 0 to FFFFH
+    int d;   // -128 to 127
+    int e;   // -128 to 127
+};
+
+// A row of mnemonic_table as a source line, with operands in place of its
+// placeholders (the only lower-case words in a pattern), and its bytes.
+struct Instance {
+    std::string source;
+    std::vector<int> bytes;
+};
+
+inline Instance Instantiate(const mnemonic_entry& row, const Operands& values) {
+    Instance out;
+    std::vector<int> slots;
+    const std::string text(row.text);
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] < 'a' || text[i] > 'z') {
+            out.source += text[i++];
+            continue;
+        }
+        const std::size_t end = text.find_first_not_of("abcdefghijklmnopqrstuvwxyz", i);
+        const std::string word = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        i += word.size();
+        char written[16];
+        if (word == "nn") {
+            std::snprintf(written, sizeof written, "0%04XH", values.nn);
+            slots.insert(slots.end(), {values.nn & 0xFF, values.nn >> 8});
+        } else if (word == "n") {
+            std::snprintf(written, sizeof written, "%d", values.n);
+            slots.push_back(values.n);
+        } else if (word == "d") {  // after "+": "+-3" for -3
+            std::snprintf(written, sizeof written, "%d", values.d);
+            slots.push_back(values.d & 0xFF);
+        } else if (word == "e") {
+            std::snprintf(written, sizeof written, "%d", values.e);
+            slots.push_back(values.e & 0xFF);
+        } else {
+            ADD_FAILURE() << "unknown placeholder " << word << " in " << row.text;
+            continue;
+        }
+        out.source += written;
+    }
+    std::size_t next = 0;
+    for (int n = 0; n < row.bytes.length(); ++n) {
+        const int b = row.bytes.bytes[static_cast<std::size_t>(n)];
+        out.bytes.push_back(b == operand_slot ? slots.at(next++) : b);
+    }
+    EXPECT_EQ(next, slots.size()) << row.text;
+    return out;
+}
+
 // The number of bytes in a hex text such as "3E 05".
 inline std::size_t ByteCount(std::string_view hex) { return hex.empty() ? 0 : (hex.size() + 1) / 3; }
 

@@ -130,6 +130,7 @@ TEST(AssemblerPasses, DirectiveErrors) {
         {"DEFB 1,,2", "Invalid Number."},
         {"DEFB ", "Invalid Number."},
         {"DEFM \"ab\" x", "Syntax Error."},
+        {"DEFM", "Syntax Error."},
         {"ORG (5)", "Syntax Error."},
     };
     for (const auto& [source, error] : cases)

@@ -13,59 +13,12 @@
 namespace editor_test {
 namespace {
 
-// Operands put in place of a row's placeholders, and the bytes they give.
-struct Placeholder {
-    const char* name;
-    const char* source;
-    std::vector<int> bytes;
-};
-const Placeholder placeholders[] = {
-    {"nn", "1234H", {0x34, 0x12}},
-    {"n", "56H", {0x56}},
-    {"d", "7", {0x07}},
-    {"e", "3", {0x03}},
-};
-
-// The row's text with operands in place of its placeholders (the only
-// lower-case words in a pattern), and the bytes it assembles to.
-struct Instance {
-    std::string source;
-    std::vector<int> bytes;
-};
-
-Instance Instantiate(const mnemonic_entry& row) {
-    Instance out;
-    std::vector<int> operands;
-    const std::string text(row.text);
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t end = text.find_first_not_of("abcdefghijklmnopqrstuvwxyz", i);
-        const std::string word = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
-        if (word.empty()) {
-            out.source += text[i++];
-            continue;
-        }
-        const Placeholder* p = nullptr;
-        for (const Placeholder& candidate : placeholders)
-            if (word == candidate.name) p = &candidate;
-        if (p == nullptr) ADD_FAILURE() << "unknown placeholder " << word << " in " << row.text;
-        else {
-            out.source += p->source;
-            operands.insert(operands.end(), p->bytes.begin(), p->bytes.end());
-        }
-        i += word.size();
-    }
-    std::size_t next = 0;
-    for (int n = 0; n < row.bytes.length(); ++n) {
-        const int b = row.bytes.bytes[static_cast<std::size_t>(n)];
-        out.bytes.push_back(b == operand_slot ? operands.at(next++) : b);
-    }
-    EXPECT_EQ(next, operands.size()) << row.text;
-    return out;
-}
+// The operands every row is assembled with.
+const Operands operands = {0x56, 0x1234, 7, 3};
 
 TEST(AssemblerTable, EveryRowAssemblesToItsBytes) {
     for (const mnemonic_entry& row : mnemonic_table) {
-        const Instance instance = Instantiate(row);
+        const Instance instance = Instantiate(row, operands);
         const Assembled a(instance.source);
         ASSERT_EQ(a.result, assembly_result::code_built) << instance.source << ": " << a.FirstError();
         for (std::size_t n = 0; n < instance.bytes.size(); ++n)
@@ -102,7 +55,7 @@ std::string TracedInstruction(const char* trace) {
 TEST(AssemblerTable, TheEngineRunsEveryRowAndNamesItTheSame) {
     const std::map<std::string, std::string> engine_spellings = EngineSpellings();
     for (const mnemonic_entry& row : mnemonic_table) {
-        const Instance instance = Instantiate(row);
+        const Instance instance = Instantiate(row, operands);
         std::vector<uint8_t> memory(0x10000, 0);
         for (std::size_t n = 0; n < instance.bytes.size(); ++n) memory[0x1000 + n] = static_cast<uint8_t>(instance.bytes[n]);
         cpu_state state{};
