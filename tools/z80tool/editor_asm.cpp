@@ -34,14 +34,9 @@ int AssembleForEditor(const std::vector<std::string>& args) {
         std::cerr << usage;
         return 2;
     }
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        std::cerr << "editor-asm: cannot read " << source << "\n";
-        return 1;
-    }
-    std::ostringstream read;
-    read << in.rdbuf();
-    const std::string text = read.str();
+    const std::optional<std::string> read = z80tool::ReadInputFile(source, "editor-asm");
+    if (!read) return 1;
+    const std::string& text = *read;
 
     std::vector<uint8_t> memory(0x10000, 0);
     editor_assembler assembler(memory.data());
