@@ -77,32 +77,34 @@ const named_value* find_name(const std::vector<named_value>& table, std::string_
 // -128 to -1 as 16-bit two's complement.
 bool negative_byte(int32_t value) { return value >= 0xFF80 && value <= 0xFFFF; }
 
-line_error read_byte(const editor_assembler& as, std::string_view text, int32_t& out) {
+// The operand's value, and whether it lies in range.
+template <typename InRange>
+line_error read_checked(const editor_assembler& as, std::string_view text, int32_t& out, InRange in_range) {
     out = operand_value(text, as.equ_table);
     if (out == -1) return line_error::invalid_number;
-    if (out > 0xFF && !(text.starts_with('-') && negative_byte(out))) return line_error::out_of_range;
+    return in_range(out) ? line_error::none : line_error::out_of_range;
+}
+
+line_error read_byte(const editor_assembler& as, std::string_view text, int32_t& out) {
+    const bool negative = text.starts_with('-');
+    const line_error error = read_checked(as, text, out, [negative](int32_t v) { return v <= 0xFF || (negative && negative_byte(v)); });
     out &= 0xFF;
-    return line_error::none;
+    return error;
 }
 
 line_error read_strict_byte(const editor_assembler& as, std::string_view text, int32_t& out) {
-    out = operand_value(text, as.equ_table);
-    if (out == -1) return line_error::invalid_number;
-    return out > 0xFF ? line_error::out_of_range : line_error::none;
+    return read_checked(as, text, out, [](int32_t v) { return v <= 0xFF; });
 }
 
 line_error read_word(const editor_assembler& as, std::string_view text, int32_t& out) {
-    out = operand_value(text, as.equ_table);
-    if (out == -1) return line_error::invalid_number;
-    return out > 0xFFFF ? line_error::out_of_range : line_error::none;
+    return read_checked(as, text, out, [](int32_t v) { return v <= 0xFFFF; });
 }
 
 line_error read_displacement(const editor_assembler& as, std::string_view text, int32_t& out) {
-    out = operand_value(text, as.equ_table);
-    if (out == -1) return line_error::invalid_number;
-    if (text.starts_with('-') ? !negative_byte(out) : out > 0x7F) return line_error::out_of_range;
+    const bool negative = text.starts_with('-');
+    const line_error error = read_checked(as, text, out, [negative](int32_t v) { return negative ? negative_byte(v) : v <= 0x7F; });
     out &= 0xFF;
-    return line_error::none;
+    return error;
 }
 
 // Jump targets are read in pass 2 only, when every label is known.
