@@ -68,7 +68,8 @@ line_error last_applying(std::initializer_list<std::pair<bool, line_error>> chec
 }
 
 const named_value* find_name(const std::vector<named_value>& table, std::string_view name) {
-    const auto found = std::find_if(table.begin(), table.end(), [name](const named_value& v) { return v.name == name; });
+    const auto found =
+        std::find_if(table.begin(), table.end(), [name](const named_value& v) { return v.name == name; });
     return found == table.end() ? nullptr : &*found;
 }
 
@@ -87,7 +88,8 @@ line_error read_checked(const editor_assembler& as, std::string_view text, int32
 
 line_error read_byte(const editor_assembler& as, std::string_view text, int32_t& out) {
     const bool negative = text.starts_with('-');
-    const line_error error = read_checked(as, text, out, [negative](int32_t v) { return v <= 0xFF || (negative && negative_byte(v)); });
+    const line_error error =
+        read_checked(as, text, out, [negative](int32_t v) { return v <= 0xFF || (negative && negative_byte(v)); });
     out &= 0xFF;
     return error;
 }
@@ -102,7 +104,8 @@ line_error read_word(const editor_assembler& as, std::string_view text, int32_t&
 
 line_error read_displacement(const editor_assembler& as, std::string_view text, int32_t& out) {
     const bool negative = text.starts_with('-');
-    const line_error error = read_checked(as, text, out, [negative](int32_t v) { return negative ? negative_byte(v) : v <= 0x7F; });
+    const line_error error =
+        read_checked(as, text, out, [negative](int32_t v) { return negative ? negative_byte(v) : v <= 0x7F; });
     out &= 0xFF;
     return error;
 }
@@ -136,8 +139,8 @@ struct operand_rule {
     bool displacement;
 };
 constexpr operand_rule operand_rules[] = {
-    {read_byte, false},          {read_strict_byte, false},    {read_word, false},
-    {read_displacement, true},   {read_relative_target, true}, {read_absolute_target, false},
+    {read_byte, false},        {read_strict_byte, false},    {read_word, false},
+    {read_displacement, true}, {read_relative_target, true}, {read_absolute_target, false},
 };
 static_assert(std::size(operand_rules) == static_cast<std::size_t>(operand_kind::absolute_target) + 1);
 
@@ -172,8 +175,8 @@ assembly_result editor_assembler::assemble_source(std::string_view text, assembl
         assembler_pass = 2;
         report.messages.insert(report.messages.end(),
                                {"Found " + std::to_string(equ_table.size()) + " EQU values",
-                                "Found " + std::to_string(label_table.size()) + " LABEL values.",
-                                std::string(44, '*'), "Starting Pass: 2", "Clearing Z80 Memory Map.", "Building Code."});
+                                "Found " + std::to_string(label_table.size()) + " LABEL values.", std::string(44, '*'),
+                                "Starting Pass: 2", "Clearing Z80 Memory Map.", "Building Code."});
         code_.assign(memory_size, 0);
     }
     report.position = report.steps;
@@ -204,13 +207,14 @@ int editor_assembler::run_pass(std::string_view text, assembly_report& report, a
         at = end;
 
         const line_outcome out = assemble_line(raw);
-        const std::string shown = "Text: " + std::string(without_line_end(raw));
-        if (out.overflow) report.messages.insert(report.messages.end(), {"Warning: Memory map top has been exceeded.", shown});
+        const auto shown = [raw] { return "Text: " + std::string(without_line_end(raw)); };
+        if (out.overflow)
+            report.messages.insert(report.messages.end(), {"Warning: Memory map top has been exceeded.", shown()});
         if (out.error != line_error::none) {
             ++errors;
-            report.errors.insert(report.errors.end(),
-                                 {"Line: " + std::to_string(line_number) + " -> " + std::string(error_text(out.error)),
-                                  shown, ""});
+            report.errors.insert(
+                report.errors.end(),
+                {"Line: " + std::to_string(line_number) + " -> " + std::string(error_text(out.error)), shown(), ""});
         }
         if (out.kind == line_kind::instruction) result = assembly_result::code_built;
         if (errors > error_limit) {
@@ -317,8 +321,10 @@ bool editor_assembler::put_byte(int value) {
 int editor_assembler::emit_pattern(int index, int32_t value, int32_t displacement) {
     const byte_template& bytes = mnemonic_table[static_cast<std::size_t>(index)].bytes;
     int32_t slots[2] = {value, value >> 8};
-    if (bytes.slot_count() == 1) slots[0] = value != -1 ? value : displacement;
-    else if (value != -1 && displacement != -1) slots[0] = displacement, slots[1] = value;
+    if (bytes.slot_count() == 1)
+        slots[0] = value != -1 ? value : displacement;
+    else if (value != -1 && displacement != -1)
+        slots[0] = displacement, slots[1] = value;
     bool overflow = false;
     int next = 0;
     for (int n = 0; n < bytes.length(); ++n) {

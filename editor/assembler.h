@@ -145,8 +145,8 @@ struct assembly_report {
 
 // The outcome of assemble_source: code_built lets the runtime start.
 enum class assembly_result : int32_t {
-    failed = -2,   // errors
-    no_code = 1,   // no errors, but no instruction line
+    failed = -2,  // errors
+    no_code = 1,  // no errors, but no instruction line
     code_built = 2,
 };
 

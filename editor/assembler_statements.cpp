@@ -26,17 +26,17 @@ constexpr std::string_view registers[] = {"A", "B", "C", "D", "E", "H", "L"};
 constexpr std::string_view pairs[] = {"BC", "DE", "HL", "IX", "IY", "SP"};
 constexpr std::string_view conditions[] = {"C", "M", "NC", "NZ", "P", "PE", "PO", "Z"};
 // The one-operand instructions that take (IX+d) and (IY+d).
-constexpr std::string_view indexed_heads[] = {
-    "AND ", "OR ", "XOR ", "INC ", "DEC ", "RRC ", "RL ", "RLC ", "RR ", "SLA ", "SRA ", "SRL ", "SUB ", "CP "};
+constexpr std::string_view indexed_heads[] = {"AND ", "OR ", "XOR ", "INC ", "DEC ", "RRC ", "RL ",
+                                              "RLC ", "RR ", "SLA ", "SRA ", "SRL ", "SUB ", "CP "};
 
 // The places the recognisers look at.
 struct line_marks {
     std::string_view line;
     std::size_t open, close, comma, colon;  // the last of each, or npos
     std::size_t first_comma;
-    std::string_view first_word;    // up to the first blank
-    std::string_view after_comma;   // after the first comma
-    std::string_view first_operand; // from the first blank to the first comma
+    std::string_view first_word;     // up to the first blank
+    std::string_view after_comma;    // after the first comma
+    std::string_view first_operand;  // from the first blank to the first comma
 
     explicit line_marks(std::string_view text)
         : line(text),
@@ -78,7 +78,8 @@ std::optional<statement_shape> store_shape(const line_marks& m) {
     const std::string_view inside = m.between(m.open, m.close);
     if (m.after_comma == "A" && head == "OUT ") return shape("OUT (n),A", {inside, operand_kind::strict_byte});
     if (m.after_comma == "A" && head == "LD ") return shape("LD (nn),A", {inside, operand_kind::word});
-    if (one_of(m.after_comma, pairs)) return shape(head + "(nn)," + std::string(m.after_comma), {inside, operand_kind::word});
+    if (one_of(m.after_comma, pairs))
+        return shape(head + "(nn)," + std::string(m.after_comma), {inside, operand_kind::word});
     if (inside == "HL") return shape(head + "(HL),n", {m.after_comma, operand_kind::byte});
     return std::nullopt;
 }

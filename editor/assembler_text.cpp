@@ -41,10 +41,12 @@ normalized_line ordinary_line(std::string_view line) {
     return out;
 }
 
-// A DEFB line: the operands keep their case and blanks. A ";" starts the
-// comment unless a quote follows it (the character ';') or it is the
-// last-but-one character; then the end is trimmed back to a quoted
-// character, and nothing past the limit stays.
+// A DEFB line: the operands keep their case. A ";" starts the comment
+// unless a quote follows it (the character ';') or it is the last-but-one
+// character (a stray last character the operand reader drops). Then, back
+// from the end to the first character after a quote, the line is cut at
+// every blank or control character and at the limit, so operands are
+// written without blanks.
 normalized_line byte_line(std::string_view line) {
     normalized_line out;
     std::size_t end = line.size();

@@ -14,9 +14,7 @@
 #include "editor/assembler.h"
 
 // Results print as their numbers.
-inline std::ostream& operator<<(std::ostream& out, assembly_result result) {
-    return out << static_cast<int>(result);
-}
+inline std::ostream& operator<<(std::ostream& out, assembly_result result) { return out << static_cast<int>(result); }
 
 namespace editor_test {
 

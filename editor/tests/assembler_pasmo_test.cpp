@@ -35,7 +35,8 @@ std::string Corpus() {
         "FAR:    RET\r\n";
     for (std::size_t i = 0; i < mnemonic_table.size(); ++i) {
         const int k = static_cast<int>(i);
-        const Operands values = {(k * 37 + 11) & 0xFF, (k * 1237 + 5) & 0xFFFF, (k * 13) % 256 - 128, (k * 7) % 256 - 128};
+        const Operands values = {(k * 37 + 11) & 0xFF, (k * 1237 + 5) & 0xFFFF, (k * 13) % 256 - 128,
+                                 (k * 7) % 256 - 128};
         source += "        " + Instantiate(mnemonic_table[i], values).source + "\r\n";
     }
     return source;
@@ -61,9 +62,8 @@ TEST(AssemblerPasmo, SameBytesAsPasmo) {
 
 TEST(AssemblerPasmo, RewritesTheFixedForms) {
     const std::pair<const char*, const char*> cases[] = {
-        {"DJNZ,LOOP", "DJNZ LOOP"}, {"DJNZ,-2", "DJNZ $+0"}, {"JR 3", "JR $+5"},
-        {"JR NZ,-5", "JR NZ,$-3"},  {"JR C,FAR", "JR C,FAR"}, {"LD (IX+-3),A", "LD (IX-3),A"},
-        {"LD A,5", "LD A,5"},
+        {"DJNZ,LOOP", "DJNZ LOOP"}, {"DJNZ,-2", "DJNZ $+0"},         {"JR 3", "JR $+5"},   {"JR NZ,-5", "JR NZ,$-3"},
+        {"JR C,FAR", "JR C,FAR"},   {"LD (IX+-3),A", "LD (IX-3),A"}, {"LD A,5", "LD A,5"},
     };
     for (const auto& [ours, theirs] : cases) EXPECT_EQ(PasmoLine(ours), theirs);
 }

@@ -37,8 +37,10 @@ TEST(AssemblerTable, FindPatternGivesTheFirstEqualRow) {
 // The engine writes a few instructions its own way in its trace line: SBC
 // with a register without "A,", SUB (IX+d) with it, JP IX, OUT(n),A.
 std::map<std::string, std::string> EngineSpellings() {
-    std::map<std::string, std::string> spellings = {
-        {"SUB (IX+d)", "SUB A,(IX+d)"}, {"SUB (IY+d)", "SUB A,(IY+d)"}, {"JP (IX)", "JP IX"}, {"OUT (n),A", "OUT(n),A"}};
+    std::map<std::string, std::string> spellings = {{"SUB (IX+d)", "SUB A,(IX+d)"},
+                                                    {"SUB (IY+d)", "SUB A,(IY+d)"},
+                                                    {"JP (IX)", "JP IX"},
+                                                    {"OUT (n),A", "OUT(n),A"}};
     for (const char* r : register_names) spellings[std::string("SBC A,") + r] = std::string("SBC ") + r;
     return spellings;
 }
@@ -57,7 +59,8 @@ TEST(AssemblerTable, TheEngineRunsEveryRowAndNamesItTheSame) {
     for (const mnemonic_entry& row : mnemonic_table) {
         const Instance instance = Instantiate(row, operands);
         std::vector<uint8_t> memory(0x10000, 0);
-        for (std::size_t n = 0; n < instance.bytes.size(); ++n) memory[0x1000 + n] = static_cast<uint8_t>(instance.bytes[n]);
+        for (std::size_t n = 0; n < instance.bytes.size(); ++n)
+            memory[0x1000 + n] = static_cast<uint8_t>(instance.bytes[n]);
         cpu_state state{};
         state.memory_map = memory.data();
         state.pc_hi = 0x10;
@@ -79,7 +82,8 @@ TEST(AssemblerTable, HoldsExactlyTheCodesTheEngineAccepts) {
     for (const mnemonic_entry& row : mnemonic_table) {
         Code code;
         for (int n = 0; n < row.bytes.length(); ++n)
-            if (row.bytes.bytes[static_cast<std::size_t>(n)] != operand_slot) code.push_back(row.bytes.bytes[static_cast<std::size_t>(n)]);
+            if (row.bytes.bytes[static_cast<std::size_t>(n)] != operand_slot)
+                code.push_back(row.bytes.bytes[static_cast<std::size_t>(n)]);
         EXPECT_TRUE(table_codes.insert(code).second) << row.text << " is in the table twice";
     }
 
@@ -88,8 +92,8 @@ TEST(AssemblerTable, HoldsExactlyTheCodesTheEngineAccepts) {
         Code prefix;
     };
     const Prefixed tables[] = {
-        {cb_table, {0xCB}},       {dd_table, {0xDD}}, {ddcb_table, {0xDD, 0xCB}}, {ed_table, {0xED}},
-        {fd_table, {0xFD}},       {fdcb_table, {0xFD, 0xCB}},
+        {cb_table, {0xCB}}, {dd_table, {0xDD}}, {ddcb_table, {0xDD, 0xCB}},
+        {ed_table, {0xED}}, {fd_table, {0xFD}}, {fdcb_table, {0xFD, 0xCB}},
     };
     std::set<Code> engine_codes;
     for (int code = 0; code < 256; ++code)
@@ -102,8 +106,10 @@ TEST(AssemblerTable, HoldsExactlyTheCodesTheEngineAccepts) {
             engine_codes.insert(full);
         }
 
-    for (const Code& code : engine_codes) EXPECT_TRUE(table_codes.count(code)) << "the table lacks code " << ::testing::PrintToString(code);
-    for (const Code& code : table_codes) EXPECT_TRUE(engine_codes.count(code)) << "the engine lacks code " << ::testing::PrintToString(code);
+    for (const Code& code : engine_codes)
+        EXPECT_TRUE(table_codes.count(code)) << "the table lacks code " << ::testing::PrintToString(code);
+    for (const Code& code : table_codes)
+        EXPECT_TRUE(engine_codes.count(code)) << "the engine lacks code " << ::testing::PrintToString(code);
     EXPECT_EQ(table_codes.size(), mnemonic_count);
 }
 

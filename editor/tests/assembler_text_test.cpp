@@ -31,7 +31,8 @@ const NormalizeCase normalize_cases[] = {
     {"DEFM ;\"ab\"", "dEFM ;\"ab\"", false},
     {"DEFM \"ab\",1", "dEFM \"ab\",1", false},
     {"DEFM \"ab\",0 ; the last comma, here, decides", "dEFM \"ab\",0 ; the last comma, here, decides", false},
-    {"DEFM \"a;b\" ; the first semicolon is inside the quotes", "dEFM \"a;b\" ; the first semicolon is inside the quotes", false},
+    {"DEFM \"a;b\" ; the first semicolon is inside the quotes",
+     "dEFM \"a;b\" ; the first semicolon is inside the quotes", false},
     // Byte lines keep their operands as written.
     {"defb 1,0ffh ; c\r\n", "DEFB 1,0ffh", true},
     {"DEFB ';'\r\n", "DEFB ';'", false},
@@ -94,10 +95,9 @@ TEST(AssemblerText, NumberParsers) {
 TEST(AssemblerText, OperandValue) {
     const std::vector<named_value> equs = {{"PORT", 0x10}, {"1H", 7}};
     const std::pair<const char*, int32_t> cases[] = {
-        {"FFH", 255}, {"0FFH", 255}, {"11111111B", 255}, {"255D", 255}, {"255", 255},
-        {"H", 0},     {"B", 0},      {"D", 0},           {"12B", -1},   {"X", -1},
-        {"", -1},     {"5 6", 5},    {"PORT", 0x10},     {"PORT X", 0x10},
-        {"1H", 7},  // an EQU name is looked for before a number
+        {"FFH", 255},   {"0FFH", 255},    {"11111111B", 255}, {"255D", 255}, {"255", 255}, {"H", 0},
+        {"B", 0},       {"D", 0},         {"12B", -1},        {"X", -1},     {"", -1},     {"5 6", 5},
+        {"PORT", 0x10}, {"PORT X", 0x10}, {"1H", 7},  // an EQU name is looked for before a number
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(operand_value(text, equs), value) << text;
 }

@@ -31,7 +31,8 @@ inline std::string PasmoSource(const std::string& source) {
         if (end == std::string::npos) end = source.size();
         // Keep the label, rewrite the statement.
         std::string line = source.substr(at, end - at);
-        const std::size_t statement = line.find_first_not_of(' ', line.find(':') == std::string::npos ? 0 : line.find(':') + 1);
+        const std::size_t statement =
+            line.find_first_not_of(' ', line.find(':') == std::string::npos ? 0 : line.find(':') + 1);
         if (statement != std::string::npos) line = line.substr(0, statement) + PasmoLine(line.substr(statement));
         out += line + "\r\n";
         at = end + 2;

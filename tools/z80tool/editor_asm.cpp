@@ -65,6 +65,7 @@ int AssembleForEditor(const std::vector<std::string>& args) {
     return 0;
 }
 
-z80tool::Command reg{"editor-asm", "SOURCE [-o IMAGE] [-e ERRORS]  (the editor program's assembler)", AssembleForEditor};
+z80tool::Command reg{"editor-asm", "SOURCE [-o IMAGE] [-e ERRORS]  (the editor program's assembler)",
+                     AssembleForEditor};
 
 }  // namespace
