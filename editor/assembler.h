@@ -17,6 +17,13 @@
 //       ...                                // the runtime may start
 //   show(report.errors); show(report.messages);
 //
+// Source lines: an optional label (a name and a colon; the rest of the line
+// is a statement of its own), then an instruction, "NAME EQU value", ORG,
+// DEFB, DEFW, DEFM "text"[,0] or DEFS n (n bytes reserved); a comment from
+// ";". A line is read whole: past its 255th character only a comment may go
+// on. Labels are operands of JP, CALL, JR and DJNZ only; elsewhere numbers
+// and EQU names defined above.
+//
 // A failed assembly leaves the memory image as it was: the second pass
 // builds its code aside and copies it in only when it ends without errors.
 #include <array>
