@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/z80tool/tests/run_tool.h"
@@ -13,21 +14,15 @@ namespace {
 class Z80ToolAsm : public ::testing::Test {
 protected:
     Z80ToolAsm() {
-        dir_.Write("main.asm", " ORG 100H\n#include lib/defs.asm\nSTART: JP START\n DW VALUE\n");
-        dir_.Write("lib/DEFS.ASM", "VALUE EQU 1234H\n");
-        dir_.Write("bad.asm", " RET\n RST 7\n");
+        tool_.Dir().Write("main.asm", " ORG 100H\n#include lib/defs.asm\nSTART: JP START\n DW VALUE\n");
+        tool_.Dir().Write("lib/DEFS.ASM", "VALUE EQU 1234H\n");
+        tool_.Dir().Write("bad.asm", " RET\n RST 7\n");
     }
-    // Runs "z80tool asm" in the folder of the sources and keeps the run;
-    // returns its exit code.
-    int Run(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "asm");
-        run_ = RunZ80Tool(arguments, dir_.Path());
-        return run_.status;
-    }
-    std::string Read(const std::string& name) const { return ReadFile(dir_.Path() / name); }
+    int Run(std::vector<std::string> arguments) { return tool_.Run(std::move(arguments)); }
+    std::string Read(const std::string& name) const { return tool_.Read(name); }
 
-    const TempDir dir_{"z80tool-asm"};
-    ToolRun run_;
+    SubcommandFolder tool_{"asm", "z80tool-asm"};
+    const ToolRun& run_ = tool_.last;
 };
 
 TEST_F(Z80ToolAsm, ListingAndWholeImage) {

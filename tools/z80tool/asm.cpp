@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "assembler/assembler.h"
 #include "frame/localised_texts.h"
@@ -41,20 +40,15 @@ int Assemble(const std::vector<std::string>& args) {
         std::cerr << "usage: z80tool asm SOURCE [-l LISTING] [-o IMAGE] [--range FROM TO]\n";
         return 2;
     }
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        std::cerr << "asm: cannot read " << source << "\n";
-        return 1;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::optional<std::string> text = z80tool::ReadInputFile(source, "asm");
+    if (!text) return 1;
 
     tessera::InitLocalisedTexts();
     tessera::Machine machine;
     tessera::SourceAssembler as(machine);
     as.SourcePath = std::filesystem::absolute(source).string();
     as.ReadInclude = tessera::FileIncludeReader(std::filesystem::current_path().string());
-    const bool ran = as.AssembleSource(text.str());
+    const bool ran = as.AssembleSource(*text);
 
     if (!listing.empty()) {
         std::ofstream out(listing, std::ios::binary);

@@ -8,6 +8,7 @@
 // The function gets the arguments after the subcommand's name and returns
 // the process exit code (0 success, 1 failure, 2 bad usage).
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ using Handler = std::function<int(const std::vector<std::string>&)>;
 struct Command {
     Command(std::string name, std::string usage, Handler handler);
 };
+
+// The whole content of file; nothing, after saying on standard error that
+// "z80tool COMMAND" cannot read it, when it cannot be read.
+std::optional<std::string> ReadInputFile(const std::string& file, const std::string& command);
 
 }  // namespace z80tool

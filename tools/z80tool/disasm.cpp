@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,16 +74,9 @@ int Disassemble(const std::vector<std::string>& args) {
     }
     if (file.empty()) return Usage();
 
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::cerr << "z80tool disasm: cannot open " << file << "\n";
-        return 1;
-    }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        std::cerr << "z80tool disasm: cannot read " << file << "\n";
-        return 1;
-    }
+    const std::optional<std::string> read = z80tool::ReadInputFile(file, "disasm");
+    if (!read) return 1;
+    const std::string& bytes = *read;
     if (bytes.size() > static_cast<size_t>(tessera::Ram::Size)) {
         std::cerr << "z80tool disasm: " << file << " is larger than 65536 bytes\n";
         return 1;

@@ -1,6 +1,8 @@
 // z80tool: the project's test-support command (disassemble, assemble,
 // run a program headless). Not part of either program.
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 
 #include "z80tool/command.h"
@@ -20,6 +22,16 @@ std::map<std::string, Entry>& Registry() {
 
 Command::Command(std::string name, std::string usage, Handler handler) {
     Registry()[std::move(name)] = Entry{std::move(usage), std::move(handler)};
+}
+
+std::optional<std::string> ReadInputFile(const std::string& file, const std::string& command) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in || in.bad()) {
+        std::cerr << "z80tool " << command << ": cannot read " << file << "\n";
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 }  // namespace z80tool

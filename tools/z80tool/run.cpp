@@ -3,9 +3,7 @@
 // default engine is the main program's processor ("tessera"); other
 // engines register themselves in files of their own (cpm_run.h).
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 
 #include "cpu/processor.h"
@@ -155,12 +153,9 @@ int Run(const std::vector<std::string>& args) {
         std::cerr << "\n";
         return 2;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::cerr << "z80tool run: cannot read " << file << "\n";
-        return 1;
-    }
-    const std::vector<uint8_t> program{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<std::string> bytes = ReadInputFile(file, "run");
+    if (!bytes) return 1;
+    const std::vector<uint8_t> program(bytes->begin(), bytes->end());
     if (program.size() > 0xF000 - 0x0100 - 2) {
         std::cerr << "z80tool run: " << file << " is too large to load at 0100H\n";
         return 1;

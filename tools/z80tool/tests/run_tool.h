@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessera::test {
@@ -49,6 +50,35 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// One z80tool subcommand run in a temporary folder of its own, where the
+// test writes the files it reads and reads the files it writes:
+//
+//     SubcommandFolder tool("editor-asm", "z80tool-editor-asm");
+//     tool.Dir().Write("good.asm", " NOP\r\n");
+//     EXPECT_EQ(tool.Run({"good.asm", "-o", "good.z80"}), 0) << tool.last.errors;
+//     EXPECT_EQ(tool.Read("good.z80").size(), 65536u);
+class SubcommandFolder {
+public:
+    SubcommandFolder(std::string subcommand, const std::string& folder_name)
+        : subcommand_(std::move(subcommand)), dir_(folder_name) {}
+
+    const TempDir& Dir() const { return dir_; }
+    // Runs "z80tool SUBCOMMAND arguments..." in the folder, keeps the run in
+    // last and returns its exit code.
+    int Run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), subcommand_);
+        last = RunZ80Tool(arguments, dir_.Path());
+        return last.status;
+    }
+    std::string Read(const std::string& name) const { return ReadFile(dir_.Path() / name); }
+
+    ToolRun last;
+
+private:
+    std::string subcommand_;
+    TempDir dir_;
 };
 
 }  // namespace tessera::test

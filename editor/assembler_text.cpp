@@ -1,0 +1,170 @@
+// The editor assembler's line normaliser, number parsers and operand values.
+#include <algorithm>
+#include <cstdint>
+
+#include "editor/assembler.h"
+
+namespace {
+
+// At most this many characters of a line are read.
+constexpr std::size_t line_limit = 255;
+// The operands of a DEFM or DEFB line start after "DEFM " / "DEFB ".
+constexpr std::size_t operand_start = 5;
+// A DEFB line keeps nothing from this index on.
+constexpr std::size_t byte_line_limit = 122;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool blank_or_control(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' || u == 0x7F;
+}
+
+bool only(std::string_view text, std::string_view allowed) {
+    return text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+// An ordinary line: single blanks, upper case, ended by ";", CR or LF.
+normalized_line ordinary_line(std::string_view line) {
+    normalized_line out;
+    out.text.reserve(line.size());
+    for (const char c : line) {
+        if (c == ';') {
+            out.tail_ignored = true;
+            break;
+        }
+        if (c == '\r' || c == '\n') break;
+        if (c == ' ' && (out.text.empty() || out.text.back() == ' ')) continue;
+        out.text += upper(c);
+    }
+    if (!out.text.empty() && out.text.back() == ' ') out.text.pop_back();
+    return out;
+}
+
+// A DEFB line: the operands keep their case. A ";" starts the comment
+// unless a quote follows it (the character ';') or it is the last-but-one
+// character (a stray last character the operand reader drops). Then, back
+// from the end to the first character after a quote, the line is cut at
+// every blank or control character and at the limit, so operands are
+// written without blanks.
+normalized_line byte_line(std::string_view line) {
+    normalized_line out;
+    std::size_t end = line.size();
+    for (std::size_t i = line.size(); i-- > operand_start;) {
+        const bool quote_follows = i + 1 < line.size() && line[i + 1] == '\'';
+        if (line[i] == ';' && !quote_follows && i + 2 != line.size()) {
+            end = i;
+            out.tail_ignored = true;
+        }
+    }
+    out.text = "DEFB ";
+    out.text.append(line.substr(operand_start, end - operand_start));
+    for (std::size_t i = out.text.size(); i-- > operand_start + 1;) {
+        if (out.text[i - 1] == '\'') break;
+        if (blank_or_control(out.text[i]) || i >= byte_line_limit) out.text.resize(i);
+    }
+    if (!out.text.empty() && (out.text.back() == ' ' || out.text.back() == '\r')) out.text.pop_back();
+    return out;
+}
+
+// A DEFM line: one double-quoted text, then ",0", or a comment after blanks,
+// or nothing but blanks and the line end.
+normalized_line string_line(std::string_view line) {
+    normalized_line out;
+    constexpr auto npos = std::string_view::npos;
+    const std::size_t open = line.find('"');
+    const std::size_t close = open == npos ? npos : line.find('"', open + 1);
+    const std::size_t semicolon = line.find(';');
+    const std::size_t comma = line.rfind(',');
+    bool well_formed = close != npos && (semicolon == npos || semicolon > open);
+    bool zero = false;
+    if (well_formed) {
+        if (comma != npos && comma == close + 1) {
+            zero = comma + 1 < line.size() && line[comma + 1] == '0';
+            well_formed = zero;
+            out.tail_ignored = true;
+        } else if (semicolon != npos && semicolon > close) {
+            well_formed = only(line.substr(close + 1, semicolon - close - 1), " ");
+            out.tail_ignored = true;
+        } else {
+            well_formed = only(line.substr(close + 1), " \r\n");
+        }
+    }
+    if (!well_formed) {
+        out.text = line;
+        out.text[0] = 'd';
+        out.tail_ignored = false;
+        return out;
+    }
+    out.text = "DEFM ";
+    out.text.append(line.substr(open, close - open + 1));
+    if (zero) out.text += ",0";
+    return out;
+}
+
+struct number_syntax {
+    int radix;
+    bool sign;         // an optional leading "+" or "-"
+    bool skip_blanks;  // blanks are passed over
+};
+
+int digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return 16;  // no digit in any radix
+}
+
+int32_t read_number(std::string_view text, number_syntax syntax) {
+    bool negative = false;
+    if (syntax.sign && !text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    int32_t value = 0;
+    for (const char c : text) {
+        if (syntax.skip_blanks && c == ' ') continue;
+        const int digit = digit_value(c);
+        if (digit >= syntax.radix) return -1;
+        value = std::min(value * syntax.radix + digit, number_too_large);
+    }
+    if (negative && value < number_too_large) value = (0x10000 - value) & 0xFFFF;
+    return value;
+}
+
+// The number suffixes and the parser each selects.
+struct number_suffix {
+    char letter;
+    int32_t (*parse)(std::string_view);
+};
+constexpr number_suffix number_suffixes[] = {{'H', hex_value}, {'B', binary_value}, {'D', decimal_value}};
+
+}  // namespace
+
+normalized_line normalize_line(std::string_view raw) {
+    if (!raw.empty() && raw.front() == '\r') return {};
+    std::string line(raw);
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.size() > line_limit) line.resize(line_limit);
+    std::string kind = line.substr(0, operand_start);
+    std::transform(kind.begin(), kind.end(), kind.begin(), upper);
+    if (kind == "DEFM ") return string_line(line);
+    if (kind == "DEFB ") return byte_line(line);
+    return ordinary_line(line);
+}
+
+int32_t hex_value(std::string_view text) { return read_number(text, {16, true, true}); }
+int32_t binary_value(std::string_view text) { return read_number(text, {2, false, false}); }
+int32_t decimal_value(std::string_view text) { return read_number(text, {10, true, false}); }
+
+int32_t operand_value(std::string_view text, const std::vector<named_value>& equ_table) {
+    text = text.substr(0, text.find(' '));
+    for (const named_value& equ : equ_table)
+        if (equ.name == text) return equ.value;
+    if (text.empty()) return -1;
+    const char last = text.back();
+    for (const number_suffix& suffix : number_suffixes)
+        if (last == suffix.letter) return suffix.parse(text.substr(0, text.size() - 1));
+    return last >= '0' && last <= '9' ? decimal_value(text) : -1;
+}

@@ -1,0 +1,106 @@
+// The editor assembler's line normaliser and number parsers.
+#include <functional>
+
+#include "editor/tests/assembler_cases.h"
+
+namespace editor_test {
+namespace {
+
+struct NormalizeCase {
+    const char* raw;
+    const char* text;
+    bool tail_ignored;
+};
+
+const NormalizeCase normalize_cases[] = {
+    {"  ld   a , 5 ; comment\r\n", "LD A , 5", true},
+    {"\tnop\t\r\n", "NOP", false},
+    {"ld a,b;x", "LD A,B", true},
+    {"\r\n", "", false},
+    {"\rNOP\n", "", false},
+    {"   \t ", "", false},
+    {"; only a comment", "", true},
+    // String lines keep their case and their semicolons inside the quotes.
+    {"defm \"Hi there\"\r\n", "DEFM \"Hi there\"", false},
+    {"DEFM \"a;b\",0 ; note\r\n", "DEFM \"a;b\",0", true},
+    {"DEFM \"ab\"   ; note\r\n", "DEFM \"ab\"", true},
+    {"DEFM \"ab\",0xyz", "DEFM \"ab\",0", true},
+    // Malformed string lines begin with "d" and match nothing.
+    {"DEFM \"ab\" x\r\n", "dEFM \"ab\" x\r\n", false},
+    {"DEFM \"ab", "dEFM \"ab", false},
+    {"DEFM ;\"ab\"", "dEFM ;\"ab\"", false},
+    {"DEFM \"ab\",1", "dEFM \"ab\",1", false},
+    {"DEFM \"ab\",0 ; the last comma, here, decides", "dEFM \"ab\",0 ; the last comma, here, decides", false},
+    {"DEFM \"a;b\" ; the first semicolon is inside the quotes",
+     "dEFM \"a;b\" ; the first semicolon is inside the quotes", false},
+    // Byte lines keep their operands as written.
+    {"defb 1,0ffh ; c\r\n", "DEFB 1,0ffh", true},
+    {"DEFB ';'\r\n", "DEFB ';'", false},
+    {"DEFB ' '\r\n", "DEFB ' '", false},
+    {"DEFB 1;\n", "DEFB 1;", false},  // the last-but-one character starts no comment
+    {"DEFB 1,2\t\r\n", "DEFB 1,2", false},
+};
+
+TEST(AssemblerText, NormalizeLine) {
+    for (const NormalizeCase& c : normalize_cases) {
+        const normalized_line line = normalize_line(c.raw);
+        EXPECT_EQ(line.text, c.text) << c.raw;
+        EXPECT_EQ(line.tail_ignored, c.tail_ignored) << c.raw;
+    }
+}
+
+TEST(AssemblerText, LinesAreReadUpTo255Characters) {
+    EXPECT_EQ(normalize_line("   NOP" + std::string(300, 'X')).text.size(), 255u);
+    // A byte line keeps nothing past its 122nd character.
+    std::string bytes = "DEFB ";
+    for (int n = 0; n < 70; ++n) bytes += "1,";
+    EXPECT_EQ(normalize_line(bytes).text, bytes.substr(0, 122));
+}
+
+struct NumberCase {
+    int32_t (*parse)(std::string_view);
+    const char* text;
+    int32_t value;
+};
+
+const NumberCase number_cases[] = {
+    {hex_value, "FF", 255},
+    {hex_value, "fF", 255},
+    {hex_value, "+10", 16},
+    {hex_value, "-1", 0xFFFF},
+    {hex_value, "1 0", 16},
+    {hex_value, "", 0},
+    {hex_value, "FG", -1},
+    {hex_value, "FFFF", 0xFFFF},
+    {hex_value, "10000", number_too_large},
+    {hex_value, "123456789ABCDEF0123", number_too_large},
+    {hex_value, "-10000", number_too_large},
+    {binary_value, "1010", 10},
+    {binary_value, "12", -1},
+    {binary_value, "-1", -1},
+    {binary_value, "11111111111111111", number_too_large},
+    {decimal_value, "65535", 0xFFFF},
+    {decimal_value, "65536", number_too_large},
+    {decimal_value, "99999999999999999999", number_too_large},
+    {decimal_value, "-2", 0xFFFE},
+    {decimal_value, "+7", 7},
+    {decimal_value, "-70000", number_too_large},
+    {decimal_value, "1A", -1},
+};
+
+TEST(AssemblerText, NumberParsers) {
+    for (const NumberCase& c : number_cases) EXPECT_EQ(c.parse(c.text), c.value) << c.text;
+}
+
+TEST(AssemblerText, OperandValue) {
+    const std::vector<named_value> equs = {{"PORT", 0x10}, {"1H", 7}};
+    const std::pair<const char*, int32_t> cases[] = {
+        {"FFH", 255},   {"0FFH", 255},    {"11111111B", 255}, {"255D", 255}, {"255", 255}, {"H", 0},
+        {"B", 0},       {"D", 0},         {"12B", -1},        {"X", -1},     {"", -1},     {"5 6", 5},
+        {"PORT", 0x10}, {"PORT X", 0x10}, {"1H", 7},  // an EQU name is looked for before a number
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(operand_value(text, equs), value) << text;
+}
+
+}  // namespace
+}  // namespace editor_test
