@@ -7,9 +7,16 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
@@ -59,14 +66,15 @@ private:
     std::thread thread_;
 };
 
-// Runs act on the file dialog that d shows for a save, once it is up, then
-// closes it with a cancel.
-void WithRealSaveDialog(CommonDialog& d, const std::function<void(QFileDialog&)>& act) {
+// Runs show; once a modal dialog of type T is up, calls act on it and
+// closes it. False when no such dialog came up.
+template <typename T>
+bool ActOnModal(const std::function<void()>& show, const std::function<void(T&)>& act) {
     bool acted = false;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible() || acted) return;
         acted = true;
         poll.stop();
@@ -74,8 +82,13 @@ void WithRealSaveDialog(CommonDialog& d, const std::function<void(QFileDialog&)>
         dialog->reject();
     });
     poll.start();
-    EXPECT_FALSE(d.ShowSave());
-    EXPECT_TRUE(acted) << "the dialog was shown";
+    show();
+    return acted;
+}
+
+// Runs act on the file dialog that d shows for a save, then cancels it.
+void WithRealSaveDialog(CommonDialog& d, const std::function<void(QFileDialog&)>& act) {
+    EXPECT_TRUE(ActOnModal<QFileDialog>([&d] { EXPECT_FALSE(d.ShowSave()); }, act)) << "the dialog was shown";
 }
 
 // The kernel's message file: a read of it waits until the kernel logs
@@ -124,6 +137,37 @@ TEST(FileDialog, CompletingAFolderNeverReadsTheFilesInIt) {
         ASSERT_TRUE(kmsg.isValid());
         EXPECT_FALSE(model->type(kmsg).isEmpty());
     });
+}
+
+TEST(FileDialog, SpeaksHungarian) {
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(translations + QStringLiteral("/qtbase_hu.qm")))
+        GTEST_SKIP() << "the toolkit's Hungarian translations are not installed in " << translations.toStdString();
+    CommonDialog d;
+    d.Filter = QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*");
+    WithRealSaveDialog(d, [](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Mentés másként");
+        auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+        ASSERT_NE(lookIn, nullptr);
+        EXPECT_EQ(lookIn->text().toStdString(), "Keresés itt:");
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().toStdString(), "Mégse");
+    });
+
+    // An open that needs an existing file refuses a missing one with the toolkit's message.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    d.FileName = dir.filePath(QStringLiteral("nincs.z80"));
+    d.Flags = cdl::OFNHideReadOnly | cdl::OFNFileMustExist;
+    QString refusal;
+    const bool shown = ActOnModal<QFileDialog>([&d] { EXPECT_FALSE(d.ShowOpen()); }, [&refusal](QFileDialog& dialog) {
+        ActOnModal<QMessageBox>([&dialog] { QMetaObject::invokeMethod(&dialog, "accept"); },
+                                [&refusal](QMessageBox& box) { refusal = box.text(); });
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(refusal.toStdString(), "nincs.z80\nA fájl nem található.\nEllenőrizze, hogy jól adta-e meg a fájl nevét.");
 }
 
 }  // namespace
