@@ -5,14 +5,35 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 namespace tessera {
 
 namespace {
 
-FileResult Failure(int error) { return {false, std::strerror(error)}; }
+struct ErrorText {
+    int error;
+    const char* text;
+};
+constexpr ErrorText ErrorTexts[] = {
+    {ENOENT, "A file vagy a könyvtár nem létezik"},
+    {EACCES, "Nincs jogosultság a file eléréséhez"},
+    {EPERM, "Nincs jogosultság a file eléréséhez"},
+    {EISDIR, "Ez egy könyvtár, nem file"},
+    {ENOSPC, "Megtelt a lemez"},
+    {EDQUOT, "Megtelt a lemez"},
+    {EROFS, "A lemez csak olvasható"},
+    {EEXIST, "A file már létezik"},
+    {ENOTDIR, "Az útvonal egyik tagja nem könyvtár"},
+    {EMFILE, "Túl sok a megnyitott file"},
+    {ENFILE, "Túl sok a megnyitott file"},
+    {EIO, "Olvasási vagy írási hiba a lemezen"},
+};
+
+// Why a device, a pipe or a socket is not read as an image.
+constexpr const char* NotAPlainFileText = "Ez nem közönséges file";
+
+FileResult Failure(int error) { return {false, FileErrorText(error)}; }
 FileResult Failure(const char* reason) { return {false, reason}; }
 
 // Writes every byte, retrying short writes and interrupted calls.
@@ -39,6 +60,12 @@ mode_t DefaultFileMode() {
 
 }  // namespace
 
+std::string FileErrorText(int error) {
+    for (const ErrorText& e : ErrorTexts)
+        if (e.error == error) return e.text;
+    return "Hiba a file kezelése közben (hibakód: " + std::to_string(error) + ")";
+}
+
 FileResult ReadRamImage(const std::string& path, RamImage& image) {
     image.fill(0);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -52,7 +79,7 @@ FileResult ReadRamImage(const std::string& path, RamImage& image) {
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return S_ISDIR(st.st_mode) ? Failure(EISDIR) : Failure("Not a regular file");
+        return S_ISDIR(st.st_mode) ? Failure(EISDIR) : Failure(NotAPlainFileText);
     }
     size_t done = 0;
     while (done < image.size()) {

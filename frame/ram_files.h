@@ -6,7 +6,8 @@
 // Every operation reports failure with the reason instead of leaving a
 // half-done result behind: a file that cannot be read changes no memory,
 // and writing under a new name replaces the old file only once the new one
-// is completely written.
+// is completely written. The reason is the program's own Hungarian text
+// (FileErrorText), never the system's English one.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -19,9 +20,14 @@ namespace tessera {
 
 struct FileResult {
     bool ok = true;
-    std::string reason;  // the system's description of the failure
+    std::string reason;  // why it failed, in Hungarian (UTF-8), for the user
     explicit operator bool() const { return ok; }
 };
+
+// The Hungarian description (UTF-8) of a file error given as an errno
+// value: the common ones have a text each, any other a general text with
+// the error's number.
+std::string FileErrorText(int error);
 
 using RamImage = std::array<uint8_t, Ram::Size>;
 

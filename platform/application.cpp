@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include <QHash>
+#include <QLibraryInfo>
 #include <QVarLengthArray>
 #include <QWidget>
 
@@ -26,7 +27,12 @@ void ForEachWindowAround(QObject* receiver, F f) {
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv, Language language) : QApplication(argc, argv) {
+    SetLanguage(language);
+    if (language == Language::Hungarian &&
+        toolkitTexts_.load(QStringLiteral("qtbase_hu"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&toolkitTexts_);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     QVarLengthArray<const QObject*, 8> counted;

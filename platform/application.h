@@ -10,16 +10,29 @@
 // until that handler has returned. Qt's own deleteLater cannot promise this
 // when the close happens deeper than the handler that let events run.
 //
+// It also sets the program's language (SetLanguage, message_box.h) and
+// makes the toolkit's own dialogs and texts (file and print dialogs, their
+// buttons and messages) speak it: for Hungarian it installs the toolkit's
+// Hungarian translations, qtbase_hu from the toolkit's translations folder
+// (Debian package qt6-translations-l10n). Without that file they stay
+// English.
+//
 // How programs use it: main() creates a platform::Application instead of a
 // QApplication; window code never deals with it.
 #include <QApplication>
+#include <QTranslator>
+
+#include "platform/message_box.h"
 
 namespace tessera::platform {
 
 class Application : public QApplication {
 public:
-    Application(int& argc, char** argv);
+    Application(int& argc, char** argv, Language language = Language::Hungarian);
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QTranslator toolkitTexts_;
 };
 
 // How many handlers of obj (or of any object inside it) are running now.

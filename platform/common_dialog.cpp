@@ -1,7 +1,10 @@
 #include "platform/common_dialog.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -53,8 +56,43 @@ QString BareDescription(const QString& description) {
     return d.trimmed();
 }
 
+// Tells a listed file's icon and type from its name alone. The toolkit's
+// own provider asks the MIME database, which reads the first bytes of a
+// file whose name says nothing (no known extension); a file whose read
+// waits, such as /proc/kmsg, then blocks the window thread for good as soon
+// as its folder is listed or completed.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isDir()) return icon(info.isRoot() ? Drive : Folder);
+        const QMimeType mime = TypeByName(info);
+        return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), icon(File)));
+    }
+
+    QString type(const QFileInfo& info) const override {
+        // Folders, links and the rest are told apart without reading.
+        if (!info.isFile()) return QFileIconProvider::type(info);
+        const QMimeType mime = TypeByName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeType TypeByName(const QFileInfo& info) const {
+        return mimes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+    QMimeDatabase mimes_;
+};
+
 FileDialogAnswer RunRealFileDialog(const FileDialogRequest& r, QWidget* parent) {
+    NameOnlyIconProvider icons;  // outlives the dialog and its listing thread
     QFileDialog dlg(parent, r.title);
+    // The toolkit's own dialog, so that the provider above and the
+    // program's translations apply; a desktop's native dialog would bypass
+    // both.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setIconProvider(&icons);
     const bool save = r.kind == FileDialogRequest::Kind::Save;
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(!save && (r.flags & cdl::OFNFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # The toolkit's own translations: its file and print dialogs in Hungarian.
+  qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   # Reference tools, used by the tests only: a Z80 emulator library for

@@ -7,11 +7,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 
 #include "frame/ui/child_menus.h"
 #include "frame/localised_texts.h"
+#include "frame/ram_files.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "platform/busy_pointer.h"
@@ -291,15 +291,11 @@ void frmDisassemble::mnuSaveAs_Click() {
     if (assemblerSource) platform::SetDefaultPointer();
     // The new text goes to a file of its own that replaces the old one only
     // once it is written whole, so a failed save leaves the old file intact.
-    QSaveFile file(name);
-    const bool saved = file.open(QIODevice::WriteOnly) &&
-                       file.write(content.data(), static_cast<qint64>(content.size())) ==
-                           static_cast<qint64>(content.size()) &&
-                       file.commit();
+    const FileResult saved = WriteFileReplacing(
+        name.toStdString(), std::span(reinterpret_cast<const uint8_t*>(content.data()), content.size()));
     if (!saved) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        platform::MsgBox(QStringLiteral("A file mentése nem sikerült: %1\n%2").arg(QDir::toNativeSeparators(name), reason),
+        platform::MsgBox(QStringLiteral("A file mentése nem sikerült: %1\n%2")
+                             .arg(QDir::toNativeSeparators(name), QString::fromStdString(saved.reason)),
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QString(), this);
     }
 }

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,6 +136,54 @@ TEST_F(RamFiles, FailedReplaceKeepsTheOldAndLeavesNoTemporary) {
     EXPECT_FALSE(WriteFileReplacing(Path("no/such/folder.bin"), bytes));
     EXPECT_FALSE(WriteFileReplacing(dir_.string() + "/", bytes));
     EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+TEST_F(RamFiles, FailuresGiveTheReasonInHungarian) {
+    fs::create_directory(Path("folder"));
+    Put(Path("plain"), {1});
+    const Ram ram = Patterned();
+    RamImage image;
+    const std::vector<uint8_t> bytes(4, 0x55);
+    struct Case {
+        const char* name;
+        std::function<FileResult()> run;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"read a missing file", [&] { return ReadRamImage(Path("missing.z80"), image); },
+         "A file vagy a könyvtár nem létezik"},
+        {"read a folder", [&] { return ReadRamImage(Path("folder"), image); }, "Ez egy könyvtár, nem file"},
+        {"read a device", [&] { return ReadRamImage("/dev/null", image); }, "Ez nem közönséges file"},
+        {"read below a plain file", [&] { return ReadRamImage(Path("plain/x.z80"), image); },
+         "Az útvonal egyik tagja nem könyvtár"},
+        {"dump into a missing folder", [&] { return DumpRamInPlace(Path("no/x.z80"), ram); },
+         "A file vagy a könyvtár nem létezik"},
+        {"dump over a folder", [&] { return DumpRamInPlace(Path("folder"), ram); }, "Ez egy könyvtár, nem file"},
+        {"dump onto a full device", [&] { return DumpRamInPlace("/dev/full", ram); }, "Megtelt a lemez"},
+        {"replace a folder", [&] { return WriteFileReplacing(Path("folder"), bytes); }, "Ez egy könyvtár, nem file"},
+        {"replace below a plain file", [&] { return WriteFileReplacing(Path("plain/x.bin"), bytes); },
+         "Az útvonal egyik tagja nem könyvtár"},
+    };
+    for (const Case& c : cases) {
+        const FileResult r = c.run();
+        EXPECT_FALSE(r) << c.name;
+        EXPECT_EQ(r.reason, c.reason) << c.name;
+    }
+}
+
+TEST(FileErrorText, CommonErrorsHaveTextsOfTheirOwnTheRestTheirNumber) {
+    const int common[] = {ENOENT, EACCES, EISDIR, ENOSPC, EROFS, EEXIST, ENOTDIR, EMFILE, EIO};
+    const std::string general = FileErrorText(EINVAL);
+    EXPECT_NE(general.find(std::to_string(EINVAL)), std::string::npos) << general;
+    EXPECT_NE(general, std::strerror(EINVAL));
+    std::set<std::string> texts;
+    for (int error : common) {
+        const std::string text = FileErrorText(error);
+        EXPECT_NE(text, std::strerror(error)) << error;
+        EXPECT_EQ(text.find(std::to_string(error)), std::string::npos) << error << ": " << text;
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), std::size(common)) << "each common error is told apart";
 }
 
 TEST_F(RamFiles, SegmentBytesCoverTheInclusiveRange) {

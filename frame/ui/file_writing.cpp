@@ -7,7 +7,7 @@
 namespace tessera {
 
 void ReportFileFailure(const QString& failureText, const QString& path, const std::string& reason, QWidget* owner) {
-    platform::MsgBox(failureText + QStringLiteral("\n") + path + QStringLiteral("\n(") + QString::fromLocal8Bit(reason) +
+    platform::MsgBox(failureText + QStringLiteral("\n") + path + QStringLiteral("\n(") + QString::fromStdString(reason) +
                          QStringLiteral(")"),
                      platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QString(), owner);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Writing a file from a window: the busy pointer while the write runs, and a
-// message box with the system's reason when a file command fails. The memory
+// message box with the reason when a file command fails. The memory
 // window and the Save Segment dialog write their files through it.
 #include <QString>
 #include <functional>
@@ -12,8 +12,8 @@ class QWidget;
 
 namespace tessera {
 
-// Shows failureText, the path and the system's reason (in parentheses), each
-// on a line of its own, in a message box over owner.
+// Shows failureText, the path and the reason (FileResult::reason, in
+// parentheses), each on a line of its own, in a message box over owner.
 void ReportFileFailure(const QString& failureText, const QString& path, const std::string& reason, QWidget* owner);
 
 // Runs write(path) under the busy pointer, letting events run first so the

@@ -400,6 +400,7 @@ TEST_F(DisassemblerWindowTest, SaveAsCancelledOrFailedIsHandled) {
         w->mnuSaveAs_Click();
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_TRUE(messages_[0].contains(QStringLiteral("nem sikerült"))) << messages_[0].toStdString();
+        EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("\nEz egy könyvtár, nem file"))) << messages_[0].toStdString();
         EXPECT_TRUE(QFileInfo(dir_.path()).isDir());
     }
 }

@@ -441,6 +441,46 @@ TEST_F(MemoryWindowTest, FailuresAndCancelsChangeNothing) {
     EXPECT_EQ(Contents(good).size(), 65536);
 }
 
+TEST_F(MemoryWindowTest, FileFailuresTellTheReasonInHungarian) {
+    Memory* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto messages = RecordMessages();
+    struct Case {
+        const char* name;
+        QAction* item;
+        QString answer;
+        const char* message;  // %1 is the answered path
+    };
+    const Case cases[] = {
+        {"Load of a missing file", w->mnuLoad, Path("none.z80"),
+         "A RAM tartalom nem tölthető be:\n%1\n(A file vagy a könyvtár nem létezik)"},
+        {"Load of a folder", w->mnuLoad, dir_.path(), "A RAM tartalom nem tölthető be:\n%1\n(Ez egy könyvtár, nem file)"},
+        {"Save as into a missing folder", w->mnuSaveAs, Path("missing/x.z80"),
+         "A RAM tartalom nem menthető:\n%1\n(A file vagy a könyvtár nem létezik)"},
+        {"Save as over a folder", w->mnuSaveAs, dir_.path(), "A RAM tartalom nem menthető:\n%1\n(Ez egy könyvtár, nem file)"},
+    };
+    for (const Case& c : cases) {
+        messages_.clear();
+        {
+            auto runner = Answer({c.answer});
+            c.item->trigger();
+        }
+        ASSERT_EQ(messages_.size(), 1u) << c.name;
+        EXPECT_EQ(messages_[0].toStdString(), QString::fromUtf8(c.message).arg(c.answer).toStdString()) << c.name;
+    }
+
+    // The Save Segment dialog reports the same way.
+    messages_.clear();
+    frmSaveSegment d(M().RAM, frame_->CommonDialog1);
+    d.show();
+    auto runner = Answer({Path("missing/seg.bin")});
+    d.Save->click();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].toStdString(),
+              "A memóriaszegmens nem menthető:\n" + Path("missing/seg.bin").toStdString() +
+                  "\n(A file vagy a könyvtár nem létezik)");
+}
+
 TEST_F(MemoryWindowTest, LoadOfAShortFileZeroesTheRest) {
     Memory* w = Open();
     ASSERT_NE(w, nullptr);
