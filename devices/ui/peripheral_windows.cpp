@@ -1,0 +1,331 @@
+#include "devices/ui/peripheral_windows.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "devices/code_page.h"
+#include "devices/device_base.h"
+#include "frame/localised_texts.h"
+
+namespace tessera {
+
+namespace {
+QString U(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The common part
+
+PeripheralWindow::PeripheralWindow(std::shared_ptr<PeripheralModel> model) : model_(std::move(model)) {
+    SetToolWindowStyle(true);
+    model_->SetView(this);
+}
+
+PeripheralWindow::~PeripheralWindow() {
+    model_->SetView(nullptr);
+}
+
+void PeripheralWindow::OnUnload() { model_->SetView(nullptr); }
+
+QLineEdit* PeripheralWindow::MakeTitleBox() {
+    title_ = new QLineEdit(U(model_->title), this);
+    title_->setObjectName(QStringLiteral("Title"));
+    connect(title_, &QLineEdit::textEdited, this, [this](const QString& t) { model_->title = t.toStdString(); });
+    return title_;
+}
+
+QWidget* PeripheralWindow::MakeDelayRow(DelayedPeripheral& model) {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(QStringLiteral("&Késleltetés"), row);
+    delay_ = new QLineEdit(U(model.DelayText()), row);
+    delay_->setObjectName(QStringLiteral("ReadyDelay"));
+    delay_->setMaximumWidth(70);
+    label->setBuddy(delay_);
+    connect(delay_, &QLineEdit::textChanged, this,
+            [&model](const QString& t) { model.SetDelayText(t.toStdString()); });
+    layout->addWidget(label);
+    layout->addWidget(delay_);
+    layout->addStretch();
+    return row;
+}
+
+QWidget* PeripheralWindow::MakePictureRow(QVector<PictureBox*>& boxes, const QString& name) {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    boxes.resize(8);
+    for (int k = 7; k >= 0; --k) {
+        auto* box = new PictureBox(row);
+        box->setObjectName(QStringLiteral("%1%2").arg(name).arg(k));
+        boxes[k] = box;
+        layout->addWidget(box);
+    }
+    layout->addStretch();
+    return row;
+}
+
+// ---------------------------------------------------------------------------
+// LED line
+
+LEDLineWindow::LEDLineWindow(std::shared_ptr<LEDLineModel> model) : PeripheralWindow(model), led_(*model) {
+    setWindowTitle(QStringLiteral("LED sor"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MakeTitleBox());
+    auto* lamps = new QHBoxLayout;
+    lamps->addWidget(MakePictureRow(leds_, QStringLiteral("LED")));
+    value_ = new QLabel(this);
+    value_->setObjectName(QStringLiteral("Value"));
+    value_->setFrameShape(QFrame::Panel);
+    value_->setFrameShadow(QFrame::Sunken);
+    value_->setMinimumWidth(value_->fontMetrics().horizontalAdvance(QStringLiteral("FF (255)")) + 8);
+    lamps->addWidget(value_);
+    layout->addLayout(lamps);
+    layout->addWidget(MakeDelayRow(led_));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    PeripheralRedraw();
+}
+
+void LEDLineWindow::PeripheralRedraw() {
+    for (int k = 0; k < 8; ++k) leds_[k]->Show(led_.Lamp(k) ? DevicePicture::LEDon : DevicePicture::LEDoff);
+    value_->setText(QString::fromStdString(DeviceByteText(led_.Value())));
+}
+
+// ---------------------------------------------------------------------------
+// 7-segment digit
+
+SegmentDigit::SegmentDigit(const SegmentLEDModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setFixedSize(sizeHint());
+}
+
+void SegmentDigit::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    const int l = 16, r = 50, t = 12, m = 54, b = 96;
+    const QLine bars[7] = {
+        {l, t, r, t},  // 0 top
+        {r, t, r, m},  // 1 upper right
+        {l, t, l, m},  // 2 upper left
+        {l, m, r, m},  // 3 middle
+        {r, m, r, b},  // 4 lower right
+        {l, m, l, b},  // 5 lower left
+        {l, b, r, b},  // 6 bottom
+    };
+    const QColor red(255, 0, 0), grey(128, 128, 128);
+    for (int k = 0; k < 7; ++k) {
+        p.setPen(QPen(model_.SegmentRed(k) ? red : grey, 3, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(bars[k]);
+    }
+    p.setPen(QPen(model_.SegmentRed(7) ? red : grey, 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawPoint(r + 9, b);
+}
+
+SegmentLEDWindow::SegmentLEDWindow(std::shared_ptr<SegmentLEDModel> model) : PeripheralWindow(model) {
+    setWindowTitle(U(LocalisedTexts().SevenSegmentCaption));
+    model->title = LocalisedTexts().SevenSegmentTitle;
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MakeTitleBox());
+    digit_ = new SegmentDigit(*model, this);
+    digit_->setObjectName(QStringLiteral("Digit"));
+    layout->addWidget(digit_, 0, Qt::AlignHCenter);
+    layout->addWidget(MakeDelayRow(*model));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void SegmentLEDWindow::PeripheralRedraw() { digit_->update(); }
+
+// ---------------------------------------------------------------------------
+// Keyboard
+
+KeyBox::KeyBox(QWidget* parent) : QLabel(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAlignment(Qt::AlignCenter);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    setAutoFillBackground(true);
+    // "Algerian" is not on Linux: a bold display font of the same size.
+    QFont f(QStringLiteral("Algerian"));
+    f.setStyleHint(QFont::Decorative);
+    f.setPointSize(36);
+    f.setBold(true);
+    setFont(f);
+    const QFontMetrics fm(f);
+    setFixedSize(fm.horizontalAdvance(QStringLiteral("WW")) + 16, fm.height() + 12);
+}
+
+void KeyBox::keyPressEvent(QKeyEvent* event) {
+    if (event->text().isEmpty()) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    emit typed(event->text());
+}
+
+void KeyBox::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    QLabel::mousePressEvent(event);
+}
+
+KeyboardWindow::KeyboardWindow(std::shared_ptr<KeyboardModel> model)
+    : PeripheralWindow(model), keyboard_(*model) {
+    setWindowTitle(U(LocalisedTexts().KeyboardCaption));
+    keyboard_.title = LocalisedTexts().KeyboardTitle;
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MakeTitleBox());
+    keys_ = new KeyBox(this);
+    keys_->setObjectName(QStringLiteral("Keys"));
+    layout->addWidget(keys_, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(keys_, &KeyBox::typed, this, [this](const QString& text) {
+        for (QChar c : text)
+            if (!keyboard_.Type(c.unicode())) QApplication::beep();
+    });
+    setFocusProxy(keys_);
+}
+
+void KeyboardWindow::PeripheralRedraw() {
+    const char16_t key = keyboard_.LastKey();
+    // A control character shows its visible placeholder.
+    keys_->setText(key == 0 ? QString() : QString(QChar(key < 0x20 ? CodePageGlyph(key) : key)));
+}
+
+// ---------------------------------------------------------------------------
+// Input line
+
+InputLineWindow::InputLineWindow(std::shared_ptr<InputLineModel> model) : PeripheralWindow(model), line_(*model) {
+    setWindowTitle(QStringLiteral("Vonal bemenet"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MakeTitleBox());
+    auto* row = new QHBoxLayout;
+    row->addWidget(MakePictureRow(switches_, QStringLiteral("Switch")));
+    value_ = new QLabel(this);
+    value_->setObjectName(QStringLiteral("Value"));
+    value_->setFrameShape(QFrame::Panel);
+    value_->setFrameShadow(QFrame::Sunken);
+    value_->setMinimumWidth(value_->fontMetrics().horizontalAdvance(QStringLiteral("FF (255)")) + 8);
+    row->addWidget(value_);
+    layout->addLayout(row);
+    set_ = new QPushButton(QStringLiteral("&Beállít"), this);
+    set_->setObjectName(QStringLiteral("Set"));
+    layout->addWidget(set_, 0, Qt::AlignLeft);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    for (int k = 0; k < 8; ++k)
+        connect(switches_[k], &PictureBox::clicked, this, [this, k] { line_.ClickSwitch(k); });
+    connect(set_, &QPushButton::clicked, this, [this] { line_.PressSet(); });
+    PeripheralRedraw();
+}
+
+void InputLineWindow::PeripheralRedraw() {
+    for (int k = 0; k < 8; ++k) switches_[k]->Show(line_.SwitchOn(k) ? DevicePicture::DIPon : DevicePicture::DIPoff);
+    value_->setText(QString::fromStdString(DeviceByteText(line_.SwitchValue())));
+}
+
+// ---------------------------------------------------------------------------
+// Bit control line
+
+BitControlWindow::BitControlWindow(std::shared_ptr<BitControlModel> model) : PeripheralWindow(model), line_(*model) {
+    setWindowTitle(QStringLiteral("Bit vezérlés"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MakeTitleBox());
+    layout->addWidget(new QLabel(QStringLiteral("Bemeneti vonal"), this));
+    layout->addWidget(MakePictureRow(switches_, QStringLiteral("Switch")));
+    layout->addWidget(new QLabel(QStringLiteral("Kimeneti vonal"), this));
+    layout->addWidget(MakePictureRow(leds_, QStringLiteral("LED")));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    for (int k = 0; k < 8; ++k)
+        connect(switches_[k], &PictureBox::clicked, this, [this, k] { line_.ClickSwitch(k); });
+    PeripheralRedraw();
+}
+
+void BitControlWindow::PeripheralRedraw() {
+    for (int k = 0; k < 8; ++k) {
+        switches_[k]->Show(line_.SwitchOn(k) ? DevicePicture::DIPon : DevicePicture::DIPoff);
+        leds_[k]->Show(line_.Lamp(k) ? DevicePicture::LEDon : DevicePicture::LEDoff);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Terminal
+
+TerminalGlass::TerminalGlass(TerminalModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    // "Fixedsys" is not on Linux: the system's fixed-pitch font; the glass
+    // follows the font actually used.
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPointSize(9);
+    setFont(f);
+    const QFontMetrics fm(f);
+    cell_ = QSize(fm.horizontalAdvance(QLatin1Char('X')), fm.height());
+    ascent_ = fm.ascent();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    setFixedSize(sizeHint());
+}
+
+QSize TerminalGlass::sizeHint() const { return {cell_.width() * TerminalModel::Columns, cell_.height() * 26}; }
+
+void TerminalGlass::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    p.setPen(QColor(0, 255, 0));
+    QString line(TerminalModel::Columns, QLatin1Char(' '));
+    for (int y = 0; y < TerminalModel::Rows; ++y) {
+        const std::string& row = model_.RowBytes(y);
+        bool blank = true;
+        for (int x = 0; x < TerminalModel::Columns; ++x) {
+            const int b = static_cast<unsigned char>(row[static_cast<size_t>(x)]);
+            blank = blank && b == ' ';
+            line[x] = QChar(CodePageGlyph(b));
+        }
+        if (blank) continue;
+        // Cell by cell, so that every glyph sits in its own cell whatever
+        // its width in the fallback font.
+        for (int x = 0; x < TerminalModel::Columns; ++x)
+            if (line[x] != QLatin1Char(' ')) p.drawText(x * cell_.width(), y * cell_.height() + ascent_, QString(line[x]));
+    }
+}
+
+void TerminalGlass::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // The glass never holds the focus: it passes on to the delay box.
+    focusNextChild();
+}
+
+GreenScreen::GreenScreen(std::shared_ptr<TerminalModel> model) : PeripheralWindow(model) {
+    setWindowTitle(U(LocalisedTexts().ScreenCaption));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MakeDelayRow(*model));
+    glass_ = new TerminalGlass(*model, this);
+    glass_->setObjectName(QStringLiteral("Glass"));
+    layout->addWidget(glass_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setTabOrder(glass_, DelayBox());
+}
+
+void GreenScreen::PeripheralRedraw() { glass_->Changed(); }
+
+// ---------------------------------------------------------------------------
+
+PeripheralWindow* MakePeripheralWindow(const std::shared_ptr<PeripheralModel>& model) {
+    if (!model) return nullptr;
+    switch (model->Kind()) {
+    case PeripheralKind::None: return nullptr;
+    case PeripheralKind::LEDLine: return new LEDLineWindow(std::static_pointer_cast<LEDLineModel>(model));
+    case PeripheralKind::SegmentLED: return new SegmentLEDWindow(std::static_pointer_cast<SegmentLEDModel>(model));
+    case PeripheralKind::Keyboard: return new KeyboardWindow(std::static_pointer_cast<KeyboardModel>(model));
+    case PeripheralKind::InputLine: return new InputLineWindow(std::static_pointer_cast<InputLineModel>(model));
+    case PeripheralKind::BitControl: return new BitControlWindow(std::static_pointer_cast<BitControlModel>(model));
+    case PeripheralKind::Screen: return new GreenScreen(std::static_pointer_cast<TerminalModel>(model));
+    }
+    return nullptr;
+}
+
+}  // namespace tessera

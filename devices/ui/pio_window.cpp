@@ -1,0 +1,314 @@
+#include "devices/ui/pio_window.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "frame/ui/main_form.h"
+#include "frame/ui/window_registry.h"
+
+namespace tessera {
+
+namespace {
+const WindowRegistration registration{WindowKind::PIOObject,
+                                      [](MainForm& frame) { return new PIOObject(frame.machine(), &frame); }};
+
+const char* const kModeTexts[4] = {"Mode: Kimenet (0)", "Mode: Bemenet (1)", "Mode: Kétirányú (2)",
+                                   "Mode: Bit vezérlés (3)"};
+const char* const kIntSet[4] = {"Maszk következik", "Aktív H szint", "ÉS művelet", "INT engedélyezve"};
+const char* const kIntClear[4] = {"Nem maszk következik", "Aktív L szint", "VAGY művelet", "INT tiltva"};
+
+void Lamp(PictureBox* box, bool on) { box->Show(on ? DevicePicture::LEDon : DevicePicture::LEDoff); }
+
+// "HexToLong" of a text of hex digits, carried as a 16-bit signed value.
+int HexValue(const QString& text) {
+    bool ok = false;
+    const uint v = text.toUInt(&ok, 16);
+    return ok ? static_cast<int16_t>(v & 0xFFFF) : 0;
+}
+}  // namespace
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    QLabel::mouseReleaseEvent(event);
+}
+
+PIOObject::PIOObject(Machine& machine, platform::MdiFrame* frame)
+    : PIOObject(std::make_shared<PIODevice>(machine), frame) {}
+
+PIOObject::PIOObject(std::shared_ptr<PIODevice> pio, platform::MdiFrame* frame)
+    : DeviceWindow(pio), pio_(std::move(pio)), frame_(frame) {
+    setWindowTitle(QStringLiteral("PIO"));
+    for (auto* v : {&modeLEDs_, &ioLEDs_, &vectorLEDs_, &intLEDs_, &maskLEDs_}) v->resize(16);
+    intLabels_.resize(16);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* ports = new QHBoxLayout;
+    ports->addWidget(MakePort(0));
+    ports->addWidget(MakePort(1));
+    layout->addLayout(ports);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(MakeHardwareFrame());
+    auto* right = new QVBoxLayout;
+    right->addWidget(MakePriorityPanel(*pio_));
+    reset_ = new QPushButton(QStringLiteral("&Törlés"), this);
+    reset_->setObjectName(QStringLiteral("Reset"));
+    connect(reset_, &QPushButton::clicked, this, [this] { pio_->Reset(); });
+    right->addWidget(reset_);
+    right->addStretch();
+    bottom->addLayout(right);
+    bottom->addStretch();
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    enter_ = new QLineEdit(this);
+    enter_->setObjectName(QStringLiteral("EnterValue"));
+    enter_->setMaxLength(4);
+    enter_->setFixedWidth(enter_->fontMetrics().horizontalAdvance(QStringLiteral("FFFF")) + 12);
+    enter_->installEventFilter(this);
+    enter_->hide();
+
+    auto* addressLabel = static_cast<QWidget*>(Hardware()->AddressLabel());
+    addressLabel->installEventFilter(this);
+
+    pio_->SetPIOView(this);
+    LoadDevice();
+    for (int p = 0; p < 2; ++p) HandshakeChanged(p);
+    RegistersChanged();
+}
+
+PIOObject::~PIOObject() { pio_->SetPIOView(nullptr); }
+
+QGroupBox* PIOObject::MakePort(int p) {
+    auto* box = new QGroupBox(p == 0 ? QStringLiteral("A port") : QStringLiteral("B port"), this);
+    box->setObjectName(p == 0 ? QStringLiteral("PortA") : QStringLiteral("PortB"));
+    auto* grid = new QVBoxLayout(box);
+    const auto lampRow = [&](QVector<PictureBox*>& lamps, int from, PIODevice::Row row, const QString& name) {
+        auto* r = new QHBoxLayout;
+        r->setSpacing(3);
+        for (int b = 7; b >= 0; --b) {
+            if (b < from) {
+                r->addSpacing(DevicePixmap(DevicePicture::LEDoff).width() + 3);
+                continue;
+            }
+            auto* lamp = new PictureBox(box);
+            lamp->setObjectName(QStringLiteral("%1%2").arg(name).arg(p * 8 + b));
+            lamps[p * 8 + b] = lamp;
+            r->addWidget(lamp);
+            connect(lamp, &PictureBox::clicked, this, [this, row, p, b] { pio_->ClickRegisterBit(row, p, b); });
+        }
+        return r;
+    };
+
+    // Mode
+    auto* mode = new QHBoxLayout;
+    for (int b = 7; b >= 6; --b) {
+        auto* lamp = new PictureBox(box);
+        lamp->setObjectName(QStringLiteral("ModeLEDs%1").arg(p * 8 + b));
+        modeLEDs_[p * 8 + b] = lamp;
+        mode->addWidget(lamp);
+        connect(lamp, &PictureBox::clicked, this, [this, p, b] { pio_->ClickRegisterBit(PIODevice::Row::Mode, p, b); });
+    }
+    modeLabels_[p] = new ClickLabel(QString::fromUtf8(kModeTexts[1]), box);
+    modeLabels_[p]->setObjectName(QStringLiteral("ModeLabel%1").arg(p));
+    modeLabels_[p]->setMinimumWidth(modeLabels_[p]->fontMetrics().horizontalAdvance(QString::fromUtf8(kModeTexts[3])) + 4);
+    connect(modeLabels_[p], &ClickLabel::clicked, this, [this, p] { pio_->ClickModeLabel(p); });
+    mode->addWidget(modeLabels_[p]);
+    mode->addStretch();
+    grid->addLayout(mode);
+
+    grid->addWidget(new QLabel(QStringLiteral("I/O regiszter vezérlés"), box));
+    grid->addLayout(lampRow(ioLEDs_, 0, PIODevice::Row::IOControl, QStringLiteral("IOControlLEDs")));
+
+    grid->addWidget(new QLabel(QStringLiteral("Megszakítás vektor"), box));
+    auto* vector = lampRow(vectorLEDs_, 1, PIODevice::Row::Vector, QStringLiteral("InterruptVectorLEDs"));
+    vectorValue_[p] = new ClickLabel(box);
+    vectorValue_[p]->setObjectName(QStringLiteral("InterruptValueLabel%1").arg(p));
+    vectorValue_[p]->setFrameShape(QFrame::Panel);
+    vectorValue_[p]->setFrameShadow(QFrame::Sunken);
+    vectorValue_[p]->setMinimumWidth(vectorValue_[p]->fontMetrics().horizontalAdvance(QStringLiteral("FE (254)")) + 8);
+    connect(vectorValue_[p], &ClickLabel::clicked, this, [this, p] { OpenVectorEntry(p); });
+    vector->addWidget(vectorValue_[p]);
+    vector->addStretch();
+    grid->addLayout(vector);
+
+    auto* ic = new QGridLayout;
+    for (int b = 7; b >= 4; --b) {
+        const int i = p * 8 + b;
+        auto* lamp = new PictureBox(box);
+        lamp->setObjectName(QStringLiteral("InterruptControlLEDs%1").arg(i));
+        intLEDs_[i] = lamp;
+        auto* label = new ClickLabel(QString::fromUtf8(kIntSet[b - 4]), box);
+        label->setObjectName(QStringLiteral("InterruptControlLabels%1").arg(i));
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString::fromUtf8(kIntClear[b - 4])) + 4);
+        intLabels_[i] = label;
+        const int row = (7 - b) / 2, col = ((7 - b) % 2) * 2;
+        ic->addWidget(lamp, row, col);
+        ic->addWidget(label, row, col + 1);
+        const auto click = [this, p, b] { pio_->ClickRegisterBit(PIODevice::Row::InterruptControl, p, b); };
+        connect(lamp, &PictureBox::clicked, this, click);
+        connect(label, &ClickLabel::clicked, this, click);
+    }
+    grid->addLayout(ic);
+
+    grid->addWidget(new QLabel(QStringLiteral("Maszk vezérlő szó"), box));
+    grid->addLayout(lampRow(maskLEDs_, 0, PIODevice::Row::Mask, QStringLiteral("MaskControlLEDs")));
+
+    auto* hs = new QHBoxLayout;
+    const auto handshakeLamp = [&](const QString& caption, const QString& name) {
+        auto* lamp = new PictureBox(box);
+        lamp->setObjectName(name + QString::number(p));
+        hs->addWidget(lamp);
+        hs->addWidget(new QLabel(caption, box));
+        return lamp;
+    };
+    readyLED_[p] = handshakeLamp(QStringLiteral("Ready"), QStringLiteral("ReadyLED"));
+    readyData_[p] = new QLabel(box);
+    readyData_[p]->setObjectName(QStringLiteral("ReadyData%1").arg(p));
+    readyData_[p]->setFrameShape(QFrame::Panel);
+    readyData_[p]->setFrameShadow(QFrame::Sunken);
+    readyData_[p]->setMinimumWidth(readyData_[p]->fontMetrics().horizontalAdvance(QStringLiteral("FF (255)")) + 8);
+    hs->addWidget(readyData_[p]);
+    strobeLED_[p] = handshakeLamp(QStringLiteral("Strobe"), QStringLiteral("StrobeLED"));
+    intLED_[p] = handshakeLamp(QStringLiteral("INT"), QStringLiteral("INTLED"));
+    hs->addStretch();
+    grid->addLayout(hs);
+
+    connect_[p] = new QComboBox(box);
+    connect_[p]->setObjectName(QStringLiteral("PeripheralConnect%1").arg(p));
+    for (int k = 0; k < PeripheralKindCount; ++k)
+        connect_[p]->addItem(QString::fromUtf8(PeripheralEntryText(static_cast<PeripheralKind>(k))));
+    connect(connect_[p], &QComboBox::currentTextChanged, this, [this, p](const QString& text) {
+        if (filling_) return;
+        PeripheralKind kind{};
+        if (PeripheralKindOfText(text.toStdString(), kind)) pio_->ChoosePeripheral(p, kind);
+    });
+    grid->addWidget(connect_[p]);
+    return box;
+}
+
+void PIOObject::RegistersChanged() {
+    if (!reset_) return;
+    for (int p = 0; p < 2; ++p) {
+        const PIODevice& d = *pio_;
+        for (int b = 6; b < 8; ++b) Lamp(modeLEDs_[p * 8 + b], (d.PortMode(p) >> b) & 1);
+        modeLabels_[p]->setText(QString::fromUtf8(kModeTexts[(d.PortMode(p) >> 6) & 3]));
+        for (int b = 0; b < 8; ++b) {
+            Lamp(ioLEDs_[p * 8 + b], (d.IOControl(p) >> b) & 1);
+            Lamp(maskLEDs_[p * 8 + b], (d.MaskControl(p) >> b) & 1);
+            if (b >= 1) Lamp(vectorLEDs_[p * 8 + b], (d.InterruptVector(p) >> b) & 1);
+        }
+        vectorValue_[p]->setText(QString::fromStdString(DeviceByteText(d.InterruptVector(p))));
+        for (int b = 4; b < 8; ++b) {
+            const bool on = (d.InterruptControl(p) >> b) & 1;
+            Lamp(intLEDs_[p * 8 + b], on);
+            intLabels_[p * 8 + b]->setText(QString::fromUtf8(on ? kIntSet[b - 4] : kIntClear[b - 4]));
+        }
+    }
+}
+
+void PIOObject::HandshakeChanged(int p) {
+    if (!reset_) return;
+    Lamp(readyLED_[p], pio_->ReadyState(p));
+    Lamp(strobeLED_[p], pio_->StrobeLamp(p));
+    readyData_[p]->setText(QString::fromStdString(DeviceByteText(pio_->PortData(p))));
+}
+
+void PIOObject::InterruptLampChanged(int lamp) {
+    if (!reset_ || lamp < 0 || lamp > 1) return;
+    Lamp(intLED_[lamp], pio_->InterruptLamp(lamp));
+}
+
+void PIOObject::PeripheralChanged(int p) {
+    if (PeripheralWindow* old = peripheralWindows_[p]) old->Unload();
+    peripheralWindows_[p] = nullptr;
+    PeripheralWindow* w = MakePeripheralWindow(pio_->AttachedShared(p));
+    if (w) {
+        peripheralWindows_[p] = w;
+        if (frame_)
+            frame_->AddChild(w);
+        else
+            w->show();
+    }
+    const int index = static_cast<int>(pio_->AttachedKind(p));
+    if (connect_[p]->currentIndex() != index) {
+        filling_ = true;
+        connect_[p]->setCurrentIndex(index);
+        filling_ = false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Hexadecimal entry
+
+void PIOObject::OpenAddressEntry() { OpenEntry(Hardware()->AddressLabel(), QStringLiteral("addr")); }
+
+void PIOObject::OpenVectorEntry(int p) {
+    OpenEntry(vectorValue_[p], p == 0 ? QStringLiteral("intvecta") : QStringLiteral("intvectb"));
+}
+
+void PIOObject::OpenEntry(QWidget* over, const QString& target) {
+    target_ = target;
+    const QPoint at = over->mapTo(this, QPoint(0, 0));
+    enter_->move(at.x(), std::max(0, at.y() - 4));
+    enter_->show();
+    enter_->raise();
+    enter_->setFocus();
+}
+
+void PIOObject::CommitEntry() {
+    enter_->hide();
+    const QString text = enter_->text();
+    enter_->clear();
+    if (text.isEmpty()) return;
+    const int value = HexValue(text);
+    if (target_ == QLatin1String("addr"))
+        pio_->EnterAddress(value);
+    else if (target_ == QLatin1String("intvecta"))
+        pio_->EnterVector(0, value);
+    else if (target_ == QLatin1String("intvectb"))
+        pio_->EnterVector(1, value);
+}
+
+bool PIOObject::eventFilter(QObject* watched, QEvent* event) {
+    if (Hardware() && watched == Hardware()->AddressLabel() && event->type() == QEvent::MouseButtonRelease) {
+        OpenAddressEntry();
+        return true;
+    }
+    if (watched == enter_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Escape:
+            enter_->hide();
+            enter_->clear();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            CommitEntry();
+            return true;
+        case Qt::Key_Backspace: return false;
+        default: break;
+        }
+        const QString text = key->text().toUpper();
+        if (text.size() == 1 && text[0].isDigit() && text[0].unicode() < 0x80) return false;
+        if (text.size() == 1 && text[0] >= QLatin1Char('A') && text[0] <= QLatin1Char('F')) {
+            enter_->insert(text);
+            return true;
+        }
+        if (text == QLatin1String("\n") || text == QLatin1String("\r")) {
+            CommitEntry();
+            return true;
+        }
+        return true;  // every other key is swallowed
+    }
+    return DeviceWindow::eventFilter(watched, event);
+}
+
+}  // namespace tessera

@@ -1,0 +1,106 @@
+#pragma once
+// PIOObject: the window of the parallel I/O device (Part 5.106), a thin
+// view over PIODevice. Port A's frame left, B's right, each with rows of
+// lamps for the mode, the direction, the vector, the interrupt control and
+// the mask, the Ready/Strobe/INT lamps with the data label, and the
+// peripheral list; below them the hardware frame, the priority list, the
+// reset button "&Törlés" and the hidden hexadecimal entry box.
+//
+// The peripheral windows the lists make are windows of the frame, not of
+// this one: they stay open when it closes, and a closed peripheral window
+// leaves its model attached to the port.
+#include <QLabel>
+#include <QPointer>
+#include <QVector>
+#include <array>
+#include <memory>
+
+#include "devices/pio.h"
+#include "devices/ui/device_window.h"
+#include "devices/ui/peripheral_windows.h"
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tessera {
+
+namespace platform {
+class MdiFrame;
+}
+
+// A label that reports left clicks (mode labels, the vector value label).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class PIOObject : public DeviceWindow, private PIOView {
+    Q_OBJECT
+public:
+    // frame: where the peripheral windows open; none shows them on their own.
+    PIOObject(Machine& machine, platform::MdiFrame* frame);
+    ~PIOObject() override;
+
+    PIODevice& PIO() const { return *pio_; }
+
+    // Controls, indexed as in the Part: port p's bit b is p * 8 + b.
+    PictureBox* ModeLED(int i) const { return modeLEDs_[i]; }
+    PictureBox* IOControlLED(int i) const { return ioLEDs_[i]; }
+    PictureBox* InterruptVectorLED(int i) const { return vectorLEDs_[i]; }
+    PictureBox* InterruptControlLED(int i) const { return intLEDs_[i]; }
+    ClickLabel* InterruptControlLabel(int i) const { return intLabels_[i]; }
+    PictureBox* MaskControlLED(int i) const { return maskLEDs_[i]; }
+    ClickLabel* ModeLabel(int p) const { return modeLabels_[p]; }
+    ClickLabel* InterruptValueLabel(int p) const { return vectorValue_[p]; }
+    PictureBox* ReadyLED(int p) const { return readyLED_[p]; }
+    QLabel* ReadyData(int p) const { return readyData_[p]; }
+    PictureBox* StrobeLED(int p) const { return strobeLED_[p]; }
+    PictureBox* INTLED(int p) const { return intLED_[p]; }
+    QComboBox* PeripheralConnect(int p) const { return connect_[p]; }
+    QPushButton* ResetButton() const { return reset_; }
+    QLineEdit* EnterValue() const { return enter_; }
+    QString EnterTarget() const { return target_; }
+    // The open window of port p's peripheral, or none.
+    PeripheralWindow* PeripheralWindowOf(int p) const { return peripheralWindows_[p]; }
+
+    // The address label's click: opens the entry box with the target "addr".
+    void OpenAddressEntry();
+    void OpenVectorEntry(int p);
+
+protected:
+    void RegistersChanged() override;
+    void InterruptLampChanged(int lamp) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    PIOObject(std::shared_ptr<PIODevice> pio, platform::MdiFrame* frame);
+    QGroupBox* MakePort(int p);
+    void HandshakeChanged(int p) override;
+    void PeripheralChanged(int p) override;
+    void OpenEntry(QWidget* over, const QString& target);
+    void CommitEntry();
+
+    std::shared_ptr<PIODevice> pio_;
+    platform::MdiFrame* frame_;
+    QVector<PictureBox*> modeLEDs_, ioLEDs_, vectorLEDs_, intLEDs_, maskLEDs_;
+    QVector<ClickLabel*> intLabels_;
+    std::array<ClickLabel*, 2> modeLabels_{}, vectorValue_{};
+    std::array<PictureBox*, 2> readyLED_{}, strobeLED_{}, intLED_{};
+    std::array<QLabel*, 2> readyData_{};
+    std::array<QComboBox*, 2> connect_{};
+    std::array<QPointer<PeripheralWindow>, 2> peripheralWindows_;
+    QPushButton* reset_;
+    QLineEdit* enter_;
+    QString target_;
+    bool filling_ = false;
+};
+
+}  // namespace tessera
