@@ -24,7 +24,7 @@ const char* const kModeTexts[4] = {"Mode: Kimenet (0)", "Mode: Bemenet (1)", "Mo
 const char* const kIntSet[4] = {"Maszk következik", "Aktív H szint", "ÉS művelet", "INT engedélyezve"};
 const char* const kIntClear[4] = {"Nem maszk következik", "Aktív L szint", "VAGY művelet", "INT tiltva"};
 
-void Lamp(PictureBox* box, bool on) { box->Show(on ? DevicePicture::LEDon : DevicePicture::LEDoff); }
+void ShowLamp(PictureBox* box, bool on) { box->Show(on ? DevicePicture::LEDon : DevicePicture::LEDoff); }
 
 // "HexToLong" of a text of hex digits, carried as a 16-bit signed value.
 int HexValue(const QString& text) {
@@ -34,7 +34,7 @@ int HexValue(const QString& text) {
 }
 }  // namespace
 
-void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+void PanelLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
     QLabel::mouseReleaseEvent(event);
 }
@@ -116,10 +116,10 @@ QGroupBox* PIOObject::MakePort(int p) {
         mode->addWidget(lamp);
         connect(lamp, &PictureBox::clicked, this, [this, p, b] { pio_->ClickRegisterBit(PIODevice::Row::Mode, p, b); });
     }
-    modeLabels_[p] = new ClickLabel(QString::fromUtf8(kModeTexts[1]), box);
+    modeLabels_[p] = new PanelLabel(QString::fromUtf8(kModeTexts[1]), box);
     modeLabels_[p]->setObjectName(QStringLiteral("ModeLabel%1").arg(p));
     modeLabels_[p]->setMinimumWidth(modeLabels_[p]->fontMetrics().horizontalAdvance(QString::fromUtf8(kModeTexts[3])) + 4);
-    connect(modeLabels_[p], &ClickLabel::clicked, this, [this, p] { pio_->ClickModeLabel(p); });
+    connect(modeLabels_[p], &PanelLabel::clicked, this, [this, p] { pio_->ClickModeLabel(p); });
     mode->addWidget(modeLabels_[p]);
     mode->addStretch();
     grid->addLayout(mode);
@@ -129,12 +129,12 @@ QGroupBox* PIOObject::MakePort(int p) {
 
     grid->addWidget(new QLabel(QStringLiteral("Megszakítás vektor"), box));
     auto* vector = lampRow(vectorLEDs_, 1, PIODevice::Row::Vector, QStringLiteral("InterruptVectorLEDs"));
-    vectorValue_[p] = new ClickLabel(box);
+    vectorValue_[p] = new PanelLabel(box);
     vectorValue_[p]->setObjectName(QStringLiteral("InterruptValueLabel%1").arg(p));
     vectorValue_[p]->setFrameShape(QFrame::Panel);
     vectorValue_[p]->setFrameShadow(QFrame::Sunken);
     vectorValue_[p]->setMinimumWidth(vectorValue_[p]->fontMetrics().horizontalAdvance(QStringLiteral("FE (254)")) + 8);
-    connect(vectorValue_[p], &ClickLabel::clicked, this, [this, p] { OpenVectorEntry(p); });
+    connect(vectorValue_[p], &PanelLabel::clicked, this, [this, p] { OpenVectorEntry(p); });
     vector->addWidget(vectorValue_[p]);
     vector->addStretch();
     grid->addLayout(vector);
@@ -145,7 +145,7 @@ QGroupBox* PIOObject::MakePort(int p) {
         auto* lamp = new PictureBox(box);
         lamp->setObjectName(QStringLiteral("InterruptControlLEDs%1").arg(i));
         intLEDs_[i] = lamp;
-        auto* label = new ClickLabel(QString::fromUtf8(kIntSet[b - 4]), box);
+        auto* label = new PanelLabel(QString::fromUtf8(kIntSet[b - 4]), box);
         label->setObjectName(QStringLiteral("InterruptControlLabels%1").arg(i));
         label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString::fromUtf8(kIntClear[b - 4])) + 4);
         intLabels_[i] = label;
@@ -154,7 +154,7 @@ QGroupBox* PIOObject::MakePort(int p) {
         ic->addWidget(label, row, col + 1);
         const auto click = [this, p, b] { pio_->ClickRegisterBit(PIODevice::Row::InterruptControl, p, b); };
         connect(lamp, &PictureBox::clicked, this, click);
-        connect(label, &ClickLabel::clicked, this, click);
+        connect(label, &PanelLabel::clicked, this, click);
     }
     grid->addLayout(ic);
 
@@ -198,17 +198,17 @@ void PIOObject::RegistersChanged() {
     if (!reset_) return;
     for (int p = 0; p < 2; ++p) {
         const PIODevice& d = *pio_;
-        for (int b = 6; b < 8; ++b) Lamp(modeLEDs_[p * 8 + b], (d.PortMode(p) >> b) & 1);
+        for (int b = 6; b < 8; ++b) ShowLamp(modeLEDs_[p * 8 + b], (d.PortMode(p) >> b) & 1);
         modeLabels_[p]->setText(QString::fromUtf8(kModeTexts[(d.PortMode(p) >> 6) & 3]));
         for (int b = 0; b < 8; ++b) {
-            Lamp(ioLEDs_[p * 8 + b], (d.IOControl(p) >> b) & 1);
-            Lamp(maskLEDs_[p * 8 + b], (d.MaskControl(p) >> b) & 1);
-            if (b >= 1) Lamp(vectorLEDs_[p * 8 + b], (d.InterruptVector(p) >> b) & 1);
+            ShowLamp(ioLEDs_[p * 8 + b], (d.IOControl(p) >> b) & 1);
+            ShowLamp(maskLEDs_[p * 8 + b], (d.MaskControl(p) >> b) & 1);
+            if (b >= 1) ShowLamp(vectorLEDs_[p * 8 + b], (d.InterruptVector(p) >> b) & 1);
         }
         vectorValue_[p]->setText(QString::fromStdString(DeviceByteText(d.InterruptVector(p))));
         for (int b = 4; b < 8; ++b) {
             const bool on = (d.InterruptControl(p) >> b) & 1;
-            Lamp(intLEDs_[p * 8 + b], on);
+            ShowLamp(intLEDs_[p * 8 + b], on);
             intLabels_[p * 8 + b]->setText(QString::fromUtf8(on ? kIntSet[b - 4] : kIntClear[b - 4]));
         }
     }
@@ -216,14 +216,14 @@ void PIOObject::RegistersChanged() {
 
 void PIOObject::HandshakeChanged(int p) {
     if (!reset_) return;
-    Lamp(readyLED_[p], pio_->ReadyState(p));
-    Lamp(strobeLED_[p], pio_->StrobeLamp(p));
+    ShowLamp(readyLED_[p], pio_->ReadyState(p));
+    ShowLamp(strobeLED_[p], pio_->StrobeLamp(p));
     readyData_[p]->setText(QString::fromStdString(DeviceByteText(pio_->PortData(p))));
 }
 
 void PIOObject::InterruptLampChanged(int lamp) {
     if (!reset_ || lamp < 0 || lamp > 1) return;
-    Lamp(intLED_[lamp], pio_->InterruptLamp(lamp));
+    ShowLamp(intLED_[lamp], pio_->InterruptLamp(lamp));
 }
 
 void PIOObject::PeripheralChanged(int p) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "decoder/ui/disassembler_window.h"
+#include "devices/ui/pio_window.h"
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/save_segment_dialog.h"
@@ -131,6 +132,14 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
         for (WindowKind kind : {WindowKind::LatchObject, WindowKind::CTCObject, WindowKind::PIOObject,
                                 WindowKind::DARTObject})
             if (QWidget* device = frame_->AddNewWindow(kind, QStringLiteral("eszköz"))) check(device, "device window");
+    }
+    // The peripheral windows, each as the parallel device opens it.
+    if (auto* pio = qobject_cast<PIOObject*>(frame_->AddNewWindow(WindowKind::PIOObject, QStringLiteral("PIO")))) {
+        for (int k = 1; k < PeripheralKindCount; ++k) {
+            const auto kind = static_cast<PeripheralKind>(k);
+            pio->PIO().ChoosePeripheral(0, kind);
+            check(pio->PeripheralWindowOf(0), PeripheralEntryText(kind));
+        }
     }
     frmDisassemble* disassembler = OpenDisassemblerAt(*frame_, 0);
     check(disassembler, "disassembler window");
