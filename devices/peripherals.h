@@ -1,5 +1,5 @@
 #pragma once
-// The peripheral models (Part 5.103): the LED line, the 7-segment digit,
+// The peripheral models: the LED line, the 7-segment digit,
 // the keyboard, the input line and the bit control line; the terminal
 // screen is in devices/terminal.h. A port of the parallel device (or a
 // channel of the serial device) owns its peripheral model; the

@@ -1,5 +1,5 @@
 #pragma once
-// The parallel I/O device (Part 5.102): two ports, A = 0 and B = 1, each with
+// The parallel I/O device: two ports, A = 0 and B = 1, each with
 // a mode (output, input, bidirectional, bit control), a data register with a
 // Ready/Strobe handshake towards the peripheral attached to it, an interrupt
 // vector and interrupt control with a mask for bit-control mode.
@@ -8,9 +8,9 @@
 // control, + 3 B control. The attached peripheral takes output bytes through
 // PortValue and sends input bytes through Strobe.
 //
-// Rulings beyond the Part: a reset clears the data registers too; port A's
-// bidirectional mode needs port B in bit control only (B's mask may be
-// anything).
+// A reset clears the data registers too, so an IN after it never reads a
+// stale byte; port A's bidirectional mode needs port B in bit control only
+// (B's mask may be anything).
 //
 //   auto pio = std::make_shared<PIODevice>(machine);
 //   pio->Load();
@@ -51,7 +51,7 @@ public:
     // drops itself with SetPIOView(nullptr).
     void SetPIOView(PIOView* view) { pioView_ = view; }
 
-    // --- Registers (Part 5.102 data model) --------------------------------
+    // --- Registers ------------------------------------------------------
     int PortMode(int p) const { return port(p).mode; }
     int IOControl(int p) const { return port(p).ioControl; }
     int InterruptVector(int p) const { return port(p).vector; }
@@ -73,7 +73,7 @@ public:
     // Starts an output on port p: data, Ready, restart mark.
     void WriteReady(int p, int value);
 
-    // --- Panel (Part 5.106) ----------------------------------------------
+    // --- Panel ----------------------------------------------------------
     // Turns bit b of a register row over through its setter.
     enum class Row { Mode, IOControl, Vector, InterruptControl, Mask };
     void ClickRegisterBit(Row row, int p, int b);

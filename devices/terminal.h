@@ -1,11 +1,11 @@
 #pragma once
-// The terminal screen model (Part 5.104, "Képernyő"): 24 rows of 80 cells
+// The terminal screen model ("Képernyő"): 24 rows of 80 cells
 // of code-page bytes, a cursor and the one escape sequence ESC [ col ; row m.
 // LF returns to column 0 of the same row, CR moves one row down in the same
-// column (the Parts' meanings). Every other byte, control codes included,
+// column. Every other byte, control codes included,
 // takes a cell.
 //
-// Rulings beyond the Part: the parameters restart at each sequence and
+// The parameters restart at each sequence and
 // saturate at 32767; those beyond the third are ignored; a position outside
 // the screen is clamped to it. No input writes outside the 24 x 80 cells.
 #include <array>

@@ -1,4 +1,4 @@
-// The peripheral models (Part 5.103) and the code page, headless.
+// The peripheral models and the code page, headless.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,7 +1,7 @@
-// The parallel I/O device (Part 5.102) driven by programs through the
+// The parallel I/O device driven by programs through the
 // processor and by its peripherals: the modes with their handshakes, bit
 // control with its mask and interrupts in interrupt mode 2, and the panel's
-// register changes (Part 5.106) on the model.
+// register changes on the model.
 #include <gtest/gtest.h>
 
 #include <memory>

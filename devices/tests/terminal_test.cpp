@@ -1,4 +1,4 @@
-// The terminal screen model (Part 5.104): scripted byte streams rendered to
+// The terminal screen model: scripted byte streams rendered to
 // the 80 by 24 text.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// PIOObject: the window of the parallel I/O device (Part 5.106), a thin
+// PIOObject: the window of the parallel I/O device, a thin
 // view over PIODevice. Port A's frame left, B's right, each with rows of
 // lamps for the mode, the direction, the vector, the interrupt control and
 // the mask, the Ready/Strobe/INT lamps with the data label, and the
@@ -51,7 +51,7 @@ public:
 
     PIODevice& PIO() const { return *pio_; }
 
-    // Controls, indexed as in the Part: port p's bit b is p * 8 + b.
+    // Controls, indexed by port and bit: port p's bit b is p * 8 + b.
     PictureBox* ModeLED(int i) const { return modeLEDs_[i]; }
     PictureBox* IOControlLED(int i) const { return ioLEDs_[i]; }
     PictureBox* InterruptVectorLED(int i) const { return vectorLEDs_[i]; }
