@@ -159,7 +159,8 @@ public:
     Operand ReadOperand();
     // The operand as the listing shows it: a register as its class, an index
     // operand as "(IX" / "(IY" with the displacement as written, an evaluated
-    // expression as written, anything else in upper case.
+    // expression as written, a character constant as written, anything else
+    // in upper case.
     std::string ListOperand(const Operand& op) const;
     // "DD" for an IX operand, "FD" for an IY operand.
     static std::string IndexPrefix(const Operand& op);
@@ -222,7 +223,6 @@ private:
     void SortSymbols();
 
     // Groups encoded here.
-    int EncodeLogical(const std::string& word);
     int EncodeIncDec(const std::string& word);
     int EncodeJump(const std::string& word);
     int EncodeCall(const std::string& word);
@@ -239,7 +239,6 @@ private:
     int EncodeInterruptMode(const std::string& word);
     int EncodeIn(const std::string& word);
     int EncodeOut(const std::string& word);
-    int EncodeShift(const std::string& word);
 
     // Directives.
     int DirectiveBreak();

@@ -1,6 +1,6 @@
 // Pass-2 assembly of one statement: dispatch to the encoders, the groups
-// encoded here (logical, increment, jumps and calls, stack and exchange,
-// interrupt mode, input and output, shifts), the listing line and the store.
+// encoded here (increment, jumps and calls, stack and exchange, interrupt
+// mode, input and output), the listing line and the store.
 #include <cctype>
 
 #include "assembler/assembler.h"
@@ -60,8 +60,7 @@ bool NamesALabel(std::string_view expression) {
 
 int SourceAssembler::Dispatch(const std::string& word) {
     const std::string w = Upper(word);
-    if (IsIn(w, {"ADC", "ADD", "SBC", "SUB"})) return EncodeArithmetic(*this, word);
-    if (IsIn(w, {"AND", "CP", "OR", "XOR"})) return EncodeLogical(w);
+    if (CodeOfName(kAluNames, w) >= 0) return EncodeArithmetic(*this, word);
     if (IsIn(w, {"INC", "DEC"})) return EncodeIncDec(w);
     if (w == "JP") return EncodeJump(w);
     if (w == "CALL") return EncodeCall(w);
@@ -73,12 +72,10 @@ int SourceAssembler::Dispatch(const std::string& word) {
     if (w == "IM") return EncodeInterruptMode(w);
     if (w == "IN") return EncodeIn(w);
     if (w == "OUT") return EncodeOut(w);
-    if (IsIn(w, {"SLA", "SRA", "SRL"})) return EncodeShift(w);
     if (w == "LD") return EncodeLoad(*this, word);
     if (IsIn(w, {"BIT", "SET", "RES"})) return EncodeBitOperation(*this, word);
-    if (IsIn(w, {"RL", "RLC", "RR", "RRC"})) return EncodeRotate(*this, word);
+    if (CodeOfName(kRotateNames, w) >= 0) return EncodeRotate(*this, word);
     if (IsIn(w, {"BRK", "EQU", "ORG", "DB", "DW", "DS"})) return AssembleDirective(word);
-    if (w == "SLIA") return EncodeSLIA(*this, word);
     if (IsMnemonic(w) && w != "END") {
         // The instructions without operands.
         const int size = EncodeImplied(*this, word);
@@ -144,47 +141,6 @@ void SourceAssembler::WriteContinuationLine() {
     LabelColumn = std::string(13, ' ');
     StoreBytes();
     LetWindowsRepaint();
-}
-
-// ---- AND, CP, OR, XOR ----------------------------------------------------------
-
-int SourceAssembler::EncodeLogical(const std::string& w) {
-    const int base = w == "AND" ? 0xA0 : w == "XOR" ? 0xA8 : w == "OR" ? 0xB0 : 0xB8;
-    Operand op = ReadOperand();
-    if (op.Class == "A") {
-        Operand second = ReadOperand();
-        if (!second.Missing) op = second;
-    }
-    std::string listed = ListOperand(op);
-    const std::string field = MnemonicField(w);
-    if (IsCharacterConstant(op)) {
-        ObjectCode = ByteHex(base + 0x46) + " " + ByteHex(CharacterConstant(op));
-        ListingText = field + op.Text;
-        return 2;
-    }
-    if (IsRegisterOrHL(op.Class)) {
-        ObjectCode = ByteHex(base + RegisterCode(op.Class));
-        ListingText = field + listed;
-        return 1;
-    }
-    if (op.Class == "n" || op.Class == "label") {
-        ObjectCode = ByteHex(base + 0x46) + " " + (op.Class == "n" ? Hex8(op.Text) : LookupSymbol8(op.Text));
-        ListingText = field + listed;
-        return 2;
-    }
-    if (IsIndexClass(op.Class)) {
-        ObjectCode = IndexPrefix(op) + " " + ByteHex(base + 6) + " " + IndexDisplacement(op);
-        ListingText = field + listed;
-        return 3;
-    }
-    if (IsHalf(op.Class)) {
-        const bool low = op.Class.back() == 'L';
-        ObjectCode = std::string(op.Class[1] == 'X' ? "DD" : "FD") + " " + ByteHex(base + (low ? 5 : 4));
-        ListingText = field + listed;
-        return 2;
-    }
-    ReportBadOperands(w, {&op});
-    return 0;
 }
 
 // ---- INC, DEC ------------------------------------------------------------------
@@ -443,42 +399,6 @@ int SourceAssembler::EncodeOut(const std::string& w) {
             return 2;
         }
     }
-    ReportBadOperands(w, {&first, &second});
-    return 0;
-}
-
-// ---- SLA, SRA, SRL -------------------------------------------------------------
-
-int SourceAssembler::EncodeShift(const std::string& w) {
-    const int b = w == "SLA" ? 0x20 : w == "SRA" ? 0x28 : 0x38;
-    const Operand first = ReadOperand();
-    const Operand second = ReadOperand();
-    const std::string field = MnemonicField(w);
-    if (first.Class == "(HL)" && second.Missing) {
-        ObjectCode = "CB " + ByteHex(b + 6);
-        ListingText = field + "(HL)";
-        return 2;
-    }
-    if (IsIndexClass(first.Class)) {
-        // A second operand after an index operand is read and not used.
-        ObjectCode = IndexPrefix(first) + " CB " + IndexDisplacement(first) + " " + ByteHex(b + 6);
-        ListingText = field + ListOperand(first);
-        return 4;
-    }
-    if (IsRegister(first.Class)) {
-        const int r = RegisterCode(first.Class);
-        if (second.Missing) {
-            ObjectCode = "CB " + ByteHex(b + r);
-            ListingText = field + first.Class;
-            return 2;
-        }
-        if (IsIndexClass(second.Class)) {
-            ObjectCode = IndexPrefix(second) + " CB " + IndexDisplacement(second) + " " + ByteHex(b + r);
-            ListingText = field + first.Class + "," + ListOperand(second);
-            return 4;
-        }
-    }
-    // Also (HL) followed by a second operand, which has no meaning.
     ReportBadOperands(w, {&first, &second});
     return 0;
 }

@@ -362,6 +362,7 @@ int SourceAssembler::CharacterConstant(const Operand& op) {
 
 std::string SourceAssembler::ListOperand(const Operand& op) const {
     if (op.Missing) return "";
+    if (IsCharacterConstant(op)) return op.Text;  // as written, case kept
     if (op.Class == "(IX+n)" || op.Class == "(IX+label)") return "(IX" + StripIndexPrefix(op.Text) + ")";
     if (op.Class == "(IY+n)" || op.Class == "(IY+label)") return "(IY" + StripIndexPrefix(op.Text) + ")";
     if (op.Class != "n" && op.Class != "label" && op.Class != "(n)" && op.Class != "(label)" && !op.Class.empty())

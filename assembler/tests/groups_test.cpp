@@ -1,14 +1,17 @@
-// The instruction groups encoded by the assembler itself (logical, INC and
-// DEC, jumps and calls, stack and exchange, IM, IN and OUT, shifts): a table
-// of statements, a round trip through the project's decoder, and the bytes
-// of an independent assembler (pasmo) over a corpus in the common syntax.
+// The instruction groups: a table of statements with their bytes, listing
+// texts, status letters and sizes (pass 1's label after each statement), a
+// round trip of every decoded instruction through the project's decoder, and
+// the bytes of an independent assembler (pasmo) over a corpus of every
+// documented form in the common syntax.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 
 #include "assembler/tests/assemble_helper.h"
 #include "decoder/decoder.h"
+#include "frame/z80_names.h"
 #include "tools/z80tool/tests/run_tool.h"
 
 namespace tessera {
@@ -51,6 +54,146 @@ TEST(Groups, StatementTable) {
         const char* text;
         char status;
     } cases[] = {
+        // LD.
+        {"ld a,(ix)", "DD 7E 00", "LD   A,(IX)", ' '},
+        {"LD (IY),7", "FD 36 00 07", "LD   (IY),7", ' '},
+        {"LD (IX-1),B", "DD 70 FF", "LD   (IX-1),B", ' '},
+        {"LD B,(IX+NEAR)", "DD 46 05", "LD   B,(IX+NEAR)", ' '},
+        {"LD H,(IY+1)", "FD 66 01", "LD   H,(IY+1)", ' '},
+        {"LD (IX),H", "DD 74 00", "LD   (IX),H", ' '},
+        {"LD (IX+2),NEAR", "DD 36 02 05", "LD   (IX+2),NEAR", ' '},
+        {"LD A,B", "78", "LD   A,B", ' '},
+        {"LD A,B ; c", "78", "LD   A,B", ' '},
+        {"LD (HL),E", "73", "LD   (HL),E", ' '},
+        {"LD L,(HL)", "6E", "LD   L,(HL)", ' '},
+        {"LD C,NEAR", "0E 05", "LD   C,NEAR", ' '},
+        {"LD A,2*3", "3E 06", "LD   A,2*3", ' '},
+        {"LD (HL),12H", "36 12", "LD   (HL),12H", ' '},
+        {"LD B,IXU", "DD 44", "LD   B,IXU", ' '},
+        {"LD IXU,B", "DD 60", "LD   IXU,B", ' '},
+        {"LD IXL,IXU", "DD 6C", "LD   IXL,IXU", ' '},
+        {"LD A,IYL", "FD 7D", "LD   A,IYL", ' '},
+        {"LD IYU,NEAR", "FD 26 05", "LD   IYU,NEAR", ' '},
+        {"LD H,IXU", "", "LD   H IXU", 'O'},
+        {"LD IXU,H", "", "LD   IXU H", 'O'},
+        {"LD IXU,IYU", "", "LD   IXU IYU", 'O'},
+        {"LD IXU,(HL)", "", "LD   IXU (HL)", 'O'},
+        {"LD IXL,(IX+1)", "", "LD   IXL (IX+1)", 'O'},
+        {"LD (IX+1),(HL)", "", "LD   (IX+1) (HL)", 'O'},
+        {"LD A,\"a\"", "3E 61", "LD   A,\"a\"", ' '},
+        {"LD (HL),\"a\"", "36 00", "LD   (HL),\"a\"", 'U'},
+        {"LD A,(BC)", "0A", "LD   A,(BC)", ' '},
+        {"LD (DE),A", "12", "LD   (DE),A", ' '},
+        {"LD B,(DE)", "", "LD   B (DE)", 'O'},
+        {"LD A,(LBL)", "3A 00 40", "LD   A,(LBL)", ' '},
+        {"LD (1234H),A", "32 34 12", "LD   (1234H),A", ' '},
+        {"LD A,I", "ED 57", "LD   A,I", ' '},
+        {"LD A,R", "ED 5F", "LD   A,R", ' '},
+        {"LD I,A", "ED 47", "LD   I,A", ' '},
+        {"LD R,A", "ED 4F", "LD   R,A", ' '},
+        {"LD HL,1234H", "21 34 12", "LD   HL,1234H", ' '},
+        {"LD DE,LBL", "11 00 40", "LD   DE,LBL", ' '},
+        {"LD SP,0", "31 00 00", "LD   SP,0", ' '},
+        {"LD IY,LBL", "FD 21 00 40", "LD   IY,LBL", ' '},
+        {"LD HL,(1234H)", "2A 34 12", "LD   HL,(1234H)", ' '},
+        {"LD IX,(LBL)", "DD 2A 00 40", "LD   IX,(LBL)", ' '},
+        {"LD BC,(1234H)", "ED 4B 34 12", "LD   BC,(1234H)", ' '},
+        {"LD SP,(LBL)", "ED 7B 00 40", "LD   SP,(LBL)", ' '},
+        {"LD (1234H),HL", "22 34 12", "LD   (1234H),HL", ' '},
+        {"LD (LBL),IY", "FD 22 00 40", "LD   (LBL),IY", ' '},
+        {"LD (1234H),SP", "ED 73 34 12", "LD   (1234H),SP", ' '},
+        {"LD (LBL),DE", "ED 53 00 40", "LD   (LBL),DE", ' '},
+        {"LD SP,HL", "F9", "LD   SP,HL", ' '},
+        {"LD SP,IX", "DD F9", "LD   SP,IX", ' '},
+        {"LD A,NOWHERE", "3E 00", "LD   A,NOWHERE", 'U'},
+        {"LD (HL),(HL)", "", "LD   (HL) (HL)", 'O'},
+        {"LD HL,SP", "", "LD   HL SP", 'O'},
+        {"LD I,B", "", "LD   I B", 'O'},
+        {"LD A,(SP)", "", "LD   A (SP)", 'O'},
+        {"LD AF,BC", "", "LD   AF BC", 'O'},
+        {"LD HL,IX", "", "LD   HL IX", 'O'},
+        {"LD A", "", "LD   A", 'O'},
+        // ADD, ADC, SUB, SBC.
+        {"ADD A,B", "80", "ADD  A,B", ' '},
+        {"ADD B", "", "ADD  B", 'O'},
+        {"ADC B", "", "ADC  B", 'O'},
+        {"SBC B", "", "SBC  B", 'O'},
+        {"ADD A", "", "ADD  A", 'O'},
+        {"SUB B", "90", "SUB  B", ' '},
+        {"SUB A,B", "90", "SUB  B", ' '},
+        {"SUB A", "97", "SUB  A", ' '},
+        {"ADD HL,HL", "29", "ADD  HL,HL", ' '},
+        {"ADD HL,BC", "09", "ADD  HL,BC", ' '},
+        {"ADD IX,IX", "DD 29", "ADD  IX,IX", ' '},
+        {"ADD IY,SP", "FD 39", "ADD  IY,SP", ' '},
+        {"ADD IX,DE", "DD 19", "ADD  IX,DE", ' '},
+        {"ADD IX,HL", "", "ADD  IX HL", 'O'},
+        {"ADD IX,IY", "", "ADD  IX IY", 'O'},
+        {"ADD HL,IX", "", "ADD  HL IX", 'O'},
+        {"ADC HL,SP", "ED 7A", "ADC  HL,SP", ' '},
+        {"SBC HL,BC", "ED 42", "SBC  HL,BC", ' '},
+        {"ADC IX,BC", "", "ADC  IX BC", 'O'},
+        {"ADD A,(IY-1)", "FD 86 FF", "ADD  A,(IY-1)", ' '},
+        {"ADD A,(IY)", "FD 86 00", "ADD  A,(IY)", ' '},
+        {"ADC A,(HL)", "8E", "ADC  A,(HL)", ' '},
+        {"SBC A,IYL", "FD 9D", "SBC  A,IYL", ' '},
+        {"SUB IXU", "DD 94", "SUB  IXU", ' '},
+        {"adc a,\"a\"", "CE 61", "ADC  A,\"a\"", ' '},
+        {"SUB 2*3", "D6 06", "SUB  2*3", ' '},
+        {"SBC A,NEAR", "DE 05", "SBC  A,NEAR", ' '},
+        {"SUB HL", "", "SUB  HL", 'O'},
+        // The instructions without operands.
+        {"HALT", "76", "HALT", ' '},
+        {"nop", "00", "NOP", ' '},
+        {"RETI", "ED 4D", "RETI", ' '},
+        {"LDIR ; copy", "ED B0", "LDIR", ' '},
+        // SLIA.
+        {"SLIA B", "CB 30", "SLIA B", ' '},
+        {"SLIA A", "CB 37", "SLIA A", ' '},
+        {"SLIA (HL)", "CB 36", "SLIA (HL)", ' '},
+        {"SLIA B ; c", "CB 30", "SLIA B", ' '},
+        {"SLIA (IX+5)", "DD CB 05 36", "SLIA (IX+5)", ' '},
+        {"SLIA (IY)", "FD CB 00 36", "SLIA (IY)", ' '},
+        {"SLIA C,(IX-1)", "DD CB FF 31", "SLIA C,(IX-1)", ' '},
+        {"SLIA B,C", "", "SLIA  B C", 'O'},
+        // BIT, SET, RES.
+        {"BIT 7,A", "CB 7F", "BIT  7,A", ' '},
+        {"SET 0,(HL)", "CB C6", "SET  0,(HL)", ' '},
+        {"RES 1,B", "CB 88", "RES  1,B", ' '},
+        {"BIT 3,(IX)", "DD CB 00 5E", "BIT  3,(IX)", ' '},
+        {"RES 7,(IY-2)", "FD CB FE BE", "RES  7,(IY-2)", ' '},
+        {"SET 5,(IX+NEAR)", "DD CB 05 EE", "SET  5,(IX+NEAR)", ' '},
+        {"set 3,(ix+5)", "DD CB 05 DE", "SET  3,(IX+5)", ' '},
+        {"SET B,3,(IX+5)", "DD CB 05 D8", "SET  B,3,(IX+5)", ' '},
+        {"RES A,0,(IY)", "FD CB 00 87", "RES  A,0,(IY)", ' '},
+        {"SET NEAR,A", "CB EF", "SET  NEAR,A", ' '},
+        {"BIT 2*3,C", "CB 71", "BIT  2*3,C", ' '},
+        {"BIT NOWHERE,B", "CB 40", "BIT  NOWHERE,B", 'U'},
+        {"BIT B,3,(IX+5)", "", "BIT  B 3 (IX+5)", 'O'},
+        {"SET 1,IXU", "", "SET  1 IXU", 'O'},
+        {"RES 2,(BC)", "", "RES  2 (BC)", 'O'},
+        {"SET B,3,(HL)", "", "SET  B 3 (HL)", 'O'},
+        {"SET B,C,(IX)", "", "SET  B C (IX)", 'O'},
+        {"BIT (HL),1", "", "BIT  (HL) 1", 'O'},
+        // RLC, RRC, RL, RR.
+        {"RLC A", "CB 07", "RLC  A", ' '},
+        {"RRC (HL)", "CB 0E", "RRC  (HL)", ' '},
+        {"RL B", "CB 10", "RL   B", ' '},
+        {"RR L", "CB 1D", "RR   L", ' '},
+        {"RR (IX+3)", "DD CB 03 1E", "RR   (IX+3)", ' '},
+        {"RLC (IY)", "FD CB 00 06", "RLC  (IY)", ' '},
+        {"RL (IX-1)", "DD CB FF 16", "RL   (IX-1)", ' '},
+        {"rr (iy-3)", "FD CB FD 1E", "RR   (IY-3)", ' '},
+        {"RLC B,(IX+2)", "DD CB 02 00", "RLC  B,(IX+2)", ' '},
+        {"RR A,(IY)", "FD CB 00 1F", "RR   A,(IY)", ' '},
+        {"RLC (IX+2),B", "DD CB 02 06", "RLC  (IX+2)", ' '},
+        {"RLC B ; c", "CB 00", "RLC  B", ' '},
+        {"RL B,C", "", "RL   B C", 'O'},
+        {"RL IXU", "", "RL   IXU", 'O'},
+        {"RL IXU,B", "", "RL   IXU B", 'O'},
+        {"RR HL", "", "RR   HL", 'O'},
+        {"RRC (BC)", "", "RRC  (BC)", 'O'},
+        {"RL (HL),B", "", "RL   (HL) B", 'O'},
         // AND, CP, OR, XOR.
         {"AND A", "A7", "AND  A", ' '},
         {"AND A,B", "A0", "AND  B", ' '},
@@ -189,12 +332,22 @@ TEST(Groups, FarRelativeTargetKeepsItsSizeButIsMarked) {
     EXPECT_EQ(lines[2].substr(0, 7), "00CA C9");
 }
 
-// The mnemonics of the groups encoded here.
-bool OwnGroup(const std::string& text) {
-    static const std::set<std::string> own = {"AND", "CP",  "OR",  "XOR", "INC", "DEC",  "JP",  "CALL",
-                                              "RET", "JR",  "DJNZ", "RST", "PUSH", "POP", "EX",  "IM",
-                                              "IN",  "OUT", "SLA", "SRA", "SRL"};
-    return own.count(text.substr(0, text.find(' '))) != 0;
+// Whether the decoder's text is an instruction (not a DB line for a code
+// outside the decoded set).
+bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+bool OwnGroup(const std::string& text) { return !StartsWith(text, "DB"); }
+
+// The undocumented forms that the decoder writes: the index halves, IN F,(C),
+// OUT (C),0, SLIA, and the indexed rotates, shifts, SET and RES that also
+// copy the result into a register ("RLC  B,(IX+5)", "SET  A,7,(IX-2)").
+bool Undocumented(const std::string& text) {
+    const std::string mnemonic = text.substr(0, text.find(' '));
+    const bool copies = (CodeOfName(kRotateNames, mnemonic) >= 0 || mnemonic == "SET" || mnemonic == "RES") &&
+                        text.size() > 5 && std::isalpha(static_cast<unsigned char>(text[5])) &&
+                        text.find(",(I") != std::string::npos;
+    return copies || mnemonic == "SLIA" || text.find("IXU") != std::string::npos ||
+           text.find("IXL") != std::string::npos || text.find("IYU") != std::string::npos ||
+           text.find("IYL") != std::string::npos || text == "IN   F,(C)" || text == "OUT  (C),0";
 }
 
 // Every code of the groups that the decoder knows, as the decoder writes it
@@ -232,7 +385,7 @@ TEST(Groups, EveryCodeOfTheGroupsRoundTripsThroughTheDecoder) {
         EXPECT_EQ(static_cast<int>(listed.size() + 1) / 3, back.InstructionLength) << d.InstructionText;
         ++checked;
     }
-    EXPECT_GT(checked, 250);
+    EXPECT_GT(checked, 1200);
 }
 
 #ifdef TESSERA_PASMO
@@ -246,14 +399,8 @@ TEST(Groups, SameBytesAsPasmo) {
     for (const auto& code : Codes()) {
         for (size_t i = 0; i < code.size(); ++i) ram.Store(static_cast<int32_t>(i), code[i]);
         const std::string text = DisassembleInstruction(ram, 0, DecodeStyle::DisassemblerStyle).InstructionText;
-        if (!OwnGroup(text) || text.rfind("JR", 0) == 0 || text.rfind("DJNZ", 0) == 0) continue;
-        // Undocumented forms: index halves, IN F,(C), OUT (C),0 and the
-        // indexed shifts that also copy into a register.
-        if (text.find("IXU") != std::string::npos || text.find("IXL") != std::string::npos ||
-            text.find("IYU") != std::string::npos || text.find("IYL") != std::string::npos ||
-            text == "IN   F,(C)" || text == "OUT  (C),0" ||
-            (text.find(",(I") != std::string::npos && text.rfind("S", 0) == 0))
-            continue;
+        if (!OwnGroup(text) || StartsWith(text, "JR") || StartsWith(text, "DJNZ")) continue;
+        if (Undocumented(text)) continue;
         if (seen.insert(text).second) source += "        " + text + "\r\n";
     }
     Assembled ours(source);
