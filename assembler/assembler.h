@@ -123,6 +123,9 @@ public:
 
     // ---- Numbers, symbols, expressions, operand classes ------------------
     int32_t value(std::string_view n) { return tessera::value(n, &LineStatus); }
+    // The 8-bit services take a byte (-128 to 255; a label 0 to 255) and a
+    // displacement (-128 to 127); a value beyond sets "O" and is cut to 8 bits.
+    int32_t InRange(int32_t v, int32_t low, int32_t high);
     std::string Hex16(std::string_view text);
     std::string Hex8(std::string_view text);
     std::string IndirectHex16(std::string_view text);

@@ -266,7 +266,7 @@ int SourceAssembler::EncodeRelative(const std::string& w) {
     bool inRange;
     if (target.Class == "n" && !(target.Expression && NamesALabel(target.ExpressionText))) {
         e = value(target.Text);
-        inRange = e >= -128 && e <= 255;
+        inRange = e >= -128 && e <= 127;
     } else {
         const int32_t address = target.Class == "n" ? value(target.Text) & 0xFFFF : HexToLong(LookupSymbol16(target.Text));
         e = address - (AddWrapped(LocationCounter, 2) & 0xFFFF);

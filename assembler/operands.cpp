@@ -51,7 +51,12 @@ std::string SourceAssembler::Hex16(std::string_view text) {
     return Hex4(static_cast<uint32_t>(value(text)));
 }
 
-std::string SourceAssembler::Hex8(std::string_view text) { return ByteHex(value(text)); }
+int32_t SourceAssembler::InRange(int32_t v, int32_t low, int32_t high) {
+    if ((v < low || v > high) && LineStatus == ' ') LineStatus = 'O';
+    return v;
+}
+
+std::string SourceAssembler::Hex8(std::string_view text) { return ByteHex(InRange(value(text), -128, 255)); }
 
 std::string SourceAssembler::StripParentheses(std::string_view text) {
     if (text.size() < 2) return "";
@@ -65,7 +70,9 @@ std::string SourceAssembler::StripIndexPrefix(std::string_view text) {
 
 std::string SourceAssembler::IndirectHex16(std::string_view text) { return Hex16(StripParentheses(text)); }
 std::string SourceAssembler::IndirectHex8(std::string_view text) { return Hex8(StripParentheses(text)); }
-std::string SourceAssembler::DisplacementHex8(std::string_view text) { return Hex8(StripIndexPrefix(text)); }
+std::string SourceAssembler::DisplacementHex8(std::string_view text) {
+    return ByteHex(InRange(value(StripIndexPrefix(text)), -128, 127));
+}
 
 // ---- Symbols ---------------------------------------------------------------
 
@@ -121,7 +128,9 @@ std::string SourceAssembler::LookupSymbol16(std::string_view name) {
     return LookupValue(name, &found);
 }
 
-std::string SourceAssembler::LookupSymbol8(std::string_view name) { return LookupSymbol16(name).substr(2); }
+std::string SourceAssembler::LookupSymbol8(std::string_view name) {
+    return ByteHex(InRange(HexToLong(LookupSymbol16(name)), 0, 255));
+}
 
 std::string SourceAssembler::LookupIndirectSymbol16(std::string_view text) {
     return LookupSymbol16(StripParentheses(text));
@@ -144,7 +153,7 @@ std::string SourceAssembler::LookupIndexSymbol(std::string_view text) {
     }
     bool found;
     const int32_t v = HexToLong(LookupValue(name, &found));
-    return ByteHex(d[0] == '-' ? -v : v);
+    return ByteHex(InRange(d[0] == '-' ? -v : v, -128, 127));
 }
 
 // ---- Expressions -------------------------------------------------------------

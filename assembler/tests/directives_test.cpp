@@ -41,10 +41,11 @@ TEST(Directives, DbStringsAndItems) {
     EXPECT_EQ(lines[0], "0000 48 45 4C 4C                DB   \"H\",\"E\",\"L\",\"L\"");
     EXPECT_EQ(Columns(lines[1], 33, 40), "DB   \"O\"");
     EXPECT_EQ(a.Bytes(0, 5), "48 45 4C 4C 4F");
-    // -1, "$" (its own address), an expression and a Hungarian letter.
-    EXPECT_EQ(lines[2].substr(0, 17), "0005 FF 05 00 F5 ");
+    // -1, "$" (its own address), an expression and a Hungarian letter; the
+    // expression's value 256 is no byte, so the line is marked.
+    EXPECT_EQ(lines[2].substr(0, 18), "0005 FF 05 00 F5 O");
     EXPECT_EQ(lines[2].substr(32), "DB   -1,$,0FFH+1,\"ő\"");
-    EXPECT_FALSE(a.as.AssemblyFailed);
+    EXPECT_TRUE(a.as.AssemblyFailed);
 }
 
 TEST(Directives, DbAndDwItemsWithoutValueAreMarked) {

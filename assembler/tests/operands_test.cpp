@@ -11,15 +11,46 @@ TEST(HexHelpers, CutToTheirWidth) {
     Machine m;
     SourceAssembler as(m);
     EXPECT_EQ(as.Hex16("-1"), "FFFF");
-    EXPECT_EQ(as.Hex8("300"), "2C");
+    EXPECT_EQ(as.Hex8("-128"), "80");
     EXPECT_EQ(as.IndirectHex16("(10000H)"), "0000");
     EXPECT_EQ(as.IndirectHex8("(12H)"), "12");
     EXPECT_EQ(as.DisplacementHex8("(IY-128)"), "80");
-    EXPECT_EQ(as.DisplacementHex8("(IX+200)"), "C8");
+    EXPECT_EQ(as.DisplacementHex8("(IX+127)"), "7F");
     EXPECT_EQ(as.DisplacementHex8("(IX-2)"), "FE");
     EXPECT_EQ(SourceAssembler::StripIndexPrefix("(ix+5)"), "+5");
     EXPECT_EQ(SourceAssembler::StripParentheses("(buf)"), "BUF");
     EXPECT_EQ(as.LineStatus, ' ');
+}
+
+TEST(HexHelpers, ValuesBeyondAByteOrADisplacementAreMarked) {
+    struct Case {
+        std::string (SourceAssembler::*service)(std::string_view);
+        const char* text;
+        const char* result;
+        char status;
+    } cases[] = {
+        {&SourceAssembler::Hex8, "255", "FF", ' '},
+        {&SourceAssembler::Hex8, "300", "2C", 'O'},
+        {&SourceAssembler::Hex8, "-129", "7F", 'O'},
+        {&SourceAssembler::IndirectHex8, "(256)", "00", 'O'},
+        {&SourceAssembler::DisplacementHex8, "(IY-128)", "80", ' '},
+        {&SourceAssembler::DisplacementHex8, "(IX+200)", "C8", 'O'},
+        {&SourceAssembler::DisplacementHex8, "(IY-129)", "7F", 'O'},
+        {&SourceAssembler::LookupSymbol8, "SMALL", "FF", ' '},
+        {&SourceAssembler::LookupSymbol8, "BIG", "00", 'O'},
+        {&SourceAssembler::LookupIndexSymbol, "(IX-SMALL)", "01", 'O'},
+        {&SourceAssembler::LookupIndexSymbol, "(IX-OFS)", "80", ' '},
+        {&SourceAssembler::LookupIndexSymbol, "(IY+OFS)", "80", 'O'},
+    };
+    for (const auto& c : cases) {
+        Machine m;
+        SourceAssembler as(m);
+        as.AddSymbol(0xFF, "SMALL");
+        as.AddSymbol(0x100, "BIG");
+        as.AddSymbol(0x80, "OFS");
+        EXPECT_EQ((as.*c.service)(c.text), c.result) << c.text;
+        EXPECT_EQ(as.LineStatus, c.status) << c.text;
+    }
 }
 
 TEST(Symbols, AddAndLookUp) {
@@ -34,7 +65,7 @@ TEST(Symbols, AddAndLookUp) {
     EXPECT_TRUE(as.AddSymbol(7, "_x1"));
     EXPECT_EQ(as.SymbolTable(), "|_X1:0007|BIG:2345|LOOP:0100|");
     EXPECT_EQ(as.LookupSymbol16("Loop"), "0100");
-    EXPECT_EQ(as.LookupSymbol8("BIG:"), "45");
+    EXPECT_EQ(as.LookupSymbol8("_X1:"), "07");
     EXPECT_EQ(as.LookupIndirectSymbol16("(BIG)"), "2345");
     EXPECT_EQ(as.LineStatus, ' ');
     as.LocationCounter = 0x1234;
