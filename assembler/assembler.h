@@ -220,6 +220,8 @@ private:
     void StoreBytes();
     void WriteContinuationLine();
     std::string LookupValue(std::string_view name, bool* found);
+    // Whether the table holds one definition of the name (with its colon).
+    bool DefinedOnce(const std::string& name) const;
     void RunPass1();
     void WriteSymbolList();
     void RunPass2();

@@ -67,7 +67,10 @@ int SourceAssembler::DirectiveEqu(const std::string& w) {
         // The EQU's own label got its value in pass 1. When the operand
         // named a label defined only further on, that value differs from
         // the operand's value now, and the line is marked undefined.
-        if (LineStatus == ' ' && !currentLabel_.empty() && HexToLong(LookupSymbol16(currentLabel_)) != now)
+        // A name defined more than once is accepted silently: its look-ups
+        // find one definition, whose value may well differ from this one.
+        if (LineStatus == ' ' && !currentLabel_.empty() && DefinedOnce(currentLabel_) &&
+            HexToLong(LookupSymbol16(currentLabel_)) != now)
             LineStatus = 'U';
     }
     return 0;

@@ -123,6 +123,15 @@ std::string SourceAssembler::LookupValue(std::string_view name, bool* found) {
     return Hex4(static_cast<uint32_t>(symbols_[it->second].Value));
 }
 
+bool SourceAssembler::DefinedOnce(const std::string& name) const {
+    // Pass 2: the table is sorted, so the definitions of a name stand together.
+    const auto it = firstEntry_.find(name);
+    if (it == firstEntry_.end()) return false;
+    const size_t i = it->second;
+    auto same = [&](size_t k) { return k < symbols_.size() && symbols_[k].Name == name; };
+    return !same(i + 1) && (i == 0 || !same(i - 1));
+}
+
 std::string SourceAssembler::LookupSymbol16(std::string_view name) {
     bool found;
     return LookupValue(name, &found);
@@ -189,18 +198,38 @@ std::string SourceAssembler::EvaluateExpression(std::string_view input) {
         text = text.substr(0, open) + inner + text.substr(close + 1);
     }
     // Applies the leftmost operator of a level while one stands after the
-    // first character (a leading sign is no operator; each step removes one
-    // operator, so this ends on any text).
+    // first character (a leading sign is no operator). A well-formed text
+    // has fewer operators than characters, and each step removes one; a
+    // text that still has operators after that many steps is malformed (an
+    // operator without a left operand, "*-4", gives back the same text).
     auto next = [&](char a, char b) {
         for (size_t i = 1; i < text.size(); ++i)
             if (text[i] == a || text[i] == b) return text[i];
         return '\0';
     };
-    for (char op; (op = next('*', '/')) != '\0';) text = ApplyOperator(text, op);
-    for (char op; (op = next('+', '-')) != '\0';) text = ApplyOperator(text, op);
-    if (outer) return "(" + text + ")";
-    if (!text.empty() && text[0] == '-') return ApplyOperator("0" + text, '-');
-    return text;
+    size_t steps = text.size();
+    for (char a : {'*', '+'}) {
+        const char b = a == '*' ? '/' : '-';
+        for (char op; (op = next(a, b)) != '\0';) {
+            if (steps-- == 0) {
+                LineStatus = 'N';
+                return outer ? "(0)" : "0";
+            }
+            text = ApplyOperator(text, op);
+        }
+    }
+    // A signed label ("-LBL", "+LBL") still needs its value.
+    if (text.size() > 1 && (text[0] == '-' || text[0] == '+') && !IsDigit(text[1]))
+        text = ApplyOperator("0" + text, text[0]);
+    // What is left must be a number: an operator without operands ("*5",
+    // "/") leaves a text that is none.
+    char status = ' ';
+    tessera::value(text, &status);
+    if (status != ' ') {
+        LineStatus = 'N';
+        text = "0";
+    }
+    return outer ? "(" + text + ")" : text;
 }
 
 std::string SourceAssembler::ApplyOperator(std::string_view text, char op) {
@@ -213,10 +242,10 @@ std::string SourceAssembler::ApplyOperator(std::string_view text, char op) {
     }
     if (at == std::string_view::npos) return std::string(text);
     // Left operand: back to the previous operator character or the start; a
-    // "-" in the first position is its sign.
+    // "-" or "+" in the first position is its sign.
     size_t left = at;
     while (left > 0 && !IsOperatorChar(text[left - 1])) --left;
-    if (left == 1 && text[0] == '-') left = 0;
+    if (left == 1 && (text[0] == '-' || text[0] == '+')) left = 0;
     // Right operand: up to the next operator character; a sign directly after
     // the operator belongs to it (2*-3 is -6).
     size_t right = at + 1;

@@ -160,6 +160,19 @@ TEST(Directives, EquOfALabelDefinedLaterIsMarked) {
     EXPECT_TRUE(a.as.AssemblyFailed);
 }
 
+TEST(Directives, RepeatedEquIsAcceptedLikeARepeatedLabel) {
+    // Both definitions pass without a letter; a look-up finds the one that
+    // comes first in the sorted table, as for address labels.
+    Assembled a("XX EQU 1\r\nXX EQU 2\r\n LD A,XX\r\nLA: RET\r\nLA: RET\r\n LD A,LA\r\n");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 6u);
+    for (const auto& line : lines) EXPECT_EQ(line[17], ' ') << line;
+    EXPECT_FALSE(a.as.AssemblyFailed);
+    EXPECT_EQ(a.as.SymbolTable(), "|LA:0003|LA:0002|XX:0002|XX:0001|");
+    EXPECT_EQ(a.Bytes(0, 2), "3E 02");
+    EXPECT_EQ(a.Bytes(4, 2), "3E 03");
+}
+
 TEST(Directives, DuplicateLabelsFollowTheTableOrder) {
     // Pass 1 finds the newest definition; pass 2 the first after sorting.
     Assembled a("LA: RET\r\nMA: RET\r\nLA: RET\r\n JP LA\r\n");

@@ -5,7 +5,9 @@
 // documented form in the common syntax.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <random>
 #include <set>
 #include <string>
 
@@ -405,34 +407,115 @@ TEST(Groups, EveryCodeOfTheGroupsRoundTripsThroughTheDecoder) {
 }
 
 #ifdef TESSERA_PASMO
-TEST(Groups, SameBytesAsPasmo) {
-    // The documented forms of the groups, in the syntax both assemblers read
-    // (relative jumps with labels, as pasmo reads a number as an address).
-    std::string source = "        ORG 0\r\nT:      JR T\r\n        DJNZ T\r\n";
-    for (const char* c : {"NZ", "Z", "NC", "C"}) source += std::string("        JR ") + c + ",T\r\n";
+// The documented instructions as the decoder writes them, without the
+// relative jumps (pasmo reads their number as an address), each once.
+std::vector<std::string> DocumentedTexts() {
     Ram ram;
     std::set<std::string> seen;
+    std::vector<std::string> texts;
     for (const auto& code : Codes()) {
         for (size_t i = 0; i < code.size(); ++i) ram.Store(static_cast<int32_t>(i), code[i]);
         const std::string text = DisassembleInstruction(ram, 0, DecodeStyle::DisassemblerStyle).InstructionText;
-        if (!OwnGroup(text) || StartsWith(text, "JR") || StartsWith(text, "DJNZ")) continue;
-        if (Undocumented(text)) continue;
-        if (seen.insert(text).second) source += "        " + text + "\r\n";
+        if (!OwnGroup(text) || StartsWith(text, "JR") || StartsWith(text, "DJNZ") || Undocumented(text)) continue;
+        if (seen.insert(text).second) texts.push_back(text);
     }
-    Assembled ours(source);
-    ASSERT_FALSE(ours.as.AssemblyFailed) << ours.as.ListingFile;
+    return texts;
+}
 
+// What pasmo makes of a source: its bytes from address 0 and its symbols
+// ("NAME\t\tEQU 0ABCDH" lines).
+struct Pasmo {
+    std::string bytes;
+    std::vector<Symbol> symbols;
+};
+Pasmo RunPasmo(const std::string& source) {
     const test::TempDir dir("asm-pasmo");
     const std::string corpus = dir.Write("corpus.asm", source).string();
     const std::string binary = (dir.Path() / "corpus.bin").string();
-    const test::ToolRun pasmo = test::RunProgram(TESSERA_PASMO, {"--bin", corpus, binary});
-    ASSERT_EQ(pasmo.status, 0) << pasmo.output << pasmo.errors;
-    const std::string theirs = test::ReadFile(binary);
-    ASSERT_GT(theirs.size(), 300u);
+    const std::string symbols = (dir.Path() / "corpus.sym").string();
+    const test::ToolRun run = test::RunProgram(TESSERA_PASMO, {"--bin", corpus, binary, symbols});
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    Pasmo result{test::ReadFile(binary), {}};
+    const std::string table = test::ReadFile(symbols);
+    for (size_t p = 0; p < table.size();) {
+        size_t end = table.find('\n', p);
+        if (end == std::string::npos) end = table.size();
+        const std::string line = table.substr(p, end - p);
+        const size_t equ = line.find("EQU 0");
+        if (equ != std::string::npos)
+            result.symbols.push_back(Symbol{line.substr(0, line.find('\t')) + ":",
+                                            static_cast<int32_t>(std::stol(line.substr(equ + 4), nullptr, 16))});
+        p = end + 1;
+    }
+    return result;
+}
+
+void ExpectSameBytes(const Assembled& ours, const std::string& theirs) {
     for (size_t i = 0; i < theirs.size(); ++i)
         ASSERT_EQ(ours.machine.RAM.Read(static_cast<int32_t>(i)), static_cast<uint8_t>(theirs[i])) << "byte " << i;
-    // Nothing stored beyond the corpus.
+    // Nothing stored beyond.
     EXPECT_EQ(ours.machine.RAM.Read(static_cast<int32_t>(theirs.size())), 0);
+}
+
+TEST(Groups, SameBytesAsPasmo) {
+    // The documented forms, in the syntax both assemblers read (relative
+    // jumps with labels).
+    std::string source = "        ORG 0\r\nT:      JR T\r\n        DJNZ T\r\n";
+    for (const char* c : {"NZ", "Z", "NC", "C"}) source += std::string("        JR ") + c + ",T\r\n";
+    for (const auto& text : DocumentedTexts()) source += "        " + text + "\r\n";
+    Assembled ours(source);
+    ASSERT_FALSE(ours.as.AssemblyFailed) << ours.as.ListingFile;
+    const std::string theirs = RunPasmo(source).bytes;
+    ASSERT_GT(theirs.size(), 1500u);
+    ExpectSameBytes(ours, theirs);
+}
+
+TEST(Groups, RandomSourcesWithLabelsAsPasmo) {
+    // Blocks of eight random statements, each block behind a label; the
+    // statements that take a label name one before or after them (relative
+    // jumps only the nearest two, which lie within reach).
+    const std::vector<std::string> documented = DocumentedTexts();
+    const std::vector<std::string> absolute = {"JP ",       "JP NZ,",    "CALL ",    "CALL PE,", "LD HL,",
+                                               "LD IX,",    "LD BC,",    "LD (@),A", "LD A,(@)", "LD (@),BC",
+                                               "LD IY,(@)", "LD (@),HL", "DW "};
+    const std::vector<std::string> relative = {"JR ", "JR C,", "JR NZ,", "DJNZ "};
+    std::mt19937 random(16);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    for (int round = 0; round < 4; ++round) {
+        constexpr int blocks = 60;
+        std::string source = " ORG 0\r\n";
+        for (int b = 0; b < blocks; ++b) {
+            source += "L" + std::to_string(b) + ":\r\n";
+            for (int k = 0; k < 8; ++k) {
+                const size_t kind = pick(4);
+                std::string statement;
+                std::string label;
+                if (kind == 0) {
+                    statement = absolute[pick(absolute.size())];
+                    label = "L" + std::to_string(pick(blocks + 1));
+                } else if (kind == 1) {
+                    statement = relative[pick(relative.size())];
+                    label = "L" + std::to_string(b + static_cast<int>(pick(2)));
+                } else {
+                    statement = documented[pick(documented.size())];
+                }
+                if (const size_t at = statement.find('@'); at != std::string::npos) statement.replace(at, 1, label);
+                else statement += label;
+                source += " " + statement + "\r\n";
+            }
+        }
+        source += "L" + std::to_string(blocks) + ": NOP\r\n";
+        Assembled ours(source);
+        ASSERT_FALSE(ours.as.AssemblyFailed) << ours.as.ListingFile;
+        const Pasmo theirs = RunPasmo(source);
+        ExpectSameBytes(ours, theirs.bytes);
+        std::vector<std::pair<std::string, int32_t>> a, b;
+        for (const auto& s : ours.as.Symbols()) a.emplace_back(s.Name, s.Value);
+        for (const auto& s : theirs.symbols) b.emplace_back(s.Name, s.Value);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b) << "round " << round;
+    }
 }
 #endif
 

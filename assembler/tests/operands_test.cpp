@@ -2,6 +2,9 @@
 // report of unusable operands.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 #include "assembler/tests/assemble_helper.h"
 
 namespace tessera {
@@ -103,8 +106,14 @@ TEST(Expressions, PrecedenceSignsAndFaults) {
         {"UNDEF+1", "1", 'U'},    {"1/0", "0", 'N'},       {"65536*65536", "0", 'N'},
         {"(1+2)*(3+4)", "0", 'N'},  // only the first group is evaluated
         {"(1+2", "0", 'N'},       {"((5))", "(5)", ' '},   {"1+", "1", ' '},
-        // A text that begins with an operator ends with a value.
-        {"*5", "*5", ' '},        {"+*", "+0", ' '},       {"/", "/", ' '},
+        // A text that begins with an operator ends with a value or "N".
+        {"*5", "0", 'N'},         {"+*", "0", ' '},        {"/", "0", 'N'},         {"+LBL", "16384", ' '},
+        // A leading "+" is a sign; an operator without a left operand that
+        // would give the same text again makes the expression bad.
+        {"+5-9", "-4", ' '},      {"+-1", "-1", ' '},      {"(+-1)", "(-1)", ' '},  {"*-4", "0", 'N'},
+        {"/5-9", "0", 'N'},       {"LBL+(+-1)", "16383", ' '},
+        // The smallest 32-bit number.
+        {"0-2147483647-1", "-2147483648", ' '}, {"-2147483647-2", "0", 'N'},
     };
     for (const auto& c : cases) {
         Machine m;
@@ -112,6 +121,60 @@ TEST(Expressions, PrecedenceSignsAndFaults) {
         as.AddSymbol(0x4000, "LBL");
         EXPECT_EQ(as.EvaluateExpression(c.text), c.result) << "expression " << c.text;
         EXPECT_EQ(as.LineStatus, c.status) << "status of " << c.text;
+    }
+}
+
+TEST(Expressions, EveryShortWordEndsWithAValueOrStatusN) {
+    // Every word of up to five characters over these nine, read by the lexer
+    // as the operand of a statement (A is a label here).
+    const std::string alphabet = "01A+-*/()";
+    Machine m;
+    SourceAssembler as(m);
+    std::vector<size_t> digits;
+    int words = 0;
+    for (size_t length = 1; length <= 5; ++length) {
+        digits.assign(length, 0);
+        for (;;) {
+            std::string word;
+            for (size_t d : digits) word += alphabet[d];
+            as.AddSymbol(0, "", true);
+            as.AddSymbol(5, "A");
+            as.LineStatus = ' ';
+            as.PreprocessedSource = " DB " + word + "\r\n";
+            as.NextToken("Reset");
+            std::string token;
+            int tokens = 0;
+            while ((token = as.NextToken()) != "_EOF" && ++tokens < 10) {
+                if (!as.ExpressionSeen) continue;
+                std::string number = token;
+                if (number.size() > 1 && number.front() == '(' && number.back() == ')')
+                    number = number.substr(1, number.size() - 2);
+                char status = ' ';
+                value(number, &status);
+                EXPECT_TRUE(as.LineStatus == 'N' || status == ' ') << word << " gives " << token;
+            }
+            EXPECT_LT(tokens, 10) << word;
+            ++words;
+            size_t i = 0;
+            while (i < length && ++digits[i] == alphabet.size()) digits[i++] = 0;
+            if (i == length) break;
+        }
+    }
+    EXPECT_EQ(words, 9 + 81 + 729 + 6561 + 59049);
+}
+
+TEST(Expressions, RandomSourcesEnd) {
+    // Seeded random texts of statement pieces, operators and brackets: each
+    // assembly must end (the sanitizer build runs this too).
+    const char* pieces[] = {" ",   " ",  ",",   "\r\n", "LD",  "A",   "(IX+", ")",    "(",   "+",    "-",
+                            "*",   "/",  "1",   "0FFH", "LBL", "L:",  "\"",   ";",    "DB",  "JR",   "EQU",
+                            "ORG", "$",  "BIT", "SET",  "RL",  "ADD", "HL",  "(HL)", "IXU", "NOP", "DS"};
+    std::mt19937 random(1);
+    for (int round = 0; round < 300; ++round) {
+        std::string source = "LBL: NOP\r\n";
+        for (int k = 0; k < 60; ++k) source += pieces[random() % std::size(pieces)];
+        testing::Assembled a(source);
+        EXPECT_TRUE(a.ran) << source;
     }
 }
 
