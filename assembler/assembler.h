@@ -45,7 +45,7 @@
 namespace tessera {
 
 // The 8-bit code of one character of source text (UTF-8) in the code page of
-// the program's Hungarian system (Windows-1250); '?' for a character it does
+// the program's Hungarian system (Windows-1250); -1 for a character it does
 // not have. Reads one character at text[pos] and advances pos past it.
 int CodePageByte(std::string_view text, size_t& pos);
 
@@ -173,6 +173,9 @@ public:
     // Whether the operand is a double-quoted character constant, and its code.
     static bool IsCharacterConstant(const Operand& op);
     int CharacterConstant(const Operand& op);
+    // The code of the character at text[pos] (advancing pos); one that the
+    // code page lacks gives 0 and status "O".
+    int CharacterCode(std::string_view text, size_t& pos);
     // The mnemonic padded to a field of 5 characters.
     static std::string MnemonicField(std::string_view word);
     // Two hex digits of a byte; the low and high byte of a 4-digit hex word.
@@ -266,6 +269,17 @@ private:
     long pendingLabel_ = -1;
     // Pass 2: the full name of the label shown in LabelColumn.
     std::string currentLabel_;
+    // Pass 1's location counter at each line end, by the lexer position
+    // after it. Pass 2 returns to it at the same line end, so that a faulty
+    // statement that the passes read differently moves no later label.
+    std::vector<std::pair<size_t, int32_t>> lineEnds_;
+    size_t nextLineEnd_ = 0;
+    void FollowPass1AtLineEnd();
+    // Pass 1's step of each ORG and DS, by the lexer position after its
+    // operand: pass 2 keeps it, and marks a value that differs ("U": pass 1
+    // could not know it, as for a label defined further on).
+    std::unordered_map<size_t, int32_t> pass1Steps_;
+    int32_t StepOfPass1(int32_t step);
 };
 
 }  // namespace tessera

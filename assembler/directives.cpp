@@ -88,7 +88,7 @@ int SourceAssembler::DirectiveOrg(const std::string& w) {
     }
     ObjectCode.clear();
     ListingText = MnemonicField(w) + Listed(x);
-    return static_cast<int32_t>(static_cast<uint32_t>(address) - static_cast<uint32_t>(LocationCounter));
+    return StepOfPass1(static_cast<int32_t>(static_cast<uint32_t>(address) - static_cast<uint32_t>(LocationCounter)));
 }
 
 int SourceAssembler::DirectiveData(const std::string& w, bool words) {
@@ -125,7 +125,7 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
             size_t pos = 1;
             while (pos < t.size() && t[pos] != '"') {
                 const size_t start = pos;
-                const int code = CodePageByte(t, pos);
+                const int code = CharacterCode(t, pos);
                 std::string item(1, '"');
                 item.append(t, start, pos - start);
                 item += '"';
@@ -148,10 +148,9 @@ int SourceAssembler::DirectiveSpace(const std::string& w) {
         ReportBadOperands(w);
         return 0;
     }
-    const int32_t step = value(n.Text);
     ObjectCode.clear();
     ListingText = MnemonicField(w) + Listed(n);
-    return step;
+    return StepOfPass1(value(n.Text));
 }
 
 }  // namespace tessera

@@ -44,11 +44,14 @@ void SourceAssembler::RunPass1() {
     LocationCounter = 0;
     bool labelFlag = false;
     pendingLabel_ = -1;
+    lineEnds_.clear();
+    pass1Steps_.clear();
     for (;;) {
         const std::string t = NextToken();
         if (t == "_EOF") break;
         if (t == "_EOL") {
             labelFlag = false;
+            lineEnds_.emplace_back(lexer_.Position, LocationCounter);
         } else if (IsMnemonic(t)) {
             LocationCounter = AddWrapped(LocationCounter, SizeInstruction(t));
             pendingLabel_ = -1;
@@ -112,12 +115,14 @@ void SourceAssembler::RunPass2() {
     AssemblyFailed = false;
     LabelColumn = std::string(13, ' ');
     currentLabel_.clear();
+    nextLineEnd_ = 0;
     LetWindowsRepaint();
     for (;;) {
         const std::string t = NextToken();
         if (t == "_EOF") break;
         if (t == "_EOL") {
             ListingFile += "\r\n";
+            FollowPass1AtLineEnd();
             continue;
         }
         if (t == ";") {
@@ -132,15 +137,34 @@ void SourceAssembler::RunPass2() {
             LabelColumn = k.size() <= 12 ? k : k.substr(0, 11) + ":";
             LabelColumn.resize(13, ' ');
             currentLabel_ = k;
-            std::string next;
-            do next = NextToken();
-            while (next == "_EOL");
+            while (NextToken() == "_EOL") FollowPass1AtLineEnd();
             NextToken("Push");
             continue;
         }
         AssembleInstruction(t);
         if (LabelColumn.find_first_not_of(' ') == std::string::npos) currentLabel_.clear();
     }
+}
+
+void SourceAssembler::FollowPass1AtLineEnd() {
+    while (nextLineEnd_ < lineEnds_.size() && lineEnds_[nextLineEnd_].first < lexer_.Position) ++nextLineEnd_;
+    if (nextLineEnd_ == lineEnds_.size() || lineEnds_[nextLineEnd_].first != lexer_.Position) return;
+    const int32_t pass1 = lineEnds_[nextLineEnd_].second;
+    // The line's statement carries a letter already; never leave code that
+    // the labels do not match under the success banner.
+    if (pass1 != LocationCounter) AssemblyFailed = true;
+    LocationCounter = pass1;
+}
+
+int32_t SourceAssembler::StepOfPass1(int32_t step) {
+    if (Pass == 1) {
+        pass1Steps_[lexer_.Position] = step;
+        return step;
+    }
+    const auto it = pass1Steps_.find(lexer_.Position);
+    if (it == pass1Steps_.end() || it->second == step) return step;
+    if (LineStatus == ' ') LineStatus = 'U';
+    return it->second;
 }
 
 }  // namespace tessera

@@ -395,7 +395,14 @@ int SourceAssembler::CharacterConstant(const Operand& op) {
         return 0;
     }
     size_t pos = 1;
-    return CodePageByte(op.Text, pos);
+    return CharacterCode(op.Text, pos);
+}
+
+int SourceAssembler::CharacterCode(std::string_view text, size_t& pos) {
+    const int code = CodePageByte(text, pos);
+    if (code >= 0) return code;
+    if (LineStatus == ' ') LineStatus = 'O';
+    return 0;
 }
 
 std::string SourceAssembler::ListOperand(const Operand& op) const {

@@ -97,7 +97,9 @@ TEST(Directives, Org) {
     } cases[] = {
         {" DS 10H\r\n ORG 8000H\r\n RET\r\n", 1, "0010", ' ', "ORG  8000H", "8000"},
         {" ORG START\r\n RET\r\n", 0, "0000", 'U', "ORG  START", "0000"},
-        {" ORG 8000H\r\n ORG START\r\n RET\r\nSTART EQU 1234H\r\n", 1, "8000", ' ', "ORG  START", "1234"},
+        // Pass 1 cannot know a label defined further on: it takes 0, and
+        // pass 2 keeps that address, so that the labels match the code.
+        {" ORG 8000H\r\n ORG START\r\n RET\r\nSTART EQU 1234H\r\n", 1, "8000", 'U', "ORG  START", "0000"},
         {" RET\r\n ORG $\r\n RET\r\n", 1, "0001", 'O', "ORG  $", "0000"},
         {" ORG 100H+20H\r\n RET\r\n", 0, "0000", ' ', "ORG  100H+20H", "0120"},
         {" ORG 10000H\r\n RET\r\n", 0, "0000", ' ', "ORG  10000H", "0000"},
@@ -171,6 +173,28 @@ TEST(Directives, RepeatedEquIsAcceptedLikeARepeatedLabel) {
     EXPECT_EQ(a.as.SymbolTable(), "|LA:0003|LA:0002|XX:0002|XX:0001|");
     EXPECT_EQ(a.Bytes(0, 2), "3E 02");
     EXPECT_EQ(a.Bytes(4, 2), "3E 03");
+}
+
+TEST(Directives, LabelsMatchTheCodeAfterAStatementThePassesReadDifferently) {
+    // Pass 1 takes FOO as a label and drops BAR, so it counts the NOP; pass 2
+    // lists BAR with "X" and the rest of its line. The next line still
+    // starts where pass 1 put L2, and JP L2 reaches its NOP.
+    Assembled a("FOO BAR NOP\r\nL2: NOP\r\n JP L2\r\n");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0][17], 'X');
+    EXPECT_EQ(lines[1].substr(0, 7), "0001 00");
+    EXPECT_EQ(a.Bytes(2, 3), "C3 01 00");
+    EXPECT_TRUE(a.as.AssemblyFailed);
+}
+
+TEST(Directives, DsOfALabelDefinedLaterKeepsPass1sStep) {
+    Assembled a(" DS LATER+0\r\nL3: JP L3\r\nLATER EQU 10H\r\n");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0][17], 'U');
+    EXPECT_EQ(a.Bytes(0, 3), "C3 00 00");
+    EXPECT_TRUE(a.as.AssemblyFailed);
 }
 
 TEST(Directives, DuplicateLabelsFollowTheTableOrder) {

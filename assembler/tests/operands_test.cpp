@@ -243,7 +243,35 @@ TEST(CodePage, HungarianLettersAreWindows1250) {
     size_t pos = 0;
     std::vector<int> codes;
     while (pos < text.size()) codes.push_back(CodePageByte(text, pos));
-    EXPECT_EQ(codes, (std::vector<int>{0x61, 0xF5, 0xFB, 0xE9, 0x80, '?'}));
+    EXPECT_EQ(codes, (std::vector<int>{0x61, 0xF5, 0xFB, 0xE9, 0x80, -1}));
+}
+
+TEST(CodePage, SourcesInTheCodePageOrUtf8StoreTheSameBytes) {
+    // "ő" in Windows-1250 (F5H) and in UTF-8; a character the code page
+    // lacks is marked instead of stored as "?".
+    for (const char* source : {" DB \"\xF5\"\r\n LD A,\"\xF5\"\r\n", " DB \"ő\"\r\n LD A,\"ő\"\r\n"}) {
+        testing::Assembled a(source);
+        EXPECT_EQ(a.Bytes(0, 3), "F5 3E F5") << source;
+        EXPECT_FALSE(a.as.AssemblyFailed) << source;
+    }
+    for (const char* source : {" DB \"\xF0\x9F\x98\x80\"\r\n", " LD A,\"\xE2\x88\x9E\"\r\n", " DB \"\x81\"\r\n"}) {
+        testing::Assembled a(source);
+        ASSERT_EQ(a.Statements().size(), 1u) << source;
+        EXPECT_EQ(a.Statements()[0][17], 'O') << source;
+    }
+}
+
+TEST(Strings, AStringNotClosedBeforeTheEndIsMarked) {
+    // A string may run across lines when it is closed later.
+    testing::Assembled across(" DB \"A\r\nB\"\r\n");
+    EXPECT_FALSE(across.as.AssemblyFailed);
+    EXPECT_EQ(across.Bytes(0, 4), "41 0D 0A 42");
+    for (const char* source : {" DB \"ABC\r\n NOP\r\n", " LD A,\"x"}) {
+        testing::Assembled a(source);
+        ASSERT_FALSE(a.Statements().empty()) << source;
+        EXPECT_EQ(a.Statements()[0][17], 'O') << source;
+        EXPECT_TRUE(a.as.AssemblyFailed) << source;
+    }
 }
 
 }  // namespace
