@@ -53,6 +53,22 @@ void Tessera20000Lines(benchmark::State& state) {
 }
 BENCHMARK(Tessera20000Lines)->Unit(benchmark::kMillisecond);
 
+// 60,000 labels in ascending order (the newest-first table is then in
+// descending order) and one name defined twice: the symbol sort must not
+// turn quadratic.
+void Labels60000WithADuplicate(benchmark::State& state) {
+    std::string source;
+    for (int i = 0; i < 60000; ++i) source += "L" + std::to_string(100000 + i) + ": NOP\r\n";
+    source += "L100005: NOP\r\n";
+    tessera::Machine machine;
+    tessera::SourceAssembler as(machine);
+    for (auto _ : state) {
+        as.AssembleSource(source);
+        benchmark::DoNotOptimize(as.ListingFile.data());
+    }
+}
+BENCHMARK(Labels60000WithADuplicate)->Unit(benchmark::kMillisecond);
+
 // The same text through pasmo, one process per run (its start-up included).
 void Pasmo20000Lines(benchmark::State& state) {
     namespace fs = std::filesystem;

@@ -69,20 +69,78 @@ void SourceAssembler::RunPass1() {
     }
 }
 
-void SourceAssembler::SortSymbols() {
-    // Table order is newest first. The exchange sort below decides which of
-    // two definitions of one name comes first (and so is found in pass 2);
-    // without such duplicates any sort gives the same order.
-    std::vector<Symbol> table(symbols_.rbegin(), symbols_.rend());
-    const bool duplicates = firstEntry_.size() != table.size();
-    if (!duplicates) {
-        std::sort(table.begin(), table.end(), [](const Symbol& a, const Symbol& b) { return a.Name < b.Name; });
-    } else {
-        for (size_t j = 0; j + 1 < table.size(); ++j)
-            for (size_t k = j + 1; k < table.size(); ++k)
-                if (table[k].Name < table[j].Name) std::swap(table[j], table[k]);
+namespace {
+
+// Counts of marked positions below a position (a Fenwick tree).
+class PositionCounts {
+public:
+    explicit PositionCounts(size_t n) : tree_(n + 1, 0) {}
+    void Mark(size_t position) {
+        for (size_t i = position + 1; i < tree_.size(); i += i & (~i + 1)) ++tree_[i];
     }
-    symbols_ = std::move(table);
+    // The number of marked positions below position.
+    size_t Below(size_t position) const {
+        size_t n = 0;
+        for (size_t i = position; i > 0; i -= i & (~i + 1)) n += tree_[i];
+        return n;
+    }
+
+private:
+    std::vector<size_t> tree_;
+};
+
+}  // namespace
+
+void SourceAssembler::SortSymbols() {
+    // The listing's order is that of an exchange sort over the table (newest
+    // first): for each position j, every later entry k that is smaller than
+    // the one at j is swapped with it. Names end up sorted; only the order of
+    // the definitions of a repeated name depends on the exchange sort, and it
+    // is worked out here without running it (the exchange sort is quadratic).
+    //
+    // For a name X the swaps among the entries not greater than X follow a
+    // simple rule: while a smaller entry is left, the first of them leaves
+    // the sequence; if the sequence begins with an X, that X takes the place
+    // of the first smaller entry. So the X entries form a block that turns by
+    // one for every smaller entry behind it: going through the table, turn
+    // the block left by the number of smaller entries since the last X, then
+    // add the next X; at the end turn it by the smaller entries after the
+    // last X.
+    std::vector<Symbol> table(symbols_.rbegin(), symbols_.rend());
+    std::vector<size_t> order(table.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return table[a].Name < table[b].Name; });
+    if (firstEntry_.size() != table.size()) {
+        PositionCounts smaller(table.size());
+        size_t marked = 0;
+        std::vector<size_t> block;
+        for (size_t i = 0; i < order.size();) {
+            size_t end = i + 1;
+            while (end < order.size() && table[order[end]].Name == table[order[i]].Name) ++end;
+            if (end - i > 1) {
+                block.clear();
+                size_t before = 0;
+                auto turn = [&](size_t steps) {
+                    if (!block.empty())
+                        std::rotate(block.begin(), block.begin() + static_cast<long>(steps % block.size()), block.end());
+                };
+                for (size_t k = i; k < end; ++k) {
+                    const size_t count = smaller.Below(order[k]);
+                    turn(count - before);
+                    before = count;
+                    block.push_back(order[k]);
+                }
+                turn(marked - before);
+                std::copy(block.begin(), block.end(), order.begin() + static_cast<long>(i));
+            }
+            for (size_t k = i; k < end; ++k) smaller.Mark(order[k]);
+            marked += end - i;
+            i = end;
+        }
+    }
+    symbols_.clear();
+    for (size_t i : order) symbols_.push_back(table[i]);
     newestFirst_ = false;
     firstEntry_.clear();
     for (size_t i = 0; i < symbols_.size(); ++i) firstEntry_.emplace(symbols_[i].Name, i);

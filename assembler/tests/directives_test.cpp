@@ -2,6 +2,9 @@
 // treatment of EQU without a label or with a label operand.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 #include "assembler/tests/assemble_helper.h"
 
 namespace tessera {
@@ -195,6 +198,33 @@ TEST(Directives, DsOfALabelDefinedLaterKeepsPass1sStep) {
     EXPECT_EQ(lines[0][17], 'U');
     EXPECT_EQ(a.Bytes(0, 3), "C3 00 00");
     EXPECT_TRUE(a.as.AssemblyFailed);
+}
+
+TEST(Directives, RepeatedLabelsAreOrderedAsByTheExchangeSort) {
+    // Random sources of labels from a few names, many repeated; the table
+    // must come out as the exchange sort over pass 1's table (newest first)
+    // leaves it: for each j, swap with every later k whose name is smaller.
+    const char* names[] = {"A1", "A", "AB", "A_", "B", "C", "Q", "ZZ"};
+    std::mt19937 random(2);
+    for (int round = 0; round < 200; ++round) {
+        std::string source;
+        std::vector<Symbol> table;
+        const int count = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i) {
+            const std::string name = names[random() % (1 + round % std::size(names))];
+            source += name + ": NOP\r\n";
+            table.insert(table.begin(), Symbol{name + ":", i});
+        }
+        for (size_t j = 0; j + 1 < table.size(); ++j)
+            for (size_t k = j + 1; k < table.size(); ++k)
+                if (table[k].Name < table[j].Name) std::swap(table[j], table[k]);
+        Assembled a(source);
+        ASSERT_EQ(a.as.Symbols().size(), table.size());
+        for (size_t i = 0; i < table.size(); ++i) {
+            EXPECT_EQ(a.as.Symbols()[i].Name, table[i].Name) << source;
+            EXPECT_EQ(a.as.Symbols()[i].Value, table[i].Value) << source;
+        }
+    }
 }
 
 TEST(Directives, DuplicateLabelsFollowTheTableOrder) {
