@@ -33,6 +33,7 @@
 //   std::string shown = as.WindowText; // banner + listing
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,30 @@ struct Operand {
     bool Expression = false;     // the lexer evaluated it from an expression
     std::string ExpressionText;  // that expression as written, upper case
     bool Missing = true;         // no operand: line end, comment or end of source
+};
+
+// The bytes of one instruction or of one listing line of data, first byte
+// first; written as hex text only in the listing.
+struct Code {
+    uint8_t bytes[4] = {};
+    int size = 0;
+    Code() = default;
+    Code(std::initializer_list<int> list) {
+        for (int byte : list) Put(byte);
+    }
+    void Put(int byte) { bytes[size++] = static_cast<uint8_t>(byte); }
+    void PutWord(int word) {
+        Put(word & 0xFF);
+        Put((word >> 8) & 0xFF);
+    }
+    // The prefix of an operand's field, when it has one.
+    void PutPrefix(int prefix) {
+        if (prefix != 0) Put(prefix);
+    }
+    void Clear() { size = 0; }
+    bool Empty() const { return size == 0; }
+    // Two upper-case hex digits a byte, one blank between bytes.
+    std::string Text() const;
 };
 
 // One symbol of the table: name with its colon, upper case; 16-bit value.
@@ -165,8 +190,6 @@ public:
     // expression as written, a character constant as written, anything else
     // in upper case.
     std::string ListOperand(const Operand& op) const;
-    // "DD" for an IX operand, "FD" for an IY operand.
-    static std::string IndexPrefix(const Operand& op);
     static bool IsIndexClass(std::string_view cls);
     // The displacement byte of an index operand, 2 hex digits ("00" for (IX)).
     std::string IndexDisplacement(const Operand& op);
@@ -178,14 +201,13 @@ public:
     int CharacterCode(std::string_view text, size_t& pos);
     // The mnemonic padded to a field of 5 characters.
     static std::string MnemonicField(std::string_view word);
-    // Two hex digits of a byte; the low and high byte of a 4-digit hex word.
+    // Two hex digits of a byte.
     static std::string ByteHex(int byte);
     // a + b with the 32-bit wrap-around of the location counter (it may
     // leave 0000H to FFFFH after ORG or DS; addresses are taken modulo 64 KB).
     static int32_t AddWrapped(int32_t a, int32_t b) {
         return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
     }
-    static std::string LowHigh(std::string_view hex4);
 
     // ---- Pass 2 -----------------------------------------------------------
     void AssembleInstruction(const std::string& word);
@@ -196,7 +218,7 @@ public:
     // The assembler state of the statement being processed.
     int Pass = 2;  // 1 while sizing: encoders then have no effect but their size
     int32_t LocationCounter = 0;
-    std::string ObjectCode;
+    Code ObjectCode;
     std::string ListingText;
     char LineStatus = ' ';
     std::string LabelColumn = std::string(13, ' ');
@@ -237,8 +259,7 @@ private:
     // The forms JP and CALL share: "cc,nn" (conditionalBase + 8 * cc) and
     // "nn" (plainCode). The size; 0 after reporting bad operands; -1 when
     // first is neither a condition nor a value.
-    int EncodeAbsoluteTarget(const std::string& word, const Operand& first, int conditionalBase,
-                             const char* plainCode);
+    int EncodeAbsoluteTarget(const std::string& word, const Operand& first, int conditionalBase, int plainCode);
     int EncodeReturn(const std::string& word);
     int EncodeRelative(const std::string& word);
     int EncodeRestart(const std::string& word);

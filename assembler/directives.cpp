@@ -86,28 +86,27 @@ int SourceAssembler::DirectiveOrg(const std::string& w) {
     } else {
         LineStatus = 'O';
     }
-    ObjectCode.clear();
+    ObjectCode.Clear();
     ListingText = MnemonicField(w) + Listed(x);
     return StepOfPass1(static_cast<int32_t>(static_cast<uint32_t>(address) - static_cast<uint32_t>(LocationCounter)));
 }
 
 int SourceAssembler::DirectiveData(const std::string& w, bool words) {
-    ObjectCode.clear();
+    ObjectCode.Clear();
     ListingText.clear();
-    int pending = 0;
     const std::string head = MnemonicField(w);
     auto list = [&](const std::string& item) { ListingText = ListingText.empty() ? head + item : ListingText + "," + item; };
-    auto add = [&](const std::string& bytes, const std::string& item, int count) {
-        ObjectCode = ObjectCode.empty() ? bytes : ObjectCode + " " + bytes;
+    // A byte, or with words a word low byte first.
+    auto add = [&](int32_t v, const std::string& item) {
+        if (words) ObjectCode.PutWord(v);
+        else ObjectCode.Put(v);
         list(item);
-        pending += count;
-        if (pending == 4) {
+        if (ObjectCode.size == 4) {
             // A full group of four bytes is its own (continuation) line.
             if (Pass == 2) WriteContinuationLine();
             LocationCounter = AddWrapped(LocationCounter, 4);
-            ObjectCode.clear();
+            ObjectCode.Clear();
             ListingText.clear();
-            pending = 0;
         }
     };
     for (;;) {
@@ -116,11 +115,9 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
         const std::string item = ExpressionSeen ? ExpressionText : Upper(t);
         const char c = t[0];
         if (StartsNumber(c)) {
-            if (words) add(LowHigh(Hex16(t)), item, 2);
-            else add(Hex8(t), item, 1);
+            add(HexToLong(words ? Hex16(t) : Hex8(t)), item);
         } else if (StartsName(c) || t == "$") {
-            if (words) add(LowHigh(LookupSymbol16(t)), item, 2);
-            else add(LookupSymbol8(t), item, 1);
+            add(HexToLong(words ? LookupSymbol16(t) : LookupSymbol8(t)), item);
         } else if (c == '"' && !words) {
             size_t pos = 1;
             while (pos < t.size() && t[pos] != '"') {
@@ -129,7 +126,7 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
                 std::string item(1, '"');
                 item.append(t, start, pos - start);
                 item += '"';
-                add(ByteHex(code), item, 1);
+                add(code, item);
             }
         } else {
             // An item that gives no value (a parenthesised number, a string
@@ -139,7 +136,7 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
         }
     }
     NextToken("Push");
-    return pending;
+    return ObjectCode.size;
 }
 
 int SourceAssembler::DirectiveSpace(const std::string& w) {
@@ -148,7 +145,7 @@ int SourceAssembler::DirectiveSpace(const std::string& w) {
         ReportBadOperands(w);
         return 0;
     }
-    ObjectCode.clear();
+    ObjectCode.Clear();
     ListingText = MnemonicField(w) + Listed(n);
     return StepOfPass1(value(n.Text));
 }

@@ -53,12 +53,17 @@ PairField PairFieldOf(const Operand& op) {
     return p;
 }
 
-int Emit(SourceAssembler& as, const Code& code) {
-    as.ObjectCode.clear();
-    for (int i = 0; i < code.size; ++i) {
-        if (i) as.ObjectCode += ' ';
-        AppendHex(as.ObjectCode, code.bytes[i], 2);
+std::string Code::Text() const {
+    std::string text;
+    for (int i = 0; i < size; ++i) {
+        if (i) text += ' ';
+        AppendHex(text, bytes[i], 2);
     }
+    return text;
+}
+
+int Emit(SourceAssembler& as, const Code& code) {
+    as.ObjectCode = code;
     return code.size;
 }
 
@@ -93,5 +98,9 @@ int Address16(SourceAssembler& as, const Operand& op) {
 }
 
 int Displacement(SourceAssembler& as, const Operand& op) { return HexToLong(as.IndexDisplacement(op)); }
+
+int Port(SourceAssembler& as, const Operand& op) {
+    return HexToLong(op.Class == "(n)" ? as.IndirectHex8(op.Text) : as.LookupIndirectSymbol8(op.Text));
+}
 
 }  // namespace tessera

@@ -9,17 +9,15 @@
 //     of the empty class (so a missing operand is rejected, never taken from
 //     the next line); a plain as.NextToken() must put back what it does not
 //     use with as.NextToken("Push");
-//   - sets as.ObjectCode (two upper-case hex digits a byte, one blank between
-//     bytes, 16-bit values low byte first; as.ByteHex, as.LowHigh) and
+//   - sets as.ObjectCode (the bytes, 16-bit values low byte first; Emit) and
 //     as.ListingText (as.MnemonicField(word) then the operands separated by
 //     "," as as.ListOperand shows them);
 //   - returns the size, which equals the number of bytes in ObjectCode;
 //   - on operands it does not accept calls as.ReportBadOperands(word, {&op1,
 //     &op2, ...}) with every operand it has read, and returns 0.
-// Values come from the operand services (as.Hex8, as.Hex16, as.LookupSymbol8,
-// as.LookupSymbol16, as.IndirectHex16, as.LookupIndirectSymbol16,
-// as.IndexDisplacement, as.CharacterConstant, as.value ...), which set the
-// status letters "U" and "N" themselves.
+// Values come from the operand values below (Immediate8, Immediate16,
+// Address16, Displacement) and the operand services (as.CharacterConstant,
+// as.value ...), which set the status letters "U", "N" and "O" themselves.
 //
 // The same encoder sizes the statement in pass 1 (as.Pass == 1): it must
 // read the same tokens and return the same size whatever the labels' values
@@ -75,20 +73,6 @@ PairField PairFieldOf(const Operand& op);
 
 // ---- Object code (encoder_fields.cpp) ----------------------------------------
 
-// The bytes of one instruction, first byte first.
-struct Code {
-    uint8_t bytes[4] = {};
-    int size = 0;
-    void Put(int byte) { bytes[size++] = static_cast<uint8_t>(byte); }
-    void PutWord(int word) {
-        Put(word & 0xFF);
-        Put((word >> 8) & 0xFF);
-    }
-    // The prefix of a field, when it has one.
-    void PutPrefix(int prefix) {
-        if (prefix != 0) Put(prefix);
-    }
-};
 // Sets as.ObjectCode to the bytes and returns their number.
 int Emit(SourceAssembler& as, const Code& code);
 // Emits an opcode on one register field: its prefix, the opcode and, for an
@@ -110,6 +94,8 @@ int Immediate16(SourceAssembler& as, const Operand& op);
 int Address16(SourceAssembler& as, const Operand& op);
 // The displacement byte of an index operand (0 for (IX) and (IY)).
 int Displacement(SourceAssembler& as, const Operand& op);
+// The port inside "(n)" or "(label)".
+int Port(SourceAssembler& as, const Operand& op);
 
 // ---- Encoders ----------------------------------------------------------------
 

@@ -20,12 +20,10 @@ bool IsIn(std::string_view s, std::initializer_list<std::string_view> set) {
     return false;
 }
 
-// A register A, B, C, D, E, H or L; with (HL), any 8-bit operand of a register code.
-bool IsRegisterOrHL(std::string_view cls) { return CodeOfName(kRegisterNames, cls) >= 0; }
-bool IsRegister(std::string_view cls) { return IsRegisterOrHL(cls) && cls != "(HL)"; }
+// A register A, B, C, D, E, H or L.
+bool IsRegister(std::string_view cls) { return CodeOfName(kRegisterNames, cls) >= 0 && cls != "(HL)"; }
 bool IsValue(std::string_view cls) { return cls == "n" || cls == "label"; }
 bool IsPort(std::string_view cls) { return cls == "(n)" || cls == "(label)"; }
-bool IsHalf(std::string_view cls) { return IsIn(cls, {"IXU", "IXL", "IYU", "IYL"}); }
 
 bool IsCondition(std::string_view upper) { return CodeOfName(kConditionNames, upper) >= 0; }
 
@@ -90,19 +88,19 @@ int SourceAssembler::Dispatch(const std::string& word) {
 int SourceAssembler::SizeInstruction(const std::string& word) {
     const int pass = Pass;
     Pass = 1;
-    ObjectCode.clear();
+    ObjectCode.Clear();
     ListingText.clear();
     LineStatus = ' ';
     const int size = Dispatch(word);
     Pass = pass;
-    ObjectCode.clear();
+    ObjectCode.Clear();
     ListingText.clear();
     LineStatus = ' ';
     return size;
 }
 
 void SourceAssembler::AssembleInstruction(const std::string& word) {
-    ObjectCode.clear();
+    ObjectCode.Clear();
     ListingText.clear();
     LineStatus = ' ';
     const int size = Dispatch(word);
@@ -118,7 +116,7 @@ void SourceAssembler::WriteListingLine(int size) {
     if (LineStatus != ' ') AssemblyFailed = true;
     std::string line = Hex4(LocationCounter & 0xFFFF);
     line += machine_.BreakPoints.CheckBreakPoint(LocationCounter & 0xFFFF, size) ? '*' : ' ';
-    line += PadTo(ObjectCode, 12);
+    line += PadTo(ObjectCode.Text(), 12);
     line += LineStatus;
     line += ' ';
     line += LabelColumn;
@@ -129,13 +127,11 @@ void SourceAssembler::WriteListingLine(int size) {
 }
 
 void SourceAssembler::StoreBytes() {
-    // Groups of three characters: two hex digits and a blank.
-    for (size_t k = 0; k + 1 < ObjectCode.size(); k += 3)
-        machine_.RAM.Store(AddWrapped(LocationCounter, static_cast<int32_t>(k / 3)), HexToLong(ObjectCode.substr(k, 2)));
+    for (int k = 0; k < ObjectCode.size; ++k) machine_.RAM.Store(AddWrapped(LocationCounter, k), ObjectCode.bytes[k]);
 }
 
 void SourceAssembler::WriteContinuationLine() {
-    ListingFile += Hex4(LocationCounter & 0xFFFF) + " " + PadTo(ObjectCode, 12) + LineStatus + " " + LabelColumn +
+    ListingFile += Hex4(LocationCounter & 0xFFFF) + " " + PadTo(ObjectCode.Text(), 12) + LineStatus + " " + LabelColumn +
                    ListingText + "\r\n";
     if (LineStatus != ' ') AssemblyFailed = true;
     LabelColumn = std::string(13, ' ');
@@ -146,33 +142,20 @@ void SourceAssembler::WriteContinuationLine() {
 // ---- INC, DEC ------------------------------------------------------------------
 
 int SourceAssembler::EncodeIncDec(const std::string& w) {
+    // INC r 04H + 8r and INC rr 03H + 16rr; DEC one more (r) or eight more (rr).
     const bool dec = w == "DEC";
     const Operand op = ReadOperand();
-    const std::string field = MnemonicField(w);
-    ListingText = field + ListOperand(op);
-    if (IsRegisterOrHL(op.Class)) {
-        ObjectCode = ByteHex((dec ? 0x05 : 0x04) + 8 * RegisterCode(op.Class));
-        return 1;
+    if (const RegisterField field = RegisterFieldOf(op); field.Valid()) {
+        ListingText = MnemonicField(w) + ListOperand(op);
+        return EmitOnField(*this, field, op, (dec ? 0x05 : 0x04) + 8 * field.code);
     }
-    if (CodeOfName(kPairNames, op.Class) >= 0) {
-        ObjectCode = ByteHex((dec ? 0x0B : 0x03) + 16 * RegisterPairCode(op.Class));
-        return 1;
+    if (const PairField pair = PairFieldOf(op); pair.Valid()) {
+        Code code;
+        code.PutPrefix(pair.prefix);
+        code.Put((dec ? 0x0B : 0x03) + 16 * pair.code);
+        ListingText = MnemonicField(w) + ListOperand(op);
+        return Emit(*this, code);
     }
-    if (op.Class == "IX" || op.Class == "IY") {
-        ObjectCode = std::string(op.Class == "IX" ? "DD" : "FD") + (dec ? " 2B" : " 23");
-        return 2;
-    }
-    if (IsIndexClass(op.Class)) {
-        ObjectCode = IndexPrefix(op) + (dec ? " 35 " : " 34 ") + IndexDisplacement(op);
-        return 3;
-    }
-    if (IsHalf(op.Class)) {
-        const bool low = op.Class.back() == 'L';
-        ObjectCode = std::string(op.Class[1] == 'X' ? "DD" : "FD") + " " +
-                     ByteHex((low ? 0x2C : 0x24) + (dec ? 1 : 0));
-        return 2;
-    }
-    ListingText.clear();
     ReportBadOperands(w, {&op});
     return 0;
 }
@@ -180,7 +163,7 @@ int SourceAssembler::EncodeIncDec(const std::string& w) {
 // ---- JP, CALL, RET, JR, DJNZ, RST ----------------------------------------------
 
 int SourceAssembler::EncodeAbsoluteTarget(const std::string& w, const Operand& first, int conditionalBase,
-                                          const char* plainCode) {
+                                          int plainCode) {
     const std::string cond = Upper(first.Text);
     if (!first.Missing && IsCondition(cond)) {
         const Operand target = ReadOperand();
@@ -188,32 +171,32 @@ int SourceAssembler::EncodeAbsoluteTarget(const std::string& w, const Operand& f
             ReportBadOperands(w, {&first, &target});
             return 0;
         }
-        const std::string nn = target.Class == "n" ? Hex16(target.Text) : LookupSymbol16(target.Text);
-        ObjectCode = ByteHex(conditionalBase + 8 * ConditionCode(cond)) + " " + LowHigh(nn);
+        Code code;
+        code.Put(conditionalBase + 8 * ConditionCode(cond));
+        code.PutWord(Immediate16(*this, target));
         ListingText = MnemonicField(w) + cond + "," + ListOperand(target);
-        return 3;
+        return Emit(*this, code);
     }
     if (IsValue(first.Class)) {
-        const std::string nn = first.Class == "n" ? Hex16(first.Text) : LookupSymbol16(first.Text);
-        ObjectCode = std::string(plainCode) + " " + LowHigh(nn);
+        Code code;
+        code.Put(plainCode);
+        code.PutWord(Immediate16(*this, first));
         ListingText = MnemonicField(w) + ListOperand(first);
-        return 3;
+        return Emit(*this, code);
     }
     return -1;
 }
 
 int SourceAssembler::EncodeJump(const std::string& w) {
     const Operand first = ReadOperand();
-    if (const int size = EncodeAbsoluteTarget(w, first, 0xC2, "C3"); size >= 0) return size;
-    if (first.Class == "(HL)") {
-        ObjectCode = "E9";
-        ListingText = "JP   (HL)";
-        return 1;
-    }
-    if (first.Class == "(IX)" || first.Class == "(IY)") {
-        ObjectCode = std::string(first.Class == "(IX)" ? "DD" : "FD") + " E9";
+    if (const int size = EncodeAbsoluteTarget(w, first, 0xC2, 0xC3); size >= 0) return size;
+    // JP (HL), and JP (IX) and JP (IY) behind their prefix.
+    if (first.Class == "(HL)" || first.Class == "(IX)" || first.Class == "(IY)") {
+        Code code;
+        code.PutPrefix(RegisterFieldOf(first).prefix);
+        code.Put(0xE9);
         ListingText = "JP   " + first.Class;
-        return 2;
+        return Emit(*this, code);
     }
     ReportBadOperands(w, {&first});
     return 0;
@@ -221,7 +204,7 @@ int SourceAssembler::EncodeJump(const std::string& w) {
 
 int SourceAssembler::EncodeCall(const std::string& w) {
     const Operand first = ReadOperand();
-    if (const int size = EncodeAbsoluteTarget(w, first, 0xC4, "CD"); size >= 0) return size;
+    if (const int size = EncodeAbsoluteTarget(w, first, 0xC4, 0xCD); size >= 0) return size;
     ReportBadOperands(w, {&first});
     return 0;
 }
@@ -230,14 +213,12 @@ int SourceAssembler::EncodeReturn(const std::string&) {
     const std::string t = NextToken();
     const std::string cond = Upper(t);
     if (IsCondition(cond)) {
-        ObjectCode = ByteHex(0xC0 + 8 * ConditionCode(cond));
         ListingText = "RET  " + cond;
-        return 1;
+        return Emit(*this, {0xC0 + 8 * ConditionCode(cond)});
     }
     NextToken("Push");
-    ObjectCode = "C9";
     ListingText = "RET";
-    return 1;
+    return Emit(*this, {0xC9});
 }
 
 int SourceAssembler::EncodeRelative(const std::string& w) {
@@ -274,10 +255,9 @@ int SourceAssembler::EncodeRelative(const std::string& w) {
         if (e < -32768) e += 65536;
         inRange = e >= -128 && e <= 127;
     }
-    ObjectCode = ByteHex(opcode) + " " + ByteHex(e);
     ListingText = MnemonicField(w) + prefix + ListOperand(target);
     if (!inRange && LineStatus == ' ') LineStatus = 'O';
-    return 2;
+    return Emit(*this, {opcode, e});
 }
 
 int SourceAssembler::EncodeRestart(const std::string& w) {
@@ -287,26 +267,25 @@ int SourceAssembler::EncodeRestart(const std::string& w) {
         ReportBadOperands(w, {&op});
         return 0;
     }
-    ObjectCode = ByteHex(0xC7 + p);
     ListingText = "RST  " + ByteHex(p);
-    return 1;
+    return Emit(*this, {0xC7 + p});
 }
 
 // ---- PUSH, POP, EX, IM ---------------------------------------------------------
 
 int SourceAssembler::EncodeStack(const std::string& w) {
+    // PUSH C5H + 16rr, POP C1H + 16rr, with AF in SP's place; IX and IY
+    // in HL's place behind their prefix.
     const bool push = w == "PUSH";
     const Operand op = ReadOperand();
-    ListingText = MnemonicField(w) + op.Class;
-    if (CodeOfName(kStackPairNames, op.Class) >= 0) {
-        ObjectCode = ByteHex((push ? 0xC5 : 0xC1) + 16 * RegisterPairCode(op.Class));
-        return 1;
+    const int base = push ? 0xC5 : 0xC1;
+    if (const int pair = CodeOfName(kStackPairNames, op.Class); pair >= 0 || op.Class == "IX" || op.Class == "IY") {
+        Code code;
+        code.PutPrefix(PairFieldOf(op).prefix);
+        code.Put(base + 16 * (pair >= 0 ? pair : 2));
+        ListingText = MnemonicField(w) + op.Class;
+        return Emit(*this, code);
     }
-    if (op.Class == "IX" || op.Class == "IY") {
-        ObjectCode = std::string(op.Class == "IX" ? "DD" : "FD") + (push ? " E5" : " E1");
-        return 2;
-    }
-    ListingText.clear();
     ReportBadOperands(w, {&op});
     return 0;
 }
@@ -318,20 +297,20 @@ int SourceAssembler::EncodeExchange(const std::string& w) {
         return 0;
     }
     const Operand second = ReadOperand();
+    Code code;
     if (first.Class == "AF" && second.Class == "AF'") {
-        ObjectCode = "08";
+        code = {0x08};
     } else if (first.Class == "DE" && second.Class == "HL") {
-        ObjectCode = "EB";
-    } else if (first.Class == "(SP)" && second.Class == "HL") {
-        ObjectCode = "E3";
-    } else if (first.Class == "(SP)" && (second.Class == "IX" || second.Class == "IY")) {
-        ObjectCode = std::string(second.Class == "IX" ? "DD" : "FD") + " E3";
+        code = {0xEB};
+    } else if (first.Class == "(SP)" && PairFieldOf(second).code == 2) {
+        code.PutPrefix(PairFieldOf(second).prefix);  // EX (SP),HL, and IX and IY behind their prefix
+        code.Put(0xE3);
     } else {
         ReportBadOperands(w, {&first, &second});
         return 0;
     }
     ListingText = "EX   " + first.Class + "," + second.Class;
-    return ObjectCode.size() > 2 ? 2 : 1;
+    return Emit(*this, code);
 }
 
 int SourceAssembler::EncodeInterruptMode(const std::string& w) {
@@ -344,10 +323,9 @@ int SourceAssembler::EncodeInterruptMode(const std::string& w) {
         ReportBadOperands(w, {&op});
         return 0;
     }
-    static const char* codes[] = {"ED 46", "ED 56", "ED 5E"};
-    ObjectCode = codes[mode];
+    static constexpr int codes[] = {0x46, 0x56, 0x5E};
     ListingText = "IM   " + std::to_string(mode);
-    return 2;
+    return Emit(*this, {0xED, codes[mode]});
 }
 
 // ---- IN, OUT -------------------------------------------------------------------
@@ -360,14 +338,12 @@ int SourceAssembler::EncodeIn(const std::string& w) {
     }
     const Operand second = ReadOperand();
     if (first.Class == "A" && IsPort(second.Class)) {
-        ObjectCode = "DB " + (second.Class == "(n)" ? IndirectHex8(second.Text) : LookupIndirectSymbol8(second.Text));
         ListingText = "IN   A,(" + StripParentheses(second.Text) + ")";
-        return 2;
+        return Emit(*this, {0xDB, Port(*this, second)});
     }
     if (second.Class == "(C)") {
-        ObjectCode = "ED " + ByteHex(first.Class == "F" ? 0x70 : 0x40 + 8 * RegisterCode(first.Class));
         ListingText = "IN   " + first.Class + ",(C)";
-        return 2;
+        return Emit(*this, {0xED, first.Class == "F" ? 0x70 : 0x40 + 8 * RegisterCode(first.Class)});
     }
     ReportBadOperands(w, {&first, &second});
     return 0;
@@ -381,22 +357,19 @@ int SourceAssembler::EncodeOut(const std::string& w) {
     }
     const Operand second = ReadOperand();
     if (IsPort(first.Class) && second.Class == "A") {
-        ObjectCode = "D3 " + (first.Class == "(n)" ? IndirectHex8(first.Text) : LookupIndirectSymbol8(first.Text));
         ListingText = "OUT  (" + StripParentheses(first.Text) + "),A";
-        return 2;
+        return Emit(*this, {0xD3, Port(*this, first)});
     }
     if (first.Class == "(C)" && IsRegister(second.Class)) {
-        ObjectCode = "ED " + ByteHex(0x41 + 8 * RegisterCode(second.Class));
         ListingText = "OUT  (C)," + second.Class;
-        return 2;
+        return Emit(*this, {0xED, 0x41 + 8 * RegisterCode(second.Class)});
     }
     if (first.Class == "(C)" && second.Class == "n") {
         // Only the constant 0 exists (ED 71); any other value is refused.
         char status = ' ';
         if (tessera::value(second.Text, &status) == 0 && status == ' ') {
-            ObjectCode = "ED 71";
             ListingText = "OUT  (C),0";
-            return 2;
+            return Emit(*this, {0xED, 0x71});
         }
     }
     ReportBadOperands(w, {&first, &second});

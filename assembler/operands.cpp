@@ -43,10 +43,6 @@ size_t ClosingParenthesis(std::string_view text, size_t open) {
 
 std::string SourceAssembler::ByteHex(int byte) { return Hex2(static_cast<uint32_t>(byte)); }
 
-std::string SourceAssembler::LowHigh(std::string_view hex4) {
-    return std::string(hex4.substr(2, 2)) + " " + std::string(hex4.substr(0, 2));
-}
-
 std::string SourceAssembler::Hex16(std::string_view text) {
     return Hex4(static_cast<uint32_t>(value(text)));
 }
@@ -337,7 +333,7 @@ int SourceAssembler::ConditionCode(std::string_view text) {
 }
 
 void SourceAssembler::ReportBadOperands(std::string_view mnemonic, std::initializer_list<const Operand*> operands) {
-    ObjectCode.clear();
+    ObjectCode.Clear();
     ListingText = Upper(mnemonic);
     if (ListingText.size() < 4) ListingText.resize(4, ' ');
     else ListingText += ' ';
@@ -378,8 +374,6 @@ bool SourceAssembler::IsIndexClass(std::string_view cls) {
     return cls == "(IX)" || cls == "(IY)" || cls == "(IX+n)" || cls == "(IY+n)" || cls == "(IX+label)" ||
            cls == "(IY+label)";
 }
-
-std::string SourceAssembler::IndexPrefix(const Operand& op) { return op.Class.compare(0, 3, "(IX") == 0 ? "DD" : "FD"; }
 
 std::string SourceAssembler::IndexDisplacement(const Operand& op) {
     if (op.Class == "(IX)" || op.Class == "(IY)") return "00";

@@ -228,7 +228,7 @@ TEST(ReportBadOperands, ListsTheStatementAndLeavesTheComment) {
     as.ReportBadOperands("ex", {&a});
     EXPECT_EQ(as.ListingText, "EX   A B");
     EXPECT_EQ(as.LineStatus, 'O');
-    EXPECT_EQ(as.ObjectCode, "");
+    EXPECT_TRUE(as.ObjectCode.Empty());
     EXPECT_EQ(as.NextToken(), ";");
     as.PreprocessedSource = "HALT\r\n";
     as.NextToken("Reset");
