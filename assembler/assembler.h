@@ -141,8 +141,11 @@ public:
     // Plain read: the next token ("_EOL", "_EOF", ";", a string with its
     // quotes, or a word; an expression word comes back as its value).
     std::string NextToken();
-    // "Reset", "Push" or "RawLine".
-    std::string NextToken(std::string_view mode);
+    // Reset: start again at the beginning of PreprocessedSource. Push: give
+    // the token just read once more at the next read. RawLine: the rest of
+    // the line as it stands, without its line end.
+    enum class LexerMode { Reset, Push, RawLine };
+    std::string NextToken(LexerMode mode);
     bool ExpressionSeen = false;
     std::string ExpressionText;
 

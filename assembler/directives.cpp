@@ -34,7 +34,7 @@ int SourceAssembler::DirectiveBreak() {
     std::string t;
     do t = NextToken();
     while (t == "_EOL");
-    NextToken("Push");
+    NextToken(LexerMode::Push);
     return 0;
 }
 
@@ -135,7 +135,7 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
             LineStatus = 'O';
         }
     }
-    NextToken("Push");
+    NextToken(LexerMode::Push);
     return ObjectCode.size;
 }
 

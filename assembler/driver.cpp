@@ -21,7 +21,7 @@ bool SourceAssembler::AssembleSource(const std::string& text) {
         LetWindowsRepaint();
         return false;
     }
-    NextToken("Reset");
+    NextToken(LexerMode::Reset);
     AddSymbol(0, "", true);
     Show("");
     machine_.BreakPoints.ClearBreakPoints();
@@ -57,7 +57,7 @@ void SourceAssembler::RunPass1() {
             pendingLabel_ = -1;
             labelFlag = false;
         } else if (t == ";") {
-            NextToken("RawLine");
+            NextToken(LexerMode::RawLine);
             labelFlag = false;
         } else {
             // The first word of a statement that is no mnemonic, or the first
@@ -169,7 +169,7 @@ void SourceAssembler::WriteSymbolList() {
 void SourceAssembler::RunPass2() {
     Pass = 2;
     LocationCounter = 0;
-    NextToken("Reset");
+    NextToken(LexerMode::Reset);
     AssemblyFailed = false;
     LabelColumn = std::string(13, ' ');
     currentLabel_.clear();
@@ -184,7 +184,7 @@ void SourceAssembler::RunPass2() {
             continue;
         }
         if (t == ";") {
-            ListingFile += NextToken("RawLine") + "\r\n";
+            ListingFile += NextToken(LexerMode::RawLine) + "\r\n";
             continue;
         }
         std::string k = Upper(t);
@@ -196,7 +196,7 @@ void SourceAssembler::RunPass2() {
             LabelColumn.resize(13, ' ');
             currentLabel_ = k;
             while (NextToken() == "_EOL") FollowPass1AtLineEnd();
-            NextToken("Push");
+            NextToken(LexerMode::Push);
             continue;
         }
         AssembleInstruction(t);

@@ -8,7 +8,7 @@
 //     line end, comment or end of source back and hands out a Missing operand
 //     of the empty class (so a missing operand is rejected, never taken from
 //     the next line); a plain as.NextToken() must put back what it does not
-//     use with as.NextToken("Push");
+//     use with as.NextToken(LexerMode::Push);
 //   - sets as.ObjectCode (the bytes, 16-bit values low byte first; Emit) and
 //     as.ListingText (as.MnemonicField(word) then the operands separated by
 //     "," as as.ListOperand shows them);

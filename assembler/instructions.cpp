@@ -216,7 +216,7 @@ int SourceAssembler::EncodeReturn(const std::string&) {
         ListingText = "RET  " + cond;
         return Emit(*this, {0xC0 + 8 * ConditionCode(cond)});
     }
-    NextToken("Push");
+    NextToken(LexerMode::Push);
     ListingText = "RET";
     return Emit(*this, {0xC9});
 }

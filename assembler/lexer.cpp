@@ -215,8 +215,8 @@ void SourceAssembler::UpdateProgress() {
     SetProgress(percent > 100 ? 100 : percent);
 }
 
-std::string SourceAssembler::NextToken(std::string_view mode) {
-    if (mode == "Reset") {
+std::string SourceAssembler::NextToken(LexerMode mode) {
+    if (mode == LexerMode::Reset) {
         lexer_.Source = PreprocessedSource;
         lexer_.Length = lexer_.Source.empty() ? 1 : lexer_.Source.size();
         lexer_.Position = 0;
@@ -225,12 +225,12 @@ std::string SourceAssembler::NextToken(std::string_view mode) {
         SetProgress(0);
         return "";
     }
-    if (mode == "Push") {
+    if (mode == LexerMode::Push) {
         lexer_.Pushed = lexer_.Token;
         UpdateProgress();
         return lexer_.Token;
     }
-    if (mode == "RawLine") {
+    if (mode == LexerMode::RawLine) {
         const std::string& s = lexer_.Source;
         size_t end = s.find('\r', lexer_.Position);
         if (end == std::string::npos) end = s.size();

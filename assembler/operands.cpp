@@ -350,7 +350,7 @@ void SourceAssembler::ReportBadOperands(std::string_view mnemonic, std::initiali
         ListingText += ' ';
         ListingText += Upper(t);
     }
-    NextToken("Push");
+    NextToken(LexerMode::Push);
 }
 
 // ---- Helpers of the encoder contract -------------------------------------------
@@ -359,7 +359,7 @@ Operand SourceAssembler::ReadOperand() {
     Operand op;
     const std::string t = NextToken();
     if (t == "_EOL" || t == ";" || t == "_EOF") {
-        NextToken("Push");
+        NextToken(LexerMode::Push);
         return op;
     }
     op.Missing = false;

@@ -10,7 +10,7 @@ namespace {
 // evaluated expression is shown as value{expression text}.
 std::string Tokens(SourceAssembler& as, const std::string& text) {
     as.PreprocessedSource = text;
-    as.NextToken("Reset");
+    as.NextToken(SourceAssembler::LexerMode::Reset);
     std::string out;
     for (int guard = 0; guard < 100; ++guard) {
         std::string t = as.NextToken();
@@ -19,7 +19,7 @@ std::string Tokens(SourceAssembler& as, const std::string& text) {
         if (t == "_EOF") break;
         if (t == ";") {
             out += '[';
-            out += as.NextToken("RawLine");
+            out += as.NextToken(SourceAssembler::LexerMode::RawLine);
             out += ']';
         }
     }
@@ -63,7 +63,7 @@ TEST(Lexer, EndIsNeverConsumed) {
     Machine m;
     SourceAssembler as(m);
     as.PreprocessedSource = "RET end\r\nRET\r\n";
-    as.NextToken("Reset");
+    as.NextToken(SourceAssembler::LexerMode::Reset);
     EXPECT_EQ(as.NextToken(), "RET");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(as.NextToken(), "_EOF") << "read " << i;
 }
@@ -72,10 +72,10 @@ TEST(Lexer, PushReturnsTheTokenOnceAcrossALineEnd) {
     Machine m;
     SourceAssembler as(m);
     as.PreprocessedSource = "A\r\nB\r\n";
-    as.NextToken("Reset");
+    as.NextToken(SourceAssembler::LexerMode::Reset);
     EXPECT_EQ(as.NextToken(), "A");
     EXPECT_EQ(as.NextToken(), "_EOL");
-    EXPECT_EQ(as.NextToken("Push"), "_EOL");
+    EXPECT_EQ(as.NextToken(SourceAssembler::LexerMode::Push), "_EOL");
     EXPECT_EQ(as.NextToken(), "_EOL");
     EXPECT_EQ(as.NextToken(), "B");
 }
@@ -86,7 +86,7 @@ TEST(Lexer, ProgressGoesFromZeroToHundred) {
     std::vector<int> seen;
     as.Progress = [&](int p) { seen.push_back(p); };
     as.PreprocessedSource = "AAAA BBBB CCCC DDDD\r\n";
-    as.NextToken("Reset");
+    as.NextToken(SourceAssembler::LexerMode::Reset);
     while (as.NextToken() != "_EOF") {
     }
     ASSERT_FALSE(seen.empty());

@@ -141,7 +141,7 @@ TEST(Expressions, EveryShortWordEndsWithAValueOrStatusN) {
             as.AddSymbol(5, "A");
             as.LineStatus = ' ';
             as.PreprocessedSource = " DB " + word + "\r\n";
-            as.NextToken("Reset");
+            as.NextToken(SourceAssembler::LexerMode::Reset);
             std::string token;
             int tokens = 0;
             while ((token = as.NextToken()) != "_EOF" && ++tokens < 10) {
@@ -222,7 +222,7 @@ TEST(ReportBadOperands, ListsTheStatementAndLeavesTheComment) {
     Machine m;
     SourceAssembler as(m);
     as.PreprocessedSource = "EX A B ; no\r\n";
-    as.NextToken("Reset");
+    as.NextToken(SourceAssembler::LexerMode::Reset);
     as.NextToken();
     const Operand a = as.ReadOperand();
     as.ReportBadOperands("ex", {&a});
@@ -231,7 +231,7 @@ TEST(ReportBadOperands, ListsTheStatementAndLeavesTheComment) {
     EXPECT_TRUE(as.ObjectCode.Empty());
     EXPECT_EQ(as.NextToken(), ";");
     as.PreprocessedSource = "HALT\r\n";
-    as.NextToken("Reset");
+    as.NextToken(SourceAssembler::LexerMode::Reset);
     as.NextToken();
     as.ReportBadOperands("HALT");
     EXPECT_EQ(as.ListingText, "HALT ");
