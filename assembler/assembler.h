@@ -151,25 +151,28 @@ public:
 
     // ---- Numbers, symbols, expressions, operand classes ------------------
     int32_t value(std::string_view n) { return tessera::value(n, &LineStatus); }
-    // The 8-bit services take a byte (-128 to 255; a label 0 to 255) and a
-    // displacement (-128 to 127); a value beyond sets "O" and is cut to 8 bits.
+    // The values of operands, cut to 8 or 16 bits. The 8-bit services take a
+    // byte (-128 to 255; a label 0 to 255) and a displacement (-128 to 127);
+    // a value beyond sets "O".
     int32_t InRange(int32_t v, int32_t low, int32_t high);
-    std::string Hex16(std::string_view text);
-    std::string Hex8(std::string_view text);
-    std::string IndirectHex16(std::string_view text);
-    std::string IndirectHex8(std::string_view text);
-    std::string DisplacementHex8(std::string_view text);
+    int32_t Hex16(std::string_view text);
+    int32_t Hex8(std::string_view text);
+    int32_t IndirectHex16(std::string_view text);
+    int32_t IndirectHex8(std::string_view text);
+    int32_t DisplacementHex8(std::string_view text);
     static std::string StripParentheses(std::string_view text);
     static std::string StripIndexPrefix(std::string_view text);
 
     // Adds a label at address (reset: empties the table). Returns whether
     // the name was entered.
     bool AddSymbol(int32_t address, std::string_view name, bool reset = false);
-    std::string LookupSymbol16(std::string_view name);
-    std::string LookupSymbol8(std::string_view name);
-    std::string LookupIndirectSymbol16(std::string_view text);
-    std::string LookupIndirectSymbol8(std::string_view text);
-    std::string LookupIndexSymbol(std::string_view text);
+    // A label's value ("$" is the LocationCounter); an undefined one is 0
+    // with status "U".
+    int32_t LookupSymbol16(std::string_view name);
+    int32_t LookupSymbol8(std::string_view name);
+    int32_t LookupIndirectSymbol16(std::string_view text);
+    int32_t LookupIndirectSymbol8(std::string_view text);
+    int32_t LookupIndexSymbol(std::string_view text);
     // The table as one text: "|" then "NAME:XXXX|" per entry, in table order.
     std::string SymbolTable() const;
 
@@ -194,8 +197,8 @@ public:
     // in upper case.
     std::string ListOperand(const Operand& op) const;
     static bool IsIndexClass(std::string_view cls);
-    // The displacement byte of an index operand, 2 hex digits ("00" for (IX)).
-    std::string IndexDisplacement(const Operand& op);
+    // The displacement byte of an index operand (0 for (IX) and (IY)).
+    int32_t IndexDisplacement(const Operand& op);
     // Whether the operand is a double-quoted character constant, and its code.
     static bool IsCharacterConstant(const Operand& op);
     int CharacterConstant(const Operand& op);
@@ -247,7 +250,6 @@ private:
     void WriteListingLine(int size);
     void StoreBytes();
     void WriteContinuationLine();
-    std::string LookupValue(std::string_view name, bool* found);
     // Whether the table holds one definition of the name (with its colon).
     bool DefinedOnce(const std::string& name) const;
     void RunPass1();

@@ -46,7 +46,7 @@ int SourceAssembler::DirectiveEqu(const std::string& w) {
     }
     // The value: "$" keeps the label's own address, a label gives its value.
     auto valueOf = [&]() -> int32_t {
-        if (x.Class == "label" && !IsCharacterConstant(x)) return HexToLong(LookupSymbol16(x.Text));
+        if (x.Class == "label" && !IsCharacterConstant(x)) return LookupSymbol16(x.Text);
         return value(x.Text) & 0xFFFF;
     };
     const bool dollar = x.Text == "$";
@@ -70,7 +70,7 @@ int SourceAssembler::DirectiveEqu(const std::string& w) {
         // A name defined more than once is accepted silently: its look-ups
         // find one definition, whose value may well differ from this one.
         if (LineStatus == ' ' && !currentLabel_.empty() && DefinedOnce(currentLabel_) &&
-            HexToLong(LookupSymbol16(currentLabel_)) != now)
+            LookupSymbol16(currentLabel_) != now)
             LineStatus = 'U';
     }
     return 0;
@@ -82,7 +82,7 @@ int SourceAssembler::DirectiveOrg(const std::string& w) {
     if (!x.Missing && std::isdigit(static_cast<unsigned char>(x.Text[0]))) {
         address = value(x.Text);
     } else if (!x.Missing && StartsName(x.Text[0])) {
-        address = HexToLong(LookupSymbol16(x.Text));
+        address = LookupSymbol16(x.Text);
     } else {
         LineStatus = 'O';
     }
@@ -115,9 +115,9 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
         const std::string item = ExpressionSeen ? ExpressionText : Upper(t);
         const char c = t[0];
         if (StartsNumber(c)) {
-            add(HexToLong(words ? Hex16(t) : Hex8(t)), item);
+            add(words ? Hex16(t) : Hex8(t), item);
         } else if (StartsName(c) || t == "$") {
-            add(HexToLong(words ? LookupSymbol16(t) : LookupSymbol8(t)), item);
+            add(words ? LookupSymbol16(t) : LookupSymbol8(t), item);
         } else if (c == '"' && !words) {
             size_t pos = 1;
             while (pos < t.size() && t[pos] != '"') {

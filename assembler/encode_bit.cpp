@@ -3,8 +3,6 @@
 // register (SET B,3,(IX+d)).
 #include "assembler/encoders.h"
 #include "assembler/upper_case.h"
-#include "frame/hex.h"
-#include "frame/numeric.h"
 #include "frame/z80_names.h"
 
 namespace tessera {
@@ -16,7 +14,7 @@ bool IsValue(const Operand& op) { return op.Class == "n" || op.Class == "label";
 // The bit number of a number or a label; one outside 0 to 7 keeps its low
 // three bits (so the size stays) and marks the operands as not accepted.
 int BitNumber(SourceAssembler& as, const Operand& op) {
-    const int32_t bit = op.Class == "n" ? as.value(op.Text) : HexToLong(as.LookupSymbol16(op.Text));
+    const int32_t bit = op.Class == "n" ? as.value(op.Text) : as.LookupSymbol16(op.Text);
     if ((bit < 0 || bit > 7) && as.LineStatus == ' ') as.LineStatus = 'O';
     return bit & 7;
 }

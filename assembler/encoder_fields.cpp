@@ -86,21 +86,21 @@ int EmitCbOnField(SourceAssembler& as, const RegisterField& field, const Operand
 
 int Immediate8(SourceAssembler& as, const Operand& op, bool characters) {
     if (characters && SourceAssembler::IsCharacterConstant(op)) return as.CharacterConstant(op);
-    return HexToLong(op.Class == "n" ? as.Hex8(op.Text) : as.LookupSymbol8(op.Text));
+    return op.Class == "n" ? as.Hex8(op.Text) : as.LookupSymbol8(op.Text);
 }
 
 int Immediate16(SourceAssembler& as, const Operand& op) {
-    return HexToLong(op.Class == "n" ? as.Hex16(op.Text) : as.LookupSymbol16(op.Text));
+    return op.Class == "n" ? as.Hex16(op.Text) : as.LookupSymbol16(op.Text);
 }
 
 int Address16(SourceAssembler& as, const Operand& op) {
-    return HexToLong(op.Class == "(n)" ? as.IndirectHex16(op.Text) : as.LookupIndirectSymbol16(op.Text));
+    return op.Class == "(n)" ? as.IndirectHex16(op.Text) : as.LookupIndirectSymbol16(op.Text);
 }
 
-int Displacement(SourceAssembler& as, const Operand& op) { return HexToLong(as.IndexDisplacement(op)); }
+int Displacement(SourceAssembler& as, const Operand& op) { return as.IndexDisplacement(op); }
 
 int Port(SourceAssembler& as, const Operand& op) {
-    return HexToLong(op.Class == "(n)" ? as.IndirectHex8(op.Text) : as.LookupIndirectSymbol8(op.Text));
+    return op.Class == "(n)" ? as.IndirectHex8(op.Text) : as.LookupIndirectSymbol8(op.Text);
 }
 
 }  // namespace tessera

@@ -249,7 +249,7 @@ int SourceAssembler::EncodeRelative(const std::string& w) {
         e = value(target.Text);
         inRange = e >= -128 && e <= 127;
     } else {
-        const int32_t address = target.Class == "n" ? value(target.Text) & 0xFFFF : HexToLong(LookupSymbol16(target.Text));
+        const int32_t address = target.Class == "n" ? value(target.Text) & 0xFFFF : LookupSymbol16(target.Text);
         e = address - (AddWrapped(LocationCounter, 2) & 0xFFFF);
         if (e > 32767) e -= 65536;  // the shorter way round the 64 KB address space
         if (e < -32768) e += 65536;

@@ -1,4 +1,4 @@
-// Numbers, hex helpers, the symbol table, expressions, operand classes and
+// Numbers, operand values, the symbol table, expressions, operand classes and
 // the report of operands that an encoder does not accept.
 #include <algorithm>
 #include <cctype>
@@ -43,16 +43,14 @@ size_t ClosingParenthesis(std::string_view text, size_t open) {
 
 std::string SourceAssembler::ByteHex(int byte) { return Hex2(static_cast<uint32_t>(byte)); }
 
-std::string SourceAssembler::Hex16(std::string_view text) {
-    return Hex4(static_cast<uint32_t>(value(text)));
-}
+int32_t SourceAssembler::Hex16(std::string_view text) { return value(text) & 0xFFFF; }
 
 int32_t SourceAssembler::InRange(int32_t v, int32_t low, int32_t high) {
     if ((v < low || v > high) && LineStatus == ' ') LineStatus = 'O';
     return v;
 }
 
-std::string SourceAssembler::Hex8(std::string_view text) { return ByteHex(InRange(value(text), -128, 255)); }
+int32_t SourceAssembler::Hex8(std::string_view text) { return InRange(value(text), -128, 255) & 0xFF; }
 
 std::string SourceAssembler::StripParentheses(std::string_view text) {
     if (text.size() < 2) return "";
@@ -64,10 +62,10 @@ std::string SourceAssembler::StripIndexPrefix(std::string_view text) {
     return Upper(text.substr(3, text.size() - 4));
 }
 
-std::string SourceAssembler::IndirectHex16(std::string_view text) { return Hex16(StripParentheses(text)); }
-std::string SourceAssembler::IndirectHex8(std::string_view text) { return Hex8(StripParentheses(text)); }
-std::string SourceAssembler::DisplacementHex8(std::string_view text) {
-    return ByteHex(InRange(value(StripIndexPrefix(text)), -128, 127));
+int32_t SourceAssembler::IndirectHex16(std::string_view text) { return Hex16(StripParentheses(text)); }
+int32_t SourceAssembler::IndirectHex8(std::string_view text) { return Hex8(StripParentheses(text)); }
+int32_t SourceAssembler::DisplacementHex8(std::string_view text) {
+    return InRange(value(StripIndexPrefix(text)), -128, 127) & 0xFF;
 }
 
 // ---- Symbols ---------------------------------------------------------------
@@ -103,20 +101,16 @@ std::string SourceAssembler::SymbolTable() const {
     return t;
 }
 
-std::string SourceAssembler::LookupValue(std::string_view name, bool* found) {
+int32_t SourceAssembler::LookupSymbol16(std::string_view name) {
     std::string key = Upper(name);
-    if (key == "$") {
-        *found = true;
-        return Hex4(static_cast<uint32_t>(LocationCounter));
-    }
+    if (key == "$") return LocationCounter & 0xFFFF;
     if (key.empty() || key.back() != ':') key += ':';
     const auto it = firstEntry_.find(key);
-    *found = it != firstEntry_.end();
-    if (!*found) {
+    if (it == firstEntry_.end()) {
         LineStatus = 'U';
-        return "0000";
+        return 0;
     }
-    return Hex4(static_cast<uint32_t>(symbols_[it->second].Value));
+    return symbols_[it->second].Value;
 }
 
 bool SourceAssembler::DefinedOnce(const std::string& name) const {
@@ -128,37 +122,20 @@ bool SourceAssembler::DefinedOnce(const std::string& name) const {
     return !same(i + 1) && (i == 0 || !same(i - 1));
 }
 
-std::string SourceAssembler::LookupSymbol16(std::string_view name) {
-    bool found;
-    return LookupValue(name, &found);
-}
+int32_t SourceAssembler::LookupSymbol8(std::string_view name) { return InRange(LookupSymbol16(name), 0, 255) & 0xFF; }
 
-std::string SourceAssembler::LookupSymbol8(std::string_view name) {
-    return ByteHex(InRange(HexToLong(LookupSymbol16(name)), 0, 255));
-}
+int32_t SourceAssembler::LookupIndirectSymbol16(std::string_view text) { return LookupSymbol16(StripParentheses(text)); }
 
-std::string SourceAssembler::LookupIndirectSymbol16(std::string_view text) {
-    return LookupSymbol16(StripParentheses(text));
-}
+int32_t SourceAssembler::LookupIndirectSymbol8(std::string_view text) { return LookupSymbol8(StripParentheses(text)); }
 
-std::string SourceAssembler::LookupIndirectSymbol8(std::string_view text) {
-    return LookupSymbol8(StripParentheses(text));
-}
-
-std::string SourceAssembler::LookupIndexSymbol(std::string_view text) {
+int32_t SourceAssembler::LookupIndexSymbol(std::string_view text) {
     const std::string d = StripIndexPrefix(text);
-    if (d.empty()) {
+    if (d.empty() || d.substr(1) == "$") {  // "$" is no name here
         LineStatus = 'U';
-        return "00";
+        return 0;
     }
-    std::string name = d.substr(1);
-    if (name == "$") {  // not a name here
-        LineStatus = 'U';
-        return "00";
-    }
-    bool found;
-    const int32_t v = HexToLong(LookupValue(name, &found));
-    return ByteHex(InRange(d[0] == '-' ? -v : v, -128, 127));
+    const int32_t v = LookupSymbol16(d.substr(1));
+    return InRange(d[0] == '-' ? -v : v, -128, 127) & 0xFF;
 }
 
 // ---- Expressions -------------------------------------------------------------
@@ -256,7 +233,7 @@ std::string SourceAssembler::ApplyOperator(std::string_view text, char op) {
             body.remove_prefix(1);
         }
         if (!body.empty() && IsLetter(body[0])) {
-            const int64_t v = HexToLong(LookupSymbol16(body));
+            const int64_t v = LookupSymbol16(body);
             return negative ? -v : v;
         }
         return value(s);
@@ -375,8 +352,8 @@ bool SourceAssembler::IsIndexClass(std::string_view cls) {
            cls == "(IY+label)";
 }
 
-std::string SourceAssembler::IndexDisplacement(const Operand& op) {
-    if (op.Class == "(IX)" || op.Class == "(IY)") return "00";
+int32_t SourceAssembler::IndexDisplacement(const Operand& op) {
+    if (op.Class == "(IX)" || op.Class == "(IY)") return 0;
     if (op.Class == "(IX+n)" || op.Class == "(IY+n)") return DisplacementHex8(op.Text);
     return LookupIndexSymbol(op.Text);
 }

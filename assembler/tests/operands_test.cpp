@@ -10,40 +10,40 @@
 namespace tessera {
 namespace {
 
-TEST(HexHelpers, CutToTheirWidth) {
+TEST(OperandValues, CutToTheirWidth) {
     Machine m;
     SourceAssembler as(m);
-    EXPECT_EQ(as.Hex16("-1"), "FFFF");
-    EXPECT_EQ(as.Hex8("-128"), "80");
-    EXPECT_EQ(as.IndirectHex16("(10000H)"), "0000");
-    EXPECT_EQ(as.IndirectHex8("(12H)"), "12");
-    EXPECT_EQ(as.DisplacementHex8("(IY-128)"), "80");
-    EXPECT_EQ(as.DisplacementHex8("(IX+127)"), "7F");
-    EXPECT_EQ(as.DisplacementHex8("(IX-2)"), "FE");
+    EXPECT_EQ(as.Hex16("-1"), 0xFFFF);
+    EXPECT_EQ(as.Hex8("-128"), 0x80);
+    EXPECT_EQ(as.IndirectHex16("(10000H)"), 0x0000);
+    EXPECT_EQ(as.IndirectHex8("(12H)"), 0x12);
+    EXPECT_EQ(as.DisplacementHex8("(IY-128)"), 0x80);
+    EXPECT_EQ(as.DisplacementHex8("(IX+127)"), 0x7F);
+    EXPECT_EQ(as.DisplacementHex8("(IX-2)"), 0xFE);
     EXPECT_EQ(SourceAssembler::StripIndexPrefix("(ix+5)"), "+5");
     EXPECT_EQ(SourceAssembler::StripParentheses("(buf)"), "BUF");
     EXPECT_EQ(as.LineStatus, ' ');
 }
 
-TEST(HexHelpers, ValuesBeyondAByteOrADisplacementAreMarked) {
+TEST(OperandValues, ValuesBeyondAByteOrADisplacementAreMarked) {
     struct Case {
-        std::string (SourceAssembler::*service)(std::string_view);
+        int32_t (SourceAssembler::*service)(std::string_view);
         const char* text;
-        const char* result;
+        int32_t result;
         char status;
     } cases[] = {
-        {&SourceAssembler::Hex8, "255", "FF", ' '},
-        {&SourceAssembler::Hex8, "300", "2C", 'O'},
-        {&SourceAssembler::Hex8, "-129", "7F", 'O'},
-        {&SourceAssembler::IndirectHex8, "(256)", "00", 'O'},
-        {&SourceAssembler::DisplacementHex8, "(IY-128)", "80", ' '},
-        {&SourceAssembler::DisplacementHex8, "(IX+200)", "C8", 'O'},
-        {&SourceAssembler::DisplacementHex8, "(IY-129)", "7F", 'O'},
-        {&SourceAssembler::LookupSymbol8, "SMALL", "FF", ' '},
-        {&SourceAssembler::LookupSymbol8, "BIG", "00", 'O'},
-        {&SourceAssembler::LookupIndexSymbol, "(IX-SMALL)", "01", 'O'},
-        {&SourceAssembler::LookupIndexSymbol, "(IX-OFS)", "80", ' '},
-        {&SourceAssembler::LookupIndexSymbol, "(IY+OFS)", "80", 'O'},
+        {&SourceAssembler::Hex8, "255", 0xFF, ' '},
+        {&SourceAssembler::Hex8, "300", 0x2C, 'O'},
+        {&SourceAssembler::Hex8, "-129", 0x7F, 'O'},
+        {&SourceAssembler::IndirectHex8, "(256)", 0x00, 'O'},
+        {&SourceAssembler::DisplacementHex8, "(IY-128)", 0x80, ' '},
+        {&SourceAssembler::DisplacementHex8, "(IX+200)", 0xC8, 'O'},
+        {&SourceAssembler::DisplacementHex8, "(IY-129)", 0x7F, 'O'},
+        {&SourceAssembler::LookupSymbol8, "SMALL", 0xFF, ' '},
+        {&SourceAssembler::LookupSymbol8, "BIG", 0x00, 'O'},
+        {&SourceAssembler::LookupIndexSymbol, "(IX-SMALL)", 0x01, 'O'},
+        {&SourceAssembler::LookupIndexSymbol, "(IX-OFS)", 0x80, ' '},
+        {&SourceAssembler::LookupIndexSymbol, "(IY+OFS)", 0x80, 'O'},
     };
     for (const auto& c : cases) {
         Machine m;
@@ -67,17 +67,17 @@ TEST(Symbols, AddAndLookUp) {
     EXPECT_TRUE(as.AddSymbol(0x12345, "BIG:"));
     EXPECT_TRUE(as.AddSymbol(7, "_x1"));
     EXPECT_EQ(as.SymbolTable(), "|_X1:0007|BIG:2345|LOOP:0100|");
-    EXPECT_EQ(as.LookupSymbol16("Loop"), "0100");
-    EXPECT_EQ(as.LookupSymbol8("_X1:"), "07");
-    EXPECT_EQ(as.LookupIndirectSymbol16("(BIG)"), "2345");
+    EXPECT_EQ(as.LookupSymbol16("Loop"), 0x0100);
+    EXPECT_EQ(as.LookupSymbol8("_X1:"), 0x07);
+    EXPECT_EQ(as.LookupIndirectSymbol16("(BIG)"), 0x2345);
     EXPECT_EQ(as.LineStatus, ' ');
     as.LocationCounter = 0x1234;
-    EXPECT_EQ(as.LookupSymbol16("$"), "1234");
-    EXPECT_EQ(as.LookupSymbol16("NONE"), "0000");
+    EXPECT_EQ(as.LookupSymbol16("$"), 0x1234);
+    EXPECT_EQ(as.LookupSymbol16("NONE"), 0x0000);
     EXPECT_EQ(as.LineStatus, 'U');
     // A later definition of a name is found first while pass 1 runs.
     as.AddSymbol(0x200, "LOOP");
-    EXPECT_EQ(as.LookupSymbol16("LOOP"), "0200");
+    EXPECT_EQ(as.LookupSymbol16("LOOP"), 0x0200);
     as.AddSymbol(0, "", true);
     EXPECT_EQ(as.SymbolTable(), "|");
 }
@@ -86,10 +86,10 @@ TEST(Symbols, IndexLookup) {
     Machine m;
     SourceAssembler as(m);
     as.AddSymbol(2, "OFS");
-    EXPECT_EQ(as.LookupIndexSymbol("(IX-OFS)"), "FE");
-    EXPECT_EQ(as.LookupIndexSymbol("(IY+OFS)"), "02");
+    EXPECT_EQ(as.LookupIndexSymbol("(IX-OFS)"), 0xFE);
+    EXPECT_EQ(as.LookupIndexSymbol("(IY+OFS)"), 0x02);
     EXPECT_EQ(as.LineStatus, ' ');
-    EXPECT_EQ(as.LookupIndexSymbol("(IX+$)"), "00");
+    EXPECT_EQ(as.LookupIndexSymbol("(IX+$)"), 0x00);
     EXPECT_EQ(as.LineStatus, 'U');
 }
 
