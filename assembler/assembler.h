@@ -64,10 +64,39 @@ using IncludeReader = std::function<std::optional<IncludeFile>(const std::string
 // including file's folder, then against currentFolder.
 IncludeReader FileIncludeReader(std::string currentFolder);
 
+// What an operand is: a register keyword, a part of one (such as F, the
+// flag register of IN F,(C)), a number, a label, either of them in
+// parentheses or after IX or IY, or nothing usable (None).
+enum class OperandKind {
+    None,
+    B, C, D, E, H, L, IndirectHL, A,  // the register field's codes 0 to 7
+    BC, DE, HL, SP,                   // the pair field's codes 0 to 3
+    AF, AlternateAF, IX, IY, IXU, IXL, IYU, IYL, I, R,
+    IndirectC, IndirectBC, IndirectDE, IndirectSP, IndirectIX, IndirectIY,
+    KeywordPart,
+    Number, Label, IndirectNumber, IndirectLabel,
+    IXNumber, IXLabel, IYNumber, IYLabel,
+};
+// The kind of an OperandClass text (from ClassifyOperand).
+OperandKind KindOfClass(std::string_view cls);
+// The register code (0 to 7) of B to A and (HL), else -1.
+inline int RegisterCodeOf(OperandKind k) {
+    return k >= OperandKind::B && k <= OperandKind::A ? static_cast<int>(k) - static_cast<int>(OperandKind::B) : -1;
+}
+inline bool IsValue(OperandKind k) { return k == OperandKind::Number || k == OperandKind::Label; }
+inline bool IsAddress(OperandKind k) { return k == OperandKind::IndirectNumber || k == OperandKind::IndirectLabel; }
+// (IX), (IY), (IX+d) or (IY+d), with a number or a label as d.
+inline bool IsIndexed(OperandKind k) {
+    return k == OperandKind::IndirectIX || k == OperandKind::IndirectIY || k >= OperandKind::IXNumber;
+}
+// DDH for an operand that names IX, FDH for IY, else 0.
+int IndexPrefixOf(OperandKind k);
+
 // One operand read by an encoder, with what the lexer said about it.
 struct Operand {
     std::string Text;            // the token as delivered ("" when missing)
-    std::string Class;           // its OperandClass
+    std::string Class;           // its OperandClass, as the listing shows a keyword
+    OperandKind Kind = OperandKind::None;
     bool Expression = false;     // the lexer evaluated it from an expression
     std::string ExpressionText;  // that expression as written, upper case
     bool Missing = true;         // no operand: line end, comment or end of source
@@ -196,7 +225,6 @@ public:
     // expression as written, a character constant as written, anything else
     // in upper case.
     std::string ListOperand(const Operand& op) const;
-    static bool IsIndexClass(std::string_view cls);
     // The displacement byte of an index operand (0 for (IX) and (IY)).
     int32_t IndexDisplacement(const Operand& op);
     // Whether the operand is a double-quoted character constant, and its code.

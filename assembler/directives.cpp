@@ -46,7 +46,7 @@ int SourceAssembler::DirectiveEqu(const std::string& w) {
     }
     // The value: "$" keeps the label's own address, a label gives its value.
     auto valueOf = [&]() -> int32_t {
-        if (x.Class == "label" && !IsCharacterConstant(x)) return LookupSymbol16(x.Text);
+        if (x.Kind == OperandKind::Label && !IsCharacterConstant(x)) return LookupSymbol16(x.Text);
         return value(x.Text) & 0xFFFF;
     };
     const bool dollar = x.Text == "$";

@@ -28,7 +28,7 @@ int EncodeOnAccumulator(SourceAssembler& as, const std::string& word, int operat
         as.ListingText = listed + as.ListOperand(op);
         return EmitOnField(as, field, op, 0x80 + 8 * operation + field.code);
     }
-    if (op.Class == "n" || op.Class == "label") {
+    if (IsValue(op.Kind)) {
         Code code;
         code.Put(0xC6 + 8 * operation);
         code.Put(Immediate8(as, op, true));
@@ -67,11 +67,12 @@ int EncodeArithmetic(SourceAssembler& as, const std::string& word) {
     const Operand first = as.ReadOperand();
     if (operation == kAdd || operation == kAdc || operation == kSbc) {
         // The destination is named: A, HL, or for ADD also IX and IY.
-        if (first.Class == "A") {
+        if (first.Kind == OperandKind::A) {
             const Operand second = as.ReadOperand();
             return EncodeOnAccumulator(as, w, operation, field + "A,", second, {&first, &second});
         }
-        if (first.Class == "HL" || (operation == kAdd && (first.Class == "IX" || first.Class == "IY")))
+        if (first.Kind == OperandKind::HL ||
+            (operation == kAdd && (first.Kind == OperandKind::IX || first.Kind == OperandKind::IY)))
             return EncodeWide(as, w, operation, first, as.ReadOperand());
         as.ReportBadOperands(w, {&first});
         return 0;
@@ -79,7 +80,7 @@ int EncodeArithmetic(SourceAssembler& as, const std::string& word) {
     // SUB, AND, XOR, OR, CP: a leading A followed by another operand is
     // the accumulator written out, and is neither used nor listed.
     Operand op = first;
-    if (first.Class == "A") {
+    if (first.Kind == OperandKind::A) {
         Operand second = as.ReadOperand();
         if (!second.Missing) op = second;
     }

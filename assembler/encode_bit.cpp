@@ -9,12 +9,10 @@ namespace tessera {
 
 namespace {
 
-bool IsValue(const Operand& op) { return op.Class == "n" || op.Class == "label"; }
-
 // The bit number of a number or a label; one outside 0 to 7 keeps its low
 // three bits (so the size stays) and marks the operands as not accepted.
 int BitNumber(SourceAssembler& as, const Operand& op) {
-    const int32_t bit = op.Class == "n" ? as.value(op.Text) : as.LookupSymbol16(op.Text);
+    const int32_t bit = op.Kind == OperandKind::Number ? as.value(op.Text) : as.LookupSymbol16(op.Text);
     if ((bit < 0 || bit > 7) && as.LineStatus == ' ') as.LineStatus = 'O';
     return bit & 7;
 }
@@ -26,7 +24,7 @@ int EncodeBitOperation(SourceAssembler& as, const std::string& word) {
     const int x = CodeOfName(kBitOperationNames, w) << 6;
     const std::string mnemonic = SourceAssembler::MnemonicField(w);
     const Operand first = as.ReadOperand();
-    if (IsValue(first)) {
+    if (IsValue(first.Kind)) {
         const Operand target = as.ReadOperand();
         const RegisterField field = RegisterFieldOf(target);
         if (field.Valid() && (field.prefix == 0 || field.indexed)) {
@@ -40,7 +38,7 @@ int EncodeBitOperation(SourceAssembler& as, const std::string& word) {
     const RegisterField copy = RegisterFieldOf(first);
     if (w != "BIT" && copy.Plain()) {
         const Operand bit = as.ReadOperand();
-        if (!IsValue(bit)) {
+        if (!IsValue(bit.Kind)) {
             as.ReportBadOperands(w, {&first, &bit});
             return 0;
         }

@@ -62,19 +62,20 @@ struct LoadOperand {
     explicit LoadOperand(const Operand& o) : op(o), field(RegisterFieldOf(o)), pair(PairFieldOf(o)) {}
 
     bool Is(Kind kind) const {
-        const std::string& cls = op.Class;
+        using K = OperandKind;
+        const K k = op.Kind;
         switch (kind) {
             case Kind::Register: return field.Valid();
-            case Kind::Accumulator: return cls == "A";
-            case Kind::Immediate: return cls == "n" || cls == "label";
-            case Kind::Address: return cls == "(n)" || cls == "(label)";
-            case Kind::PairIndirect: return cls == "(BC)" || cls == "(DE)";
+            case Kind::Accumulator: return k == K::A;
+            case Kind::Immediate: return IsValue(k);
+            case Kind::Address: return IsAddress(k);
+            case Kind::PairIndirect: return k == K::IndirectBC || k == K::IndirectDE;
             case Kind::Pair: return pair.Valid();
             case Kind::EdPair: return pair.Valid() && pair.code != 2;
             case Kind::HLOrIndex: return pair.code == 2;
-            case Kind::StackPointer: return cls == "SP";
-            case Kind::Interrupt: return cls == "I";
-            case Kind::Refresh: return cls == "R";
+            case Kind::StackPointer: return k == K::SP;
+            case Kind::Interrupt: return k == K::I;
+            case Kind::Refresh: return k == K::R;
         }
         return false;
     }
@@ -84,7 +85,7 @@ struct LoadOperand {
             case Shift::None: return 0;
             case Shift::Register: return field.code << 3;
             case Shift::Low: return field.code;
-            case Shift::Pair: return (pair.Valid() ? pair.code : SourceAssembler::RegisterPairCode(op.Class)) << 4;
+            case Shift::Pair: return (pair.Valid() ? pair.code : op.Kind == OperandKind::IndirectDE ? 1 : 0) << 4;
         }
         return 0;
     }

@@ -2,30 +2,22 @@
 // operand values of the encoders.
 #include "assembler/encoders.h"
 #include "frame/hex.h"
-#include "frame/numeric.h"
-#include "frame/z80_names.h"
 
 namespace tessera {
 
-namespace {
-
-int PrefixOfIndex(char xOrY) { return xOrY == 'X' ? 0xDD : 0xFD; }
-
-}  // namespace
-
 RegisterField RegisterFieldOf(const Operand& op) {
+    using K = OperandKind;
     RegisterField f;
-    const std::string& cls = op.Class;
-    if (const int code = CodeOfName(kRegisterNames, cls); code >= 0) {
+    if (const int code = RegisterCodeOf(op.Kind); code >= 0) {
         f.code = code;
-        f.memory = cls == "(HL)";
-    } else if (SourceAssembler::IsIndexClass(cls)) {
+        f.memory = op.Kind == K::IndirectHL;
+    } else if (IsIndexed(op.Kind)) {
         f.code = 6;
-        f.prefix = PrefixOfIndex(cls[2]);
+        f.prefix = IndexPrefixOf(op.Kind);
         f.memory = f.indexed = true;
-    } else if (cls == "IXU" || cls == "IXL" || cls == "IYU" || cls == "IYL") {
-        f.code = cls[2] == 'U' ? 4 : 5;
-        f.prefix = PrefixOfIndex(cls[1]);
+    } else if (op.Kind == K::IXU || op.Kind == K::IXL || op.Kind == K::IYU || op.Kind == K::IYL) {
+        f.code = op.Kind == K::IXU || op.Kind == K::IYU ? 4 : 5;
+        f.prefix = IndexPrefixOf(op.Kind);
     }
     return f;
 }
@@ -43,12 +35,13 @@ bool FieldsCombine(const RegisterField& a, const RegisterField& b) {
 }
 
 PairField PairFieldOf(const Operand& op) {
+    using K = OperandKind;
     PairField p;
-    if (const int code = CodeOfName(kPairNames, op.Class); code >= 0) {
-        p.code = code;
-    } else if (op.Class == "IX" || op.Class == "IY") {
+    if (op.Kind >= K::BC && op.Kind <= K::SP) {
+        p.code = static_cast<int>(op.Kind) - static_cast<int>(K::BC);
+    } else if (op.Kind == K::IX || op.Kind == K::IY) {
         p.code = 2;
-        p.prefix = PrefixOfIndex(op.Class[1]);
+        p.prefix = IndexPrefixOf(op.Kind);
     }
     return p;
 }
@@ -86,21 +79,21 @@ int EmitCbOnField(SourceAssembler& as, const RegisterField& field, const Operand
 
 int Immediate8(SourceAssembler& as, const Operand& op, bool characters) {
     if (characters && SourceAssembler::IsCharacterConstant(op)) return as.CharacterConstant(op);
-    return op.Class == "n" ? as.Hex8(op.Text) : as.LookupSymbol8(op.Text);
+    return op.Kind == OperandKind::Number ? as.Hex8(op.Text) : as.LookupSymbol8(op.Text);
 }
 
 int Immediate16(SourceAssembler& as, const Operand& op) {
-    return op.Class == "n" ? as.Hex16(op.Text) : as.LookupSymbol16(op.Text);
+    return op.Kind == OperandKind::Number ? as.Hex16(op.Text) : as.LookupSymbol16(op.Text);
 }
 
 int Address16(SourceAssembler& as, const Operand& op) {
-    return op.Class == "(n)" ? as.IndirectHex16(op.Text) : as.LookupIndirectSymbol16(op.Text);
+    return op.Kind == OperandKind::IndirectNumber ? as.IndirectHex16(op.Text) : as.LookupIndirectSymbol16(op.Text);
 }
 
 int Displacement(SourceAssembler& as, const Operand& op) { return as.IndexDisplacement(op); }
 
 int Port(SourceAssembler& as, const Operand& op) {
-    return op.Class == "(n)" ? as.IndirectHex8(op.Text) : as.LookupIndirectSymbol8(op.Text);
+    return op.Kind == OperandKind::IndirectNumber ? as.IndirectHex8(op.Text) : as.LookupIndirectSymbol8(op.Text);
 }
 
 }  // namespace tessera

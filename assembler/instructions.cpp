@@ -21,9 +21,7 @@ bool IsIn(std::string_view s, std::initializer_list<std::string_view> set) {
 }
 
 // A register A, B, C, D, E, H or L.
-bool IsRegister(std::string_view cls) { return CodeOfName(kRegisterNames, cls) >= 0 && cls != "(HL)"; }
-bool IsValue(std::string_view cls) { return cls == "n" || cls == "label"; }
-bool IsPort(std::string_view cls) { return cls == "(n)" || cls == "(label)"; }
+bool IsRegister(OperandKind k) { return RegisterCodeOf(k) >= 0 && k != OperandKind::IndirectHL; }
 
 bool IsCondition(std::string_view upper) { return CodeOfName(kConditionNames, upper) >= 0; }
 
@@ -167,7 +165,7 @@ int SourceAssembler::EncodeAbsoluteTarget(const std::string& w, const Operand& f
     const std::string cond = Upper(first.Text);
     if (!first.Missing && IsCondition(cond)) {
         const Operand target = ReadOperand();
-        if (!IsValue(target.Class)) {
+        if (!IsValue(target.Kind)) {
             ReportBadOperands(w, {&first, &target});
             return 0;
         }
@@ -177,7 +175,7 @@ int SourceAssembler::EncodeAbsoluteTarget(const std::string& w, const Operand& f
         ListingText = MnemonicField(w) + cond + "," + ListOperand(target);
         return Emit(*this, code);
     }
-    if (IsValue(first.Class)) {
+    if (IsValue(first.Kind)) {
         Code code;
         code.Put(plainCode);
         code.PutWord(Immediate16(*this, first));
@@ -191,7 +189,8 @@ int SourceAssembler::EncodeJump(const std::string& w) {
     const Operand first = ReadOperand();
     if (const int size = EncodeAbsoluteTarget(w, first, 0xC2, 0xC3); size >= 0) return size;
     // JP (HL), and JP (IX) and JP (IY) behind their prefix.
-    if (first.Class == "(HL)" || first.Class == "(IX)" || first.Class == "(IY)") {
+    if (first.Kind == OperandKind::IndirectHL || first.Kind == OperandKind::IndirectIX ||
+        first.Kind == OperandKind::IndirectIY) {
         Code code;
         code.PutPrefix(RegisterFieldOf(first).prefix);
         code.Put(0xE9);
@@ -235,7 +234,7 @@ int SourceAssembler::EncodeRelative(const std::string& w) {
         opcode = 0x20 + 8 * condition;
         prefix = cond + ",";
     }
-    if (!IsValue(target.Class)) {
+    if (!IsValue(target.Kind)) {
         if (conditional) ReportBadOperands(w, {&first, &target});
         else ReportBadOperands(w, {&first});
         return 0;
@@ -245,11 +244,12 @@ int SourceAssembler::EncodeRelative(const std::string& w) {
     // pass 1 hold) but marks the operand as not accepted.
     int32_t e;
     bool inRange;
-    if (target.Class == "n" && !(target.Expression && NamesALabel(target.ExpressionText))) {
+    if (target.Kind == OperandKind::Number && !(target.Expression && NamesALabel(target.ExpressionText))) {
         e = value(target.Text);
         inRange = e >= -128 && e <= 127;
     } else {
-        const int32_t address = target.Class == "n" ? value(target.Text) & 0xFFFF : LookupSymbol16(target.Text);
+        const int32_t address =
+            target.Kind == OperandKind::Number ? value(target.Text) & 0xFFFF : LookupSymbol16(target.Text);
         e = address - (AddWrapped(LocationCounter, 2) & 0xFFFF);
         if (e > 32767) e -= 65536;  // the shorter way round the 64 KB address space
         if (e < -32768) e += 65536;
@@ -279,7 +279,8 @@ int SourceAssembler::EncodeStack(const std::string& w) {
     const bool push = w == "PUSH";
     const Operand op = ReadOperand();
     const int base = push ? 0xC5 : 0xC1;
-    if (const int pair = CodeOfName(kStackPairNames, op.Class); pair >= 0 || op.Class == "IX" || op.Class == "IY") {
+    const int pair = CodeOfName(kStackPairNames, op.Class);
+    if (pair >= 0 || op.Kind == OperandKind::IX || op.Kind == OperandKind::IY) {
         Code code;
         code.PutPrefix(PairFieldOf(op).prefix);
         code.Put(base + 16 * (pair >= 0 ? pair : 2));
@@ -292,17 +293,18 @@ int SourceAssembler::EncodeStack(const std::string& w) {
 
 int SourceAssembler::EncodeExchange(const std::string& w) {
     const Operand first = ReadOperand();
-    if (!IsIn(first.Class, {"AF", "DE", "(SP)"})) {
+    using K = OperandKind;
+    if (first.Kind != K::AF && first.Kind != K::DE && first.Kind != K::IndirectSP) {
         ReportBadOperands(w, {&first});
         return 0;
     }
     const Operand second = ReadOperand();
     Code code;
-    if (first.Class == "AF" && second.Class == "AF'") {
+    if (first.Kind == K::AF && second.Kind == K::AlternateAF) {
         code = {0x08};
-    } else if (first.Class == "DE" && second.Class == "HL") {
+    } else if (first.Kind == K::DE && second.Kind == K::HL) {
         code = {0xEB};
-    } else if (first.Class == "(SP)" && PairFieldOf(second).code == 2) {
+    } else if (first.Kind == K::IndirectSP && PairFieldOf(second).code == 2) {
         code.PutPrefix(PairFieldOf(second).prefix);  // EX (SP),HL, and IX and IY behind their prefix
         code.Put(0xE3);
     } else {
@@ -318,7 +320,7 @@ int SourceAssembler::EncodeInterruptMode(const std::string& w) {
     // or a mode other than 0, 1 and 2, is not accepted.
     const Operand op = ReadOperand();
     const char status = LineStatus;
-    const int32_t mode = op.Class == "n" ? value(op.Text) : -1;
+    const int32_t mode = op.Kind == OperandKind::Number ? value(op.Text) : -1;
     if (LineStatus != status || mode < 0 || mode > 2) {
         ReportBadOperands(w, {&op});
         return 0;
@@ -332,18 +334,19 @@ int SourceAssembler::EncodeInterruptMode(const std::string& w) {
 
 int SourceAssembler::EncodeIn(const std::string& w) {
     const Operand first = ReadOperand();
-    if (!IsRegister(first.Class) && first.Class != "F") {
+    const bool flags = first.Class == "F";  // IN F,(C): F is a part of the keyword AF
+    if (!IsRegister(first.Kind) && !flags) {
         ReportBadOperands(w, {&first});
         return 0;
     }
     const Operand second = ReadOperand();
-    if (first.Class == "A" && IsPort(second.Class)) {
+    if (first.Kind == OperandKind::A && IsAddress(second.Kind)) {
         ListingText = "IN   A,(" + StripParentheses(second.Text) + ")";
         return Emit(*this, {0xDB, Port(*this, second)});
     }
-    if (second.Class == "(C)") {
+    if (second.Kind == OperandKind::IndirectC) {
         ListingText = "IN   " + first.Class + ",(C)";
-        return Emit(*this, {0xED, first.Class == "F" ? 0x70 : 0x40 + 8 * RegisterCode(first.Class)});
+        return Emit(*this, {0xED, flags ? 0x70 : 0x40 + 8 * RegisterCodeOf(first.Kind)});
     }
     ReportBadOperands(w, {&first, &second});
     return 0;
@@ -351,20 +354,20 @@ int SourceAssembler::EncodeIn(const std::string& w) {
 
 int SourceAssembler::EncodeOut(const std::string& w) {
     const Operand first = ReadOperand();
-    if (!IsPort(first.Class) && first.Class != "(C)") {
+    if (!IsAddress(first.Kind) && first.Kind != OperandKind::IndirectC) {
         ReportBadOperands(w, {&first});
         return 0;
     }
     const Operand second = ReadOperand();
-    if (IsPort(first.Class) && second.Class == "A") {
+    if (IsAddress(first.Kind) && second.Kind == OperandKind::A) {
         ListingText = "OUT  (" + StripParentheses(first.Text) + "),A";
         return Emit(*this, {0xD3, Port(*this, first)});
     }
-    if (first.Class == "(C)" && IsRegister(second.Class)) {
+    if (first.Kind == OperandKind::IndirectC && IsRegister(second.Kind)) {
         ListingText = "OUT  (C)," + second.Class;
-        return Emit(*this, {0xED, 0x41 + 8 * RegisterCode(second.Class)});
+        return Emit(*this, {0xED, 0x41 + 8 * RegisterCodeOf(second.Kind)});
     }
-    if (first.Class == "(C)" && second.Class == "n") {
+    if (first.Kind == OperandKind::IndirectC && second.Kind == OperandKind::Number) {
         // Only the constant 0 exists (ED 71); any other value is refused.
         char status = ' ';
         if (tessera::value(second.Text, &status) == 0 && status == ' ') {

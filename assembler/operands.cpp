@@ -342,19 +342,50 @@ Operand SourceAssembler::ReadOperand() {
     op.Missing = false;
     op.Text = t;
     op.Class = ClassifyOperand(t);
+    op.Kind = KindOfClass(op.Class);
     op.Expression = ExpressionSeen;
     if (ExpressionSeen) op.ExpressionText = ExpressionText;
     return op;
 }
 
-bool SourceAssembler::IsIndexClass(std::string_view cls) {
-    return cls == "(IX)" || cls == "(IY)" || cls == "(IX+n)" || cls == "(IY+n)" || cls == "(IX+label)" ||
-           cls == "(IY+label)";
+OperandKind KindOfClass(std::string_view cls) {
+    using K = OperandKind;
+    struct Entry {
+        std::string_view cls;
+        OperandKind kind;
+    };
+    static constexpr Entry kClasses[] = {
+        {"B", K::B},           {"C", K::C},           {"D", K::D},
+        {"E", K::E},           {"H", K::H},           {"L", K::L},
+        {"(HL)", K::IndirectHL}, {"A", K::A},         {"BC", K::BC},
+        {"DE", K::DE},         {"HL", K::HL},         {"SP", K::SP},
+        {"AF", K::AF},         {"AF'", K::AlternateAF}, {"IX", K::IX},
+        {"IY", K::IY},         {"IXU", K::IXU},       {"IXL", K::IXL},
+        {"IYU", K::IYU},       {"IYL", K::IYL},       {"I", K::I},
+        {"R", K::R},           {"(C)", K::IndirectC}, {"(BC)", K::IndirectBC},
+        {"(DE)", K::IndirectDE}, {"(SP)", K::IndirectSP}, {"(IX)", K::IndirectIX},
+        {"(IY)", K::IndirectIY}, {"n", K::Number},    {"label", K::Label},
+        {"(n)", K::IndirectNumber}, {"(label)", K::IndirectLabel}, {"(IX+n)", K::IXNumber},
+        {"(IX+label)", K::IXLabel}, {"(IY+n)", K::IYNumber}, {"(IY+label)", K::IYLabel},
+    };
+    if (cls.empty()) return K::None;
+    for (const Entry& e : kClasses)
+        if (e.cls == cls) return e.kind;
+    return K::KeywordPart;
+}
+
+int IndexPrefixOf(OperandKind k) {
+    using K = OperandKind;
+    switch (k) {
+        case K::IX: case K::IXU: case K::IXL: case K::IndirectIX: case K::IXNumber: case K::IXLabel: return 0xDD;
+        case K::IY: case K::IYU: case K::IYL: case K::IndirectIY: case K::IYNumber: case K::IYLabel: return 0xFD;
+        default: return 0;
+    }
 }
 
 int32_t SourceAssembler::IndexDisplacement(const Operand& op) {
-    if (op.Class == "(IX)" || op.Class == "(IY)") return 0;
-    if (op.Class == "(IX+n)" || op.Class == "(IY+n)") return DisplacementHex8(op.Text);
+    if (op.Kind == OperandKind::IndirectIX || op.Kind == OperandKind::IndirectIY) return 0;
+    if (op.Kind == OperandKind::IXNumber || op.Kind == OperandKind::IYNumber) return DisplacementHex8(op.Text);
     return LookupIndexSymbol(op.Text);
 }
 
@@ -379,11 +410,10 @@ int SourceAssembler::CharacterCode(std::string_view text, size_t& pos) {
 std::string SourceAssembler::ListOperand(const Operand& op) const {
     if (op.Missing) return "";
     if (IsCharacterConstant(op)) return op.Text;  // as written, case kept
-    if (op.Class == "(IX+n)" || op.Class == "(IX+label)") return "(IX" + StripIndexPrefix(op.Text) + ")";
-    if (op.Class == "(IY+n)" || op.Class == "(IY+label)") return "(IY" + StripIndexPrefix(op.Text) + ")";
-    if (op.Class != "n" && op.Class != "label" && op.Class != "(n)" && op.Class != "(label)" && !op.Class.empty())
-        return op.Class;
-    if (op.Expression && (op.Class == "n" || op.Class == "label")) return op.ExpressionText;
+    if (op.Kind >= OperandKind::IXNumber)
+        return (IndexPrefixOf(op.Kind) == 0xDD ? "(IX" : "(IY") + StripIndexPrefix(op.Text) + ")";
+    if (op.Kind != OperandKind::None && op.Kind < OperandKind::Number) return op.Class;  // a keyword
+    if (op.Expression && IsValue(op.Kind)) return op.ExpressionText;
     return Upper(op.Text);
 }
 
