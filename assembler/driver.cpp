@@ -122,8 +122,8 @@ void SourceAssembler::SortSymbols() {
                 block.clear();
                 size_t before = 0;
                 auto turn = [&](size_t steps) {
-                    if (!block.empty())
-                        std::rotate(block.begin(), block.begin() + static_cast<long>(steps % block.size()), block.end());
+                    if (block.empty()) return;
+                    std::rotate(block.begin(), block.begin() + static_cast<long>(steps % block.size()), block.end());
                 };
                 for (size_t k = i; k < end; ++k) {
                     const size_t count = smaller.Below(order[k]);

@@ -121,7 +121,8 @@ int EncodeLoad(SourceAssembler& as, const std::string& word) {
             if (d.field.Valid()) code.Put(Immediate8(as, source, d.field.Plain()));
             else code.PutWord(Immediate16(as, source));
         }
-        as.ListingText = SourceAssembler::MnemonicField(word) + as.ListOperand(destination) + "," + as.ListOperand(source);
+        as.ListingText =
+            SourceAssembler::MnemonicField(word) + as.ListOperand(destination) + "," + as.ListOperand(source);
         return Emit(as, code);
     }
     as.ReportBadOperands(word, {&destination, &source});

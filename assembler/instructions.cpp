@@ -129,8 +129,8 @@ void SourceAssembler::StoreBytes() {
 }
 
 void SourceAssembler::WriteContinuationLine() {
-    ListingFile += Hex4(LocationCounter & 0xFFFF) + " " + PadTo(ObjectCode.Text(), 12) + LineStatus + " " + LabelColumn +
-                   ListingText + "\r\n";
+    ListingFile += Hex4(LocationCounter & 0xFFFF) + " " + PadTo(ObjectCode.Text(), 12) + LineStatus + " " +
+                   LabelColumn + ListingText + "\r\n";
     if (LineStatus != ' ') AssemblyFailed = true;
     LabelColumn = std::string(13, ' ');
     StoreBytes();

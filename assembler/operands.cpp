@@ -124,7 +124,9 @@ bool SourceAssembler::DefinedOnce(const std::string& name) const {
 
 int32_t SourceAssembler::LookupSymbol8(std::string_view name) { return InRange(LookupSymbol16(name), 0, 255) & 0xFF; }
 
-int32_t SourceAssembler::LookupIndirectSymbol16(std::string_view text) { return LookupSymbol16(StripParentheses(text)); }
+int32_t SourceAssembler::LookupIndirectSymbol16(std::string_view text) {
+    return LookupSymbol16(StripParentheses(text));
+}
 
 int32_t SourceAssembler::LookupIndirectSymbol8(std::string_view text) { return LookupSymbol8(StripParentheses(text)); }
 
