@@ -126,6 +126,18 @@ struct Code {
     std::string Text() const;
 };
 
+// A token of the lexer: a word (a string with its quotes; an expression as
+// its value), the start of a comment, a line end, or the end of the source
+// (also at the word END, which is never consumed).
+struct Token {
+    enum class Kind { Word, Comment, LineEnd, End };
+    Kind kind = Kind::End;
+    std::string text;  // the word; ";" for a comment; empty otherwise
+    bool IsWord() const { return kind == Kind::Word; }
+    // A line end, a comment or the end of the source ends a statement.
+    bool EndsStatement() const { return kind != Kind::Word; }
+};
+
 // One symbol of the table: name with its colon, upper case; 16-bit value.
 struct Symbol {
     std::string Name;
@@ -167,12 +179,12 @@ public:
     // ---- Include preprocessor and lexer ---------------------------------
     bool PreprocessIncludes(const std::string& text);
     std::string PreprocessedSource;
-    // Plain read: the next token ("_EOL", "_EOF", ";", a string with its
-    // quotes, or a word; an expression word comes back as its value).
-    std::string NextToken();
+    // Plain read: the next token.
+    Token NextToken();
     // Reset: start again at the beginning of PreprocessedSource. Push: give
     // the token just read once more at the next read. RawLine: the rest of
-    // the line as it stands, without its line end.
+    // the line as it stands, without its line end (the only mode whose
+    // result is not empty).
     enum class LexerMode { Reset, Push, RawLine };
     std::string NextToken(LexerMode mode);
     bool ExpressionSeen = false;
@@ -263,8 +275,8 @@ private:
     struct LexerState {
         std::string Source;
         size_t Length = 1;
-        std::string Token;
-        std::string Pushed;
+        Token Current;
+        std::optional<Token> Pushed;
         size_t Position = 0;  // 0-based index of the next character
     };
 

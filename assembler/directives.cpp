@@ -31,9 +31,8 @@ int SourceAssembler::DirectiveBreak() {
     // A breakpoint at the address of the next statement; BRK takes its line
     // end and the empty lines after it, so it has no listing line.
     if (Pass == 2) machine_.ToggleBreakPoint(LocationCounter & 0xFFFF, Origin::Assembly);
-    std::string t;
-    do t = NextToken();
-    while (t == "_EOL");
+    while (NextToken().kind == Token::Kind::LineEnd) {
+    }
     NextToken(LexerMode::Push);
     return 0;
 }
@@ -110,8 +109,9 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
         }
     };
     for (;;) {
-        const std::string t = NextToken();
-        if (t == "_EOL" || t == ";" || t == "_EOF") break;
+        const Token token = NextToken();
+        if (token.EndsStatement()) break;
+        const std::string& t = token.text;
         const std::string item = ExpressionSeen ? ExpressionText : Upper(t);
         const char c = t[0];
         if (StartsNumber(c)) {

@@ -47,22 +47,22 @@ void SourceAssembler::RunPass1() {
     lineEnds_.clear();
     pass1Steps_.clear();
     for (;;) {
-        const std::string t = NextToken();
-        if (t == "_EOF") break;
-        if (t == "_EOL") {
+        const Token t = NextToken();
+        if (t.kind == Token::Kind::End) break;
+        if (t.kind == Token::Kind::LineEnd) {
             labelFlag = false;
             lineEnds_.emplace_back(lexer_.Position, LocationCounter);
-        } else if (IsMnemonic(t)) {
-            LocationCounter = AddWrapped(LocationCounter, SizeInstruction(t));
-            pendingLabel_ = -1;
-            labelFlag = false;
-        } else if (t == ";") {
+        } else if (t.kind == Token::Kind::Comment) {
             NextToken(LexerMode::RawLine);
+            labelFlag = false;
+        } else if (IsMnemonic(t.text)) {
+            LocationCounter = AddWrapped(LocationCounter, SizeInstruction(t.text));
+            pendingLabel_ = -1;
             labelFlag = false;
         } else {
             // The first word of a statement that is no mnemonic, or the first
             // word left unread after a statement's operands, is a label.
-            if (!labelFlag) AddSymbol(LocationCounter, t);
+            if (!labelFlag) AddSymbol(LocationCounter, t.text);
             labelFlag = true;
         }
         LetWindowsRepaint();
@@ -176,17 +176,18 @@ void SourceAssembler::RunPass2() {
     nextLineEnd_ = 0;
     LetWindowsRepaint();
     for (;;) {
-        const std::string t = NextToken();
-        if (t == "_EOF") break;
-        if (t == "_EOL") {
+        const Token token = NextToken();
+        if (token.kind == Token::Kind::End) break;
+        if (token.kind == Token::Kind::LineEnd) {
             ListingFile += "\r\n";
             FollowPass1AtLineEnd();
             continue;
         }
-        if (t == ";") {
+        if (token.kind == Token::Kind::Comment) {
             ListingFile += NextToken(LexerMode::RawLine) + "\r\n";
             continue;
         }
+        const std::string& t = token.text;
         std::string k = Upper(t);
         if (k.back() != ':') k += ':';
         // A mnemonic is always a statement, even where a label of the same
@@ -195,7 +196,7 @@ void SourceAssembler::RunPass2() {
             LabelColumn = k.size() <= 12 ? k : k.substr(0, 11) + ":";
             LabelColumn.resize(13, ' ');
             currentLabel_ = k;
-            while (NextToken() == "_EOL") FollowPass1AtLineEnd();
+            while (NextToken().kind == Token::Kind::LineEnd) FollowPass1AtLineEnd();
             NextToken(LexerMode::Push);
             continue;
         }

@@ -209,9 +209,9 @@ int SourceAssembler::EncodeCall(const std::string& w) {
 }
 
 int SourceAssembler::EncodeReturn(const std::string&) {
-    const std::string t = NextToken();
-    const std::string cond = Upper(t);
-    if (IsCondition(cond)) {
+    const Token t = NextToken();
+    const std::string cond = Upper(t.text);
+    if (t.IsWord() && IsCondition(cond)) {
         ListingText = "RET  " + cond;
         return Emit(*this, {0xC0 + 8 * ConditionCode(cond)});
     }

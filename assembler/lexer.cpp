@@ -220,15 +220,15 @@ std::string SourceAssembler::NextToken(LexerMode mode) {
         lexer_.Source = PreprocessedSource;
         lexer_.Length = lexer_.Source.empty() ? 1 : lexer_.Source.size();
         lexer_.Position = 0;
-        lexer_.Token.clear();
-        lexer_.Pushed.clear();
+        lexer_.Current = Token{};
+        lexer_.Pushed.reset();
         SetProgress(0);
         return "";
     }
     if (mode == LexerMode::Push) {
-        lexer_.Pushed = lexer_.Token;
+        lexer_.Pushed = lexer_.Current;
         UpdateProgress();
-        return lexer_.Token;
+        return "";
     }
     if (mode == LexerMode::RawLine) {
         const std::string& s = lexer_.Source;
@@ -240,36 +240,34 @@ std::string SourceAssembler::NextToken(LexerMode mode) {
         UpdateProgress();
         return line;
     }
-    return NextToken();
+    return "";
 }
 
-std::string SourceAssembler::NextToken() {
+Token SourceAssembler::NextToken() {
+    using Kind = Token::Kind;
     ExpressionSeen = false;
     LexerState& lx = lexer_;
-    if (!lx.Pushed.empty()) {
-        lx.Token = std::move(lx.Pushed);
-        lx.Pushed.clear();
+    if (lx.Pushed) {
+        lx.Current = std::move(*lx.Pushed);
+        lx.Pushed.reset();
         UpdateProgress();
-        return lx.Token;
+        return lx.Current;
     }
     const std::string& s = lx.Source;
     size_t& pos = lx.Position;
     if (pos < s.size() && s[pos] == '\r') {
-        lx.Token = "_EOL";
+        lx.Current = Token{Kind::LineEnd, ""};
         pos = std::min(pos + 2, s.size());
     } else if (pos >= s.size()) {
-        lx.Token = "_EOF";
+        lx.Current = Token{Kind::End, ""};
     } else {
         while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t' || s[pos] == ',')) ++pos;
-        if (pos >= s.size()) return lx.Token = "_EOF";
+        if (pos >= s.size()) return lx.Current = Token{Kind::End, ""};
         if (s[pos] == '\r') {
             pos = std::min(pos + 2, s.size());
-            return lx.Token = "_EOL";
+            return lx.Current = Token{Kind::LineEnd, ""};
         }
-        if (s[pos] == ';') {
-            lx.Token.assign(1, ';');
-            return lx.Token;
-        }
+        if (s[pos] == ';') return lx.Current = Token{Kind::Comment, ";"};
         // A word or a string. A "#" that begins a token is read as a word of
         // its own, so that the passes consume and report it like any other.
         size_t end = pos + 1;
@@ -287,7 +285,7 @@ std::string SourceAssembler::NextToken() {
         std::string word = s.substr(pos, end - pos);
         const std::string upper = Upper(word);
         if (upper == "END") {
-            lx.Token = "_EOF";  // not consumed: every later read ends here too
+            lx.Current = Token{Kind::End, ""};  // not consumed: every later read ends here too
         } else {
             if (!quoted) {
                 const auto hasOperator = [&](size_t from) {
@@ -306,12 +304,12 @@ std::string SourceAssembler::NextToken() {
                     word = EvaluateExpression(word);
                 }
             }
-            lx.Token = std::move(word);
+            lx.Current = Token{Kind::Word, std::move(word)};
             pos = end;
         }
     }
     UpdateProgress();
-    return lx.Token;
+    return lx.Current;
 }
 
 }  // namespace tessera

@@ -324,10 +324,10 @@ void SourceAssembler::ReportBadOperands(std::string_view mnemonic, std::initiali
     LineStatus = 'O';
     // The rest of the statement, up to the line end, comment or end of source.
     for (;;) {
-        const std::string t = NextToken();
-        if (t == "_EOL" || t == ";" || t == "_EOF") break;
+        const Token t = NextToken();
+        if (t.EndsStatement()) break;
         ListingText += ' ';
-        ListingText += Upper(t);
+        ListingText += Upper(t.text);
     }
     NextToken(LexerMode::Push);
 }
@@ -336,14 +336,14 @@ void SourceAssembler::ReportBadOperands(std::string_view mnemonic, std::initiali
 
 Operand SourceAssembler::ReadOperand() {
     Operand op;
-    const std::string t = NextToken();
-    if (t == "_EOL" || t == ";" || t == "_EOF") {
+    Token t = NextToken();
+    if (t.EndsStatement()) {
         NextToken(LexerMode::Push);
         return op;
     }
     op.Missing = false;
-    op.Text = t;
-    op.Class = ClassifyOperand(t);
+    op.Text = std::move(t.text);
+    op.Class = ClassifyOperand(op.Text);
     op.Kind = KindOfClass(op.Class);
     op.Expression = ExpressionSeen;
     if (ExpressionSeen) op.ExpressionText = ExpressionText;

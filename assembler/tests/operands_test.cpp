@@ -142,16 +142,16 @@ TEST(Expressions, EveryShortWordEndsWithAValueOrStatusN) {
             as.LineStatus = ' ';
             as.PreprocessedSource = " DB " + word + "\r\n";
             as.NextToken(SourceAssembler::LexerMode::Reset);
-            std::string token;
+            Token token;
             int tokens = 0;
-            while ((token = as.NextToken()) != "_EOF" && ++tokens < 10) {
+            while ((token = as.NextToken()).kind != Token::Kind::End && ++tokens < 10) {
                 if (!as.ExpressionSeen) continue;
-                std::string number = token;
+                std::string number = token.text;
                 if (number.size() > 1 && number.front() == '(' && number.back() == ')')
                     number = number.substr(1, number.size() - 2);
                 char status = ' ';
                 value(number, &status);
-                EXPECT_TRUE(as.LineStatus == 'N' || status == ' ') << word << " gives " << token;
+                EXPECT_TRUE(as.LineStatus == 'N' || status == ' ') << word << " gives " << token.text;
             }
             EXPECT_LT(tokens, 10) << word;
             ++words;
@@ -229,13 +229,13 @@ TEST(ReportBadOperands, ListsTheStatementAndLeavesTheComment) {
     EXPECT_EQ(as.ListingText, "EX   A B");
     EXPECT_EQ(as.LineStatus, 'O');
     EXPECT_TRUE(as.ObjectCode.Empty());
-    EXPECT_EQ(as.NextToken(), ";");
+    EXPECT_EQ(as.NextToken().kind, Token::Kind::Comment);
     as.PreprocessedSource = "HALT\r\n";
     as.NextToken(SourceAssembler::LexerMode::Reset);
     as.NextToken();
     as.ReportBadOperands("HALT");
     EXPECT_EQ(as.ListingText, "HALT ");
-    EXPECT_EQ(as.NextToken(), "_EOL");
+    EXPECT_EQ(as.NextToken().kind, Token::Kind::LineEnd);
 }
 
 TEST(CodePage, HungarianLettersAreWindows1250) {
