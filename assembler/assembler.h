@@ -19,12 +19,20 @@
 //
 // Pass 1 sizes a statement by running the very encoder that pass 2 uses,
 // with its output thrown away (Pass == 1), so the two passes always agree on
-// sizes and on which tokens a statement consumes. The encoder contract is in
+// sizes and on which tokens a statement consumes. What pass 1 cannot know
+// (an ORG or DS of a label defined further on) keeps pass 1's value with
+// status "U", and after a line that the passes read differently (a word
+// that is no mnemonic) pass 2 goes on at pass 1's address, so the code
+// always stands where the labels say. The encoder contract is in
 // assembler/encoders.h.
 //
+// Source text is UTF-8, or else the 8-bit code page of the program's
+// Hungarian system (Windows-1250); characters in strings are stored in that
+// code page.
+//
 // Faults never stop an assembly: they become status letters in the listing
-// ("U" undefined label, "N" bad number, "O" operands not accepted, "X"
-// unknown statement word) and the banner "   *** Hiba ***".
+// ("U" undefined label, "N" bad number, "O" operands not accepted or a value
+// out of range, "X" unknown statement word) and the banner "   *** Hiba ***".
 //
 // Example:
 //   tessera::SourceAssembler as(machine);
