@@ -339,6 +339,14 @@ TEST(Groups, StatementTable) {
     }
 }
 
+TEST(Groups, AWordLeftAfterTheOperandsIsALabelAtTheNextAddress) {
+    // NOP reads no operand and LD reads two, so HERE and NEXT are labels at
+    // the addresses after them, in pass 1 and in pass 2 alike.
+    Assembled a(" NOP HERE\r\n LD A,1 NEXT\r\n JP HERE\r\n JP NEXT\r\n");
+    EXPECT_FALSE(a.as.AssemblyFailed) << a.as.ListingFile;
+    EXPECT_EQ(a.Bytes(0, 9), "00 3E 01 C3 01 00 C3 03 00");
+}
+
 TEST(Groups, FarRelativeTargetKeepsItsSizeButIsMarked) {
     // The label lies 200 bytes ahead: the low 8 bits of the difference are
     // stored with a status, and the addresses after it stay as pass 1 had them.
