@@ -305,23 +305,6 @@ private:
     void RunPass2();
     void SortSymbols();
 
-    // Groups encoded here.
-    int EncodeIncDec(const std::string& word);
-    int EncodeJump(const std::string& word);
-    int EncodeCall(const std::string& word);
-    // The forms JP and CALL share: "cc,nn" (conditionalBase + 8 * cc) and
-    // "nn" (plainCode). The size; 0 after reporting bad operands; -1 when
-    // first is neither a condition nor a value.
-    int EncodeAbsoluteTarget(const std::string& word, const Operand& first, int conditionalBase, int plainCode);
-    int EncodeReturn(const std::string& word);
-    int EncodeRelative(const std::string& word);
-    int EncodeRestart(const std::string& word);
-    int EncodeStack(const std::string& word);
-    int EncodeExchange(const std::string& word);
-    int EncodeInterruptMode(const std::string& word);
-    int EncodeIn(const std::string& word);
-    int EncodeOut(const std::string& word);
-
     // Directives.
     int DirectiveBreak();
     int DirectiveEqu(const std::string& word);

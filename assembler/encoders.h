@@ -99,6 +99,19 @@ int Port(SourceAssembler& as, const Operand& op);
 
 // ---- Encoders ----------------------------------------------------------------
 
+// INC, DEC; JP, CALL, RET, JR, DJNZ, RST; PUSH, POP, EX, IM; IN, OUT
+// (encode_groups.cpp).
+int EncodeIncDec(SourceAssembler& as, const std::string& word);
+int EncodeJump(SourceAssembler& as, const std::string& word);
+int EncodeCall(SourceAssembler& as, const std::string& word);
+int EncodeReturn(SourceAssembler& as, const std::string& word);
+int EncodeRelative(SourceAssembler& as, const std::string& word);
+int EncodeRestart(SourceAssembler& as, const std::string& word);
+int EncodeStack(SourceAssembler& as, const std::string& word);
+int EncodeExchange(SourceAssembler& as, const std::string& word);
+int EncodeInterruptMode(SourceAssembler& as, const std::string& word);
+int EncodeIn(SourceAssembler& as, const std::string& word);
+int EncodeOut(SourceAssembler& as, const std::string& word);
 // LD (encode_load.cpp).
 int EncodeLoad(SourceAssembler& as, const std::string& word);
 // ADD, ADC, SUB, SBC, AND, XOR, OR, CP (encode_arithmetic.cpp).
