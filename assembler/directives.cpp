@@ -31,10 +31,9 @@ int SourceAssembler::DirectiveBreak() {
     // A breakpoint at the address of the next statement; BRK takes its line
     // end and the empty lines after it, so it has no listing line.
     if (Pass == 2) machine_.ToggleBreakPoint(LocationCounter & 0xFFFF, Origin::Assembly);
-    std::string t;
-    do t = NextToken();
-    while (t == "_EOL");
-    NextToken("Push");
+    while (NextToken().kind == Token::Kind::LineEnd) {
+    }
+    NextToken(LexerMode::Push);
     return 0;
 }
 
@@ -46,7 +45,7 @@ int SourceAssembler::DirectiveEqu(const std::string& w) {
     }
     // The value: "$" keeps the label's own address, a label gives its value.
     auto valueOf = [&]() -> int32_t {
-        if (x.Class == "label" && !IsCharacterConstant(x)) return HexToLong(LookupSymbol16(x.Text));
+        if (x.Kind == OperandKind::Label && !IsCharacterConstant(x)) return LookupSymbol16(x.Text);
         return value(x.Text) & 0xFFFF;
     };
     const bool dollar = x.Text == "$";
@@ -67,7 +66,10 @@ int SourceAssembler::DirectiveEqu(const std::string& w) {
         // The EQU's own label got its value in pass 1. When the operand
         // named a label defined only further on, that value differs from
         // the operand's value now, and the line is marked undefined.
-        if (LineStatus == ' ' && !currentLabel_.empty() && HexToLong(LookupSymbol16(currentLabel_)) != now)
+        // A name defined more than once is accepted silently: its look-ups
+        // find one definition, whose value may well differ from this one.
+        if (LineStatus == ' ' && !currentLabel_.empty() && DefinedOnce(currentLabel_) &&
+            LookupSymbol16(currentLabel_) != now)
             LineStatus = 'U';
     }
     return 0;
@@ -79,54 +81,52 @@ int SourceAssembler::DirectiveOrg(const std::string& w) {
     if (!x.Missing && std::isdigit(static_cast<unsigned char>(x.Text[0]))) {
         address = value(x.Text);
     } else if (!x.Missing && StartsName(x.Text[0])) {
-        address = HexToLong(LookupSymbol16(x.Text));
+        address = LookupSymbol16(x.Text);
     } else {
         LineStatus = 'O';
     }
-    ObjectCode.clear();
+    ObjectCode.Clear();
     ListingText = MnemonicField(w) + Listed(x);
-    return static_cast<int32_t>(static_cast<uint32_t>(address) - static_cast<uint32_t>(LocationCounter));
+    return StepOfPass1(static_cast<int32_t>(static_cast<uint32_t>(address) - static_cast<uint32_t>(LocationCounter)));
 }
 
 int SourceAssembler::DirectiveData(const std::string& w, bool words) {
-    ObjectCode.clear();
+    ObjectCode.Clear();
     ListingText.clear();
-    int pending = 0;
     const std::string head = MnemonicField(w);
     auto list = [&](const std::string& item) { ListingText = ListingText.empty() ? head + item : ListingText + "," + item; };
-    auto add = [&](const std::string& bytes, const std::string& item, int count) {
-        ObjectCode = ObjectCode.empty() ? bytes : ObjectCode + " " + bytes;
+    // A byte, or with words a word low byte first.
+    auto add = [&](int32_t v, const std::string& item) {
+        if (words) ObjectCode.PutWord(v);
+        else ObjectCode.Put(v);
         list(item);
-        pending += count;
-        if (pending == 4) {
+        if (ObjectCode.size == 4) {
             // A full group of four bytes is its own (continuation) line.
             if (Pass == 2) WriteContinuationLine();
             LocationCounter = AddWrapped(LocationCounter, 4);
-            ObjectCode.clear();
+            ObjectCode.Clear();
             ListingText.clear();
-            pending = 0;
         }
     };
     for (;;) {
-        const std::string t = NextToken();
-        if (t == "_EOL" || t == ";" || t == "_EOF") break;
+        const Token token = NextToken();
+        if (token.EndsStatement()) break;
+        const std::string& t = token.text;
         const std::string item = ExpressionSeen ? ExpressionText : Upper(t);
         const char c = t[0];
         if (StartsNumber(c)) {
-            if (words) add(LowHigh(Hex16(t)), item, 2);
-            else add(Hex8(t), item, 1);
+            add(words ? Hex16(t) : Hex8(t), item);
         } else if (StartsName(c) || t == "$") {
-            if (words) add(LowHigh(LookupSymbol16(t)), item, 2);
-            else add(LookupSymbol8(t), item, 1);
+            add(words ? LookupSymbol16(t) : LookupSymbol8(t), item);
         } else if (c == '"' && !words) {
             size_t pos = 1;
             while (pos < t.size() && t[pos] != '"') {
                 const size_t start = pos;
-                const int code = CodePageByte(t, pos);
+                const int code = CharacterCode(t, pos);
                 std::string item(1, '"');
                 item.append(t, start, pos - start);
                 item += '"';
-                add(ByteHex(code), item, 1);
+                add(code, item);
             }
         } else {
             // An item that gives no value (a parenthesised number, a string
@@ -135,8 +135,8 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
             LineStatus = 'O';
         }
     }
-    NextToken("Push");
-    return pending;
+    NextToken(LexerMode::Push);
+    return ObjectCode.size;
 }
 
 int SourceAssembler::DirectiveSpace(const std::string& w) {
@@ -145,10 +145,9 @@ int SourceAssembler::DirectiveSpace(const std::string& w) {
         ReportBadOperands(w);
         return 0;
     }
-    const int32_t step = value(n.Text);
-    ObjectCode.clear();
+    ObjectCode.Clear();
     ListingText = MnemonicField(w) + Listed(n);
-    return step;
+    return StepOfPass1(value(n.Text));
 }
 
 }  // namespace tessera

@@ -21,7 +21,7 @@ bool SourceAssembler::AssembleSource(const std::string& text) {
         LetWindowsRepaint();
         return false;
     }
-    NextToken("Reset");
+    NextToken(LexerMode::Reset);
     AddSymbol(0, "", true);
     Show("");
     machine_.BreakPoints.ClearBreakPoints();
@@ -44,42 +44,103 @@ void SourceAssembler::RunPass1() {
     LocationCounter = 0;
     bool labelFlag = false;
     pendingLabel_ = -1;
+    lineEnds_.clear();
+    pass1Steps_.clear();
     for (;;) {
-        const std::string t = NextToken();
-        if (t == "_EOF") break;
-        if (t == "_EOL") {
+        const Token t = NextToken();
+        if (t.kind == Token::Kind::End) break;
+        if (t.kind == Token::Kind::LineEnd) {
             labelFlag = false;
-        } else if (IsMnemonic(t)) {
-            LocationCounter = AddWrapped(LocationCounter, SizeInstruction(t));
+            lineEnds_.emplace_back(lexer_.Position, LocationCounter);
+        } else if (t.kind == Token::Kind::Comment) {
+            NextToken(LexerMode::RawLine);
+            labelFlag = false;
+        } else if (IsMnemonic(t.text)) {
+            LocationCounter = AddWrapped(LocationCounter, SizeInstruction(t.text));
             pendingLabel_ = -1;
-            labelFlag = false;
-        } else if (t == ";") {
-            NextToken("RawLine");
             labelFlag = false;
         } else {
             // The first word of a statement that is no mnemonic, or the first
             // word left unread after a statement's operands, is a label.
-            if (!labelFlag) AddSymbol(LocationCounter, t);
+            if (!labelFlag) AddSymbol(LocationCounter, t.text);
             labelFlag = true;
         }
         LetWindowsRepaint();
     }
 }
 
-void SourceAssembler::SortSymbols() {
-    // Table order is newest first. The exchange sort below decides which of
-    // two definitions of one name comes first (and so is found in pass 2);
-    // without such duplicates any sort gives the same order.
-    std::vector<Symbol> table(symbols_.rbegin(), symbols_.rend());
-    const bool duplicates = firstEntry_.size() != table.size();
-    if (!duplicates) {
-        std::sort(table.begin(), table.end(), [](const Symbol& a, const Symbol& b) { return a.Name < b.Name; });
-    } else {
-        for (size_t j = 0; j + 1 < table.size(); ++j)
-            for (size_t k = j + 1; k < table.size(); ++k)
-                if (table[k].Name < table[j].Name) std::swap(table[j], table[k]);
+namespace {
+
+// Counts of marked positions below a position (a Fenwick tree).
+class PositionCounts {
+public:
+    explicit PositionCounts(size_t n) : tree_(n + 1, 0) {}
+    void Mark(size_t position) {
+        for (size_t i = position + 1; i < tree_.size(); i += i & (~i + 1)) ++tree_[i];
     }
-    symbols_ = std::move(table);
+    // The number of marked positions below position.
+    size_t Below(size_t position) const {
+        size_t n = 0;
+        for (size_t i = position; i > 0; i -= i & (~i + 1)) n += tree_[i];
+        return n;
+    }
+
+private:
+    std::vector<size_t> tree_;
+};
+
+}  // namespace
+
+void SourceAssembler::SortSymbols() {
+    // The listing's order is that of an exchange sort over the table (newest
+    // first): for each position j, every later entry k that is smaller than
+    // the one at j is swapped with it. Names end up sorted; only the order of
+    // the definitions of a repeated name depends on the exchange sort, and it
+    // is worked out here without running it (the exchange sort is quadratic).
+    //
+    // For a name X the swaps among the entries not greater than X follow a
+    // simple rule: while a smaller entry is left, the first of them leaves
+    // the sequence; if the sequence begins with an X, that X takes the place
+    // of the first smaller entry. So the X entries form a block that turns by
+    // one for every smaller entry behind it: going through the table, turn
+    // the block left by the number of smaller entries since the last X, then
+    // add the next X; at the end turn it by the smaller entries after the
+    // last X.
+    std::vector<Symbol> table(symbols_.rbegin(), symbols_.rend());
+    std::vector<size_t> order(table.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return table[a].Name < table[b].Name; });
+    if (firstEntry_.size() != table.size()) {
+        PositionCounts smaller(table.size());
+        size_t marked = 0;
+        std::vector<size_t> block;
+        for (size_t i = 0; i < order.size();) {
+            size_t end = i + 1;
+            while (end < order.size() && table[order[end]].Name == table[order[i]].Name) ++end;
+            if (end - i > 1) {
+                block.clear();
+                size_t before = 0;
+                auto turn = [&](size_t steps) {
+                    if (block.empty()) return;
+                    std::rotate(block.begin(), block.begin() + static_cast<long>(steps % block.size()), block.end());
+                };
+                for (size_t k = i; k < end; ++k) {
+                    const size_t count = smaller.Below(order[k]);
+                    turn(count - before);
+                    before = count;
+                    block.push_back(order[k]);
+                }
+                turn(marked - before);
+                std::copy(block.begin(), block.end(), order.begin() + static_cast<long>(i));
+            }
+            for (size_t k = i; k < end; ++k) smaller.Mark(order[k]);
+            marked += end - i;
+            i = end;
+        }
+    }
+    symbols_.clear();
+    for (size_t i : order) symbols_.push_back(table[i]);
     newestFirst_ = false;
     firstEntry_.clear();
     for (size_t i = 0; i < symbols_.size(); ++i) firstEntry_.emplace(symbols_[i].Name, i);
@@ -108,22 +169,25 @@ void SourceAssembler::WriteSymbolList() {
 void SourceAssembler::RunPass2() {
     Pass = 2;
     LocationCounter = 0;
-    NextToken("Reset");
+    NextToken(LexerMode::Reset);
     AssemblyFailed = false;
     LabelColumn = std::string(13, ' ');
     currentLabel_.clear();
+    nextLineEnd_ = 0;
     LetWindowsRepaint();
     for (;;) {
-        const std::string t = NextToken();
-        if (t == "_EOF") break;
-        if (t == "_EOL") {
+        const Token token = NextToken();
+        if (token.kind == Token::Kind::End) break;
+        if (token.kind == Token::Kind::LineEnd) {
             ListingFile += "\r\n";
+            FollowPass1AtLineEnd();
             continue;
         }
-        if (t == ";") {
-            ListingFile += NextToken("RawLine") + "\r\n";
+        if (token.kind == Token::Kind::Comment) {
+            ListingFile += NextToken(LexerMode::RawLine) + "\r\n";
             continue;
         }
+        const std::string& t = token.text;
         std::string k = Upper(t);
         if (k.back() != ':') k += ':';
         // A mnemonic is always a statement, even where a label of the same
@@ -132,15 +196,34 @@ void SourceAssembler::RunPass2() {
             LabelColumn = k.size() <= 12 ? k : k.substr(0, 11) + ":";
             LabelColumn.resize(13, ' ');
             currentLabel_ = k;
-            std::string next;
-            do next = NextToken();
-            while (next == "_EOL");
-            NextToken("Push");
+            while (NextToken().kind == Token::Kind::LineEnd) FollowPass1AtLineEnd();
+            NextToken(LexerMode::Push);
             continue;
         }
         AssembleInstruction(t);
         if (LabelColumn.find_first_not_of(' ') == std::string::npos) currentLabel_.clear();
     }
+}
+
+void SourceAssembler::FollowPass1AtLineEnd() {
+    while (nextLineEnd_ < lineEnds_.size() && lineEnds_[nextLineEnd_].first < lexer_.Position) ++nextLineEnd_;
+    if (nextLineEnd_ == lineEnds_.size() || lineEnds_[nextLineEnd_].first != lexer_.Position) return;
+    const int32_t pass1 = lineEnds_[nextLineEnd_].second;
+    // The line's statement carries a letter already; never leave code that
+    // the labels do not match under the success banner.
+    if (pass1 != LocationCounter) AssemblyFailed = true;
+    LocationCounter = pass1;
+}
+
+int32_t SourceAssembler::StepOfPass1(int32_t step) {
+    if (Pass == 1) {
+        pass1Steps_[lexer_.Position] = step;
+        return step;
+    }
+    const auto it = pass1Steps_.find(lexer_.Position);
+    if (it == pass1Steps_.end() || it->second == step) return step;
+    if (LineStatus == ' ') LineStatus = 'U';
+    return it->second;
 }
 
 }  // namespace tessera

@@ -1,11 +1,31 @@
-// The encoder of RL, RLC, RR and RRC. Not built yet: every statement of the group is
-// listed as not accepted ("O"), with no bytes.
+// The encoder of the rotates and shifts of the CB group: RLC, RRC, RL, RR,
+// SLA, SRA, SLIA and SRL, on a register, on (HL), on an indexed operand, and
+// the indexed forms that also copy the result into a register (RLC B,(IX+d)).
 #include "assembler/encoders.h"
+#include "assembler/upper_case.h"
+#include "frame/z80_names.h"
 
 namespace tessera {
 
 int EncodeRotate(SourceAssembler& as, const std::string& word) {
-    as.ReportBadOperands(word);
+    const std::string w = Upper(word);
+    const int base = 8 * CodeOfName(kRotateNames, w);
+    const Operand first = as.ReadOperand();
+    const Operand second = as.ReadOperand();
+    const RegisterField field = RegisterFieldOf(first);
+    const std::string mnemonic = SourceAssembler::MnemonicField(w);
+    // A register, (HL) or an indexed operand; a second operand after an
+    // indexed operand is read and not used.
+    if (field.indexed || (field.Valid() && field.prefix == 0 && second.Missing)) {
+        as.ListingText = mnemonic + as.ListOperand(first);
+        return EmitCbOnField(as, field, first, base + field.code);
+    }
+    if (const RegisterField index = RegisterFieldOf(second); field.Plain() && index.indexed) {
+        as.ListingText = mnemonic + first.Class + "," + as.ListOperand(second);
+        return EmitCbOnField(as, index, second, base + field.code);
+    }
+    // Also (HL) followed by a second operand, which has no meaning.
+    as.ReportBadOperands(w, {&first, &second});
     return 0;
 }
 

@@ -8,18 +8,16 @@
 //     line end, comment or end of source back and hands out a Missing operand
 //     of the empty class (so a missing operand is rejected, never taken from
 //     the next line); a plain as.NextToken() must put back what it does not
-//     use with as.NextToken("Push");
-//   - sets as.ObjectCode (two upper-case hex digits a byte, one blank between
-//     bytes, 16-bit values low byte first; as.ByteHex, as.LowHigh) and
+//     use with as.NextToken(LexerMode::Push);
+//   - sets as.ObjectCode (the bytes, 16-bit values low byte first; Emit) and
 //     as.ListingText (as.MnemonicField(word) then the operands separated by
 //     "," as as.ListOperand shows them);
 //   - returns the size, which equals the number of bytes in ObjectCode;
 //   - on operands it does not accept calls as.ReportBadOperands(word, {&op1,
 //     &op2, ...}) with every operand it has read, and returns 0.
-// Values come from the operand services (as.Hex8, as.Hex16, as.LookupSymbol8,
-// as.LookupSymbol16, as.IndirectHex16, as.LookupIndirectSymbol16,
-// as.IndexDisplacement, as.CharacterConstant, as.value ...), which set the
-// status letters "U" and "N" themselves.
+// Values come from the operand values below (Immediate8, Immediate16,
+// Address16, Displacement) and the operand services (as.CharacterConstant,
+// as.value ...), which set the status letters "U", "N" and "O" themselves.
 //
 // The same encoder sizes the statement in pass 1 (as.Pass == 1): it must
 // read the same tokens and return the same size whatever the labels' values
@@ -30,24 +28,100 @@
 // The caller lists the line when ListingText is not empty, stores the bytes
 // into RAM, marks the assembly failed on a status letter and advances the
 // location counter by the size.
+#include <cstdint>
 #include <string>
 
 #include "assembler/assembler.h"
 
 namespace tessera {
 
+// ---- Fields of an opcode (encoder_fields.cpp) ------------------------------
+//
+// The Z80 names its operands by bit fields of the opcode: the 8-bit register
+// field (bits 5-3 or 2-0: B C D E H L (HL) A) and the pair field (bits 5-4:
+// BC DE HL SP). A DD or FD prefix puts IX or IY in HL's place: IX/IY in the
+// pair field, IXU/IYU and IXL/IYL in H's and L's places, and (IX+d)/(IY+d),
+// with a displacement byte after the opcode, in (HL)'s place.
+
+// An operand that fills the register field, or none (code -1).
+struct RegisterField {
+    int code = -1;
+    int prefix = 0;        // 0, DDH or FDH
+    bool memory = false;   // (HL), (IX+d) or (IY+d)
+    bool indexed = false;  // (IX+d) or (IY+d): a displacement byte follows
+    bool Valid() const { return code >= 0; }
+    // A plain register A to L: no memory and no prefix.
+    bool Plain() const { return Valid() && !memory && prefix == 0; }
+    // IXU, IXL, IYU or IYL.
+    bool Half() const { return prefix != 0 && !indexed; }
+};
+RegisterField RegisterFieldOf(const Operand& op);
+
+// Whether two register fields can stand in one opcode (LD r,r'): not both
+// memory; a half only beside a plain register other than H and L or a half
+// of the same index register; an indexed operand only beside a plain register.
+bool FieldsCombine(const RegisterField& a, const RegisterField& b);
+
+// An operand that fills the pair field (BC DE HL SP, IX and IY behind their
+// prefix), or none (code -1).
+struct PairField {
+    int code = -1;
+    int prefix = 0;
+    bool Valid() const { return code >= 0; }
+};
+PairField PairFieldOf(const Operand& op);
+
+// ---- Object code (encoder_fields.cpp) ----------------------------------------
+
+// Sets as.ObjectCode to the bytes and returns their number.
+int Emit(SourceAssembler& as, const Code& code);
+// Emits an opcode on one register field: its prefix, the opcode and, for an
+// indexed operand, its displacement.
+int EmitOnField(SourceAssembler& as, const RegisterField& field, const Operand& op, int opcode);
+// Emits an operation of the CB group on a register field: CB and the
+// operation, or for an indexed operand DD/FD CB, the displacement and the
+// operation.
+int EmitCbOnField(SourceAssembler& as, const RegisterField& field, const Operand& op, int operation);
+
+// ---- Operand values (encoder_fields.cpp); they set "U" and "N" ---------------
+
+// An 8-bit immediate of class "n" or "label"; with characters, a quoted
+// operand is a character constant.
+int Immediate8(SourceAssembler& as, const Operand& op, bool characters);
+// A 16-bit immediate of class "n" or "label".
+int Immediate16(SourceAssembler& as, const Operand& op);
+// The address inside "(n)" or "(label)".
+int Address16(SourceAssembler& as, const Operand& op);
+// The displacement byte of an index operand (0 for (IX) and (IY)).
+int Displacement(SourceAssembler& as, const Operand& op);
+// The port inside "(n)" or "(label)".
+int Port(SourceAssembler& as, const Operand& op);
+
+// ---- Encoders ----------------------------------------------------------------
+
+// INC, DEC; JP, CALL, RET, JR, DJNZ, RST; PUSH, POP, EX, IM; IN, OUT
+// (encode_groups.cpp).
+int EncodeIncDec(SourceAssembler& as, const std::string& word);
+int EncodeJump(SourceAssembler& as, const std::string& word);
+int EncodeCall(SourceAssembler& as, const std::string& word);
+int EncodeReturn(SourceAssembler& as, const std::string& word);
+int EncodeRelative(SourceAssembler& as, const std::string& word);
+int EncodeRestart(SourceAssembler& as, const std::string& word);
+int EncodeStack(SourceAssembler& as, const std::string& word);
+int EncodeExchange(SourceAssembler& as, const std::string& word);
+int EncodeInterruptMode(SourceAssembler& as, const std::string& word);
+int EncodeIn(SourceAssembler& as, const std::string& word);
+int EncodeOut(SourceAssembler& as, const std::string& word);
 // LD (encode_load.cpp).
 int EncodeLoad(SourceAssembler& as, const std::string& word);
-// ADD, ADC, SUB, SBC (encode_arithmetic.cpp).
+// ADD, ADC, SUB, SBC, AND, XOR, OR, CP (encode_arithmetic.cpp).
 int EncodeArithmetic(SourceAssembler& as, const std::string& word);
 // The 34 instructions without operands: only ObjectCode; the caller sets the
 // listing text to the word (encode_implied.cpp).
 int EncodeImplied(SourceAssembler& as, const std::string& word);
-// SLIA (encode_implied.cpp).
-int EncodeSLIA(SourceAssembler& as, const std::string& word);
 // BIT, SET, RES (encode_bit.cpp).
 int EncodeBitOperation(SourceAssembler& as, const std::string& word);
-// RL, RLC, RR, RRC (encode_rotate.cpp).
+// RLC, RRC, RL, RR, SLA, SRA, SLIA, SRL (encode_rotate.cpp).
 int EncodeRotate(SourceAssembler& as, const std::string& word);
 
 }  // namespace tessera

@@ -1,33 +1,14 @@
-// Pass-2 assembly of one statement: dispatch to the encoders, the groups
-// encoded here (logical, increment, jumps and calls, stack and exchange,
-// interrupt mode, input and output, shifts), the listing line and the store.
-#include <cctype>
-
+// Pass-2 assembly of one statement: dispatch to the encoders, the listing
+// line and the store.
 #include "assembler/assembler.h"
 #include "assembler/upper_case.h"
 #include "assembler/encoders.h"
 #include "frame/hex.h"
-#include "frame/numeric.h"
 #include "frame/z80_names.h"
 
 namespace tessera {
 
 namespace {
-
-bool IsIn(std::string_view s, std::initializer_list<std::string_view> set) {
-    for (auto x : set)
-        if (s == x) return true;
-    return false;
-}
-
-// A register A, B, C, D, E, H or L; with (HL), any 8-bit operand of a register code.
-bool IsRegisterOrHL(std::string_view cls) { return CodeOfName(kRegisterNames, cls) >= 0; }
-bool IsRegister(std::string_view cls) { return IsRegisterOrHL(cls) && cls != "(HL)"; }
-bool IsValue(std::string_view cls) { return cls == "n" || cls == "label"; }
-bool IsPort(std::string_view cls) { return cls == "(n)" || cls == "(label)"; }
-bool IsHalf(std::string_view cls) { return IsIn(cls, {"IXU", "IXL", "IYU", "IYL"}); }
-
-bool IsCondition(std::string_view upper) { return CodeOfName(kConditionNames, upper) >= 0; }
 
 // Counts the characters of UTF-8 text.
 size_t Width(std::string_view s) {
@@ -43,45 +24,44 @@ std::string PadTo(std::string s, size_t width) {
     return s;
 }
 
-// Whether an expression names a label: then its value is an address, not a
-// displacement ("JR LOOP+2" jumps to LOOP+2).
-bool NamesALabel(std::string_view expression) {
-    bool start = true;
-    for (char c : expression) {
-        if (start && (std::isalpha(static_cast<unsigned char>(c)) || c == '_')) return true;
-        start = c == '+' || c == '-' || c == '*' || c == '/' || c == '(' || c == ')';
-    }
-    return false;
-}
-
 }  // namespace
 
 // ---- Dispatch -----------------------------------------------------------------
 
+namespace {
+
+using Encoder = int (*)(SourceAssembler&, const std::string&);
+
+int Directive(SourceAssembler& as, const std::string& word) { return as.AssembleDirective(word); }
+
+// The encoder of each statement word; the eight operations on A and the
+// eight rotates and shifts are found by their shared names.
+struct Group {
+    std::string_view word;
+    Encoder encode;
+};
+constexpr Group kGroups[] = {
+    {"LD", EncodeLoad},           {"INC", EncodeIncDec},     {"DEC", EncodeIncDec},
+    {"JP", EncodeJump},           {"CALL", EncodeCall},      {"RET", EncodeReturn},
+    {"JR", EncodeRelative},       {"DJNZ", EncodeRelative},  {"RST", EncodeRestart},
+    {"PUSH", EncodeStack},        {"POP", EncodeStack},      {"EX", EncodeExchange},
+    {"IM", EncodeInterruptMode},  {"IN", EncodeIn},          {"OUT", EncodeOut},
+    {"BIT", EncodeBitOperation},  {"SET", EncodeBitOperation}, {"RES", EncodeBitOperation},
+    {"BRK", Directive},           {"EQU", Directive},        {"ORG", Directive},
+    {"DB", Directive},            {"DW", Directive},         {"DS", Directive},
+};
+
+}  // namespace
+
 int SourceAssembler::Dispatch(const std::string& word) {
     const std::string w = Upper(word);
-    if (IsIn(w, {"ADC", "ADD", "SBC", "SUB"})) return EncodeArithmetic(*this, word);
-    if (IsIn(w, {"AND", "CP", "OR", "XOR"})) return EncodeLogical(w);
-    if (IsIn(w, {"INC", "DEC"})) return EncodeIncDec(w);
-    if (w == "JP") return EncodeJump(w);
-    if (w == "CALL") return EncodeCall(w);
-    if (w == "RET") return EncodeReturn(w);
-    if (w == "JR" || w == "DJNZ") return EncodeRelative(w);
-    if (w == "RST") return EncodeRestart(w);
-    if (w == "PUSH" || w == "POP") return EncodeStack(w);
-    if (w == "EX") return EncodeExchange(w);
-    if (w == "IM") return EncodeInterruptMode(w);
-    if (w == "IN") return EncodeIn(w);
-    if (w == "OUT") return EncodeOut(w);
-    if (IsIn(w, {"SLA", "SRA", "SRL"})) return EncodeShift(w);
-    if (w == "LD") return EncodeLoad(*this, word);
-    if (IsIn(w, {"BIT", "SET", "RES"})) return EncodeBitOperation(*this, word);
-    if (IsIn(w, {"RL", "RLC", "RR", "RRC"})) return EncodeRotate(*this, word);
-    if (IsIn(w, {"BRK", "EQU", "ORG", "DB", "DW", "DS"})) return AssembleDirective(word);
-    if (w == "SLIA") return EncodeSLIA(*this, word);
+    if (CodeOfName(kAluNames, w) >= 0) return EncodeArithmetic(*this, w);
+    if (CodeOfName(kRotateNames, w) >= 0) return EncodeRotate(*this, w);
+    for (const Group& g : kGroups)
+        if (g.word == w) return g.encode(*this, w);
     if (IsMnemonic(w) && w != "END") {
         // The instructions without operands.
-        const int size = EncodeImplied(*this, word);
+        const int size = EncodeImplied(*this, w);
         if (ListingText.empty()) ListingText = w;
         return size;
     }
@@ -93,19 +73,19 @@ int SourceAssembler::Dispatch(const std::string& word) {
 int SourceAssembler::SizeInstruction(const std::string& word) {
     const int pass = Pass;
     Pass = 1;
-    ObjectCode.clear();
+    ObjectCode.Clear();
     ListingText.clear();
     LineStatus = ' ';
     const int size = Dispatch(word);
     Pass = pass;
-    ObjectCode.clear();
+    ObjectCode.Clear();
     ListingText.clear();
     LineStatus = ' ';
     return size;
 }
 
 void SourceAssembler::AssembleInstruction(const std::string& word) {
-    ObjectCode.clear();
+    ObjectCode.Clear();
     ListingText.clear();
     LineStatus = ' ';
     const int size = Dispatch(word);
@@ -121,7 +101,7 @@ void SourceAssembler::WriteListingLine(int size) {
     if (LineStatus != ' ') AssemblyFailed = true;
     std::string line = Hex4(LocationCounter & 0xFFFF);
     line += machine_.BreakPoints.CheckBreakPoint(LocationCounter & 0xFFFF, size) ? '*' : ' ';
-    line += PadTo(ObjectCode, 12);
+    line += PadTo(ObjectCode.Text(), 12);
     line += LineStatus;
     line += ' ';
     line += LabelColumn;
@@ -132,355 +112,16 @@ void SourceAssembler::WriteListingLine(int size) {
 }
 
 void SourceAssembler::StoreBytes() {
-    // Groups of three characters: two hex digits and a blank.
-    for (size_t k = 0; k + 1 < ObjectCode.size(); k += 3)
-        machine_.RAM.Store(AddWrapped(LocationCounter, static_cast<int32_t>(k / 3)), HexToLong(ObjectCode.substr(k, 2)));
+    for (int k = 0; k < ObjectCode.size; ++k) machine_.RAM.Store(AddWrapped(LocationCounter, k), ObjectCode.bytes[k]);
 }
 
 void SourceAssembler::WriteContinuationLine() {
-    ListingFile += Hex4(LocationCounter & 0xFFFF) + " " + PadTo(ObjectCode, 12) + LineStatus + " " + LabelColumn +
-                   ListingText + "\r\n";
+    ListingFile += Hex4(LocationCounter & 0xFFFF) + " " + PadTo(ObjectCode.Text(), 12) + LineStatus + " " +
+                   LabelColumn + ListingText + "\r\n";
     if (LineStatus != ' ') AssemblyFailed = true;
     LabelColumn = std::string(13, ' ');
     StoreBytes();
     LetWindowsRepaint();
-}
-
-// ---- AND, CP, OR, XOR ----------------------------------------------------------
-
-int SourceAssembler::EncodeLogical(const std::string& w) {
-    const int base = w == "AND" ? 0xA0 : w == "XOR" ? 0xA8 : w == "OR" ? 0xB0 : 0xB8;
-    Operand op = ReadOperand();
-    if (op.Class == "A") {
-        Operand second = ReadOperand();
-        if (!second.Missing) op = second;
-    }
-    std::string listed = ListOperand(op);
-    const std::string field = MnemonicField(w);
-    if (IsCharacterConstant(op)) {
-        ObjectCode = ByteHex(base + 0x46) + " " + ByteHex(CharacterConstant(op));
-        ListingText = field + op.Text;
-        return 2;
-    }
-    if (IsRegisterOrHL(op.Class)) {
-        ObjectCode = ByteHex(base + RegisterCode(op.Class));
-        ListingText = field + listed;
-        return 1;
-    }
-    if (op.Class == "n" || op.Class == "label") {
-        ObjectCode = ByteHex(base + 0x46) + " " + (op.Class == "n" ? Hex8(op.Text) : LookupSymbol8(op.Text));
-        ListingText = field + listed;
-        return 2;
-    }
-    if (IsIndexClass(op.Class)) {
-        ObjectCode = IndexPrefix(op) + " " + ByteHex(base + 6) + " " + IndexDisplacement(op);
-        ListingText = field + listed;
-        return 3;
-    }
-    if (IsHalf(op.Class)) {
-        const bool low = op.Class.back() == 'L';
-        ObjectCode = std::string(op.Class[1] == 'X' ? "DD" : "FD") + " " + ByteHex(base + (low ? 5 : 4));
-        ListingText = field + listed;
-        return 2;
-    }
-    ReportBadOperands(w, {&op});
-    return 0;
-}
-
-// ---- INC, DEC ------------------------------------------------------------------
-
-int SourceAssembler::EncodeIncDec(const std::string& w) {
-    const bool dec = w == "DEC";
-    const Operand op = ReadOperand();
-    const std::string field = MnemonicField(w);
-    ListingText = field + ListOperand(op);
-    if (IsRegisterOrHL(op.Class)) {
-        ObjectCode = ByteHex((dec ? 0x05 : 0x04) + 8 * RegisterCode(op.Class));
-        return 1;
-    }
-    if (CodeOfName(kPairNames, op.Class) >= 0) {
-        ObjectCode = ByteHex((dec ? 0x0B : 0x03) + 16 * RegisterPairCode(op.Class));
-        return 1;
-    }
-    if (op.Class == "IX" || op.Class == "IY") {
-        ObjectCode = std::string(op.Class == "IX" ? "DD" : "FD") + (dec ? " 2B" : " 23");
-        return 2;
-    }
-    if (IsIndexClass(op.Class)) {
-        ObjectCode = IndexPrefix(op) + (dec ? " 35 " : " 34 ") + IndexDisplacement(op);
-        return 3;
-    }
-    if (IsHalf(op.Class)) {
-        const bool low = op.Class.back() == 'L';
-        ObjectCode = std::string(op.Class[1] == 'X' ? "DD" : "FD") + " " +
-                     ByteHex((low ? 0x2C : 0x24) + (dec ? 1 : 0));
-        return 2;
-    }
-    ListingText.clear();
-    ReportBadOperands(w, {&op});
-    return 0;
-}
-
-// ---- JP, CALL, RET, JR, DJNZ, RST ----------------------------------------------
-
-int SourceAssembler::EncodeAbsoluteTarget(const std::string& w, const Operand& first, int conditionalBase,
-                                          const char* plainCode) {
-    const std::string cond = Upper(first.Text);
-    if (!first.Missing && IsCondition(cond)) {
-        const Operand target = ReadOperand();
-        if (!IsValue(target.Class)) {
-            ReportBadOperands(w, {&first, &target});
-            return 0;
-        }
-        const std::string nn = target.Class == "n" ? Hex16(target.Text) : LookupSymbol16(target.Text);
-        ObjectCode = ByteHex(conditionalBase + 8 * ConditionCode(cond)) + " " + LowHigh(nn);
-        ListingText = MnemonicField(w) + cond + "," + ListOperand(target);
-        return 3;
-    }
-    if (IsValue(first.Class)) {
-        const std::string nn = first.Class == "n" ? Hex16(first.Text) : LookupSymbol16(first.Text);
-        ObjectCode = std::string(plainCode) + " " + LowHigh(nn);
-        ListingText = MnemonicField(w) + ListOperand(first);
-        return 3;
-    }
-    return -1;
-}
-
-int SourceAssembler::EncodeJump(const std::string& w) {
-    const Operand first = ReadOperand();
-    if (const int size = EncodeAbsoluteTarget(w, first, 0xC2, "C3"); size >= 0) return size;
-    if (first.Class == "(HL)") {
-        ObjectCode = "E9";
-        ListingText = "JP   (HL)";
-        return 1;
-    }
-    if (first.Class == "(IX)" || first.Class == "(IY)") {
-        ObjectCode = std::string(first.Class == "(IX)" ? "DD" : "FD") + " E9";
-        ListingText = "JP   " + first.Class;
-        return 2;
-    }
-    ReportBadOperands(w, {&first});
-    return 0;
-}
-
-int SourceAssembler::EncodeCall(const std::string& w) {
-    const Operand first = ReadOperand();
-    if (const int size = EncodeAbsoluteTarget(w, first, 0xC4, "CD"); size >= 0) return size;
-    ReportBadOperands(w, {&first});
-    return 0;
-}
-
-int SourceAssembler::EncodeReturn(const std::string&) {
-    const std::string t = NextToken();
-    const std::string cond = Upper(t);
-    if (IsCondition(cond)) {
-        ObjectCode = ByteHex(0xC0 + 8 * ConditionCode(cond));
-        ListingText = "RET  " + cond;
-        return 1;
-    }
-    NextToken("Push");
-    ObjectCode = "C9";
-    ListingText = "RET";
-    return 1;
-}
-
-int SourceAssembler::EncodeRelative(const std::string& w) {
-    const bool jr = w == "JR";
-    Operand first = ReadOperand();
-    const std::string cond = Upper(first.Text);
-    int opcode = jr ? 0x18 : 0x10;
-    std::string prefix;
-    Operand target = first;
-    const int condition = CodeOfName(kConditionNames, cond);
-    const bool conditional = jr && condition >= 0 && condition < 4;  // JR has only NZ, Z, NC and C
-    if (conditional) {
-        target = ReadOperand();
-        opcode = 0x20 + 8 * condition;
-        prefix = cond + ",";
-    }
-    if (!IsValue(target.Class)) {
-        if (conditional) ReportBadOperands(w, {&first, &target});
-        else ReportBadOperands(w, {&first});
-        return 0;
-    }
-    // A number is the displacement itself; a label (or "$") is the target.
-    // One that cannot be reached keeps its two bytes (so the addresses of
-    // pass 1 hold) but marks the operand as not accepted.
-    int32_t e;
-    bool inRange;
-    if (target.Class == "n" && !(target.Expression && NamesALabel(target.ExpressionText))) {
-        e = value(target.Text);
-        inRange = e >= -128 && e <= 255;
-    } else {
-        const int32_t address = target.Class == "n" ? value(target.Text) & 0xFFFF : HexToLong(LookupSymbol16(target.Text));
-        e = address - (AddWrapped(LocationCounter, 2) & 0xFFFF);
-        if (e > 32767) e -= 65536;  // the shorter way round the 64 KB address space
-        if (e < -32768) e += 65536;
-        inRange = e >= -128 && e <= 127;
-    }
-    ObjectCode = ByteHex(opcode) + " " + ByteHex(e);
-    ListingText = MnemonicField(w) + prefix + ListOperand(target);
-    if (!inRange && LineStatus == ' ') LineStatus = 'O';
-    return 2;
-}
-
-int SourceAssembler::EncodeRestart(const std::string& w) {
-    const Operand op = ReadOperand();
-    const int32_t p = op.Missing ? -1 : value(op.Text);
-    if (p < 0 || p > 56 || p % 8 != 0) {
-        ReportBadOperands(w, {&op});
-        return 0;
-    }
-    ObjectCode = ByteHex(0xC7 + p);
-    ListingText = "RST  " + ByteHex(p);
-    return 1;
-}
-
-// ---- PUSH, POP, EX, IM ---------------------------------------------------------
-
-int SourceAssembler::EncodeStack(const std::string& w) {
-    const bool push = w == "PUSH";
-    const Operand op = ReadOperand();
-    ListingText = MnemonicField(w) + op.Class;
-    if (CodeOfName(kStackPairNames, op.Class) >= 0) {
-        ObjectCode = ByteHex((push ? 0xC5 : 0xC1) + 16 * RegisterPairCode(op.Class));
-        return 1;
-    }
-    if (op.Class == "IX" || op.Class == "IY") {
-        ObjectCode = std::string(op.Class == "IX" ? "DD" : "FD") + (push ? " E5" : " E1");
-        return 2;
-    }
-    ListingText.clear();
-    ReportBadOperands(w, {&op});
-    return 0;
-}
-
-int SourceAssembler::EncodeExchange(const std::string& w) {
-    const Operand first = ReadOperand();
-    if (!IsIn(first.Class, {"AF", "DE", "(SP)"})) {
-        ReportBadOperands(w, {&first});
-        return 0;
-    }
-    const Operand second = ReadOperand();
-    if (first.Class == "AF" && second.Class == "AF'") {
-        ObjectCode = "08";
-    } else if (first.Class == "DE" && second.Class == "HL") {
-        ObjectCode = "EB";
-    } else if (first.Class == "(SP)" && second.Class == "HL") {
-        ObjectCode = "E3";
-    } else if (first.Class == "(SP)" && (second.Class == "IX" || second.Class == "IY")) {
-        ObjectCode = std::string(second.Class == "IX" ? "DD" : "FD") + " E3";
-    } else {
-        ReportBadOperands(w, {&first, &second});
-        return 0;
-    }
-    ListingText = "EX   " + first.Class + "," + second.Class;
-    return ObjectCode.size() > 2 ? 2 : 1;
-}
-
-int SourceAssembler::EncodeInterruptMode(const std::string& w) {
-    // The mode is a number in any radix that value reads; anything else,
-    // or a mode other than 0, 1 and 2, is not accepted.
-    const Operand op = ReadOperand();
-    const char status = LineStatus;
-    const int32_t mode = op.Class == "n" ? value(op.Text) : -1;
-    if (LineStatus != status || mode < 0 || mode > 2) {
-        ReportBadOperands(w, {&op});
-        return 0;
-    }
-    static const char* codes[] = {"ED 46", "ED 56", "ED 5E"};
-    ObjectCode = codes[mode];
-    ListingText = "IM   " + std::to_string(mode);
-    return 2;
-}
-
-// ---- IN, OUT -------------------------------------------------------------------
-
-int SourceAssembler::EncodeIn(const std::string& w) {
-    const Operand first = ReadOperand();
-    if (!IsRegister(first.Class) && first.Class != "F") {
-        ReportBadOperands(w, {&first});
-        return 0;
-    }
-    const Operand second = ReadOperand();
-    if (first.Class == "A" && IsPort(second.Class)) {
-        ObjectCode = "DB " + (second.Class == "(n)" ? IndirectHex8(second.Text) : LookupIndirectSymbol8(second.Text));
-        ListingText = "IN   A,(" + StripParentheses(second.Text) + ")";
-        return 2;
-    }
-    if (second.Class == "(C)") {
-        ObjectCode = "ED " + ByteHex(first.Class == "F" ? 0x70 : 0x40 + 8 * RegisterCode(first.Class));
-        ListingText = "IN   " + first.Class + ",(C)";
-        return 2;
-    }
-    ReportBadOperands(w, {&first, &second});
-    return 0;
-}
-
-int SourceAssembler::EncodeOut(const std::string& w) {
-    const Operand first = ReadOperand();
-    if (!IsPort(first.Class) && first.Class != "(C)") {
-        ReportBadOperands(w, {&first});
-        return 0;
-    }
-    const Operand second = ReadOperand();
-    if (IsPort(first.Class) && second.Class == "A") {
-        ObjectCode = "D3 " + (first.Class == "(n)" ? IndirectHex8(first.Text) : LookupIndirectSymbol8(first.Text));
-        ListingText = "OUT  (" + StripParentheses(first.Text) + "),A";
-        return 2;
-    }
-    if (first.Class == "(C)" && IsRegister(second.Class)) {
-        ObjectCode = "ED " + ByteHex(0x41 + 8 * RegisterCode(second.Class));
-        ListingText = "OUT  (C)," + second.Class;
-        return 2;
-    }
-    if (first.Class == "(C)" && second.Class == "n") {
-        // Only the constant 0 exists (ED 71); any other value is refused.
-        char status = ' ';
-        if (tessera::value(second.Text, &status) == 0 && status == ' ') {
-            ObjectCode = "ED 71";
-            ListingText = "OUT  (C),0";
-            return 2;
-        }
-    }
-    ReportBadOperands(w, {&first, &second});
-    return 0;
-}
-
-// ---- SLA, SRA, SRL -------------------------------------------------------------
-
-int SourceAssembler::EncodeShift(const std::string& w) {
-    const int b = w == "SLA" ? 0x20 : w == "SRA" ? 0x28 : 0x38;
-    const Operand first = ReadOperand();
-    const Operand second = ReadOperand();
-    const std::string field = MnemonicField(w);
-    if (first.Class == "(HL)" && second.Missing) {
-        ObjectCode = "CB " + ByteHex(b + 6);
-        ListingText = field + "(HL)";
-        return 2;
-    }
-    if (IsIndexClass(first.Class)) {
-        // A second operand after an index operand is read and not used.
-        ObjectCode = IndexPrefix(first) + " CB " + IndexDisplacement(first) + " " + ByteHex(b + 6);
-        ListingText = field + ListOperand(first);
-        return 4;
-    }
-    if (IsRegister(first.Class)) {
-        const int r = RegisterCode(first.Class);
-        if (second.Missing) {
-            ObjectCode = "CB " + ByteHex(b + r);
-            ListingText = field + first.Class;
-            return 2;
-        }
-        if (IsIndexClass(second.Class)) {
-            ObjectCode = IndexPrefix(second) + " CB " + IndexDisplacement(second) + " " + ByteHex(b + r);
-            ListingText = field + first.Class + "," + ListOperand(second);
-            return 4;
-        }
-    }
-    // Also (HL) followed by a second operand, which has no meaning.
-    ReportBadOperands(w, {&first, &second});
-    return 0;
 }
 
 }  // namespace tessera

@@ -35,6 +35,43 @@ constexpr std::array<uint16_t, 128> CodePage1250 = {
     0x10d,  0xe9,   0x119,  0xeb,   0x11b,  0xed,   0xee,   0x10f,  0x111,  0x144,  0x148,  0xf3,   0xf4,
     0x151,  0xf6,   0xf7,   0x159,  0x16f,  0xfa,   0x171,  0xfc,   0xfd,   0x163,  0x2d9};
 
+// Whether text is valid UTF-8 (checked loosely: lead and continuation bytes).
+bool IsUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || (extra == 1 && c < 0xC2) || i + static_cast<size_t>(extra) >= text.size()) return false;
+        for (int k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xC0) != 0x80) return false;
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+// Source text as UTF-8: valid UTF-8 stays as it is; anything else is text in
+// the program's 8-bit code page (files written by the original system), and
+// a code that the code page leaves unused becomes U+FFFD.
+std::string SourceText(std::string_view raw) {
+    if (IsUtf8(raw)) return std::string(raw);
+    std::string out;
+    out.reserve(raw.size() + raw.size() / 8);
+    for (char ch : raw) {
+        const auto c = static_cast<unsigned char>(ch);
+        const uint32_t cp = c < 0x80 ? c : CodePage1250[c - 0x80] != 0 ? CodePage1250[c - 0x80] : 0xFFFD;
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
 // CR LF, a lone LF and a lone CR all become CR LF.
 std::string NormaliseLineEnds(std::string_view text) {
     std::string out;
@@ -78,12 +115,12 @@ int CodePageByte(std::string_view text, size_t& pos) {
     }
     if (extra <= 0) {
         ++pos;
-        return '?';
+        return -1;
     }
     pos = i;
     for (size_t k = 0; k < CodePage1250.size(); ++k)
         if (CodePage1250[k] == cp) return static_cast<int>(0x80 + k);
-    return '?';
+    return -1;
 }
 
 // ---- Include preprocessing ---------------------------------------------------
@@ -105,7 +142,7 @@ bool SourceAssembler::PreprocessIncludes(const std::string& text) {
     std::string folder;
     if (const auto slash = SourcePath.find_last_of('/'); slash != std::string::npos) folder = SourcePath.substr(0, slash);
     std::vector<Frame> stack;
-    stack.push_back(Frame{NormaliseLineEnds(text) + "\r\n", 0, folder, SourcePath});
+    stack.push_back(Frame{NormaliseLineEnds(SourceText(text)) + "\r\n", 0, folder, SourcePath});
     std::string out;
     size_t expanded = stack.back().Text.size();
 
@@ -154,7 +191,7 @@ bool SourceAssembler::PreprocessIncludes(const std::string& text) {
         if (expanded > MaxExpandedSize) return fail(Message("", ExpandedTooLargeText, Upper(path)));
 
         f.Pos = after;
-        std::string body = NormaliseLineEnds(file->Text);
+        std::string body = NormaliseLineEnds(SourceText(file->Text));
         // An included file always ends its last line, so that it does not run
         // into the line after the include line.
         if (!body.empty() && body.back() != '\n') body += "\r\n";
@@ -178,22 +215,22 @@ void SourceAssembler::UpdateProgress() {
     SetProgress(percent > 100 ? 100 : percent);
 }
 
-std::string SourceAssembler::NextToken(std::string_view mode) {
-    if (mode == "Reset") {
+std::string SourceAssembler::NextToken(LexerMode mode) {
+    if (mode == LexerMode::Reset) {
         lexer_.Source = PreprocessedSource;
         lexer_.Length = lexer_.Source.empty() ? 1 : lexer_.Source.size();
         lexer_.Position = 0;
-        lexer_.Token.clear();
-        lexer_.Pushed.clear();
+        lexer_.Current = Token{};
+        lexer_.Pushed.reset();
         SetProgress(0);
         return "";
     }
-    if (mode == "Push") {
-        lexer_.Pushed = lexer_.Token;
+    if (mode == LexerMode::Push) {
+        lexer_.Pushed = lexer_.Current;
         UpdateProgress();
-        return lexer_.Token;
+        return "";
     }
-    if (mode == "RawLine") {
+    if (mode == LexerMode::RawLine) {
         const std::string& s = lexer_.Source;
         size_t end = s.find('\r', lexer_.Position);
         if (end == std::string::npos) end = s.size();
@@ -203,43 +240,43 @@ std::string SourceAssembler::NextToken(std::string_view mode) {
         UpdateProgress();
         return line;
     }
-    return NextToken();
+    return "";
 }
 
-std::string SourceAssembler::NextToken() {
+Token SourceAssembler::NextToken() {
+    using Kind = Token::Kind;
     ExpressionSeen = false;
     LexerState& lx = lexer_;
-    if (!lx.Pushed.empty()) {
-        lx.Token = std::move(lx.Pushed);
-        lx.Pushed.clear();
+    if (lx.Pushed) {
+        lx.Current = std::move(*lx.Pushed);
+        lx.Pushed.reset();
         UpdateProgress();
-        return lx.Token;
+        return lx.Current;
     }
     const std::string& s = lx.Source;
     size_t& pos = lx.Position;
     if (pos < s.size() && s[pos] == '\r') {
-        lx.Token = "_EOL";
+        lx.Current = Token{Kind::LineEnd, ""};
         pos = std::min(pos + 2, s.size());
     } else if (pos >= s.size()) {
-        lx.Token = "_EOF";
+        lx.Current = Token{Kind::End, ""};
     } else {
         while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t' || s[pos] == ',')) ++pos;
-        if (pos >= s.size()) return lx.Token = "_EOF";
+        if (pos >= s.size()) return lx.Current = Token{Kind::End, ""};
         if (s[pos] == '\r') {
             pos = std::min(pos + 2, s.size());
-            return lx.Token = "_EOL";
+            return lx.Current = Token{Kind::LineEnd, ""};
         }
-        if (s[pos] == ';') {
-            lx.Token.assign(1, ';');
-            return lx.Token;
-        }
+        if (s[pos] == ';') return lx.Current = Token{Kind::Comment, ";"};
         // A word or a string. A "#" that begins a token is read as a word of
         // its own, so that the passes consume and report it like any other.
         size_t end = pos + 1;
         const bool quoted = s[pos] == '"';
         if (quoted) {
+            // A string may run across lines, but must close before the end.
             while (end < s.size() && s[end] != '"') ++end;
             if (end < s.size()) ++end;
+            else if (LineStatus == ' ') LineStatus = 'O';
         } else {
             while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != '\r' && s[end] != ',' &&
                    s[end] != ';')
@@ -248,7 +285,7 @@ std::string SourceAssembler::NextToken() {
         std::string word = s.substr(pos, end - pos);
         const std::string upper = Upper(word);
         if (upper == "END") {
-            lx.Token = "_EOF";  // not consumed: every later read ends here too
+            lx.Current = Token{Kind::End, ""};  // not consumed: every later read ends here too
         } else {
             if (!quoted) {
                 const auto hasOperator = [&](size_t from) {
@@ -267,12 +304,12 @@ std::string SourceAssembler::NextToken() {
                     word = EvaluateExpression(word);
                 }
             }
-            lx.Token = std::move(word);
+            lx.Current = Token{Kind::Word, std::move(word)};
             pos = end;
         }
     }
     UpdateProgress();
-    return lx.Token;
+    return lx.Current;
 }
 
 }  // namespace tessera

@@ -1,4 +1,4 @@
-// Numbers, hex helpers, the symbol table, expressions, operand classes and
+// Numbers, operand values, the symbol table, expressions, operand classes and
 // the report of operands that an encoder does not accept.
 #include <algorithm>
 #include <cctype>
@@ -43,15 +43,14 @@ size_t ClosingParenthesis(std::string_view text, size_t open) {
 
 std::string SourceAssembler::ByteHex(int byte) { return Hex2(static_cast<uint32_t>(byte)); }
 
-std::string SourceAssembler::LowHigh(std::string_view hex4) {
-    return std::string(hex4.substr(2, 2)) + " " + std::string(hex4.substr(0, 2));
+int32_t SourceAssembler::Hex16(std::string_view text) { return value(text) & 0xFFFF; }
+
+int32_t SourceAssembler::InRange(int32_t v, int32_t low, int32_t high) {
+    if ((v < low || v > high) && LineStatus == ' ') LineStatus = 'O';
+    return v;
 }
 
-std::string SourceAssembler::Hex16(std::string_view text) {
-    return Hex4(static_cast<uint32_t>(value(text)));
-}
-
-std::string SourceAssembler::Hex8(std::string_view text) { return ByteHex(value(text)); }
+int32_t SourceAssembler::Hex8(std::string_view text) { return InRange(value(text), -128, 255) & 0xFF; }
 
 std::string SourceAssembler::StripParentheses(std::string_view text) {
     if (text.size() < 2) return "";
@@ -63,9 +62,11 @@ std::string SourceAssembler::StripIndexPrefix(std::string_view text) {
     return Upper(text.substr(3, text.size() - 4));
 }
 
-std::string SourceAssembler::IndirectHex16(std::string_view text) { return Hex16(StripParentheses(text)); }
-std::string SourceAssembler::IndirectHex8(std::string_view text) { return Hex8(StripParentheses(text)); }
-std::string SourceAssembler::DisplacementHex8(std::string_view text) { return Hex8(StripIndexPrefix(text)); }
+int32_t SourceAssembler::IndirectHex16(std::string_view text) { return Hex16(StripParentheses(text)); }
+int32_t SourceAssembler::IndirectHex8(std::string_view text) { return Hex8(StripParentheses(text)); }
+int32_t SourceAssembler::DisplacementHex8(std::string_view text) {
+    return InRange(value(StripIndexPrefix(text)), -128, 127) & 0xFF;
+}
 
 // ---- Symbols ---------------------------------------------------------------
 
@@ -100,51 +101,43 @@ std::string SourceAssembler::SymbolTable() const {
     return t;
 }
 
-std::string SourceAssembler::LookupValue(std::string_view name, bool* found) {
+int32_t SourceAssembler::LookupSymbol16(std::string_view name) {
     std::string key = Upper(name);
-    if (key == "$") {
-        *found = true;
-        return Hex4(static_cast<uint32_t>(LocationCounter));
-    }
+    if (key == "$") return LocationCounter & 0xFFFF;
     if (key.empty() || key.back() != ':') key += ':';
     const auto it = firstEntry_.find(key);
-    *found = it != firstEntry_.end();
-    if (!*found) {
+    if (it == firstEntry_.end()) {
         LineStatus = 'U';
-        return "0000";
+        return 0;
     }
-    return Hex4(static_cast<uint32_t>(symbols_[it->second].Value));
+    return symbols_[it->second].Value;
 }
 
-std::string SourceAssembler::LookupSymbol16(std::string_view name) {
-    bool found;
-    return LookupValue(name, &found);
+bool SourceAssembler::DefinedOnce(const std::string& name) const {
+    // Pass 2: the table is sorted, so the definitions of a name stand together.
+    const auto it = firstEntry_.find(name);
+    if (it == firstEntry_.end()) return false;
+    const size_t i = it->second;
+    auto same = [&](size_t k) { return k < symbols_.size() && symbols_[k].Name == name; };
+    return !same(i + 1) && (i == 0 || !same(i - 1));
 }
 
-std::string SourceAssembler::LookupSymbol8(std::string_view name) { return LookupSymbol16(name).substr(2); }
+int32_t SourceAssembler::LookupSymbol8(std::string_view name) { return InRange(LookupSymbol16(name), 0, 255) & 0xFF; }
 
-std::string SourceAssembler::LookupIndirectSymbol16(std::string_view text) {
+int32_t SourceAssembler::LookupIndirectSymbol16(std::string_view text) {
     return LookupSymbol16(StripParentheses(text));
 }
 
-std::string SourceAssembler::LookupIndirectSymbol8(std::string_view text) {
-    return LookupSymbol8(StripParentheses(text));
-}
+int32_t SourceAssembler::LookupIndirectSymbol8(std::string_view text) { return LookupSymbol8(StripParentheses(text)); }
 
-std::string SourceAssembler::LookupIndexSymbol(std::string_view text) {
+int32_t SourceAssembler::LookupIndexSymbol(std::string_view text) {
     const std::string d = StripIndexPrefix(text);
-    if (d.empty()) {
+    if (d.empty() || d.substr(1) == "$") {  // "$" is no name here
         LineStatus = 'U';
-        return "00";
+        return 0;
     }
-    std::string name = d.substr(1);
-    if (name == "$") {  // not a name here
-        LineStatus = 'U';
-        return "00";
-    }
-    bool found;
-    const int32_t v = HexToLong(LookupValue(name, &found));
-    return ByteHex(d[0] == '-' ? -v : v);
+    const int32_t v = LookupSymbol16(d.substr(1));
+    return InRange(d[0] == '-' ? -v : v, -128, 127) & 0xFF;
 }
 
 // ---- Expressions -------------------------------------------------------------
@@ -180,18 +173,38 @@ std::string SourceAssembler::EvaluateExpression(std::string_view input) {
         text = text.substr(0, open) + inner + text.substr(close + 1);
     }
     // Applies the leftmost operator of a level while one stands after the
-    // first character (a leading sign is no operator; each step removes one
-    // operator, so this ends on any text).
+    // first character (a leading sign is no operator). A well-formed text
+    // has fewer operators than characters, and each step removes one; a
+    // text that still has operators after that many steps is malformed (an
+    // operator without a left operand, "*-4", gives back the same text).
     auto next = [&](char a, char b) {
         for (size_t i = 1; i < text.size(); ++i)
             if (text[i] == a || text[i] == b) return text[i];
         return '\0';
     };
-    for (char op; (op = next('*', '/')) != '\0';) text = ApplyOperator(text, op);
-    for (char op; (op = next('+', '-')) != '\0';) text = ApplyOperator(text, op);
-    if (outer) return "(" + text + ")";
-    if (!text.empty() && text[0] == '-') return ApplyOperator("0" + text, '-');
-    return text;
+    size_t steps = text.size();
+    for (char a : {'*', '+'}) {
+        const char b = a == '*' ? '/' : '-';
+        for (char op; (op = next(a, b)) != '\0';) {
+            if (steps-- == 0) {
+                LineStatus = 'N';
+                return outer ? "(0)" : "0";
+            }
+            text = ApplyOperator(text, op);
+        }
+    }
+    // A signed label ("-LBL", "+LBL") still needs its value.
+    if (text.size() > 1 && (text[0] == '-' || text[0] == '+') && !IsDigit(text[1]))
+        text = ApplyOperator("0" + text, text[0]);
+    // What is left must be a number: an operator without operands ("*5",
+    // "/") leaves a text that is none.
+    char status = ' ';
+    tessera::value(text, &status);
+    if (status != ' ') {
+        LineStatus = 'N';
+        text = "0";
+    }
+    return outer ? "(" + text + ")" : text;
 }
 
 std::string SourceAssembler::ApplyOperator(std::string_view text, char op) {
@@ -204,10 +217,10 @@ std::string SourceAssembler::ApplyOperator(std::string_view text, char op) {
     }
     if (at == std::string_view::npos) return std::string(text);
     // Left operand: back to the previous operator character or the start; a
-    // "-" in the first position is its sign.
+    // "-" or "+" in the first position is its sign.
     size_t left = at;
     while (left > 0 && !IsOperatorChar(text[left - 1])) --left;
-    if (left == 1 && text[0] == '-') left = 0;
+    if (left == 1 && (text[0] == '-' || text[0] == '+')) left = 0;
     // Right operand: up to the next operator character; a sign directly after
     // the operator belongs to it (2*-3 is -6).
     size_t right = at + 1;
@@ -222,7 +235,7 @@ std::string SourceAssembler::ApplyOperator(std::string_view text, char op) {
             body.remove_prefix(1);
         }
         if (!body.empty() && IsLetter(body[0])) {
-            const int64_t v = HexToLong(LookupSymbol16(body));
+            const int64_t v = LookupSymbol16(body);
             return negative ? -v : v;
         }
         return value(s);
@@ -299,7 +312,7 @@ int SourceAssembler::ConditionCode(std::string_view text) {
 }
 
 void SourceAssembler::ReportBadOperands(std::string_view mnemonic, std::initializer_list<const Operand*> operands) {
-    ObjectCode.clear();
+    ObjectCode.Clear();
     ListingText = Upper(mnemonic);
     if (ListingText.size() < 4) ListingText.resize(4, ' ');
     else ListingText += ' ';
@@ -311,41 +324,70 @@ void SourceAssembler::ReportBadOperands(std::string_view mnemonic, std::initiali
     LineStatus = 'O';
     // The rest of the statement, up to the line end, comment or end of source.
     for (;;) {
-        const std::string t = NextToken();
-        if (t == "_EOL" || t == ";" || t == "_EOF") break;
+        const Token t = NextToken();
+        if (t.EndsStatement()) break;
         ListingText += ' ';
-        ListingText += Upper(t);
+        ListingText += Upper(t.text);
     }
-    NextToken("Push");
+    NextToken(LexerMode::Push);
 }
 
 // ---- Helpers of the encoder contract -------------------------------------------
 
 Operand SourceAssembler::ReadOperand() {
     Operand op;
-    const std::string t = NextToken();
-    if (t == "_EOL" || t == ";" || t == "_EOF") {
-        NextToken("Push");
+    Token t = NextToken();
+    if (t.EndsStatement()) {
+        NextToken(LexerMode::Push);
         return op;
     }
     op.Missing = false;
-    op.Text = t;
-    op.Class = ClassifyOperand(t);
+    op.Text = std::move(t.text);
+    op.Class = ClassifyOperand(op.Text);
+    op.Kind = KindOfClass(op.Class);
     op.Expression = ExpressionSeen;
     if (ExpressionSeen) op.ExpressionText = ExpressionText;
     return op;
 }
 
-bool SourceAssembler::IsIndexClass(std::string_view cls) {
-    return cls == "(IX)" || cls == "(IY)" || cls == "(IX+n)" || cls == "(IY+n)" || cls == "(IX+label)" ||
-           cls == "(IY+label)";
+OperandKind KindOfClass(std::string_view cls) {
+    using K = OperandKind;
+    struct Entry {
+        std::string_view cls;
+        OperandKind kind;
+    };
+    static constexpr Entry kClasses[] = {
+        {"B", K::B},           {"C", K::C},           {"D", K::D},
+        {"E", K::E},           {"H", K::H},           {"L", K::L},
+        {"(HL)", K::IndirectHL}, {"A", K::A},         {"BC", K::BC},
+        {"DE", K::DE},         {"HL", K::HL},         {"SP", K::SP},
+        {"AF", K::AF},         {"AF'", K::AlternateAF}, {"IX", K::IX},
+        {"IY", K::IY},         {"IXU", K::IXU},       {"IXL", K::IXL},
+        {"IYU", K::IYU},       {"IYL", K::IYL},       {"I", K::I},
+        {"R", K::R},           {"(C)", K::IndirectC}, {"(BC)", K::IndirectBC},
+        {"(DE)", K::IndirectDE}, {"(SP)", K::IndirectSP}, {"(IX)", K::IndirectIX},
+        {"(IY)", K::IndirectIY}, {"n", K::Number},    {"label", K::Label},
+        {"(n)", K::IndirectNumber}, {"(label)", K::IndirectLabel}, {"(IX+n)", K::IXNumber},
+        {"(IX+label)", K::IXLabel}, {"(IY+n)", K::IYNumber}, {"(IY+label)", K::IYLabel},
+    };
+    if (cls.empty()) return K::None;
+    for (const Entry& e : kClasses)
+        if (e.cls == cls) return e.kind;
+    return K::KeywordPart;
 }
 
-std::string SourceAssembler::IndexPrefix(const Operand& op) { return op.Class.compare(0, 3, "(IX") == 0 ? "DD" : "FD"; }
+int IndexPrefixOf(OperandKind k) {
+    using K = OperandKind;
+    switch (k) {
+        case K::IX: case K::IXU: case K::IXL: case K::IndirectIX: case K::IXNumber: case K::IXLabel: return 0xDD;
+        case K::IY: case K::IYU: case K::IYL: case K::IndirectIY: case K::IYNumber: case K::IYLabel: return 0xFD;
+        default: return 0;
+    }
+}
 
-std::string SourceAssembler::IndexDisplacement(const Operand& op) {
-    if (op.Class == "(IX)" || op.Class == "(IY)") return "00";
-    if (op.Class == "(IX+n)" || op.Class == "(IY+n)") return DisplacementHex8(op.Text);
+int32_t SourceAssembler::IndexDisplacement(const Operand& op) {
+    if (op.Kind == OperandKind::IndirectIX || op.Kind == OperandKind::IndirectIY) return 0;
+    if (op.Kind == OperandKind::IXNumber || op.Kind == OperandKind::IYNumber) return DisplacementHex8(op.Text);
     return LookupIndexSymbol(op.Text);
 }
 
@@ -357,16 +399,23 @@ int SourceAssembler::CharacterConstant(const Operand& op) {
         return 0;
     }
     size_t pos = 1;
-    return CodePageByte(op.Text, pos);
+    return CharacterCode(op.Text, pos);
+}
+
+int SourceAssembler::CharacterCode(std::string_view text, size_t& pos) {
+    const int code = CodePageByte(text, pos);
+    if (code >= 0) return code;
+    if (LineStatus == ' ') LineStatus = 'O';
+    return 0;
 }
 
 std::string SourceAssembler::ListOperand(const Operand& op) const {
     if (op.Missing) return "";
-    if (op.Class == "(IX+n)" || op.Class == "(IX+label)") return "(IX" + StripIndexPrefix(op.Text) + ")";
-    if (op.Class == "(IY+n)" || op.Class == "(IY+label)") return "(IY" + StripIndexPrefix(op.Text) + ")";
-    if (op.Class != "n" && op.Class != "label" && op.Class != "(n)" && op.Class != "(label)" && !op.Class.empty())
-        return op.Class;
-    if (op.Expression && (op.Class == "n" || op.Class == "label")) return op.ExpressionText;
+    if (IsCharacterConstant(op)) return op.Text;  // as written, case kept
+    if (op.Kind >= OperandKind::IXNumber)
+        return (IndexPrefixOf(op.Kind) == 0xDD ? "(IX" : "(IY") + StripIndexPrefix(op.Text) + ")";
+    if (op.Kind != OperandKind::None && op.Kind < OperandKind::Number) return op.Class;  // a keyword
+    if (op.Expression && IsValue(op.Kind)) return op.ExpressionText;
     return Upper(op.Text);
 }
 

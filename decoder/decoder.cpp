@@ -51,34 +51,48 @@ constexpr auto kPair = NamesOf(kPairNames);            // rp: loads, arithmetic
 constexpr auto kStackPair = NamesOf(kStackPairNames);  // rp2: PUSH, POP
 constexpr auto kCondition = NamesOf(kConditionNames);
 
-// Mnemonic fields (5 characters) of the eight ALU operations on A; ADD, ADC
-// and SBC name the accumulator, the others do not.
-constexpr Name kAlu[8] = {N_("ADD  A,"), N_("ADC  A,"), N_("SUB  "), N_("SBC  A,"),
-                          N_("AND  "),   N_("XOR  "),   N_("OR   "), N_("CP   ")};
+// A mnemonic padded to its field of 5 characters, followed by suffix.
+constexpr Name Field(std::string_view mnemonic, std::string_view suffix = "") {
+    Name name{};
+    size_t k = 0;
+    for (char c : mnemonic) name.text[k++] = c;
+    while (k < 5) name.text[k++] = ' ';
+    for (char c : suffix) name.text[k++] = c;
+    name.length = static_cast<int>(k);
+    return name;
+}
 
-// Rotates and shifts of the CB and index CB groups; "SLIA" is the
-// undocumented shift that moves a 1 into bit 0.
-constexpr Name kRotate[8] = {N_("RLC  "), N_("RRC  "), N_("RL   "), N_("RR   "),
-                             N_("SLA  "), N_("SRA  "), N_("SLIA "), N_("SRL  ")};
+template <size_t N>
+constexpr std::array<Name, N> FieldsOf(const std::array<std::string_view, N>& mnemonics) {
+    std::array<Name, N> names{};
+    for (size_t i = 0; i < N; ++i) names[i] = Field(mnemonics[i]);
+    return names;
+}
 
-// BIT, RES and SET by bits 7-6 of a CB code (1 to 3).
-constexpr Name kBitOperation[4] = {N_(""), N_("BIT  "), N_("RES  "), N_("SET  ")};
+// The eight ALU operations on A; ADD, ADC and SBC name the accumulator, the
+// others do not.
+constexpr std::array<Name, 8> AluFields() {
+    std::array<Name, 8> names{};
+    for (size_t y = 0; y < 8; ++y) names[y] = Field(kAluNames[y], y == 0 || y == 1 || y == 3 ? "A," : "");
+    return names;
+}
+constexpr auto kAlu = AluFields();
+
+// Rotates and shifts of the CB and index CB groups, and BIT, RES and SET by
+// bits 7-6 of a CB code (1 to 3).
+constexpr auto kRotate = FieldsOf(kRotateNames);
+constexpr auto kBitOperation = FieldsOf(kBitOperationNames);
 
 // Unprefixed x = 0, z = 7.
-constexpr Name kAccumulatorOps[8] = {N_("RLCA"), N_("RRCA"), N_("RLA"), N_("RRA"),
-                                     N_("DAA"),  N_("CPL"),  N_("SCF"), N_("CCF")};
+constexpr auto kAccumulatorOps = NamesOf(kAccumulatorNames);
 
 // ED x = 1, z = 7 (empty: no text of its own).
 constexpr Name kEdSpecialLoads[8] = {N_("LD   I,A"), N_("LD   R,A"), N_("LD   A,I"), N_("LD   A,R"),
                                      N_("RRD"),      N_("RLD"),      N_(""),         N_("")};
 
 // ED block instructions, x = 2, y = 4 to 7, z = 0 to 3.
-constexpr Name kEdBlock[4][4] = {
-    {N_("LDI"), N_("CPI"), N_("INI"), N_("OUTI")},
-    {N_("LDD"), N_("CPD"), N_("IND"), N_("OUTD")},
-    {N_("LDIR"), N_("CPIR"), N_("INIR"), N_("OTIR")},
-    {N_("LDDR"), N_("CPDR"), N_("INDR"), N_("OTDR")},
-};
+constexpr std::array<std::array<Name, 4>, 4> kEdBlock{
+    NamesOf(kBlockNames[0]), NamesOf(kBlockNames[1]), NamesOf(kBlockNames[2]), NamesOf(kBlockNames[3])};
 
 // ---------------------------------------------------------------- text
 

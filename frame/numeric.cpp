@@ -41,6 +41,8 @@ int32_t value(std::string_view n, char* lineStatus) {
             default: break;
         }
     }
+    // A negative number reaches one further: -2147483648 fits in 32 bits.
+    const int64_t limit = negative ? -int64_t{std::numeric_limits<int32_t>::min()} : std::numeric_limits<int32_t>::max();
     int64_t result = 0;
     for (size_t i = 0; i < digits.size(); ++i) {
         const char c = digits[i];
@@ -53,7 +55,7 @@ int32_t value(std::string_view n, char* lineStatus) {
         }
         result = result * radix + d;
         // Beyond 32 bits the number is as bad as a wrong digit.
-        if (result > std::numeric_limits<int32_t>::max()) {
+        if (result > limit) {
             if (lineStatus) *lineStatus = 'N';
             return 0;
         }

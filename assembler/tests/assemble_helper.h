@@ -54,6 +54,18 @@ struct Assembled {
     }
 };
 
+// A token as the lexer tests write it: a word as read, ";" for a comment,
+// "_EOL" for a line end and "_EOF" for the end of the source.
+inline std::string Shown(const Token& t) {
+    switch (t.kind) {
+        case Token::Kind::Word: return t.text;
+        case Token::Kind::Comment: return ";";
+        case Token::Kind::LineEnd: return "_EOL";
+        case Token::Kind::End: return "_EOF";
+    }
+    return "";
+}
+
 // Columns of a listing line (1-based as in the listing's description).
 inline std::string Columns(const std::string& line, size_t first, size_t last) {
     if (line.size() < first) return "";

@@ -2,6 +2,9 @@
 // treatment of EQU without a label or with a label operand.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 #include "assembler/tests/assemble_helper.h"
 
 namespace tessera {
@@ -41,10 +44,11 @@ TEST(Directives, DbStringsAndItems) {
     EXPECT_EQ(lines[0], "0000 48 45 4C 4C                DB   \"H\",\"E\",\"L\",\"L\"");
     EXPECT_EQ(Columns(lines[1], 33, 40), "DB   \"O\"");
     EXPECT_EQ(a.Bytes(0, 5), "48 45 4C 4C 4F");
-    // -1, "$" (its own address), an expression and a Hungarian letter.
-    EXPECT_EQ(lines[2].substr(0, 17), "0005 FF 05 00 F5 ");
+    // -1, "$" (its own address), an expression and a Hungarian letter; the
+    // expression's value 256 is no byte, so the line is marked.
+    EXPECT_EQ(lines[2].substr(0, 18), "0005 FF 05 00 F5 O");
     EXPECT_EQ(lines[2].substr(32), "DB   -1,$,0FFH+1,\"ő\"");
-    EXPECT_FALSE(a.as.AssemblyFailed);
+    EXPECT_TRUE(a.as.AssemblyFailed);
 }
 
 TEST(Directives, DbAndDwItemsWithoutValueAreMarked) {
@@ -96,7 +100,9 @@ TEST(Directives, Org) {
     } cases[] = {
         {" DS 10H\r\n ORG 8000H\r\n RET\r\n", 1, "0010", ' ', "ORG  8000H", "8000"},
         {" ORG START\r\n RET\r\n", 0, "0000", 'U', "ORG  START", "0000"},
-        {" ORG 8000H\r\n ORG START\r\n RET\r\nSTART EQU 1234H\r\n", 1, "8000", ' ', "ORG  START", "1234"},
+        // Pass 1 cannot know a label defined further on: it takes 0, and
+        // pass 2 keeps that address, so that the labels match the code.
+        {" ORG 8000H\r\n ORG START\r\n RET\r\nSTART EQU 1234H\r\n", 1, "8000", 'U', "ORG  START", "0000"},
         {" RET\r\n ORG $\r\n RET\r\n", 1, "0001", 'O', "ORG  $", "0000"},
         {" ORG 100H+20H\r\n RET\r\n", 0, "0000", ' ', "ORG  100H+20H", "0120"},
         {" ORG 10000H\r\n RET\r\n", 0, "0000", ' ', "ORG  10000H", "0000"},
@@ -157,6 +163,68 @@ TEST(Directives, EquOfALabelDefinedLaterIsMarked) {
     Assembled a("V EQU LATER\r\nLATER EQU 7\r\n");
     EXPECT_EQ(a.Statements()[0][17], 'U');
     EXPECT_TRUE(a.as.AssemblyFailed);
+}
+
+TEST(Directives, RepeatedEquIsAcceptedLikeARepeatedLabel) {
+    // Both definitions pass without a letter; a look-up finds the one that
+    // comes first in the sorted table, as for address labels.
+    Assembled a("XX EQU 1\r\nXX EQU 2\r\n LD A,XX\r\nLA: RET\r\nLA: RET\r\n LD A,LA\r\n");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 6u);
+    for (const auto& line : lines) EXPECT_EQ(line[17], ' ') << line;
+    EXPECT_FALSE(a.as.AssemblyFailed);
+    EXPECT_EQ(a.as.SymbolTable(), "|LA:0003|LA:0002|XX:0002|XX:0001|");
+    EXPECT_EQ(a.Bytes(0, 2), "3E 02");
+    EXPECT_EQ(a.Bytes(4, 2), "3E 03");
+}
+
+TEST(Directives, LabelsMatchTheCodeAfterAStatementThePassesReadDifferently) {
+    // Pass 1 takes FOO as a label and drops BAR, so it counts the NOP; pass 2
+    // lists BAR with "X" and the rest of its line. The next line still
+    // starts where pass 1 put L2, and JP L2 reaches its NOP.
+    Assembled a("FOO BAR NOP\r\nL2: NOP\r\n JP L2\r\n");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0][17], 'X');
+    EXPECT_EQ(lines[1].substr(0, 7), "0001 00");
+    EXPECT_EQ(a.Bytes(2, 3), "C3 01 00");
+    EXPECT_TRUE(a.as.AssemblyFailed);
+}
+
+TEST(Directives, DsOfALabelDefinedLaterKeepsPass1sStep) {
+    Assembled a(" DS LATER+0\r\nL3: JP L3\r\nLATER EQU 10H\r\n");
+    const auto lines = a.Statements();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0][17], 'U');
+    EXPECT_EQ(a.Bytes(0, 3), "C3 00 00");
+    EXPECT_TRUE(a.as.AssemblyFailed);
+}
+
+TEST(Directives, RepeatedLabelsAreOrderedAsByTheExchangeSort) {
+    // Random sources of labels from a few names, many repeated; the table
+    // must come out as the exchange sort over pass 1's table (newest first)
+    // leaves it: for each j, swap with every later k whose name is smaller.
+    const char* names[] = {"A1", "A", "AB", "A_", "B", "C", "Q", "ZZ"};
+    std::mt19937 random(2);
+    for (int round = 0; round < 200; ++round) {
+        std::string source;
+        std::vector<Symbol> table;
+        const int count = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i) {
+            const std::string name = names[random() % (1 + round % std::size(names))];
+            source += name + ": NOP\r\n";
+            table.insert(table.begin(), Symbol{name + ":", i});
+        }
+        for (size_t j = 0; j + 1 < table.size(); ++j)
+            for (size_t k = j + 1; k < table.size(); ++k)
+                if (table[k].Name < table[j].Name) std::swap(table[j], table[k]);
+        Assembled a(source);
+        ASSERT_EQ(a.as.Symbols().size(), table.size());
+        for (size_t i = 0; i < table.size(); ++i) {
+            EXPECT_EQ(a.as.Symbols()[i].Name, table[i].Name) << source;
+            EXPECT_EQ(a.as.Symbols()[i].Value, table[i].Value) << source;
+        }
+    }
 }
 
 TEST(Directives, DuplicateLabelsFollowTheTableOrder) {

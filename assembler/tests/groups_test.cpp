@@ -1,14 +1,19 @@
-// The instruction groups encoded by the assembler itself (logical, INC and
-// DEC, jumps and calls, stack and exchange, IM, IN and OUT, shifts): a table
-// of statements, a round trip through the project's decoder, and the bytes
-// of an independent assembler (pasmo) over a corpus in the common syntax.
+// The instruction groups: a table of statements with their bytes, listing
+// texts, status letters and sizes (pass 1's label after each statement), a
+// round trip of every decoded instruction through the project's decoder, and
+// the bytes of an independent assembler (pasmo) over a corpus of every
+// documented form in the common syntax.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <random>
 #include <set>
 #include <string>
 
 #include "assembler/tests/assemble_helper.h"
 #include "decoder/decoder.h"
+#include "frame/z80_names.h"
 #include "tools/z80tool/tests/run_tool.h"
 
 namespace tessera {
@@ -51,6 +56,155 @@ TEST(Groups, StatementTable) {
         const char* text;
         char status;
     } cases[] = {
+        // LD.
+        {"ld a,(ix)", "DD 7E 00", "LD   A,(IX)", ' '},
+        {"LD (IY),7", "FD 36 00 07", "LD   (IY),7", ' '},
+        {"LD (IX-1),B", "DD 70 FF", "LD   (IX-1),B", ' '},
+        {"LD B,(IX+NEAR)", "DD 46 05", "LD   B,(IX+NEAR)", ' '},
+        {"LD H,(IY+1)", "FD 66 01", "LD   H,(IY+1)", ' '},
+        {"LD (IX),H", "DD 74 00", "LD   (IX),H", ' '},
+        {"LD (IX+2),NEAR", "DD 36 02 05", "LD   (IX+2),NEAR", ' '},
+        {"LD A,B", "78", "LD   A,B", ' '},
+        {"LD A,B ; c", "78", "LD   A,B", ' '},
+        {"LD (HL),E", "73", "LD   (HL),E", ' '},
+        {"LD L,(HL)", "6E", "LD   L,(HL)", ' '},
+        {"LD C,NEAR", "0E 05", "LD   C,NEAR", ' '},
+        {"LD A,2*3", "3E 06", "LD   A,2*3", ' '},
+        {"LD (HL),12H", "36 12", "LD   (HL),12H", ' '},
+        {"LD B,IXU", "DD 44", "LD   B,IXU", ' '},
+        {"LD IXU,B", "DD 60", "LD   IXU,B", ' '},
+        {"LD IXL,IXU", "DD 6C", "LD   IXL,IXU", ' '},
+        {"LD A,IYL", "FD 7D", "LD   A,IYL", ' '},
+        {"LD IYU,NEAR", "FD 26 05", "LD   IYU,NEAR", ' '},
+        {"LD H,IXU", "", "LD   H IXU", 'O'},
+        {"LD IXU,H", "", "LD   IXU H", 'O'},
+        {"LD IXU,IYU", "", "LD   IXU IYU", 'O'},
+        {"LD IXU,(HL)", "", "LD   IXU (HL)", 'O'},
+        {"LD IXL,(IX+1)", "", "LD   IXL (IX+1)", 'O'},
+        {"LD (IX+1),(HL)", "", "LD   (IX+1) (HL)", 'O'},
+        {"LD A,\"a\"", "3E 61", "LD   A,\"a\"", ' '},
+        {"LD (HL),\"a\"", "36 00", "LD   (HL),\"a\"", 'U'},
+        {"LD A,(BC)", "0A", "LD   A,(BC)", ' '},
+        {"LD (DE),A", "12", "LD   (DE),A", ' '},
+        {"LD B,(DE)", "", "LD   B (DE)", 'O'},
+        {"LD A,(LBL)", "3A 00 40", "LD   A,(LBL)", ' '},
+        {"LD (1234H),A", "32 34 12", "LD   (1234H),A", ' '},
+        {"LD A,I", "ED 57", "LD   A,I", ' '},
+        {"LD A,R", "ED 5F", "LD   A,R", ' '},
+        {"LD I,A", "ED 47", "LD   I,A", ' '},
+        {"LD R,A", "ED 4F", "LD   R,A", ' '},
+        {"LD HL,1234H", "21 34 12", "LD   HL,1234H", ' '},
+        {"LD DE,LBL", "11 00 40", "LD   DE,LBL", ' '},
+        {"LD SP,0", "31 00 00", "LD   SP,0", ' '},
+        {"LD IY,LBL", "FD 21 00 40", "LD   IY,LBL", ' '},
+        {"LD HL,(1234H)", "2A 34 12", "LD   HL,(1234H)", ' '},
+        {"LD IX,(LBL)", "DD 2A 00 40", "LD   IX,(LBL)", ' '},
+        {"LD BC,(1234H)", "ED 4B 34 12", "LD   BC,(1234H)", ' '},
+        {"LD SP,(LBL)", "ED 7B 00 40", "LD   SP,(LBL)", ' '},
+        {"LD (1234H),HL", "22 34 12", "LD   (1234H),HL", ' '},
+        {"LD (LBL),IY", "FD 22 00 40", "LD   (LBL),IY", ' '},
+        {"LD (1234H),SP", "ED 73 34 12", "LD   (1234H),SP", ' '},
+        {"LD (LBL),DE", "ED 53 00 40", "LD   (LBL),DE", ' '},
+        {"LD SP,HL", "F9", "LD   SP,HL", ' '},
+        {"LD SP,IX", "DD F9", "LD   SP,IX", ' '},
+        {"LD A,NOWHERE", "3E 00", "LD   A,NOWHERE", 'U'},
+        {"LD A,300", "3E 2C", "LD   A,300", 'O'},
+        {"LD A,-1", "3E FF", "LD   A,-1", ' '},
+        {"LD (IX+200),0", "DD 36 C8 00", "LD   (IX+200),0", 'O'},
+        {"LD (IX-128),0", "DD 36 80 00", "LD   (IX-128),0", ' '},
+        {"LD HL,-1", "21 FF FF", "LD   HL,-1", ' '},
+        {"LD (HL),(HL)", "", "LD   (HL) (HL)", 'O'},
+        {"LD HL,SP", "", "LD   HL SP", 'O'},
+        {"LD I,B", "", "LD   I B", 'O'},
+        {"LD A,(SP)", "", "LD   A (SP)", 'O'},
+        {"LD AF,BC", "", "LD   AF BC", 'O'},
+        {"LD HL,IX", "", "LD   HL IX", 'O'},
+        {"LD A", "", "LD   A", 'O'},
+        // ADD, ADC, SUB, SBC.
+        {"ADD A,B", "80", "ADD  A,B", ' '},
+        {"ADD B", "", "ADD  B", 'O'},
+        {"ADC B", "", "ADC  B", 'O'},
+        {"SBC B", "", "SBC  B", 'O'},
+        {"ADD A", "", "ADD  A", 'O'},
+        {"SUB B", "90", "SUB  B", ' '},
+        {"SUB A,B", "90", "SUB  B", ' '},
+        {"SUB A", "97", "SUB  A", ' '},
+        {"ADD HL,HL", "29", "ADD  HL,HL", ' '},
+        {"ADD HL,BC", "09", "ADD  HL,BC", ' '},
+        {"ADD IX,IX", "DD 29", "ADD  IX,IX", ' '},
+        {"ADD IY,SP", "FD 39", "ADD  IY,SP", ' '},
+        {"ADD IX,DE", "DD 19", "ADD  IX,DE", ' '},
+        {"ADD IX,HL", "", "ADD  IX HL", 'O'},
+        {"ADD IX,IY", "", "ADD  IX IY", 'O'},
+        {"ADD HL,IX", "", "ADD  HL IX", 'O'},
+        {"ADC HL,SP", "ED 7A", "ADC  HL,SP", ' '},
+        {"SBC HL,BC", "ED 42", "SBC  HL,BC", ' '},
+        {"ADC IX,BC", "", "ADC  IX BC", 'O'},
+        {"ADD A,(IY-1)", "FD 86 FF", "ADD  A,(IY-1)", ' '},
+        {"ADD A,(IY)", "FD 86 00", "ADD  A,(IY)", ' '},
+        {"ADC A,(HL)", "8E", "ADC  A,(HL)", ' '},
+        {"SBC A,IYL", "FD 9D", "SBC  A,IYL", ' '},
+        {"SUB IXU", "DD 94", "SUB  IXU", ' '},
+        {"adc a,\"a\"", "CE 61", "ADC  A,\"a\"", ' '},
+        {"SUB 2*3", "D6 06", "SUB  2*3", ' '},
+        {"SBC A,NEAR", "DE 05", "SBC  A,NEAR", ' '},
+        {"SUB HL", "", "SUB  HL", 'O'},
+        // The instructions without operands.
+        {"HALT", "76", "HALT", ' '},
+        {"nop", "00", "NOP", ' '},
+        {"RETI", "ED 4D", "RETI", ' '},
+        {"LDIR ; copy", "ED B0", "LDIR", ' '},
+        // SLIA.
+        {"SLIA B", "CB 30", "SLIA B", ' '},
+        {"SLIA A", "CB 37", "SLIA A", ' '},
+        {"SLIA (HL)", "CB 36", "SLIA (HL)", ' '},
+        {"SLIA B ; c", "CB 30", "SLIA B", ' '},
+        {"SLIA (IX+5)", "DD CB 05 36", "SLIA (IX+5)", ' '},
+        {"SLIA (IY)", "FD CB 00 36", "SLIA (IY)", ' '},
+        {"SLIA C,(IX-1)", "DD CB FF 31", "SLIA C,(IX-1)", ' '},
+        {"SLIA B,C", "", "SLIA  B C", 'O'},
+        // BIT, SET, RES.
+        {"BIT 7,A", "CB 7F", "BIT  7,A", ' '},
+        {"SET 0,(HL)", "CB C6", "SET  0,(HL)", ' '},
+        {"RES 1,B", "CB 88", "RES  1,B", ' '},
+        {"BIT 3,(IX)", "DD CB 00 5E", "BIT  3,(IX)", ' '},
+        {"RES 7,(IY-2)", "FD CB FE BE", "RES  7,(IY-2)", ' '},
+        {"SET 5,(IX+NEAR)", "DD CB 05 EE", "SET  5,(IX+NEAR)", ' '},
+        {"set 3,(ix+5)", "DD CB 05 DE", "SET  3,(IX+5)", ' '},
+        {"SET B,3,(IX+5)", "DD CB 05 D8", "SET  B,3,(IX+5)", ' '},
+        {"RES A,0,(IY)", "FD CB 00 87", "RES  A,0,(IY)", ' '},
+        {"SET NEAR,A", "CB EF", "SET  NEAR,A", ' '},
+        {"BIT 2*3,C", "CB 71", "BIT  2*3,C", ' '},
+        {"BIT NOWHERE,B", "CB 40", "BIT  NOWHERE,B", 'U'},
+        {"SET 9,A", "CB CF", "SET  9,A", 'O'},
+        {"BIT -1,A", "CB 7F", "BIT  -1,A", 'O'},
+        {"RES LBL,C", "CB 81", "RES  LBL,C", 'O'},
+        {"BIT 3,(IX+128)", "DD CB 80 5E", "BIT  3,(IX+128)", 'O'},
+        {"BIT B,3,(IX+5)", "", "BIT  B 3 (IX+5)", 'O'},
+        {"SET 1,IXU", "", "SET  1 IXU", 'O'},
+        {"RES 2,(BC)", "", "RES  2 (BC)", 'O'},
+        {"SET B,3,(HL)", "", "SET  B 3 (HL)", 'O'},
+        {"SET B,C,(IX)", "", "SET  B C (IX)", 'O'},
+        {"BIT (HL),1", "", "BIT  (HL) 1", 'O'},
+        // RLC, RRC, RL, RR.
+        {"RLC A", "CB 07", "RLC  A", ' '},
+        {"RRC (HL)", "CB 0E", "RRC  (HL)", ' '},
+        {"RL B", "CB 10", "RL   B", ' '},
+        {"RR L", "CB 1D", "RR   L", ' '},
+        {"RR (IX+3)", "DD CB 03 1E", "RR   (IX+3)", ' '},
+        {"RLC (IY)", "FD CB 00 06", "RLC  (IY)", ' '},
+        {"RL (IX-1)", "DD CB FF 16", "RL   (IX-1)", ' '},
+        {"rr (iy-3)", "FD CB FD 1E", "RR   (IY-3)", ' '},
+        {"RLC B,(IX+2)", "DD CB 02 00", "RLC  B,(IX+2)", ' '},
+        {"RR A,(IY)", "FD CB 00 1F", "RR   A,(IY)", ' '},
+        {"RLC (IX+2),B", "DD CB 02 06", "RLC  (IX+2)", ' '},
+        {"RLC B ; c", "CB 00", "RLC  B", ' '},
+        {"RL B,C", "", "RL   B C", 'O'},
+        {"RL IXU", "", "RL   IXU", 'O'},
+        {"RL IXU,B", "", "RL   IXU B", 'O'},
+        {"RR HL", "", "RR   HL", 'O'},
+        {"RRC (BC)", "", "RRC  (BC)", 'O'},
+        {"RL (HL),B", "", "RL   (HL) B", 'O'},
         // AND, CP, OR, XOR.
         {"AND A", "A7", "AND  A", ' '},
         {"AND A,B", "A0", "AND  B", ' '},
@@ -64,7 +218,9 @@ TEST(Groups, StatementTable) {
         {"XOR (IX+NEAR)", "DD AE 05", "XOR  (IX+NEAR)", ' '},
         {"CP 2*3", "FE 06", "CP   2*3", ' '},
         {"xor \"a\"", "EE 61", "XOR  \"a\"", ' '},
-        {"OR LBL", "F6 00", "OR   LBL", ' '},
+        {"OR NEAR", "F6 05", "OR   NEAR", ' '},
+        {"OR LBL", "F6 00", "OR   LBL", 'O'},
+        {"CP -128", "FE 80", "CP   -128", ' '},
         {"CP (HL)", "BE", "CP   (HL)", ' '},
         {"AND HL", "", "AND  HL", 'O'},
         {"AND (C)", "", "AND  (C)", 'O'},
@@ -75,7 +231,8 @@ TEST(Groups, StatementTable) {
         {"DEC BC", "0B", "DEC  BC", ' '},
         {"INC IX", "DD 23", "INC  IX", ' '},
         {"DEC IY", "FD 2B", "DEC  IY", ' '},
-        {"INC (IX+200)", "DD 34 C8", "INC  (IX+200)", ' '},
+        {"INC (IX+200)", "DD 34 C8", "INC  (IX+200)", 'O'},
+        {"INC (IX+127)", "DD 34 7F", "INC  (IX+127)", ' '},
         {"DEC (IY)", "FD 35 00", "DEC  (IY)", ' '},
         {"INC IXL", "DD 2C", "INC  IXL", ' '},
         {"DEC IYU", "FD 25", "DEC  IYU", ' '},
@@ -109,6 +266,9 @@ TEST(Groups, StatementTable) {
         {"JR LBL", "18 FE", "JR   LBL", 'O'},
         {"DJNZ $", "10 FE", "DJNZ $", ' '},
         {"DJNZ 7", "10 07", "DJNZ 7", ' '},
+        {"JR 127", "18 7F", "JR   127", ' '},
+        {"JR 200", "18 C8", "JR   200", 'O'},
+        {"DJNZ 128", "10 80", "DJNZ 128", 'O'},
         {"RST 38H", "FF", "RST  38", ' '},
         {"RST 56", "FF", "RST  38", ' '},
         {"RST 0", "C7", "RST  00", ' '},
@@ -140,7 +300,8 @@ TEST(Groups, StatementTable) {
         {"IM 1X", "", "IM   1X", 'O'},
         // IN, OUT.
         {"IN A,(12H)", "DB 12", "IN   A,(12H)", ' '},
-        {"IN A,(LBL)", "DB 00", "IN   A,(LBL)", ' '},
+        {"IN A,(NEAR)", "DB 05", "IN   A,(NEAR)", ' '},
+        {"IN A,(LBL)", "DB 00", "IN   A,(LBL)", 'O'},
         {"IN A,(5+1)", "DB 06", "IN   A,(6)", ' '},
         {"IN B,(C)", "ED 40", "IN   B,(C)", ' '},
         {"IN A,(C)", "ED 78", "IN   A,(C)", ' '},
@@ -178,6 +339,14 @@ TEST(Groups, StatementTable) {
     }
 }
 
+TEST(Groups, AWordLeftAfterTheOperandsIsALabelAtTheNextAddress) {
+    // NOP reads no operand and LD reads two, so HERE and NEXT are labels at
+    // the addresses after them, in pass 1 and in pass 2 alike.
+    Assembled a(" NOP HERE\r\n LD A,1 NEXT\r\n JP HERE\r\n JP NEXT\r\n");
+    EXPECT_FALSE(a.as.AssemblyFailed) << a.as.ListingFile;
+    EXPECT_EQ(a.Bytes(0, 9), "00 3E 01 C3 01 00 C3 03 00");
+}
+
 TEST(Groups, FarRelativeTargetKeepsItsSizeButIsMarked) {
     // The label lies 200 bytes ahead: the low 8 bits of the difference are
     // stored with a status, and the addresses after it stay as pass 1 had them.
@@ -189,12 +358,22 @@ TEST(Groups, FarRelativeTargetKeepsItsSizeButIsMarked) {
     EXPECT_EQ(lines[2].substr(0, 7), "00CA C9");
 }
 
-// The mnemonics of the groups encoded here.
-bool OwnGroup(const std::string& text) {
-    static const std::set<std::string> own = {"AND", "CP",  "OR",  "XOR", "INC", "DEC",  "JP",  "CALL",
-                                              "RET", "JR",  "DJNZ", "RST", "PUSH", "POP", "EX",  "IM",
-                                              "IN",  "OUT", "SLA", "SRA", "SRL"};
-    return own.count(text.substr(0, text.find(' '))) != 0;
+// Whether the decoder's text is an instruction (not a DB line for a code
+// outside the decoded set).
+bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+bool OwnGroup(const std::string& text) { return !StartsWith(text, "DB"); }
+
+// The undocumented forms that the decoder writes: the index halves, IN F,(C),
+// OUT (C),0, SLIA, and the indexed rotates, shifts, SET and RES that also
+// copy the result into a register ("RLC  B,(IX+5)", "SET  A,7,(IX-2)").
+bool Undocumented(const std::string& text) {
+    const std::string mnemonic = text.substr(0, text.find(' '));
+    const bool copies = (CodeOfName(kRotateNames, mnemonic) >= 0 || mnemonic == "SET" || mnemonic == "RES") &&
+                        text.size() > 5 && std::isalpha(static_cast<unsigned char>(text[5])) &&
+                        text.find(",(I") != std::string::npos;
+    return copies || mnemonic == "SLIA" || text.find("IXU") != std::string::npos ||
+           text.find("IXL") != std::string::npos || text.find("IYU") != std::string::npos ||
+           text.find("IYL") != std::string::npos || text == "IN   F,(C)" || text == "OUT  (C),0";
 }
 
 // Every code of the groups that the decoder knows, as the decoder writes it
@@ -232,44 +411,119 @@ TEST(Groups, EveryCodeOfTheGroupsRoundTripsThroughTheDecoder) {
         EXPECT_EQ(static_cast<int>(listed.size() + 1) / 3, back.InstructionLength) << d.InstructionText;
         ++checked;
     }
-    EXPECT_GT(checked, 250);
+    EXPECT_GT(checked, 1200);
 }
 
 #ifdef TESSERA_PASMO
-TEST(Groups, SameBytesAsPasmo) {
-    // The documented forms of the groups, in the syntax both assemblers read
-    // (relative jumps with labels, as pasmo reads a number as an address).
-    std::string source = "        ORG 0\r\nT:      JR T\r\n        DJNZ T\r\n";
-    for (const char* c : {"NZ", "Z", "NC", "C"}) source += std::string("        JR ") + c + ",T\r\n";
+// The documented instructions as the decoder writes them, without the
+// relative jumps (pasmo reads their number as an address), each once.
+std::vector<std::string> DocumentedTexts() {
     Ram ram;
     std::set<std::string> seen;
+    std::vector<std::string> texts;
     for (const auto& code : Codes()) {
         for (size_t i = 0; i < code.size(); ++i) ram.Store(static_cast<int32_t>(i), code[i]);
         const std::string text = DisassembleInstruction(ram, 0, DecodeStyle::DisassemblerStyle).InstructionText;
-        if (!OwnGroup(text) || text.rfind("JR", 0) == 0 || text.rfind("DJNZ", 0) == 0) continue;
-        // Undocumented forms: index halves, IN F,(C), OUT (C),0 and the
-        // indexed shifts that also copy into a register.
-        if (text.find("IXU") != std::string::npos || text.find("IXL") != std::string::npos ||
-            text.find("IYU") != std::string::npos || text.find("IYL") != std::string::npos ||
-            text == "IN   F,(C)" || text == "OUT  (C),0" ||
-            (text.find(",(I") != std::string::npos && text.rfind("S", 0) == 0))
-            continue;
-        if (seen.insert(text).second) source += "        " + text + "\r\n";
+        if (!OwnGroup(text) || StartsWith(text, "JR") || StartsWith(text, "DJNZ") || Undocumented(text)) continue;
+        if (seen.insert(text).second) texts.push_back(text);
     }
-    Assembled ours(source);
-    ASSERT_FALSE(ours.as.AssemblyFailed) << ours.as.ListingFile;
+    return texts;
+}
 
+// What pasmo makes of a source: its bytes from address 0 and its symbols
+// ("NAME\t\tEQU 0ABCDH" lines).
+struct Pasmo {
+    std::string bytes;
+    std::vector<Symbol> symbols;
+};
+Pasmo RunPasmo(const std::string& source) {
     const test::TempDir dir("asm-pasmo");
     const std::string corpus = dir.Write("corpus.asm", source).string();
     const std::string binary = (dir.Path() / "corpus.bin").string();
-    const test::ToolRun pasmo = test::RunProgram(TESSERA_PASMO, {"--bin", corpus, binary});
-    ASSERT_EQ(pasmo.status, 0) << pasmo.output << pasmo.errors;
-    const std::string theirs = test::ReadFile(binary);
-    ASSERT_GT(theirs.size(), 300u);
+    const std::string symbols = (dir.Path() / "corpus.sym").string();
+    const test::ToolRun run = test::RunProgram(TESSERA_PASMO, {"--bin", corpus, binary, symbols});
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    Pasmo result{test::ReadFile(binary), {}};
+    const std::string table = test::ReadFile(symbols);
+    for (size_t p = 0; p < table.size();) {
+        size_t end = table.find('\n', p);
+        if (end == std::string::npos) end = table.size();
+        const std::string line = table.substr(p, end - p);
+        const size_t equ = line.find("EQU 0");
+        if (equ != std::string::npos)
+            result.symbols.push_back(Symbol{line.substr(0, line.find('\t')) + ":",
+                                            static_cast<int32_t>(std::stol(line.substr(equ + 4), nullptr, 16))});
+        p = end + 1;
+    }
+    return result;
+}
+
+void ExpectSameBytes(const Assembled& ours, const std::string& theirs) {
     for (size_t i = 0; i < theirs.size(); ++i)
         ASSERT_EQ(ours.machine.RAM.Read(static_cast<int32_t>(i)), static_cast<uint8_t>(theirs[i])) << "byte " << i;
-    // Nothing stored beyond the corpus.
+    // Nothing stored beyond.
     EXPECT_EQ(ours.machine.RAM.Read(static_cast<int32_t>(theirs.size())), 0);
+}
+
+TEST(Groups, SameBytesAsPasmo) {
+    // The documented forms, in the syntax both assemblers read (relative
+    // jumps with labels).
+    std::string source = "        ORG 0\r\nT:      JR T\r\n        DJNZ T\r\n";
+    for (const char* c : {"NZ", "Z", "NC", "C"}) source += std::string("        JR ") + c + ",T\r\n";
+    for (const auto& text : DocumentedTexts()) source += "        " + text + "\r\n";
+    Assembled ours(source);
+    ASSERT_FALSE(ours.as.AssemblyFailed) << ours.as.ListingFile;
+    const std::string theirs = RunPasmo(source).bytes;
+    ASSERT_GT(theirs.size(), 1500u);
+    ExpectSameBytes(ours, theirs);
+}
+
+TEST(Groups, RandomSourcesWithLabelsAsPasmo) {
+    // Blocks of eight random statements, each block behind a label; the
+    // statements that take a label name one before or after them (relative
+    // jumps only the nearest two, which lie within reach).
+    const std::vector<std::string> documented = DocumentedTexts();
+    const std::vector<std::string> absolute = {"JP ",       "JP NZ,",    "CALL ",    "CALL PE,", "LD HL,",
+                                               "LD IX,",    "LD BC,",    "LD (@),A", "LD A,(@)", "LD (@),BC",
+                                               "LD IY,(@)", "LD (@),HL", "DW "};
+    const std::vector<std::string> relative = {"JR ", "JR C,", "JR NZ,", "DJNZ "};
+    std::mt19937 random(16);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    for (int round = 0; round < 4; ++round) {
+        constexpr int blocks = 60;
+        std::string source = " ORG 0\r\n";
+        for (int b = 0; b < blocks; ++b) {
+            source += "L" + std::to_string(b) + ":\r\n";
+            for (int k = 0; k < 8; ++k) {
+                const size_t kind = pick(4);
+                std::string statement;
+                std::string label;
+                if (kind == 0) {
+                    statement = absolute[pick(absolute.size())];
+                    label = "L" + std::to_string(pick(blocks + 1));
+                } else if (kind == 1) {
+                    statement = relative[pick(relative.size())];
+                    label = "L" + std::to_string(b + static_cast<int>(pick(2)));
+                } else {
+                    statement = documented[pick(documented.size())];
+                }
+                if (const size_t at = statement.find('@'); at != std::string::npos) statement.replace(at, 1, label);
+                else statement += label;
+                source += " " + statement + "\r\n";
+            }
+        }
+        source += "L" + std::to_string(blocks) + ": NOP\r\n";
+        Assembled ours(source);
+        ASSERT_FALSE(ours.as.AssemblyFailed) << ours.as.ListingFile;
+        const Pasmo theirs = RunPasmo(source);
+        ExpectSameBytes(ours, theirs.bytes);
+        std::vector<std::pair<std::string, int32_t>> a, b;
+        for (const auto& s : ours.as.Symbols()) a.emplace_back(s.Name, s.Value);
+        for (const auto& s : theirs.symbols) b.emplace_back(s.Name, s.Value);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b) << "round " << round;
+    }
 }
 #endif
 

@@ -10,16 +10,16 @@ namespace {
 // evaluated expression is shown as value{expression text}.
 std::string Tokens(SourceAssembler& as, const std::string& text) {
     as.PreprocessedSource = text;
-    as.NextToken("Reset");
+    as.NextToken(SourceAssembler::LexerMode::Reset);
     std::string out;
     for (int guard = 0; guard < 100; ++guard) {
-        std::string t = as.NextToken();
+        std::string t = testing::Shown(as.NextToken());
         if (as.ExpressionSeen) t += "{" + as.ExpressionText + "}";
         out += (out.empty() ? "" : " ") + t;
         if (t == "_EOF") break;
         if (t == ";") {
             out += '[';
-            out += as.NextToken("RawLine");
+            out += as.NextToken(SourceAssembler::LexerMode::RawLine);
             out += ']';
         }
     }
@@ -63,21 +63,27 @@ TEST(Lexer, EndIsNeverConsumed) {
     Machine m;
     SourceAssembler as(m);
     as.PreprocessedSource = "RET end\r\nRET\r\n";
-    as.NextToken("Reset");
-    EXPECT_EQ(as.NextToken(), "RET");
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(as.NextToken(), "_EOF") << "read " << i;
+    as.NextToken(SourceAssembler::LexerMode::Reset);
+    EXPECT_EQ(testing::Shown(as.NextToken()), "RET");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(testing::Shown(as.NextToken()), "_EOF") << "read " << i;
 }
 
 TEST(Lexer, PushReturnsTheTokenOnceAcrossALineEnd) {
     Machine m;
     SourceAssembler as(m);
     as.PreprocessedSource = "A\r\nB\r\n";
-    as.NextToken("Reset");
-    EXPECT_EQ(as.NextToken(), "A");
-    EXPECT_EQ(as.NextToken(), "_EOL");
-    EXPECT_EQ(as.NextToken("Push"), "_EOL");
-    EXPECT_EQ(as.NextToken(), "_EOL");
-    EXPECT_EQ(as.NextToken(), "B");
+    as.NextToken(SourceAssembler::LexerMode::Reset);
+    EXPECT_EQ(testing::Shown(as.NextToken()), "A");
+    EXPECT_EQ(testing::Shown(as.NextToken()), "_EOL");
+    as.NextToken(SourceAssembler::LexerMode::Push);
+    EXPECT_EQ(testing::Shown(as.NextToken()), "_EOL");
+    EXPECT_EQ(testing::Shown(as.NextToken()), "B");
+}
+
+TEST(Lexer, WordsThatLookLikeLineEndsAreWords) {
+    testing::Assembled a("_EOL: NOP\r\n JP _EOL\r\n_EOF: JP _EOF\r\n");
+    EXPECT_FALSE(a.as.AssemblyFailed) << a.as.ListingFile;
+    EXPECT_EQ(a.Bytes(0, 7), "00 C3 00 00 C3 04 00");
 }
 
 TEST(Lexer, ProgressGoesFromZeroToHundred) {
@@ -86,8 +92,8 @@ TEST(Lexer, ProgressGoesFromZeroToHundred) {
     std::vector<int> seen;
     as.Progress = [&](int p) { seen.push_back(p); };
     as.PreprocessedSource = "AAAA BBBB CCCC DDDD\r\n";
-    as.NextToken("Reset");
-    while (as.NextToken() != "_EOF") {
+    as.NextToken(SourceAssembler::LexerMode::Reset);
+    while (as.NextToken().kind != Token::Kind::End) {
     }
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), 0);

@@ -2,24 +2,58 @@
 // report of unusable operands.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 #include "assembler/tests/assemble_helper.h"
 
 namespace tessera {
 namespace {
 
-TEST(HexHelpers, CutToTheirWidth) {
+TEST(OperandValues, CutToTheirWidth) {
     Machine m;
     SourceAssembler as(m);
-    EXPECT_EQ(as.Hex16("-1"), "FFFF");
-    EXPECT_EQ(as.Hex8("300"), "2C");
-    EXPECT_EQ(as.IndirectHex16("(10000H)"), "0000");
-    EXPECT_EQ(as.IndirectHex8("(12H)"), "12");
-    EXPECT_EQ(as.DisplacementHex8("(IY-128)"), "80");
-    EXPECT_EQ(as.DisplacementHex8("(IX+200)"), "C8");
-    EXPECT_EQ(as.DisplacementHex8("(IX-2)"), "FE");
+    EXPECT_EQ(as.Hex16("-1"), 0xFFFF);
+    EXPECT_EQ(as.Hex8("-128"), 0x80);
+    EXPECT_EQ(as.IndirectHex16("(10000H)"), 0x0000);
+    EXPECT_EQ(as.IndirectHex8("(12H)"), 0x12);
+    EXPECT_EQ(as.DisplacementHex8("(IY-128)"), 0x80);
+    EXPECT_EQ(as.DisplacementHex8("(IX+127)"), 0x7F);
+    EXPECT_EQ(as.DisplacementHex8("(IX-2)"), 0xFE);
     EXPECT_EQ(SourceAssembler::StripIndexPrefix("(ix+5)"), "+5");
     EXPECT_EQ(SourceAssembler::StripParentheses("(buf)"), "BUF");
     EXPECT_EQ(as.LineStatus, ' ');
+}
+
+TEST(OperandValues, ValuesBeyondAByteOrADisplacementAreMarked) {
+    struct Case {
+        int32_t (SourceAssembler::*service)(std::string_view);
+        const char* text;
+        int32_t result;
+        char status;
+    } cases[] = {
+        {&SourceAssembler::Hex8, "255", 0xFF, ' '},
+        {&SourceAssembler::Hex8, "300", 0x2C, 'O'},
+        {&SourceAssembler::Hex8, "-129", 0x7F, 'O'},
+        {&SourceAssembler::IndirectHex8, "(256)", 0x00, 'O'},
+        {&SourceAssembler::DisplacementHex8, "(IY-128)", 0x80, ' '},
+        {&SourceAssembler::DisplacementHex8, "(IX+200)", 0xC8, 'O'},
+        {&SourceAssembler::DisplacementHex8, "(IY-129)", 0x7F, 'O'},
+        {&SourceAssembler::LookupSymbol8, "SMALL", 0xFF, ' '},
+        {&SourceAssembler::LookupSymbol8, "BIG", 0x00, 'O'},
+        {&SourceAssembler::LookupIndexSymbol, "(IX-SMALL)", 0x01, 'O'},
+        {&SourceAssembler::LookupIndexSymbol, "(IX-OFS)", 0x80, ' '},
+        {&SourceAssembler::LookupIndexSymbol, "(IY+OFS)", 0x80, 'O'},
+    };
+    for (const auto& c : cases) {
+        Machine m;
+        SourceAssembler as(m);
+        as.AddSymbol(0xFF, "SMALL");
+        as.AddSymbol(0x100, "BIG");
+        as.AddSymbol(0x80, "OFS");
+        EXPECT_EQ((as.*c.service)(c.text), c.result) << c.text;
+        EXPECT_EQ(as.LineStatus, c.status) << c.text;
+    }
 }
 
 TEST(Symbols, AddAndLookUp) {
@@ -33,17 +67,17 @@ TEST(Symbols, AddAndLookUp) {
     EXPECT_TRUE(as.AddSymbol(0x12345, "BIG:"));
     EXPECT_TRUE(as.AddSymbol(7, "_x1"));
     EXPECT_EQ(as.SymbolTable(), "|_X1:0007|BIG:2345|LOOP:0100|");
-    EXPECT_EQ(as.LookupSymbol16("Loop"), "0100");
-    EXPECT_EQ(as.LookupSymbol8("BIG:"), "45");
-    EXPECT_EQ(as.LookupIndirectSymbol16("(BIG)"), "2345");
+    EXPECT_EQ(as.LookupSymbol16("Loop"), 0x0100);
+    EXPECT_EQ(as.LookupSymbol8("_X1:"), 0x07);
+    EXPECT_EQ(as.LookupIndirectSymbol16("(BIG)"), 0x2345);
     EXPECT_EQ(as.LineStatus, ' ');
     as.LocationCounter = 0x1234;
-    EXPECT_EQ(as.LookupSymbol16("$"), "1234");
-    EXPECT_EQ(as.LookupSymbol16("NONE"), "0000");
+    EXPECT_EQ(as.LookupSymbol16("$"), 0x1234);
+    EXPECT_EQ(as.LookupSymbol16("NONE"), 0x0000);
     EXPECT_EQ(as.LineStatus, 'U');
     // A later definition of a name is found first while pass 1 runs.
     as.AddSymbol(0x200, "LOOP");
-    EXPECT_EQ(as.LookupSymbol16("LOOP"), "0200");
+    EXPECT_EQ(as.LookupSymbol16("LOOP"), 0x0200);
     as.AddSymbol(0, "", true);
     EXPECT_EQ(as.SymbolTable(), "|");
 }
@@ -52,10 +86,10 @@ TEST(Symbols, IndexLookup) {
     Machine m;
     SourceAssembler as(m);
     as.AddSymbol(2, "OFS");
-    EXPECT_EQ(as.LookupIndexSymbol("(IX-OFS)"), "FE");
-    EXPECT_EQ(as.LookupIndexSymbol("(IY+OFS)"), "02");
+    EXPECT_EQ(as.LookupIndexSymbol("(IX-OFS)"), 0xFE);
+    EXPECT_EQ(as.LookupIndexSymbol("(IY+OFS)"), 0x02);
     EXPECT_EQ(as.LineStatus, ' ');
-    EXPECT_EQ(as.LookupIndexSymbol("(IX+$)"), "00");
+    EXPECT_EQ(as.LookupIndexSymbol("(IX+$)"), 0x00);
     EXPECT_EQ(as.LineStatus, 'U');
 }
 
@@ -72,8 +106,14 @@ TEST(Expressions, PrecedenceSignsAndFaults) {
         {"UNDEF+1", "1", 'U'},    {"1/0", "0", 'N'},       {"65536*65536", "0", 'N'},
         {"(1+2)*(3+4)", "0", 'N'},  // only the first group is evaluated
         {"(1+2", "0", 'N'},       {"((5))", "(5)", ' '},   {"1+", "1", ' '},
-        // A text that begins with an operator ends with a value.
-        {"*5", "*5", ' '},        {"+*", "+0", ' '},       {"/", "/", ' '},
+        // A text that begins with an operator ends with a value or "N".
+        {"*5", "0", 'N'},         {"+*", "0", ' '},        {"/", "0", 'N'},         {"+LBL", "16384", ' '},
+        // A leading "+" is a sign; an operator without a left operand that
+        // would give the same text again makes the expression bad.
+        {"+5-9", "-4", ' '},      {"+-1", "-1", ' '},      {"(+-1)", "(-1)", ' '},  {"*-4", "0", 'N'},
+        {"/5-9", "0", 'N'},       {"LBL+(+-1)", "16383", ' '},
+        // The smallest 32-bit number.
+        {"0-2147483647-1", "-2147483648", ' '}, {"-2147483647-2", "0", 'N'},
     };
     for (const auto& c : cases) {
         Machine m;
@@ -81,6 +121,60 @@ TEST(Expressions, PrecedenceSignsAndFaults) {
         as.AddSymbol(0x4000, "LBL");
         EXPECT_EQ(as.EvaluateExpression(c.text), c.result) << "expression " << c.text;
         EXPECT_EQ(as.LineStatus, c.status) << "status of " << c.text;
+    }
+}
+
+TEST(Expressions, EveryShortWordEndsWithAValueOrStatusN) {
+    // Every word of up to five characters over these nine, read by the lexer
+    // as the operand of a statement (A is a label here).
+    const std::string alphabet = "01A+-*/()";
+    Machine m;
+    SourceAssembler as(m);
+    std::vector<size_t> digits;
+    int words = 0;
+    for (size_t length = 1; length <= 5; ++length) {
+        digits.assign(length, 0);
+        for (;;) {
+            std::string word;
+            for (size_t d : digits) word += alphabet[d];
+            as.AddSymbol(0, "", true);
+            as.AddSymbol(5, "A");
+            as.LineStatus = ' ';
+            as.PreprocessedSource = " DB " + word + "\r\n";
+            as.NextToken(SourceAssembler::LexerMode::Reset);
+            Token token;
+            int tokens = 0;
+            while ((token = as.NextToken()).kind != Token::Kind::End && ++tokens < 10) {
+                if (!as.ExpressionSeen) continue;
+                std::string number = token.text;
+                if (number.size() > 1 && number.front() == '(' && number.back() == ')')
+                    number = number.substr(1, number.size() - 2);
+                char status = ' ';
+                value(number, &status);
+                EXPECT_TRUE(as.LineStatus == 'N' || status == ' ') << word << " gives " << token.text;
+            }
+            EXPECT_LT(tokens, 10) << word;
+            ++words;
+            size_t i = 0;
+            while (i < length && ++digits[i] == alphabet.size()) digits[i++] = 0;
+            if (i == length) break;
+        }
+    }
+    EXPECT_EQ(words, 9 + 81 + 729 + 6561 + 59049);
+}
+
+TEST(Expressions, RandomSourcesEnd) {
+    // Seeded random texts of statement pieces, operators and brackets: each
+    // assembly must end (the sanitizer build runs this too).
+    const char* pieces[] = {" ",   " ",  ",",   "\r\n", "LD",  "A",   "(IX+", ")",    "(",   "+",    "-",
+                            "*",   "/",  "1",   "0FFH", "LBL", "L:",  "\"",   ";",    "DB",  "JR",   "EQU",
+                            "ORG", "$",  "BIT", "SET",  "RL",  "ADD", "HL",  "(HL)", "IXU", "NOP", "DS"};
+    std::mt19937 random(1);
+    for (int round = 0; round < 300; ++round) {
+        std::string source = "LBL: NOP\r\n";
+        for (int k = 0; k < 60; ++k) source += pieces[random() % std::size(pieces)];
+        testing::Assembled a(source);
+        EXPECT_TRUE(a.ran) << source;
     }
 }
 
@@ -128,20 +222,20 @@ TEST(ReportBadOperands, ListsTheStatementAndLeavesTheComment) {
     Machine m;
     SourceAssembler as(m);
     as.PreprocessedSource = "EX A B ; no\r\n";
-    as.NextToken("Reset");
+    as.NextToken(SourceAssembler::LexerMode::Reset);
     as.NextToken();
     const Operand a = as.ReadOperand();
     as.ReportBadOperands("ex", {&a});
     EXPECT_EQ(as.ListingText, "EX   A B");
     EXPECT_EQ(as.LineStatus, 'O');
-    EXPECT_EQ(as.ObjectCode, "");
-    EXPECT_EQ(as.NextToken(), ";");
+    EXPECT_TRUE(as.ObjectCode.Empty());
+    EXPECT_EQ(as.NextToken().kind, Token::Kind::Comment);
     as.PreprocessedSource = "HALT\r\n";
-    as.NextToken("Reset");
+    as.NextToken(SourceAssembler::LexerMode::Reset);
     as.NextToken();
     as.ReportBadOperands("HALT");
     EXPECT_EQ(as.ListingText, "HALT ");
-    EXPECT_EQ(as.NextToken(), "_EOL");
+    EXPECT_EQ(as.NextToken().kind, Token::Kind::LineEnd);
 }
 
 TEST(CodePage, HungarianLettersAreWindows1250) {
@@ -149,7 +243,35 @@ TEST(CodePage, HungarianLettersAreWindows1250) {
     size_t pos = 0;
     std::vector<int> codes;
     while (pos < text.size()) codes.push_back(CodePageByte(text, pos));
-    EXPECT_EQ(codes, (std::vector<int>{0x61, 0xF5, 0xFB, 0xE9, 0x80, '?'}));
+    EXPECT_EQ(codes, (std::vector<int>{0x61, 0xF5, 0xFB, 0xE9, 0x80, -1}));
+}
+
+TEST(CodePage, SourcesInTheCodePageOrUtf8StoreTheSameBytes) {
+    // "ő" in Windows-1250 (F5H) and in UTF-8; a character the code page
+    // lacks is marked instead of stored as "?".
+    for (const char* source : {" DB \"\xF5\"\r\n LD A,\"\xF5\"\r\n", " DB \"ő\"\r\n LD A,\"ő\"\r\n"}) {
+        testing::Assembled a(source);
+        EXPECT_EQ(a.Bytes(0, 3), "F5 3E F5") << source;
+        EXPECT_FALSE(a.as.AssemblyFailed) << source;
+    }
+    for (const char* source : {" DB \"\xF0\x9F\x98\x80\"\r\n", " LD A,\"\xE2\x88\x9E\"\r\n", " DB \"\x81\"\r\n"}) {
+        testing::Assembled a(source);
+        ASSERT_EQ(a.Statements().size(), 1u) << source;
+        EXPECT_EQ(a.Statements()[0][17], 'O') << source;
+    }
+}
+
+TEST(Strings, AStringNotClosedBeforeTheEndIsMarked) {
+    // A string may run across lines when it is closed later.
+    testing::Assembled across(" DB \"A\r\nB\"\r\n");
+    EXPECT_FALSE(across.as.AssemblyFailed);
+    EXPECT_EQ(across.Bytes(0, 4), "41 0D 0A 42");
+    for (const char* source : {" DB \"ABC\r\n NOP\r\n", " LD A,\"x"}) {
+        testing::Assembled a(source);
+        ASSERT_FALSE(a.Statements().empty()) << source;
+        EXPECT_EQ(a.Statements()[0][17], 'O') << source;
+        EXPECT_TRUE(a.as.AssemblyFailed) << source;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "frame/machine.h"
 #include "frame/numeric.h"
 #include "frame/tests/recording_listener.h"
@@ -187,7 +189,8 @@ TEST(Numeric, ValueEveryRadixAndItsFaults) {
         {"H", 0, ' '},       {"-", 0, ' '},        {"-0FFH", -255, ' '}, {"0ffh", 255, ' '},    {"1010B", 10, ' '},
         {"8O", 0, 'N'},      {"ABH", 0, 'N'},      {"+7", 7, ' '},       {"0C000H", 49152, ' '}, {"2B", 0, 'N'},
         {"12A", 0, 'N'},     {"$", 0, 'N'},        {"0FFFFFFFFH", 0, 'N'}, {"99999999999", 0, 'N'},
-        {"2147483647", 2147483647, ' '},
+        {"2147483647", 2147483647, ' '}, {"-2147483648", INT32_MIN, ' '}, {"2147483648", 0, 'N'},
+        {"-2147483649", 0, 'N'},
     };
     for (const auto& c : cases) {
         char status = ' ';
