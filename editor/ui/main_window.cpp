@@ -111,9 +111,6 @@ main_window::main_window() {
     setWindowTitle(qt(program_title));
     edit_window = new source_edit(this);
     setCentralWidget(edit_window);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
-    setPalette(p);
     resize(800, 600);
 
     for (const menu_entry& m : z80_menu()) {

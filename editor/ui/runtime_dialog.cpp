@@ -54,7 +54,7 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
 
     const QColor before_colour(255, 230, 130), after_colour(150, 220, 255);
-    const int sizes[3][2] = {{5, 16}, {6, 12}, {7, 22}};
+    const int sizes[3][2] = {{5, 16}, {6, 12}, {7, 26}};
     for (std::size_t k = 0; k < 3; ++k) {
         before_lists[k] = black_list(before_colour, sizes[k][0], sizes[k][1]);
         after_lists[k] = black_list(after_colour, sizes[k][0], sizes[k][1]);

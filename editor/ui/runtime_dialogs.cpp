@@ -47,7 +47,10 @@ alter_registers_dialog::alter_registers_dialog(QWidget* owner, cpu_state& cpu) :
     QGroupBox* groups[] = {new QGroupBox(QStringLiteral("Current Registers")), new QGroupBox,
                            new QGroupBox(QStringLiteral("Alternate Registers"))};
     QGridLayout* grids[3];
-    for (int g = 0; g < 3; ++g) grids[g] = new QGridLayout(groups[g]);
+    for (int g = 0; g < 3; ++g) {
+        grids[g] = new QGridLayout(groups[g]);
+        grids[g]->setColumnStretch(4, 1);  // the boxes stay beside their labels
+    }
     const alter_boxes texts = register_boxes(cpu_);
     for (std::size_t k = 0; k < alter_box_count; ++k) {
         const box_place& p = box_places[k];

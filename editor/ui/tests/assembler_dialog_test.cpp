@@ -11,12 +11,6 @@
 namespace editor_ui {
 namespace {
 
-QStringList lines(const QListWidget* list) {
-    QStringList l;
-    for (int i = 0; i < list->count(); ++i) l << list->item(i)->text();
-    return l;
-}
-
 TEST_F(editor_fixture, assembling_code_offers_the_runtime) {
     type("ORG 100H\nLOOP: NOP\nJP LOOP\n");
     ASSERT_TRUE(window->run(command::CMD_ASSEMBLE));

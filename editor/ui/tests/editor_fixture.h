@@ -5,7 +5,7 @@
 // (an empty string cancels). After the test the window and its dialogs go.
 #include <gtest/gtest.h>
 
-#include <QFileDialog>
+#include <QListWidget>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +24,13 @@
 namespace editor_ui {
 
 namespace platform = tessera::platform;
+
+// The rows of a list box.
+inline QStringList lines(const QListWidget* list) {
+    QStringList l;
+    for (int i = 0; i < list->count(); ++i) l << list->item(i)->text();
+    return l;
+}
 
 class editor_fixture : public ::testing::Test {
 protected:

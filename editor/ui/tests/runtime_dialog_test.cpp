@@ -17,12 +17,6 @@
 namespace editor_ui {
 namespace {
 
-QStringList lines(const QListWidget* list) {
-    QStringList l;
-    for (int i = 0; i < list->count(); ++i) l << list->item(i)->text();
-    return l;
-}
-
 // Plays the user in each modal dialog by its kind.
 struct user {
     std::function<void(org_choice_dialog&)> choose_origin = [](org_choice_dialog& d) { d.ok->click(); };
