@@ -131,7 +131,7 @@ TEST_F(runtime, halt_instruction_ends_free_run) {
     s.execute();
     s.tick();
     s.tick();
-    EXPECT_EQ(record.running, 0);
+    EXPECT_EQ(int32_t{record.running}, 0);
     EXPECT_EQ(pc(), 2);
     s.tick();
     EXPECT_EQ(pc(), 2);

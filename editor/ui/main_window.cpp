@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 #include <functional>
 #include <vector>
@@ -142,6 +144,11 @@ main_window::main_window() {
 
     print_font = QFont(QStringLiteral("Courier"), 10);
     print_font.setStyleHint(QFont::TypeWriter);
+    // The end of the desktop session asks like Close; Cancel refuses it.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+        if (state.source_modified && session.allowsInteraction() && ask_save_changes() == MsgResult::Cancel)
+            session.cancel();
+    });
     file_dialog.Filter = file_filter;
     file_dialog.FilterIndex = 1;
     file_dialog.DefaultExt = QStringLiteral("asm");
@@ -381,10 +388,13 @@ bool main_window::replace_in_source(const std::string& what, const std::string& 
 bool main_window::print() {
     namespace platform = tessera::platform;
     file_dialog.Flags = cdl::PDNoSelection | cdl::PDNoPageNums | (platform::PrinterAvailable() ? cdl::PDHidePrintToFile : 0);
-    platform::PrepareDefaultPrinter(file_dialog.Printer(), QString::fromStdString(shown_name(state.file_title)) + ".pdf");
+    QPrinter& printer = file_dialog.Printer();
+    platform::PrepareDefaultPrinter(printer, QString::fromStdString(shown_name(state.file_title)) + ".pdf");
+    printer.setCopyCount(1);
+    printer.setCollateCopies(true);
     // A cancelled dialog or job ends silently.
     if (!file_dialog.ShowPrinter(this)) return false;
-    const print_outcome outcome = print_text(this, file_dialog.Printer(), edit_window->bytes(),
+    const print_outcome outcome = print_text(this, printer, edit_window->bytes(),
                                              QString::fromStdString(shown_name(state.file_title)), print_font);
     if (outcome != print_outcome::failed) return outcome == print_outcome::printed;
     warn_user(this, "Unable to print file %s.", state.file_title);

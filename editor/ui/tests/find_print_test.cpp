@@ -80,6 +80,9 @@ protected:
         QFile::remove(pdf);
         platform::ScopedHook<platform::PrinterDialogRunner> dialog(platform::SetPrinterDialogRunner,
                                                                    [&](QPrinter& p, long) {
+                                                                       // The dialog offers one collated copy.
+                                                                       EXPECT_EQ(p.copyCount(), 1);
+                                                                       EXPECT_TRUE(p.collateCopies());
                                                                        p.setOutputFormat(QPrinter::PdfFormat);
                                                                        p.setOutputFileName(pdf);
                                                                        p.setCopyCount(copies);

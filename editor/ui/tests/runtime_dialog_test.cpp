@@ -86,7 +86,7 @@ TEST_F(runtime_window, steps_from_the_chosen_origin) {
         d.execute->click();
         d.tick();
         EXPECT_EQ(lines(d.after_lists[2]).value(0), "        PC=8004");
-        EXPECT_EQ(cpu.running, 0) << "HALT stopped it";
+        EXPECT_EQ(int32_t{cpu.running}, 0) << "HALT stopped it";
         d.halt->click();
         EXPECT_EQ(lines(d.messages).last(), "Emulator is currently inactive.");
     };
