@@ -1,0 +1,31 @@
+#pragma once
+// Reading and writing the editor program's source files, byte for byte.
+//
+// A file is read whole into a string of bytes (the edit control shows each
+// byte as its Latin-1 character) and written back exactly as given, so an
+// unchanged text saves to the same bytes, line ends (LF, CR LF) included.
+// A file holding a NUL byte is refused rather than cut at it.
+//
+// A save writes a new file beside the old one and puts it in the old one's
+// place only when every byte was written: a failure leaves the user's file
+// as it was.
+//
+//   std::string bytes;
+//   if (load_source(path, bytes) != load_status::loaded) warn(...);
+//   if (!store_source(path, bytes)) warn(...);
+#include <string>
+#include <string_view>
+
+enum class load_status {
+    loaded,
+    unreadable,  // missing, not a regular file, or a read error
+    holds_nul,   // the text would end at the NUL byte
+};
+
+// Reads the whole file at path into bytes; bytes is changed only when the
+// result is loaded.
+load_status load_source(const std::string& path, std::string& bytes);
+
+// Writes bytes to path, replacing the file there only when the new one is
+// whole. False when nothing was replaced.
+bool store_source(const std::string& path, std::string_view bytes);

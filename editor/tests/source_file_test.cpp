@@ -1,0 +1,97 @@
+// Source files: read and written byte for byte, NUL refused, and a save
+// that fails leaves what was there.
+#include "editor/source_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class source_file : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("editor_source_file_" + std::to_string(::getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string path(const char* name) const { return (folder / name).string(); }
+    static void write(const std::string& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    static std::string read(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {})); }
+
+    fs::path folder;
+};
+
+// Every byte but NUL, CR LF and lone LF line ends, no line end at the end.
+std::string every_byte() {
+    std::string s = "LD A,1\r\nNOP\n";
+    for (int b = 1; b < 256; ++b) s += static_cast<char>(b);
+    s += "\r\n\r\nEND";
+    return s;
+}
+
+TEST_F(source_file, round_trips_every_byte_and_line_end) {
+    const std::string original = every_byte();
+    write(path("a.asm"), original);
+    std::string bytes;
+    ASSERT_EQ(load_source(path("a.asm"), bytes), load_status::loaded);
+    EXPECT_EQ(bytes, original);
+    ASSERT_TRUE(store_source(path("b.asm"), bytes));
+    EXPECT_EQ(read(path("b.asm")), original);
+}
+
+TEST_F(source_file, empty_file_gives_empty_text) {
+    write(path("empty.asm"), "");
+    std::string bytes = "old";
+    ASSERT_EQ(load_source(path("empty.asm"), bytes), load_status::loaded);
+    EXPECT_EQ(bytes, "");
+}
+
+TEST_F(source_file, refusals_leave_the_text_unchanged) {
+    write(path("nul.asm"), std::string("NOP\0NOP", 7));
+    struct refusal {
+        std::string path;
+        load_status status;
+    };
+    for (const refusal& r : {refusal{path("nul.asm"), load_status::holds_nul},
+                             refusal{path("missing.asm"), load_status::unreadable},
+                             refusal{folder.string(), load_status::unreadable}}) {
+        std::string bytes = "kept";
+        EXPECT_EQ(load_source(r.path, bytes), r.status) << r.path;
+        EXPECT_EQ(bytes, "kept") << r.path;
+    }
+}
+
+TEST_F(source_file, save_replaces_an_existing_file) {
+    write(path("a.asm"), "a much longer old text\r\n");
+    ASSERT_TRUE(store_source(path("a.asm"), "NEW\n"));
+    EXPECT_EQ(read(path("a.asm")), "NEW\n");
+    EXPECT_EQ(entries(), 1u);  // no temporary file stays behind
+}
+
+TEST_F(source_file, failed_save_leaves_what_was_there) {
+    // A folder where the file should be: the new text cannot take its place.
+    fs::create_directory(folder / "taken.asm");
+    write((folder / "taken.asm" / "inside").string(), "x");
+    EXPECT_FALSE(store_source(path("taken.asm"), "NOP\r\n"));
+    EXPECT_EQ(read((folder / "taken.asm" / "inside").string()), "x");
+    EXPECT_EQ(entries(), 1u);
+    // A folder that does not exist.
+    EXPECT_FALSE(store_source(path("no/such/folder.asm"), "NOP\r\n"));
+    EXPECT_EQ(entries(), 1u);
+}
+
+}  // namespace

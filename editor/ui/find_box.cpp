@@ -1,0 +1,57 @@
+#include "editor/ui/find_box.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace editor_ui {
+
+namespace {
+// The boxes keep 256 characters with the terminating zero.
+constexpr int text_length = 255;
+}  // namespace
+
+find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, const QString& replace_text)
+    : QDialog(owner) {
+    setWindowTitle(with_replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
+    setModal(false);
+    auto* grid = new QGridLayout;
+    find_what = new QLineEdit(find_text);
+    find_what->setMaxLength(text_length);
+    grid->addWidget(new QLabel(QStringLiteral("Fi&nd what:")), 0, 0);
+    grid->addWidget(find_what, 0, 1);
+    auto* buttons = new QVBoxLayout;
+    find_next = new QPushButton(QStringLiteral("&Find Next"));
+    find_next->setDefault(true);
+    buttons->addWidget(find_next);
+    connect(find_next, &QPushButton::clicked, this, [this] { if (requested) requested(find_request::find_next); });
+    if (with_replace) {
+        replace_with = new QLineEdit(replace_text);
+        replace_with->setMaxLength(text_length);
+        grid->addWidget(new QLabel(QStringLiteral("Re&place with:")), 1, 0);
+        grid->addWidget(replace_with, 1, 1);
+        replace = new QPushButton(QStringLiteral("&Replace"));
+        replace_all = new QPushButton(QStringLiteral("Replace &All"));
+        buttons->addWidget(replace);
+        buttons->addWidget(replace_all);
+        connect(replace, &QPushButton::clicked, this, [this] { if (requested) requested(find_request::replace); });
+        connect(replace_all, &QPushButton::clicked, this, [this] { if (requested) requested(find_request::replace_all); });
+    }
+    cancel = new QPushButton(QStringLiteral("Cancel"));
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    grid->setRowStretch(2, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(grid, 1);
+    layout->addLayout(buttons);
+}
+
+void find_box::done(int result) {
+    QDialog::done(result);
+    deleteLater();
+}
+
+}  // namespace editor_ui

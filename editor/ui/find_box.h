@@ -1,0 +1,34 @@
+#pragma once
+// The modeless find box and replace box: "Find what:" (and "Replace with:")
+// with Find Next (and Replace, Replace All) and Cancel; searches are exact
+// and forwards only. The box tells its owner what was pressed; it goes
+// away when closed.
+#include <QDialog>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace editor_ui {
+
+enum class find_request { find_next, replace, replace_all };
+
+class find_box : public QDialog {
+    Q_OBJECT
+public:
+    // With replace false the box has no replace field or buttons.
+    find_box(QWidget* owner, bool replace, const QString& find_text, const QString& replace_text);
+
+    QLineEdit* find_what = nullptr;
+    QLineEdit* replace_with = nullptr;  // null in the find box
+    QPushButton* find_next = nullptr;
+    QPushButton* replace = nullptr;      // null in the find box
+    QPushButton* replace_all = nullptr;  // null in the find box
+    QPushButton* cancel = nullptr;
+
+    std::function<void(find_request)> requested;
+
+    void done(int result) override;
+};
+
+}  // namespace editor_ui

@@ -1,0 +1,34 @@
+#pragma once
+// Printing the edit text page by page, with the cancel box PRINTDLGBOX
+// ("Spooling", the file's title, "to the printer.", Cancel) up while the
+// pages go out. The printer is already chosen.
+#include <QDialog>
+#include <QFont>
+#include <string_view>
+
+class QPrinter;
+class QPushButton;
+
+namespace editor_ui {
+
+enum class print_outcome { printed, failed, cancelled };
+
+// The cancel box; Cancel stops the job after the page being printed.
+class print_cancel_box : public QDialog {
+    Q_OBJECT
+public:
+    explicit print_cancel_box(const QString& title);
+    QPushButton* cancel = nullptr;
+    bool aborted = false;
+
+protected:
+    void reject() override;
+};
+
+// Prints text in font, copies and collation as the printer asks; an empty
+// text prints nothing. failed when the font leaves less than one line a
+// page or one character a line, or a page could not be started.
+print_outcome print_text(QWidget* owner, QPrinter& printer, std::string_view text, const QString& title,
+                         const QFont& font);
+
+}  // namespace editor_ui

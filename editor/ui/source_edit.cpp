@@ -1,0 +1,151 @@
+#include "editor/ui/source_edit.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <array>
+
+namespace editor_ui {
+
+namespace {
+
+// A block's user state says how its line ends; a block without one (made by
+// typing) ends in CR LF. The last block has no line end.
+enum line_end : int { lf = 0, cr_lf = 1, cr = 2 };
+constexpr std::array<std::string_view, 3> line_end_bytes = {"\n", "\r\n", "\r"};
+
+std::string_view end_of(const QTextBlock& block) {
+    if (!block.next().isValid()) return {};
+    const int state = block.userState();
+    return state >= lf && state <= cr ? line_end_bytes[static_cast<std::size_t>(state)] : line_end_bytes[cr_lf];
+}
+
+}  // namespace
+
+source_edit::source_edit(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font(QStringLiteral("Monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    setFont(font);
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Base, Qt::black);
+        p.setColor(group, QPalette::Text, QColor(255, 255, 0));
+        // The selection stays visible when the focus leaves.
+        p.setColor(group, QPalette::Highlight, palette().color(QPalette::Active, QPalette::Highlight));
+        p.setColor(group, QPalette::HighlightedText, palette().color(QPalette::Active, QPalette::HighlightedText));
+    }
+    setPalette(p);
+}
+
+void source_edit::set_bytes(std::string_view bytes) {
+    QString plain;
+    plain.reserve(static_cast<qsizetype>(bytes.size()));
+    std::vector<int> ends;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\n' || c == '\r') {
+            const bool pair = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+            ends.push_back(pair ? cr_lf : c == '\n' ? lf : cr);
+            if (pair) ++i;
+            plain += QLatin1Char('\n');
+        } else {
+            plain += QChar(static_cast<unsigned char>(c));
+        }
+    }
+    setPlainText(plain);
+    QTextBlock block = document()->firstBlock();
+    for (int end : ends) {
+        block.setUserState(end);
+        block = block.next();
+    }
+}
+
+std::string source_edit::bytes() const {
+    std::string out;
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        out += block.text().toLatin1().toStdString();
+        out += end_of(block);
+    }
+    return out;
+}
+
+int source_edit::length() const {
+    int n = 0;
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
+        n += static_cast<int>(block.length() - 1 + end_of(block).size());
+    return n;
+}
+
+int source_edit::to_document(int position) const {
+    int offset = 0;
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        const int text = block.length() - 1;
+        const int whole = text + static_cast<int>(end_of(block).size());
+        if (position < offset + whole || !block.next().isValid())
+            return block.position() + std::min(position - offset, text);
+        offset += whole;
+    }
+    return 0;
+}
+
+int source_edit::from_document(int position) const {
+    int offset = 0;
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (position < block.position() + block.length() || !block.next().isValid())
+            return offset + std::min(position - block.position(), block.length() - 1);
+        offset += block.length() - 1 + static_cast<int>(end_of(block).size());
+    }
+    return offset;
+}
+
+int source_edit::selection_start() const { return from_document(textCursor().selectionStart()); }
+int source_edit::selection_end() const { return from_document(textCursor().selectionEnd()); }
+
+void source_edit::select_range(int start, int end) {
+    QTextCursor c = textCursor();
+    c.setPosition(to_document(start));
+    c.setPosition(to_document(end), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+void source_edit::replace_selection(const QString& text) { textCursor().insertText(text); }
+
+bool source_edit::refused(int added) {
+    const int selected = selection_end() - selection_start();
+    if (added <= selected || length() - selected + added <= text_limit) return false;
+    if (full) full();
+    return true;
+}
+
+void source_edit::keyPressEvent(QKeyEvent* e) {
+    const QString t = e->text();
+    const bool line_end = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const bool adds = line_end || (!t.isEmpty() && (t[0] >= QLatin1Char(' ') || t[0] == QLatin1Char('\t')) &&
+                                   t[0] != QChar(0x7F));
+    if (adds && refused(line_end ? 2 : static_cast<int>(t.size()))) return;
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void source_edit::insertFromMimeData(const QMimeData* source) {
+    const QString t = source->text();
+    // Each line break goes in as CR LF.
+    if (refused(static_cast<int>(t.size() + t.count(QLatin1Char('\n'))))) return;
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+bool source_edit::event(QEvent* e) {
+    // The edit control would claim Del, Ctrl+Z, Ctrl+C... for itself; the
+    // main window's accelerators take them first.
+    if (e->type() == QEvent::ShortcutOverride) {
+        e->ignore();
+        return false;
+    }
+    return QPlainTextEdit::event(e);
+}
+
+}  // namespace editor_ui
