@@ -1,7 +1,7 @@
 // The directives BRK, EQU, ORG, DB, DW and DS.
 #include <cctype>
 
-#include "assembler/assembler.h"
+#include "assembler/assembly.h"
 #include "assembler/upper_case.h"
 #include "frame/numeric.h"
 
@@ -16,7 +16,7 @@ std::string Listed(const Operand& op) { return op.Expression ? op.ExpressionText
 
 }  // namespace
 
-int SourceAssembler::AssembleDirective(const std::string& word) {
+int Assembly::AssembleDirective(const std::string& word) {
     const std::string w = Upper(word);
     if (w == "BRK") return DirectiveBreak();
     if (w == "EQU") return DirectiveEqu(w);
@@ -27,7 +27,7 @@ int SourceAssembler::AssembleDirective(const std::string& word) {
     return 0;
 }
 
-int SourceAssembler::DirectiveBreak() {
+int Assembly::DirectiveBreak() {
     // A breakpoint at the address of the next statement; BRK takes its line
     // end and the empty lines after it, so it has no listing line.
     if (Pass == 2) machine_.ToggleBreakPoint(LocationCounter & 0xFFFF, Origin::Assembly);
@@ -37,7 +37,7 @@ int SourceAssembler::DirectiveBreak() {
     return 0;
 }
 
-int SourceAssembler::DirectiveEqu(const std::string& w) {
+int Assembly::DirectiveEqu(const std::string& w) {
     const Operand x = ReadOperand();
     if (x.Missing) {
         ReportBadOperands(w);
@@ -75,7 +75,7 @@ int SourceAssembler::DirectiveEqu(const std::string& w) {
     return 0;
 }
 
-int SourceAssembler::DirectiveOrg(const std::string& w) {
+int Assembly::DirectiveOrg(const std::string& w) {
     const Operand x = ReadOperand();
     int32_t address = 0;
     if (!x.Missing && std::isdigit(static_cast<unsigned char>(x.Text[0]))) {
@@ -90,7 +90,7 @@ int SourceAssembler::DirectiveOrg(const std::string& w) {
     return StepOfPass1(static_cast<int32_t>(static_cast<uint32_t>(address) - static_cast<uint32_t>(LocationCounter)));
 }
 
-int SourceAssembler::DirectiveData(const std::string& w, bool words) {
+int Assembly::DirectiveData(const std::string& w, bool words) {
     ObjectCode.Clear();
     ListingText.clear();
     const std::string head = MnemonicField(w);
@@ -139,7 +139,7 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
     return ObjectCode.size;
 }
 
-int SourceAssembler::DirectiveSpace(const std::string& w) {
+int Assembly::DirectiveSpace(const std::string& w) {
     const Operand n = ReadOperand();
     if (n.Missing) {
         ReportBadOperands(w);

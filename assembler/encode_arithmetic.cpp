@@ -21,7 +21,7 @@ constexpr WideForm WideFormOf(int operation) {
 
 // The operation on A with one operand: a register field, a number, a label
 // or a character constant. rejected lists the operands of a rejection.
-int EncodeOnAccumulator(SourceAssembler& as, const std::string& word, int operation, const std::string& listed,
+int EncodeOnAccumulator(Assembly& as, const std::string& word, int operation, const std::string& listed,
                         const Operand& op, std::initializer_list<const Operand*> rejected) {
     const RegisterField field = RegisterFieldOf(op);
     if (field.Valid()) {
@@ -41,7 +41,7 @@ int EncodeOnAccumulator(SourceAssembler& as, const std::string& word, int operat
 
 // ADD, ADC and SBC on HL, and ADD on IX and IY: the second operand is a pair
 // with the first one's index register in HL's place.
-int EncodeWide(SourceAssembler& as, const std::string& word, int operation, const Operand& first,
+int EncodeWide(Assembly& as, const std::string& word, int operation, const Operand& first,
                const Operand& second) {
     const PairField target = PairFieldOf(first);
     const PairField pair = PairFieldOf(second);
@@ -51,7 +51,7 @@ int EncodeWide(SourceAssembler& as, const std::string& word, int operation, cons
         code.PutPrefix(target.prefix);
         if (form.ed) code.Put(0xED);
         code.Put(form.opcode + 16 * pair.code);
-        as.ListingText = SourceAssembler::MnemonicField(word) + first.Class + "," + second.Class;
+        as.ListingText = Assembly::MnemonicField(word) + first.Class + "," + second.Class;
         return Emit(as, code);
     }
     as.ReportBadOperands(word, {&first, &second});
@@ -60,10 +60,10 @@ int EncodeWide(SourceAssembler& as, const std::string& word, int operation, cons
 
 }  // namespace
 
-int EncodeArithmetic(SourceAssembler& as, const std::string& word) {
+int EncodeArithmetic(Assembly& as, const std::string& word) {
     const std::string w = Upper(word);
     const int operation = CodeOfName(kAluNames, w);
-    const std::string field = SourceAssembler::MnemonicField(w);
+    const std::string field = Assembly::MnemonicField(w);
     const Operand first = as.ReadOperand();
     if (operation == kAdd || operation == kAdc || operation == kSbc) {
         // The destination is named: A, HL, or for ADD also IX and IY.

@@ -11,7 +11,7 @@ namespace {
 
 // The bit number of a number or a label; one outside 0 to 7 keeps its low
 // three bits (so the size stays) and marks the operands as not accepted.
-int BitNumber(SourceAssembler& as, const Operand& op) {
+int BitNumber(Assembly& as, const Operand& op) {
     const int32_t bit = op.Kind == OperandKind::Number ? as.value(op.Text) : as.LookupSymbol16(op.Text);
     if ((bit < 0 || bit > 7) && as.LineStatus == ' ') as.LineStatus = 'O';
     return bit & 7;
@@ -19,10 +19,10 @@ int BitNumber(SourceAssembler& as, const Operand& op) {
 
 }  // namespace
 
-int EncodeBitOperation(SourceAssembler& as, const std::string& word) {
+int EncodeBitOperation(Assembly& as, const std::string& word) {
     const std::string w = Upper(word);
     const int x = CodeOfName(kBitOperationNames, w) << 6;
-    const std::string mnemonic = SourceAssembler::MnemonicField(w);
+    const std::string mnemonic = Assembly::MnemonicField(w);
     const Operand first = as.ReadOperand();
     if (IsValue(first.Kind)) {
         const Operand target = as.ReadOperand();

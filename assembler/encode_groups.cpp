@@ -30,19 +30,19 @@ bool NamesALabel(std::string_view expression) {
 
 // ---- INC, DEC ------------------------------------------------------------------
 
-int EncodeIncDec(SourceAssembler& as, const std::string& w) {
+int EncodeIncDec(Assembly& as, const std::string& w) {
     // INC r 04H + 8r and INC rr 03H + 16rr; DEC one more (r) or eight more (rr).
     const bool dec = w == "DEC";
     const Operand op = as.ReadOperand();
     if (const RegisterField field = RegisterFieldOf(op); field.Valid()) {
-        as.ListingText = SourceAssembler::MnemonicField(w) + as.ListOperand(op);
+        as.ListingText = Assembly::MnemonicField(w) + as.ListOperand(op);
         return EmitOnField(as, field, op, (dec ? 0x05 : 0x04) + 8 * field.code);
     }
     if (const PairField pair = PairFieldOf(op); pair.Valid()) {
         Code code;
         code.PutPrefix(pair.prefix);
         code.Put((dec ? 0x0B : 0x03) + 16 * pair.code);
-        as.ListingText = SourceAssembler::MnemonicField(w) + as.ListOperand(op);
+        as.ListingText = Assembly::MnemonicField(w) + as.ListOperand(op);
         return Emit(as, code);
     }
     as.ReportBadOperands(w, {&op});
@@ -56,7 +56,7 @@ namespace {
 // The forms JP and CALL share: "cc,nn" (conditionalBase + 8 * cc) and "nn"
 // (plainCode). The size; 0 after reporting bad operands; -1 when first is
 // neither a condition nor a value.
-int EncodeAbsoluteTarget(SourceAssembler& as, const std::string& w, const Operand& first, int conditionalBase,
+int EncodeAbsoluteTarget(Assembly& as, const std::string& w, const Operand& first, int conditionalBase,
                          int plainCode) {
     const std::string cond = Upper(first.Text);
     if (!first.Missing && IsCondition(cond)) {
@@ -66,16 +66,16 @@ int EncodeAbsoluteTarget(SourceAssembler& as, const std::string& w, const Operan
             return 0;
         }
         Code code;
-        code.Put(conditionalBase + 8 * SourceAssembler::ConditionCode(cond));
+        code.Put(conditionalBase + 8 * Assembly::ConditionCode(cond));
         code.PutWord(Immediate16(as, target));
-        as.ListingText = SourceAssembler::MnemonicField(w) + cond + "," + as.ListOperand(target);
+        as.ListingText = Assembly::MnemonicField(w) + cond + "," + as.ListOperand(target);
         return Emit(as, code);
     }
     if (IsValue(first.Kind)) {
         Code code;
         code.Put(plainCode);
         code.PutWord(Immediate16(as, first));
-        as.ListingText = SourceAssembler::MnemonicField(w) + as.ListOperand(first);
+        as.ListingText = Assembly::MnemonicField(w) + as.ListOperand(first);
         return Emit(as, code);
     }
     return -1;
@@ -83,7 +83,7 @@ int EncodeAbsoluteTarget(SourceAssembler& as, const std::string& w, const Operan
 
 }  // namespace
 
-int EncodeJump(SourceAssembler& as, const std::string& w) {
+int EncodeJump(Assembly& as, const std::string& w) {
     const Operand first = as.ReadOperand();
     if (const int size = EncodeAbsoluteTarget(as, w, first, 0xC2, 0xC3); size >= 0) return size;
     // JP (HL), and JP (IX) and JP (IY) behind their prefix.
@@ -99,26 +99,26 @@ int EncodeJump(SourceAssembler& as, const std::string& w) {
     return 0;
 }
 
-int EncodeCall(SourceAssembler& as, const std::string& w) {
+int EncodeCall(Assembly& as, const std::string& w) {
     const Operand first = as.ReadOperand();
     if (const int size = EncodeAbsoluteTarget(as, w, first, 0xC4, 0xCD); size >= 0) return size;
     as.ReportBadOperands(w, {&first});
     return 0;
 }
 
-int EncodeReturn(SourceAssembler& as, const std::string&) {
+int EncodeReturn(Assembly& as, const std::string&) {
     const Token t = as.NextToken();
     const std::string cond = Upper(t.text);
     if (t.IsWord() && IsCondition(cond)) {
         as.ListingText = "RET  " + cond;
-        return Emit(as, {0xC0 + 8 * SourceAssembler::ConditionCode(cond)});
+        return Emit(as, {0xC0 + 8 * Assembly::ConditionCode(cond)});
     }
-    as.NextToken(SourceAssembler::LexerMode::Push);
+    as.NextToken(Assembly::LexerMode::Push);
     as.ListingText = "RET";
     return Emit(as, {0xC9});
 }
 
-int EncodeRelative(SourceAssembler& as, const std::string& w) {
+int EncodeRelative(Assembly& as, const std::string& w) {
     const bool jr = w == "JR";
     Operand first = as.ReadOperand();
     const std::string cond = Upper(first.Text);
@@ -148,30 +148,30 @@ int EncodeRelative(SourceAssembler& as, const std::string& w) {
     } else {
         const int32_t address =
             target.Kind == OperandKind::Number ? as.value(target.Text) & 0xFFFF : as.LookupSymbol16(target.Text);
-        e = address - (SourceAssembler::AddWrapped(as.LocationCounter, 2) & 0xFFFF);
+        e = address - (Assembly::AddWrapped(as.LocationCounter, 2) & 0xFFFF);
         if (e > 32767) e -= 65536;  // the shorter way round the 64 KB address space
         if (e < -32768) e += 65536;
         inRange = e >= -128 && e <= 127;
     }
-    as.ListingText = SourceAssembler::MnemonicField(w) + prefix + as.ListOperand(target);
+    as.ListingText = Assembly::MnemonicField(w) + prefix + as.ListOperand(target);
     if (!inRange && as.LineStatus == ' ') as.LineStatus = 'O';
     return Emit(as, {opcode, e});
 }
 
-int EncodeRestart(SourceAssembler& as, const std::string& w) {
+int EncodeRestart(Assembly& as, const std::string& w) {
     const Operand op = as.ReadOperand();
     const int32_t p = op.Missing ? -1 : as.value(op.Text);
     if (p < 0 || p > 56 || p % 8 != 0) {
         as.ReportBadOperands(w, {&op});
         return 0;
     }
-    as.ListingText = "RST  " + SourceAssembler::ByteHex(p);
+    as.ListingText = "RST  " + Assembly::ByteHex(p);
     return Emit(as, {0xC7 + p});
 }
 
 // ---- PUSH, POP, EX, IM ---------------------------------------------------------
 
-int EncodeStack(SourceAssembler& as, const std::string& w) {
+int EncodeStack(Assembly& as, const std::string& w) {
     // PUSH C5H + 16rr, POP C1H + 16rr, with AF in SP's place; IX and IY
     // in HL's place behind their prefix.
     const bool push = w == "PUSH";
@@ -182,14 +182,14 @@ int EncodeStack(SourceAssembler& as, const std::string& w) {
         Code code;
         code.PutPrefix(PairFieldOf(op).prefix);
         code.Put(base + 16 * (pair >= 0 ? pair : 2));
-        as.ListingText = SourceAssembler::MnemonicField(w) + op.Class;
+        as.ListingText = Assembly::MnemonicField(w) + op.Class;
         return Emit(as, code);
     }
     as.ReportBadOperands(w, {&op});
     return 0;
 }
 
-int EncodeExchange(SourceAssembler& as, const std::string& w) {
+int EncodeExchange(Assembly& as, const std::string& w) {
     const Operand first = as.ReadOperand();
     using K = OperandKind;
     if (first.Kind != K::AF && first.Kind != K::DE && first.Kind != K::IndirectSP) {
@@ -213,7 +213,7 @@ int EncodeExchange(SourceAssembler& as, const std::string& w) {
     return Emit(as, code);
 }
 
-int EncodeInterruptMode(SourceAssembler& as, const std::string& w) {
+int EncodeInterruptMode(Assembly& as, const std::string& w) {
     // The mode is a number in any radix that value reads; anything else,
     // or a mode other than 0, 1 and 2, is not accepted.
     const Operand op = as.ReadOperand();
@@ -230,7 +230,7 @@ int EncodeInterruptMode(SourceAssembler& as, const std::string& w) {
 
 // ---- IN, OUT -------------------------------------------------------------------
 
-int EncodeIn(SourceAssembler& as, const std::string& w) {
+int EncodeIn(Assembly& as, const std::string& w) {
     const Operand first = as.ReadOperand();
     const bool flags = first.Class == "F";  // IN F,(C): F is a part of the keyword AF
     if (!IsRegister(first.Kind) && !flags) {
@@ -239,7 +239,7 @@ int EncodeIn(SourceAssembler& as, const std::string& w) {
     }
     const Operand second = as.ReadOperand();
     if (first.Kind == OperandKind::A && IsAddress(second.Kind)) {
-        as.ListingText = "IN   A,(" + SourceAssembler::StripParentheses(second.Text) + ")";
+        as.ListingText = "IN   A,(" + Assembly::StripParentheses(second.Text) + ")";
         return Emit(as, {0xDB, Port(as, second)});
     }
     if (second.Kind == OperandKind::IndirectC) {
@@ -250,7 +250,7 @@ int EncodeIn(SourceAssembler& as, const std::string& w) {
     return 0;
 }
 
-int EncodeOut(SourceAssembler& as, const std::string& w) {
+int EncodeOut(Assembly& as, const std::string& w) {
     const Operand first = as.ReadOperand();
     if (!IsAddress(first.Kind) && first.Kind != OperandKind::IndirectC) {
         as.ReportBadOperands(w, {&first});
@@ -258,7 +258,7 @@ int EncodeOut(SourceAssembler& as, const std::string& w) {
     }
     const Operand second = as.ReadOperand();
     if (IsAddress(first.Kind) && second.Kind == OperandKind::A) {
-        as.ListingText = "OUT  (" + SourceAssembler::StripParentheses(first.Text) + "),A";
+        as.ListingText = "OUT  (" + Assembly::StripParentheses(first.Text) + "),A";
         return Emit(as, {0xD3, Port(as, first)});
     }
     if (first.Kind == OperandKind::IndirectC && IsRegister(second.Kind)) {

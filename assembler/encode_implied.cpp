@@ -31,7 +31,7 @@ constexpr std::array<Implied, 10> kOthers{{
 
 }  // namespace
 
-int EncodeImplied(SourceAssembler& as, const std::string& word) {
+int EncodeImplied(Assembly& as, const std::string& word) {
     const std::string w = Upper(word);
     // The operations on A: 07H + 8y.
     if (const int y = CodeOfName(kAccumulatorNames, w); y >= 0) return Emit(as, {0x07 + 8 * y});

@@ -101,7 +101,7 @@ bool Fits(const LoadForm& form, const LoadOperand& d, const LoadOperand& s) {
 
 }  // namespace
 
-int EncodeLoad(SourceAssembler& as, const std::string& word) {
+int EncodeLoad(Assembly& as, const std::string& word) {
     const Operand destination = as.ReadOperand();
     const Operand source = as.ReadOperand();
     const LoadOperand d(destination), s(source);
@@ -122,7 +122,7 @@ int EncodeLoad(SourceAssembler& as, const std::string& word) {
             else code.PutWord(Immediate16(as, source));
         }
         as.ListingText =
-            SourceAssembler::MnemonicField(word) + as.ListOperand(destination) + "," + as.ListOperand(source);
+            Assembly::MnemonicField(word) + as.ListOperand(destination) + "," + as.ListOperand(source);
         return Emit(as, code);
     }
     as.ReportBadOperands(word, {&destination, &source});

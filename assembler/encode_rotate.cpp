@@ -7,13 +7,13 @@
 
 namespace tessera {
 
-int EncodeRotate(SourceAssembler& as, const std::string& word) {
+int EncodeRotate(Assembly& as, const std::string& word) {
     const std::string w = Upper(word);
     const int base = 8 * CodeOfName(kRotateNames, w);
     const Operand first = as.ReadOperand();
     const Operand second = as.ReadOperand();
     const RegisterField field = RegisterFieldOf(first);
-    const std::string mnemonic = SourceAssembler::MnemonicField(w);
+    const std::string mnemonic = Assembly::MnemonicField(w);
     // A register, (HL) or an indexed operand; a second operand after an
     // indexed operand is read and not used.
     if (field.indexed || (field.Valid() && field.prefix == 0 && second.Missing)) {

@@ -55,12 +55,12 @@ std::string Code::Text() const {
     return text;
 }
 
-int Emit(SourceAssembler& as, const Code& code) {
+int Emit(Assembly& as, const Code& code) {
     as.ObjectCode = code;
     return code.size;
 }
 
-int EmitOnField(SourceAssembler& as, const RegisterField& field, const Operand& op, int opcode) {
+int EmitOnField(Assembly& as, const RegisterField& field, const Operand& op, int opcode) {
     Code code;
     code.PutPrefix(field.prefix);
     code.Put(opcode);
@@ -68,7 +68,7 @@ int EmitOnField(SourceAssembler& as, const RegisterField& field, const Operand& 
     return Emit(as, code);
 }
 
-int EmitCbOnField(SourceAssembler& as, const RegisterField& field, const Operand& op, int operation) {
+int EmitCbOnField(Assembly& as, const RegisterField& field, const Operand& op, int operation) {
     Code code;
     code.PutPrefix(field.prefix);
     code.Put(0xCB);
@@ -77,22 +77,22 @@ int EmitCbOnField(SourceAssembler& as, const RegisterField& field, const Operand
     return Emit(as, code);
 }
 
-int Immediate8(SourceAssembler& as, const Operand& op, bool characters) {
-    if (characters && SourceAssembler::IsCharacterConstant(op)) return as.CharacterConstant(op);
+int Immediate8(Assembly& as, const Operand& op, bool characters) {
+    if (characters && Assembly::IsCharacterConstant(op)) return as.CharacterConstant(op);
     return op.Kind == OperandKind::Number ? as.Hex8(op.Text) : as.LookupSymbol8(op.Text);
 }
 
-int Immediate16(SourceAssembler& as, const Operand& op) {
+int Immediate16(Assembly& as, const Operand& op) {
     return op.Kind == OperandKind::Number ? as.Hex16(op.Text) : as.LookupSymbol16(op.Text);
 }
 
-int Address16(SourceAssembler& as, const Operand& op) {
+int Address16(Assembly& as, const Operand& op) {
     return op.Kind == OperandKind::IndirectNumber ? as.IndirectHex16(op.Text) : as.LookupIndirectSymbol16(op.Text);
 }
 
-int Displacement(SourceAssembler& as, const Operand& op) { return as.IndexDisplacement(op); }
+int Displacement(Assembly& as, const Operand& op) { return as.IndexDisplacement(op); }
 
-int Port(SourceAssembler& as, const Operand& op) {
+int Port(Assembly& as, const Operand& op) {
     return op.Kind == OperandKind::IndirectNumber ? as.IndirectHex8(op.Text) : as.LookupIndirectSymbol8(op.Text);
 }
 

@@ -2,7 +2,7 @@
 // The encoder contract of the assembler.
 //
 // An encoder is called with the statement word (any case) once
-// SourceAssembler::AssembleInstruction has emptied ObjectCode and ListingText
+// Assembly::AssembleInstruction has emptied ObjectCode and ListingText
 // and set LineStatus to ' '; the lexer stands just after the word. It
 //   - reads its own operands, normally with as.ReadOperand(), which puts a
 //     line end, comment or end of source back and hands out a Missing operand
@@ -31,7 +31,7 @@
 #include <cstdint>
 #include <string>
 
-#include "assembler/assembler.h"
+#include "assembler/assembly.h"
 
 namespace tessera {
 
@@ -74,54 +74,54 @@ PairField PairFieldOf(const Operand& op);
 // ---- Object code (encoder_fields.cpp) ----------------------------------------
 
 // Sets as.ObjectCode to the bytes and returns their number.
-int Emit(SourceAssembler& as, const Code& code);
+int Emit(Assembly& as, const Code& code);
 // Emits an opcode on one register field: its prefix, the opcode and, for an
 // indexed operand, its displacement.
-int EmitOnField(SourceAssembler& as, const RegisterField& field, const Operand& op, int opcode);
+int EmitOnField(Assembly& as, const RegisterField& field, const Operand& op, int opcode);
 // Emits an operation of the CB group on a register field: CB and the
 // operation, or for an indexed operand DD/FD CB, the displacement and the
 // operation.
-int EmitCbOnField(SourceAssembler& as, const RegisterField& field, const Operand& op, int operation);
+int EmitCbOnField(Assembly& as, const RegisterField& field, const Operand& op, int operation);
 
 // ---- Operand values (encoder_fields.cpp); they set "U" and "N" ---------------
 
 // An 8-bit immediate of class "n" or "label"; with characters, a quoted
 // operand is a character constant.
-int Immediate8(SourceAssembler& as, const Operand& op, bool characters);
+int Immediate8(Assembly& as, const Operand& op, bool characters);
 // A 16-bit immediate of class "n" or "label".
-int Immediate16(SourceAssembler& as, const Operand& op);
+int Immediate16(Assembly& as, const Operand& op);
 // The address inside "(n)" or "(label)".
-int Address16(SourceAssembler& as, const Operand& op);
+int Address16(Assembly& as, const Operand& op);
 // The displacement byte of an index operand (0 for (IX) and (IY)).
-int Displacement(SourceAssembler& as, const Operand& op);
+int Displacement(Assembly& as, const Operand& op);
 // The port inside "(n)" or "(label)".
-int Port(SourceAssembler& as, const Operand& op);
+int Port(Assembly& as, const Operand& op);
 
 // ---- Encoders ----------------------------------------------------------------
 
 // INC, DEC; JP, CALL, RET, JR, DJNZ, RST; PUSH, POP, EX, IM; IN, OUT
 // (encode_groups.cpp).
-int EncodeIncDec(SourceAssembler& as, const std::string& word);
-int EncodeJump(SourceAssembler& as, const std::string& word);
-int EncodeCall(SourceAssembler& as, const std::string& word);
-int EncodeReturn(SourceAssembler& as, const std::string& word);
-int EncodeRelative(SourceAssembler& as, const std::string& word);
-int EncodeRestart(SourceAssembler& as, const std::string& word);
-int EncodeStack(SourceAssembler& as, const std::string& word);
-int EncodeExchange(SourceAssembler& as, const std::string& word);
-int EncodeInterruptMode(SourceAssembler& as, const std::string& word);
-int EncodeIn(SourceAssembler& as, const std::string& word);
-int EncodeOut(SourceAssembler& as, const std::string& word);
+int EncodeIncDec(Assembly& as, const std::string& word);
+int EncodeJump(Assembly& as, const std::string& word);
+int EncodeCall(Assembly& as, const std::string& word);
+int EncodeReturn(Assembly& as, const std::string& word);
+int EncodeRelative(Assembly& as, const std::string& word);
+int EncodeRestart(Assembly& as, const std::string& word);
+int EncodeStack(Assembly& as, const std::string& word);
+int EncodeExchange(Assembly& as, const std::string& word);
+int EncodeInterruptMode(Assembly& as, const std::string& word);
+int EncodeIn(Assembly& as, const std::string& word);
+int EncodeOut(Assembly& as, const std::string& word);
 // LD (encode_load.cpp).
-int EncodeLoad(SourceAssembler& as, const std::string& word);
+int EncodeLoad(Assembly& as, const std::string& word);
 // ADD, ADC, SUB, SBC, AND, XOR, OR, CP (encode_arithmetic.cpp).
-int EncodeArithmetic(SourceAssembler& as, const std::string& word);
+int EncodeArithmetic(Assembly& as, const std::string& word);
 // The 34 instructions without operands: only ObjectCode; the caller sets the
 // listing text to the word (encode_implied.cpp).
-int EncodeImplied(SourceAssembler& as, const std::string& word);
+int EncodeImplied(Assembly& as, const std::string& word);
 // BIT, SET, RES (encode_bit.cpp).
-int EncodeBitOperation(SourceAssembler& as, const std::string& word);
+int EncodeBitOperation(Assembly& as, const std::string& word);
 // RLC, RRC, RL, RR, SLA, SRA, SLIA, SRL (encode_rotate.cpp).
-int EncodeRotate(SourceAssembler& as, const std::string& word);
+int EncodeRotate(Assembly& as, const std::string& word);
 
 }  // namespace tessera

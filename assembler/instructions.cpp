@@ -1,6 +1,6 @@
 // Pass-2 assembly of one statement: dispatch to the encoders, the listing
 // line and the store.
-#include "assembler/assembler.h"
+#include "assembler/assembly.h"
 #include "assembler/upper_case.h"
 #include "assembler/encoders.h"
 #include "frame/hex.h"
@@ -30,9 +30,9 @@ std::string PadTo(std::string s, size_t width) {
 
 namespace {
 
-using Encoder = int (*)(SourceAssembler&, const std::string&);
+using Encoder = int (*)(Assembly&, const std::string&);
 
-int Directive(SourceAssembler& as, const std::string& word) { return as.AssembleDirective(word); }
+int Directive(Assembly& as, const std::string& word) { return as.AssembleDirective(word); }
 
 // The encoder of each statement word; the eight operations on A and the
 // eight rotates and shifts are found by their shared names.
@@ -53,7 +53,7 @@ constexpr Group kGroups[] = {
 
 }  // namespace
 
-int SourceAssembler::Dispatch(const std::string& word) {
+int Assembly::Dispatch(const std::string& word) {
     const std::string w = Upper(word);
     if (CodeOfName(kAluNames, w) >= 0) return EncodeArithmetic(*this, w);
     if (CodeOfName(kRotateNames, w) >= 0) return EncodeRotate(*this, w);
@@ -70,7 +70,7 @@ int SourceAssembler::Dispatch(const std::string& word) {
     return 0;
 }
 
-int SourceAssembler::SizeInstruction(const std::string& word) {
+int Assembly::SizeInstruction(const std::string& word) {
     const int pass = Pass;
     Pass = 1;
     ObjectCode.Clear();
@@ -84,7 +84,7 @@ int SourceAssembler::SizeInstruction(const std::string& word) {
     return size;
 }
 
-void SourceAssembler::AssembleInstruction(const std::string& word) {
+void Assembly::AssembleInstruction(const std::string& word) {
     ObjectCode.Clear();
     ListingText.clear();
     LineStatus = ' ';
@@ -97,7 +97,7 @@ void SourceAssembler::AssembleInstruction(const std::string& word) {
     LocationCounter = AddWrapped(LocationCounter, size);
 }
 
-void SourceAssembler::WriteListingLine(int size) {
+void Assembly::WriteListingLine(int size) {
     if (LineStatus != ' ') AssemblyFailed = true;
     std::string line = Hex4(LocationCounter & 0xFFFF);
     line += machine_.BreakPoints.CheckBreakPoint(LocationCounter & 0xFFFF, size) ? '*' : ' ';
@@ -111,11 +111,11 @@ void SourceAssembler::WriteListingLine(int size) {
     LabelColumn = std::string(13, ' ');
 }
 
-void SourceAssembler::StoreBytes() {
+void Assembly::StoreBytes() {
     for (int k = 0; k < ObjectCode.size; ++k) machine_.RAM.Store(AddWrapped(LocationCounter, k), ObjectCode.bytes[k]);
 }
 
-void SourceAssembler::WriteContinuationLine() {
+void Assembly::WriteContinuationLine() {
     ListingFile += Hex4(LocationCounter & 0xFFFF) + " " + PadTo(ObjectCode.Text(), 12) + LineStatus + " " +
                    LabelColumn + ListingText + "\r\n";
     if (LineStatus != ' ') AssemblyFailed = true;

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <limits>
 
-#include "assembler/assembler.h"
+#include "assembler/assembly.h"
 #include "assembler/upper_case.h"
 #include "frame/hex.h"
 #include "frame/numeric.h"
@@ -41,36 +41,36 @@ size_t ClosingParenthesis(std::string_view text, size_t open) {
 
 }  // namespace
 
-std::string SourceAssembler::ByteHex(int byte) { return Hex2(static_cast<uint32_t>(byte)); }
+std::string Assembly::ByteHex(int byte) { return Hex2(static_cast<uint32_t>(byte)); }
 
-int32_t SourceAssembler::Hex16(std::string_view text) { return value(text) & 0xFFFF; }
+int32_t Assembly::Hex16(std::string_view text) { return value(text) & 0xFFFF; }
 
-int32_t SourceAssembler::InRange(int32_t v, int32_t low, int32_t high) {
+int32_t Assembly::InRange(int32_t v, int32_t low, int32_t high) {
     if ((v < low || v > high) && LineStatus == ' ') LineStatus = 'O';
     return v;
 }
 
-int32_t SourceAssembler::Hex8(std::string_view text) { return InRange(value(text), -128, 255) & 0xFF; }
+int32_t Assembly::Hex8(std::string_view text) { return InRange(value(text), -128, 255) & 0xFF; }
 
-std::string SourceAssembler::StripParentheses(std::string_view text) {
+std::string Assembly::StripParentheses(std::string_view text) {
     if (text.size() < 2) return "";
     return Upper(text.substr(1, text.size() - 2));
 }
 
-std::string SourceAssembler::StripIndexPrefix(std::string_view text) {
+std::string Assembly::StripIndexPrefix(std::string_view text) {
     if (text.size() < 4) return "";
     return Upper(text.substr(3, text.size() - 4));
 }
 
-int32_t SourceAssembler::IndirectHex16(std::string_view text) { return Hex16(StripParentheses(text)); }
-int32_t SourceAssembler::IndirectHex8(std::string_view text) { return Hex8(StripParentheses(text)); }
-int32_t SourceAssembler::DisplacementHex8(std::string_view text) {
+int32_t Assembly::IndirectHex16(std::string_view text) { return Hex16(StripParentheses(text)); }
+int32_t Assembly::IndirectHex8(std::string_view text) { return Hex8(StripParentheses(text)); }
+int32_t Assembly::DisplacementHex8(std::string_view text) {
     return InRange(value(StripIndexPrefix(text)), -128, 127) & 0xFF;
 }
 
 // ---- Symbols ---------------------------------------------------------------
 
-bool SourceAssembler::AddSymbol(int32_t address, std::string_view name, bool reset) {
+bool Assembly::AddSymbol(int32_t address, std::string_view name, bool reset) {
     if (reset) {
         symbols_.clear();
         firstEntry_.clear();
@@ -91,7 +91,7 @@ bool SourceAssembler::AddSymbol(int32_t address, std::string_view name, bool res
     return true;
 }
 
-std::string SourceAssembler::SymbolTable() const {
+std::string Assembly::SymbolTable() const {
     std::string t = "|";
     auto add = [&](const Symbol& s) { t += s.Name + Hex4(static_cast<uint32_t>(s.Value)) + "|"; };
     if (newestFirst_)
@@ -101,7 +101,7 @@ std::string SourceAssembler::SymbolTable() const {
     return t;
 }
 
-int32_t SourceAssembler::LookupSymbol16(std::string_view name) {
+int32_t Assembly::LookupSymbol16(std::string_view name) {
     std::string key = Upper(name);
     if (key == "$") return LocationCounter & 0xFFFF;
     if (key.empty() || key.back() != ':') key += ':';
@@ -113,7 +113,7 @@ int32_t SourceAssembler::LookupSymbol16(std::string_view name) {
     return symbols_[it->second].Value;
 }
 
-bool SourceAssembler::DefinedOnce(const std::string& name) const {
+bool Assembly::DefinedOnce(const std::string& name) const {
     // Pass 2: the table is sorted, so the definitions of a name stand together.
     const auto it = firstEntry_.find(name);
     if (it == firstEntry_.end()) return false;
@@ -122,15 +122,15 @@ bool SourceAssembler::DefinedOnce(const std::string& name) const {
     return !same(i + 1) && (i == 0 || !same(i - 1));
 }
 
-int32_t SourceAssembler::LookupSymbol8(std::string_view name) { return InRange(LookupSymbol16(name), 0, 255) & 0xFF; }
+int32_t Assembly::LookupSymbol8(std::string_view name) { return InRange(LookupSymbol16(name), 0, 255) & 0xFF; }
 
-int32_t SourceAssembler::LookupIndirectSymbol16(std::string_view text) {
+int32_t Assembly::LookupIndirectSymbol16(std::string_view text) {
     return LookupSymbol16(StripParentheses(text));
 }
 
-int32_t SourceAssembler::LookupIndirectSymbol8(std::string_view text) { return LookupSymbol8(StripParentheses(text)); }
+int32_t Assembly::LookupIndirectSymbol8(std::string_view text) { return LookupSymbol8(StripParentheses(text)); }
 
-int32_t SourceAssembler::LookupIndexSymbol(std::string_view text) {
+int32_t Assembly::LookupIndexSymbol(std::string_view text) {
     const std::string d = StripIndexPrefix(text);
     if (d.empty() || d.substr(1) == "$") {  // "$" is no name here
         LineStatus = 'U';
@@ -142,7 +142,7 @@ int32_t SourceAssembler::LookupIndexSymbol(std::string_view text) {
 
 // ---- Expressions -------------------------------------------------------------
 
-std::string SourceAssembler::EvaluateExpression(std::string_view input) {
+std::string Assembly::EvaluateExpression(std::string_view input) {
     // Parentheses nested deeper than this make the expression bad instead
     // of exhausting the stack.
     constexpr int MaxDepth = 64;
@@ -207,7 +207,7 @@ std::string SourceAssembler::EvaluateExpression(std::string_view input) {
     return outer ? "(" + text + ")" : text;
 }
 
-std::string SourceAssembler::ApplyOperator(std::string_view text, char op) {
+std::string Assembly::ApplyOperator(std::string_view text, char op) {
     size_t at = std::string_view::npos;
     for (size_t i = 1; i < text.size(); ++i) {
         if (text[i] == op) {
@@ -267,7 +267,7 @@ std::string SourceAssembler::ApplyOperator(std::string_view text, char op) {
 
 // ---- Mnemonics, classes and codes ---------------------------------------------
 
-bool SourceAssembler::IsMnemonic(std::string_view word) {
+bool Assembly::IsMnemonic(std::string_view word) {
     if (word.empty() || word.find('/') != std::string_view::npos) return false;
     std::string key(1, '/');
     key += Upper(word);
@@ -275,7 +275,7 @@ bool SourceAssembler::IsMnemonic(std::string_view word) {
     return MnemonicList.find(key) != std::string_view::npos;
 }
 
-std::string SourceAssembler::ClassifyOperand(std::string_view input) {
+std::string Assembly::ClassifyOperand(std::string_view input) {
     std::string text;
     for (char c : input)
         if (c != ' ' && c != '\t') text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -295,11 +295,11 @@ std::string SourceAssembler::ClassifyOperand(std::string_view input) {
     return "(" + reg + (number ? "+n)" : "+label)");
 }
 
-int SourceAssembler::RegisterCode(std::string_view text) {
+int Assembly::RegisterCode(std::string_view text) {
     return std::max(CodeOfName(kRegisterNames, Upper(text)), 0);
 }
 
-int SourceAssembler::RegisterPairCode(std::string_view text) {
+int Assembly::RegisterPairCode(std::string_view text) {
     const std::string u = Upper(text);
     if (u == "(DE)") return 1;
     if (u == "IX" || u == "IY") return 2;  // the index registers take HL's place
@@ -307,11 +307,11 @@ int SourceAssembler::RegisterPairCode(std::string_view text) {
     return std::max(CodeOfName(kStackPairNames, u), 0);
 }
 
-int SourceAssembler::ConditionCode(std::string_view text) {
+int Assembly::ConditionCode(std::string_view text) {
     return std::max(CodeOfName(kConditionNames, Upper(text)), 0);
 }
 
-void SourceAssembler::ReportBadOperands(std::string_view mnemonic, std::initializer_list<const Operand*> operands) {
+void Assembly::ReportBadOperands(std::string_view mnemonic, std::initializer_list<const Operand*> operands) {
     ObjectCode.Clear();
     ListingText = Upper(mnemonic);
     if (ListingText.size() < 4) ListingText.resize(4, ' ');
@@ -334,7 +334,7 @@ void SourceAssembler::ReportBadOperands(std::string_view mnemonic, std::initiali
 
 // ---- Helpers of the encoder contract -------------------------------------------
 
-Operand SourceAssembler::ReadOperand() {
+Operand Assembly::ReadOperand() {
     Operand op;
     Token t = NextToken();
     if (t.EndsStatement()) {
@@ -385,15 +385,15 @@ int IndexPrefixOf(OperandKind k) {
     }
 }
 
-int32_t SourceAssembler::IndexDisplacement(const Operand& op) {
+int32_t Assembly::IndexDisplacement(const Operand& op) {
     if (op.Kind == OperandKind::IndirectIX || op.Kind == OperandKind::IndirectIY) return 0;
     if (op.Kind == OperandKind::IXNumber || op.Kind == OperandKind::IYNumber) return DisplacementHex8(op.Text);
     return LookupIndexSymbol(op.Text);
 }
 
-bool SourceAssembler::IsCharacterConstant(const Operand& op) { return !op.Text.empty() && op.Text[0] == '"'; }
+bool Assembly::IsCharacterConstant(const Operand& op) { return !op.Text.empty() && op.Text[0] == '"'; }
 
-int SourceAssembler::CharacterConstant(const Operand& op) {
+int Assembly::CharacterConstant(const Operand& op) {
     if (op.Text.size() < 2 || op.Text[1] == '"') {  // no character between the quotes
         LineStatus = 'N';
         return 0;
@@ -402,14 +402,14 @@ int SourceAssembler::CharacterConstant(const Operand& op) {
     return CharacterCode(op.Text, pos);
 }
 
-int SourceAssembler::CharacterCode(std::string_view text, size_t& pos) {
+int Assembly::CharacterCode(std::string_view text, size_t& pos) {
     const int code = CodePageByte(text, pos);
     if (code >= 0) return code;
     if (LineStatus == ' ') LineStatus = 'O';
     return 0;
 }
 
-std::string SourceAssembler::ListOperand(const Operand& op) const {
+std::string Assembly::ListOperand(const Operand& op) const {
     if (op.Missing) return "";
     if (IsCharacterConstant(op)) return op.Text;  // as written, case kept
     if (op.Kind >= OperandKind::IXNumber)
@@ -419,7 +419,7 @@ std::string SourceAssembler::ListOperand(const Operand& op) const {
     return Upper(op.Text);
 }
 
-std::string SourceAssembler::MnemonicField(std::string_view word) {
+std::string Assembly::MnemonicField(std::string_view word) {
     std::string f = Upper(word);
     if (f.size() < 5) f.resize(5, ' ');
     return f;

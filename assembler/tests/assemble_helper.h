@@ -1,10 +1,13 @@
 #pragma once
-// Shared helpers of the assembler tests: assemble a text headless and look
-// at the listing body line by line.
+// Shared helpers of the assembler tests: assemble a text headless through
+// the public front and look at the listing body line by line, or reach the
+// inside of an assembly (lexer, symbols, operand services) directly.
 #include <string>
 #include <vector>
 
 #include "assembler/assembler.h"
+#include "assembler/assembly.h"
+#include "frame/hex.h"
 #include "frame/localised_texts.h"
 
 namespace tessera::testing {
@@ -22,7 +25,7 @@ struct Assembled {
 
     // The listing body: the lines after the symbol list, without CR LF.
     std::vector<std::string> Body() const {
-        const std::string& f = as.ListingFile;
+        const std::string& f = as.ListingFile();
         // The empty line, 20 characters per symbol, a line end after every
         // fourth, and two line ends.
         const size_t n = as.Symbols().size();
@@ -48,10 +51,23 @@ struct Assembled {
         std::string s;
         for (int i = 0; i < count; ++i) {
             if (i) s += ' ';
-            s += SourceAssembler::ByteHex(machine.RAM.Read(from + i));
+            s += Hex2(machine.RAM.Read(from + i));
         }
         return s;
     }
+    // The sorted symbol table as one text: "|" then "NAME:XXXX|" per entry.
+    std::string SymbolTable() const {
+        std::string t = "|";
+        for (const Symbol& s : as.Symbols()) t += s.Name + Hex4(static_cast<uint32_t>(s.Value)) + "|";
+        return t;
+    }
+};
+
+// The inside of an assembly, with hooks that a test may set.
+struct Inside {
+    Machine machine;
+    AssemblerHooks hooks;
+    Assembly as{machine, hooks};
 };
 
 // A token as the lexer tests write it: a word as read, ";" for a comment,

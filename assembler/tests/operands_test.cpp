@@ -11,8 +11,8 @@ namespace tessera {
 namespace {
 
 TEST(OperandValues, CutToTheirWidth) {
-    Machine m;
-    SourceAssembler as(m);
+    testing::Inside in;
+    Assembly& as = in.as;
     EXPECT_EQ(as.Hex16("-1"), 0xFFFF);
     EXPECT_EQ(as.Hex8("-128"), 0x80);
     EXPECT_EQ(as.IndirectHex16("(10000H)"), 0x0000);
@@ -20,34 +20,34 @@ TEST(OperandValues, CutToTheirWidth) {
     EXPECT_EQ(as.DisplacementHex8("(IY-128)"), 0x80);
     EXPECT_EQ(as.DisplacementHex8("(IX+127)"), 0x7F);
     EXPECT_EQ(as.DisplacementHex8("(IX-2)"), 0xFE);
-    EXPECT_EQ(SourceAssembler::StripIndexPrefix("(ix+5)"), "+5");
-    EXPECT_EQ(SourceAssembler::StripParentheses("(buf)"), "BUF");
+    EXPECT_EQ(Assembly::StripIndexPrefix("(ix+5)"), "+5");
+    EXPECT_EQ(Assembly::StripParentheses("(buf)"), "BUF");
     EXPECT_EQ(as.LineStatus, ' ');
 }
 
 TEST(OperandValues, ValuesBeyondAByteOrADisplacementAreMarked) {
     struct Case {
-        int32_t (SourceAssembler::*service)(std::string_view);
+        int32_t (Assembly::*service)(std::string_view);
         const char* text;
         int32_t result;
         char status;
     } cases[] = {
-        {&SourceAssembler::Hex8, "255", 0xFF, ' '},
-        {&SourceAssembler::Hex8, "300", 0x2C, 'O'},
-        {&SourceAssembler::Hex8, "-129", 0x7F, 'O'},
-        {&SourceAssembler::IndirectHex8, "(256)", 0x00, 'O'},
-        {&SourceAssembler::DisplacementHex8, "(IY-128)", 0x80, ' '},
-        {&SourceAssembler::DisplacementHex8, "(IX+200)", 0xC8, 'O'},
-        {&SourceAssembler::DisplacementHex8, "(IY-129)", 0x7F, 'O'},
-        {&SourceAssembler::LookupSymbol8, "SMALL", 0xFF, ' '},
-        {&SourceAssembler::LookupSymbol8, "BIG", 0x00, 'O'},
-        {&SourceAssembler::LookupIndexSymbol, "(IX-SMALL)", 0x01, 'O'},
-        {&SourceAssembler::LookupIndexSymbol, "(IX-OFS)", 0x80, ' '},
-        {&SourceAssembler::LookupIndexSymbol, "(IY+OFS)", 0x80, 'O'},
+        {&Assembly::Hex8, "255", 0xFF, ' '},
+        {&Assembly::Hex8, "300", 0x2C, 'O'},
+        {&Assembly::Hex8, "-129", 0x7F, 'O'},
+        {&Assembly::IndirectHex8, "(256)", 0x00, 'O'},
+        {&Assembly::DisplacementHex8, "(IY-128)", 0x80, ' '},
+        {&Assembly::DisplacementHex8, "(IX+200)", 0xC8, 'O'},
+        {&Assembly::DisplacementHex8, "(IY-129)", 0x7F, 'O'},
+        {&Assembly::LookupSymbol8, "SMALL", 0xFF, ' '},
+        {&Assembly::LookupSymbol8, "BIG", 0x00, 'O'},
+        {&Assembly::LookupIndexSymbol, "(IX-SMALL)", 0x01, 'O'},
+        {&Assembly::LookupIndexSymbol, "(IX-OFS)", 0x80, ' '},
+        {&Assembly::LookupIndexSymbol, "(IY+OFS)", 0x80, 'O'},
     };
     for (const auto& c : cases) {
-        Machine m;
-        SourceAssembler as(m);
+        testing::Inside in;
+        Assembly& as = in.as;
         as.AddSymbol(0xFF, "SMALL");
         as.AddSymbol(0x100, "BIG");
         as.AddSymbol(0x80, "OFS");
@@ -57,8 +57,8 @@ TEST(OperandValues, ValuesBeyondAByteOrADisplacementAreMarked) {
 }
 
 TEST(Symbols, AddAndLookUp) {
-    Machine m;
-    SourceAssembler as(m);
+    testing::Inside in;
+    Assembly& as = in.as;
     EXPECT_TRUE(as.AddSymbol(0x100, "loop"));
     EXPECT_FALSE(as.AddSymbol(0, "1ST"));
     EXPECT_FALSE(as.AddSymbol(0, "A.B"));
@@ -83,8 +83,8 @@ TEST(Symbols, AddAndLookUp) {
 }
 
 TEST(Symbols, IndexLookup) {
-    Machine m;
-    SourceAssembler as(m);
+    testing::Inside in;
+    Assembly& as = in.as;
     as.AddSymbol(2, "OFS");
     EXPECT_EQ(as.LookupIndexSymbol("(IX-OFS)"), 0xFE);
     EXPECT_EQ(as.LookupIndexSymbol("(IY+OFS)"), 0x02);
@@ -116,8 +116,8 @@ TEST(Expressions, PrecedenceSignsAndFaults) {
         {"0-2147483647-1", "-2147483648", ' '}, {"-2147483647-2", "0", 'N'},
     };
     for (const auto& c : cases) {
-        Machine m;
-        SourceAssembler as(m);
+        testing::Inside in;
+        Assembly& as = in.as;
         as.AddSymbol(0x4000, "LBL");
         EXPECT_EQ(as.EvaluateExpression(c.text), c.result) << "expression " << c.text;
         EXPECT_EQ(as.LineStatus, c.status) << "status of " << c.text;
@@ -128,8 +128,8 @@ TEST(Expressions, EveryShortWordEndsWithAValueOrStatusN) {
     // Every word of up to five characters over these nine, read by the lexer
     // as the operand of a statement (A is a label here).
     const std::string alphabet = "01A+-*/()";
-    Machine m;
-    SourceAssembler as(m);
+    testing::Inside in;
+    Assembly& as = in.as;
     std::vector<size_t> digits;
     int words = 0;
     for (size_t length = 1; length <= 5; ++length) {
@@ -141,7 +141,7 @@ TEST(Expressions, EveryShortWordEndsWithAValueOrStatusN) {
             as.AddSymbol(5, "A");
             as.LineStatus = ' ';
             as.PreprocessedSource = " DB " + word + "\r\n";
-            as.NextToken(SourceAssembler::LexerMode::Reset);
+            as.NextToken(Assembly::LexerMode::Reset);
             Token token;
             int tokens = 0;
             while ((token = as.NextToken()).kind != Token::Kind::End && ++tokens < 10) {
@@ -184,7 +184,7 @@ TEST(Expressions, HangingTextsInAStatementEndWithAStatus) {
     for (const char* line : {" AND *5\r\n", " AND (1+2\r\n", " AND -(\r\n", " AND 1+(2\r\n"}) {
         testing::Assembled a(std::string("L: RET\r\n") + line + " RET\r\n");
         EXPECT_TRUE(a.ran) << line;
-        EXPECT_TRUE(a.as.AssemblyFailed) << line;
+        EXPECT_TRUE(a.as.AssemblyFailed()) << line;
     }
 }
 
@@ -199,30 +199,30 @@ TEST(OperandClass, Table) {
         {"$", "label"},       {"\"a\"", "label"},   {"ixu", "IXU"},     {"(C)", "(C)"},           {"(IX)", "(IX)"},
         {"(IZ+1)", ""},       {"(SP)", "(SP)"},     {"(-5)", "(n)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SourceAssembler::ClassifyOperand(c.text), c.cls) << "class of " << c.text;
+    for (const auto& c : cases) EXPECT_EQ(Assembly::ClassifyOperand(c.text), c.cls) << "class of " << c.text;
 }
 
 TEST(Codes, RegistersPairsConditions) {
     const char* regs[] = {"B", "C", "D", "E", "H", "L", "(HL)", "A"};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(SourceAssembler::RegisterCode(regs[i]), i) << regs[i];
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Assembly::RegisterCode(regs[i]), i) << regs[i];
     const char* conds[] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(SourceAssembler::ConditionCode(conds[i]), i) << conds[i];
-    EXPECT_EQ(SourceAssembler::RegisterPairCode("(DE)"), 1);
-    EXPECT_EQ(SourceAssembler::RegisterPairCode("IY"), 2);
-    EXPECT_EQ(SourceAssembler::RegisterPairCode("AF"), 3);
-    EXPECT_EQ(SourceAssembler::RegisterPairCode("XY"), 0);
-    EXPECT_TRUE(SourceAssembler::IsMnemonic("djnz"));
-    EXPECT_TRUE(SourceAssembler::IsMnemonic("Brk"));
-    EXPECT_FALSE(SourceAssembler::IsMnemonic("NOP:"));
-    EXPECT_FALSE(SourceAssembler::IsMnemonic("DB/DS"));
-    EXPECT_FALSE(SourceAssembler::IsMnemonic(""));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Assembly::ConditionCode(conds[i]), i) << conds[i];
+    EXPECT_EQ(Assembly::RegisterPairCode("(DE)"), 1);
+    EXPECT_EQ(Assembly::RegisterPairCode("IY"), 2);
+    EXPECT_EQ(Assembly::RegisterPairCode("AF"), 3);
+    EXPECT_EQ(Assembly::RegisterPairCode("XY"), 0);
+    EXPECT_TRUE(Assembly::IsMnemonic("djnz"));
+    EXPECT_TRUE(Assembly::IsMnemonic("Brk"));
+    EXPECT_FALSE(Assembly::IsMnemonic("NOP:"));
+    EXPECT_FALSE(Assembly::IsMnemonic("DB/DS"));
+    EXPECT_FALSE(Assembly::IsMnemonic(""));
 }
 
 TEST(ReportBadOperands, ListsTheStatementAndLeavesTheComment) {
-    Machine m;
-    SourceAssembler as(m);
+    testing::Inside in;
+    Assembly& as = in.as;
     as.PreprocessedSource = "EX A B ; no\r\n";
-    as.NextToken(SourceAssembler::LexerMode::Reset);
+    as.NextToken(Assembly::LexerMode::Reset);
     as.NextToken();
     const Operand a = as.ReadOperand();
     as.ReportBadOperands("ex", {&a});
@@ -231,7 +231,7 @@ TEST(ReportBadOperands, ListsTheStatementAndLeavesTheComment) {
     EXPECT_TRUE(as.ObjectCode.Empty());
     EXPECT_EQ(as.NextToken().kind, Token::Kind::Comment);
     as.PreprocessedSource = "HALT\r\n";
-    as.NextToken(SourceAssembler::LexerMode::Reset);
+    as.NextToken(Assembly::LexerMode::Reset);
     as.NextToken();
     as.ReportBadOperands("HALT");
     EXPECT_EQ(as.ListingText, "HALT ");
@@ -252,7 +252,7 @@ TEST(CodePage, SourcesInTheCodePageOrUtf8StoreTheSameBytes) {
     for (const char* source : {" DB \"\xF5\"\r\n LD A,\"\xF5\"\r\n", " DB \"ő\"\r\n LD A,\"ő\"\r\n"}) {
         testing::Assembled a(source);
         EXPECT_EQ(a.Bytes(0, 3), "F5 3E F5") << source;
-        EXPECT_FALSE(a.as.AssemblyFailed) << source;
+        EXPECT_FALSE(a.as.AssemblyFailed()) << source;
     }
     for (const char* source : {" DB \"\xF0\x9F\x98\x80\"\r\n", " LD A,\"\xE2\x88\x9E\"\r\n", " DB \"\x81\"\r\n"}) {
         testing::Assembled a(source);
@@ -264,13 +264,13 @@ TEST(CodePage, SourcesInTheCodePageOrUtf8StoreTheSameBytes) {
 TEST(Strings, AStringNotClosedBeforeTheEndIsMarked) {
     // A string may run across lines when it is closed later.
     testing::Assembled across(" DB \"A\r\nB\"\r\n");
-    EXPECT_FALSE(across.as.AssemblyFailed);
+    EXPECT_FALSE(across.as.AssemblyFailed());
     EXPECT_EQ(across.Bytes(0, 4), "41 0D 0A 42");
     for (const char* source : {" DB \"ABC\r\n NOP\r\n", " LD A,\"x"}) {
         testing::Assembled a(source);
         ASSERT_FALSE(a.Statements().empty()) << source;
         EXPECT_EQ(a.Statements()[0][17], 'O') << source;
-        EXPECT_TRUE(a.as.AssemblyFailed) << source;
+        EXPECT_TRUE(a.as.AssemblyFailed()) << source;
     }
 }
 
