@@ -112,11 +112,118 @@ struct Token {
     bool EndsStatement() const { return kind != Kind::Word; }
 };
 
+// ---- Words, operand classes and codes (operands.cpp) -------------------------
+
+// Whether the word is a statement word (an instruction or a directive).
+bool IsMnemonic(std::string_view word);
+// The class of an operand as the listing knows it: a keyword as written
+// upper case, "n", "label", "(n)", "(label)", "(IX+n)", "(IX+label)",
+// "(IY+n)", "(IY+label)", or "" for none.
+std::string ClassifyOperand(std::string_view text);
+// The codes of a register (B to A and (HL)), a pair and a condition; 0 for
+// a name that is none.
+int RegisterCode(std::string_view text);
+int RegisterPairCode(std::string_view text);
+int ConditionCode(std::string_view text);
+// The text between the outer parentheses, and the displacement of an index
+// operand ("+5" of "(IX+5)"), upper case.
+std::string StripParentheses(std::string_view text);
+std::string StripIndexPrefix(std::string_view text);
+// Whether the operand is a double-quoted character constant.
+bool IsCharacterConstant(const Operand& op);
+// The operand as the listing shows it: a register as its class, an index
+// operand as "(IX" / "(IY" with the displacement as written, an evaluated
+// expression as written, a character constant as written, anything else
+// in upper case.
+std::string ListOperand(const Operand& op);
+// The mnemonic padded to a field of 5 characters.
+std::string MnemonicField(std::string_view word);
+// Two hex digits of a byte.
+std::string ByteHex(int byte);
+// a + b with the 32-bit wrap-around of the location counter (it may leave
+// 0000H to FFFFH after ORG or DS; addresses are taken modulo 64 KB).
+inline int32_t AddWrapped(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+class Assembly;
+
+// The statement being assembled, as its encoder sees it: where it stands,
+// what it produces (its bytes, its listing text and its status letter), and
+// the services that read its operands and their values. The services set the
+// status letters "U", "N" and "O" themselves. The contract of the encoders
+// is in assembler/encoders.h.
+class Statement {
+public:
+    explicit Statement(Assembly& assembly) : assembly_(assembly) {}
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // 1 while pass 1 sizes the statement, 2 while pass 2 encodes it.
+    int Pass() const;
+    // The address of the statement's first byte, the value of "$".
+    int32_t LocationCounter() const;
+
+    // What the statement produces.
+    Code ObjectCode;
+    std::string ListingText;
+    char LineStatus = ' ';
+    // Empties the three for the next statement.
+    void Clear() {
+        ObjectCode.Clear();
+        ListingText.clear();
+        LineStatus = ' ';
+    }
+
+    // ---- Reading the statement -------------------------------------------
+    // Reads one operand; a line end, comment or end of source is put back
+    // and gives a Missing operand of the empty class.
+    Operand ReadOperand();
+    // The next token as it stands, and the token just read given back to the
+    // next read.
+    Token NextToken();
+    void PutBack();
+    // Lists the statement as written with no bytes and status "O", consumes
+    // the rest of it and leaves the line end or comment for the driver.
+    void ReportBadOperands(std::string_view mnemonic, std::initializer_list<const Operand*> operands = {});
+
+    // ---- Values ----------------------------------------------------------
+    int32_t value(std::string_view n) { return tessera::value(n, &LineStatus); }
+    // The values of operands, cut to 8 or 16 bits. The 8-bit services take a
+    // byte (-128 to 255; a label 0 to 255) and a displacement (-128 to 127);
+    // a value beyond sets "O".
+    int32_t InRange(int32_t v, int32_t low, int32_t high);
+    int32_t Hex16(std::string_view text);
+    int32_t Hex8(std::string_view text);
+    int32_t IndirectHex16(std::string_view text);
+    int32_t IndirectHex8(std::string_view text);
+    int32_t DisplacementHex8(std::string_view text);
+    // A label's value ("$" is the LocationCounter); an undefined one is 0
+    // with status "U".
+    int32_t LookupSymbol16(std::string_view name);
+    int32_t LookupSymbol8(std::string_view name);
+    int32_t LookupIndirectSymbol16(std::string_view text);
+    int32_t LookupIndirectSymbol8(std::string_view text);
+    int32_t LookupIndexSymbol(std::string_view text);
+    // The displacement byte of an index operand (0 for (IX) and (IY)).
+    int32_t IndexDisplacement(const Operand& op);
+    // The code of a character constant.
+    int CharacterConstant(const Operand& op);
+    // The code of the character at text[pos] (advancing pos); one that the
+    // code page lacks gives 0 and status "O".
+    int CharacterCode(std::string_view text, size_t& pos);
+
+private:
+    Assembly& assembly_;
+};
+
 // The state of a SourceAssembler across its assemblies, and everything an
 // assembly does.
 class Assembly {
 public:
     Assembly(Machine& machine, const AssemblerHooks& hooks);
+    Assembly(const Assembly&) = delete;
+    Assembly& operator=(const Assembly&) = delete;
 
     // ---- The assemble command -------------------------------------------
     // Runs one assembly of text (SourceAssembler::AssembleSource).
@@ -143,83 +250,32 @@ public:
     bool ExpressionSeen = false;
     std::string ExpressionText;
 
-    // ---- Numbers, symbols, expressions, operand classes ------------------
-    int32_t value(std::string_view n) { return tessera::value(n, &LineStatus); }
-    // The values of operands, cut to 8 or 16 bits. The 8-bit services take a
-    // byte (-128 to 255; a label 0 to 255) and a displacement (-128 to 127);
-    // a value beyond sets "O".
-    int32_t InRange(int32_t v, int32_t low, int32_t high);
-    int32_t Hex16(std::string_view text);
-    int32_t Hex8(std::string_view text);
-    int32_t IndirectHex16(std::string_view text);
-    int32_t IndirectHex8(std::string_view text);
-    int32_t DisplacementHex8(std::string_view text);
-    static std::string StripParentheses(std::string_view text);
-    static std::string StripIndexPrefix(std::string_view text);
-
+    // ---- Symbols and expressions -----------------------------------------
     // Adds a label at address (reset: empties the table). Returns whether
     // the name was entered.
     bool AddSymbol(int32_t address, std::string_view name, bool reset = false);
     // A label's value ("$" is the LocationCounter); an undefined one is 0
-    // with status "U".
+    // with status "U" on the current statement.
     int32_t LookupSymbol16(std::string_view name);
-    int32_t LookupSymbol8(std::string_view name);
-    int32_t LookupIndirectSymbol16(std::string_view text);
-    int32_t LookupIndirectSymbol8(std::string_view text);
-    int32_t LookupIndexSymbol(std::string_view text);
     // The table as one text: "|" then "NAME:XXXX|" per entry, in table order.
     std::string SymbolTable() const;
-
+    // The value of an expression as text; a fault sets the current
+    // statement's status.
     std::string EvaluateExpression(std::string_view text);
     std::string ApplyOperator(std::string_view text, char op);
-    static bool IsMnemonic(std::string_view word);
-    static std::string ClassifyOperand(std::string_view text);
-    static int RegisterCode(std::string_view text);
-    static int RegisterPairCode(std::string_view text);
-    static int ConditionCode(std::string_view text);
-    // Lists the statement as written with no bytes and status "O", consumes
-    // the rest of it and leaves the line end or comment for the driver.
-    void ReportBadOperands(std::string_view mnemonic, std::initializer_list<const Operand*> operands = {});
 
-    // ---- Helpers of the encoder contract (see encoders.h) ----------------
-    // Reads one operand; a line end, comment or end of source is put back
-    // and gives a Missing operand of the empty class.
-    Operand ReadOperand();
-    // The operand as the listing shows it: a register as its class, an index
-    // operand as "(IX" / "(IY" with the displacement as written, an evaluated
-    // expression as written, a character constant as written, anything else
-    // in upper case.
-    std::string ListOperand(const Operand& op) const;
-    // The displacement byte of an index operand (0 for (IX) and (IY)).
-    int32_t IndexDisplacement(const Operand& op);
-    // Whether the operand is a double-quoted character constant, and its code.
-    static bool IsCharacterConstant(const Operand& op);
-    int CharacterConstant(const Operand& op);
-    // The code of the character at text[pos] (advancing pos); one that the
-    // code page lacks gives 0 and status "O".
-    int CharacterCode(std::string_view text, size_t& pos);
-    // The mnemonic padded to a field of 5 characters.
-    static std::string MnemonicField(std::string_view word);
-    // Two hex digits of a byte.
-    static std::string ByteHex(int byte);
-    // a + b with the 32-bit wrap-around of the location counter (it may
-    // leave 0000H to FFFFH after ORG or DS; addresses are taken modulo 64 KB).
-    static int32_t AddWrapped(int32_t a, int32_t b) {
-        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-    }
-
-    // ---- Pass 2 -----------------------------------------------------------
+    // ---- Statements ------------------------------------------------------
+    // The statement being processed; the lexer, the look-ups and the
+    // expressions set its status letter.
+    Statement& CurrentStatement() { return statement_; }
+    // Pass 2: lists and stores the statement that word begins.
     void AssembleInstruction(const std::string& word);
-    int AssembleDirective(const std::string& word);
     // Pass 1: the size of the statement that word begins (reads its operands).
     int SizeInstruction(const std::string& word);
 
-    // The assembler state of the statement being processed.
+    // The state of the assembly between statements.
     int Pass = 2;  // 1 while sizing: encoders then have no effect but their size
     int32_t LocationCounter = 0;
-    Code ObjectCode;
-    std::string ListingText;
-    char LineStatus = ' ';
     std::string LabelColumn = std::string(13, ' ');
 
 private:
@@ -248,7 +304,9 @@ private:
     void RunPass2();
     void SortSymbols();
 
-    // Directives.
+    // Directives: the size of the statement, or none for a word that is no
+    // directive.
+    std::optional<int> AssembleDirective(const std::string& word);
     int DirectiveBreak();
     int DirectiveEqu(const std::string& word);
     int DirectiveOrg(const std::string& word);
@@ -257,6 +315,7 @@ private:
 
     Machine& machine_;
     const AssemblerHooks& hooks_;
+    Statement statement_{*this};
     LexerState lexer_;
     int progress_ = -1;
     int expressionDepth_ = 0;
@@ -282,5 +341,8 @@ private:
     std::unordered_map<size_t, int32_t> pass1Steps_;
     int32_t StepOfPass1(int32_t step);
 };
+
+inline int Statement::Pass() const { return assembly_.Pass; }
+inline int32_t Statement::LocationCounter() const { return assembly_.LocationCounter; }
 
 }  // namespace tessera

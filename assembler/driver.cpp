@@ -233,7 +233,7 @@ int32_t Assembly::StepOfPass1(int32_t step) {
     }
     const auto it = pass1Steps_.find(lexer_.Position);
     if (it == pass1Steps_.end() || it->second == step) return step;
-    if (LineStatus == ' ') LineStatus = 'U';
+    if (statement_.LineStatus == ' ') statement_.LineStatus = 'U';
     return it->second;
 }
 

@@ -277,7 +277,7 @@ Token Assembly::NextToken() {
             // A string may run across lines, but must close before the end.
             while (end < s.size() && s[end] != '"') ++end;
             if (end < s.size()) ++end;
-            else if (LineStatus == ' ') LineStatus = 'O';
+            else if (statement_.LineStatus == ' ') statement_.LineStatus = 'O';
         } else {
             while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != '\r' && s[end] != ',' &&
                    s[end] != ';')

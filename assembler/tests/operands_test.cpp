@@ -13,52 +13,55 @@ namespace {
 TEST(OperandValues, CutToTheirWidth) {
     testing::Inside in;
     Assembly& as = in.as;
-    EXPECT_EQ(as.Hex16("-1"), 0xFFFF);
-    EXPECT_EQ(as.Hex8("-128"), 0x80);
-    EXPECT_EQ(as.IndirectHex16("(10000H)"), 0x0000);
-    EXPECT_EQ(as.IndirectHex8("(12H)"), 0x12);
-    EXPECT_EQ(as.DisplacementHex8("(IY-128)"), 0x80);
-    EXPECT_EQ(as.DisplacementHex8("(IX+127)"), 0x7F);
-    EXPECT_EQ(as.DisplacementHex8("(IX-2)"), 0xFE);
-    EXPECT_EQ(Assembly::StripIndexPrefix("(ix+5)"), "+5");
-    EXPECT_EQ(Assembly::StripParentheses("(buf)"), "BUF");
-    EXPECT_EQ(as.LineStatus, ' ');
+    Statement& st = as.CurrentStatement();
+    EXPECT_EQ(st.Hex16("-1"), 0xFFFF);
+    EXPECT_EQ(st.Hex8("-128"), 0x80);
+    EXPECT_EQ(st.IndirectHex16("(10000H)"), 0x0000);
+    EXPECT_EQ(st.IndirectHex8("(12H)"), 0x12);
+    EXPECT_EQ(st.DisplacementHex8("(IY-128)"), 0x80);
+    EXPECT_EQ(st.DisplacementHex8("(IX+127)"), 0x7F);
+    EXPECT_EQ(st.DisplacementHex8("(IX-2)"), 0xFE);
+    EXPECT_EQ(StripIndexPrefix("(ix+5)"), "+5");
+    EXPECT_EQ(StripParentheses("(buf)"), "BUF");
+    EXPECT_EQ(st.LineStatus, ' ');
 }
 
 TEST(OperandValues, ValuesBeyondAByteOrADisplacementAreMarked) {
     struct Case {
-        int32_t (Assembly::*service)(std::string_view);
+        int32_t (Statement::*service)(std::string_view);
         const char* text;
         int32_t result;
         char status;
     } cases[] = {
-        {&Assembly::Hex8, "255", 0xFF, ' '},
-        {&Assembly::Hex8, "300", 0x2C, 'O'},
-        {&Assembly::Hex8, "-129", 0x7F, 'O'},
-        {&Assembly::IndirectHex8, "(256)", 0x00, 'O'},
-        {&Assembly::DisplacementHex8, "(IY-128)", 0x80, ' '},
-        {&Assembly::DisplacementHex8, "(IX+200)", 0xC8, 'O'},
-        {&Assembly::DisplacementHex8, "(IY-129)", 0x7F, 'O'},
-        {&Assembly::LookupSymbol8, "SMALL", 0xFF, ' '},
-        {&Assembly::LookupSymbol8, "BIG", 0x00, 'O'},
-        {&Assembly::LookupIndexSymbol, "(IX-SMALL)", 0x01, 'O'},
-        {&Assembly::LookupIndexSymbol, "(IX-OFS)", 0x80, ' '},
-        {&Assembly::LookupIndexSymbol, "(IY+OFS)", 0x80, 'O'},
+        {&Statement::Hex8, "255", 0xFF, ' '},
+        {&Statement::Hex8, "300", 0x2C, 'O'},
+        {&Statement::Hex8, "-129", 0x7F, 'O'},
+        {&Statement::IndirectHex8, "(256)", 0x00, 'O'},
+        {&Statement::DisplacementHex8, "(IY-128)", 0x80, ' '},
+        {&Statement::DisplacementHex8, "(IX+200)", 0xC8, 'O'},
+        {&Statement::DisplacementHex8, "(IY-129)", 0x7F, 'O'},
+        {&Statement::LookupSymbol8, "SMALL", 0xFF, ' '},
+        {&Statement::LookupSymbol8, "BIG", 0x00, 'O'},
+        {&Statement::LookupIndexSymbol, "(IX-SMALL)", 0x01, 'O'},
+        {&Statement::LookupIndexSymbol, "(IX-OFS)", 0x80, ' '},
+        {&Statement::LookupIndexSymbol, "(IY+OFS)", 0x80, 'O'},
     };
     for (const auto& c : cases) {
         testing::Inside in;
         Assembly& as = in.as;
+        Statement& st = as.CurrentStatement();
         as.AddSymbol(0xFF, "SMALL");
         as.AddSymbol(0x100, "BIG");
         as.AddSymbol(0x80, "OFS");
-        EXPECT_EQ((as.*c.service)(c.text), c.result) << c.text;
-        EXPECT_EQ(as.LineStatus, c.status) << c.text;
+        EXPECT_EQ((st.*c.service)(c.text), c.result) << c.text;
+        EXPECT_EQ(st.LineStatus, c.status) << c.text;
     }
 }
 
 TEST(Symbols, AddAndLookUp) {
     testing::Inside in;
     Assembly& as = in.as;
+    Statement& st = as.CurrentStatement();
     EXPECT_TRUE(as.AddSymbol(0x100, "loop"));
     EXPECT_FALSE(as.AddSymbol(0, "1ST"));
     EXPECT_FALSE(as.AddSymbol(0, "A.B"));
@@ -68,13 +71,13 @@ TEST(Symbols, AddAndLookUp) {
     EXPECT_TRUE(as.AddSymbol(7, "_x1"));
     EXPECT_EQ(as.SymbolTable(), "|_X1:0007|BIG:2345|LOOP:0100|");
     EXPECT_EQ(as.LookupSymbol16("Loop"), 0x0100);
-    EXPECT_EQ(as.LookupSymbol8("_X1:"), 0x07);
-    EXPECT_EQ(as.LookupIndirectSymbol16("(BIG)"), 0x2345);
-    EXPECT_EQ(as.LineStatus, ' ');
+    EXPECT_EQ(st.LookupSymbol8("_X1:"), 0x07);
+    EXPECT_EQ(st.LookupIndirectSymbol16("(BIG)"), 0x2345);
+    EXPECT_EQ(st.LineStatus, ' ');
     as.LocationCounter = 0x1234;
     EXPECT_EQ(as.LookupSymbol16("$"), 0x1234);
     EXPECT_EQ(as.LookupSymbol16("NONE"), 0x0000);
-    EXPECT_EQ(as.LineStatus, 'U');
+    EXPECT_EQ(st.LineStatus, 'U');
     // A later definition of a name is found first while pass 1 runs.
     as.AddSymbol(0x200, "LOOP");
     EXPECT_EQ(as.LookupSymbol16("LOOP"), 0x0200);
@@ -85,12 +88,13 @@ TEST(Symbols, AddAndLookUp) {
 TEST(Symbols, IndexLookup) {
     testing::Inside in;
     Assembly& as = in.as;
+    Statement& st = as.CurrentStatement();
     as.AddSymbol(2, "OFS");
-    EXPECT_EQ(as.LookupIndexSymbol("(IX-OFS)"), 0xFE);
-    EXPECT_EQ(as.LookupIndexSymbol("(IY+OFS)"), 0x02);
-    EXPECT_EQ(as.LineStatus, ' ');
-    EXPECT_EQ(as.LookupIndexSymbol("(IX+$)"), 0x00);
-    EXPECT_EQ(as.LineStatus, 'U');
+    EXPECT_EQ(st.LookupIndexSymbol("(IX-OFS)"), 0xFE);
+    EXPECT_EQ(st.LookupIndexSymbol("(IY+OFS)"), 0x02);
+    EXPECT_EQ(st.LineStatus, ' ');
+    EXPECT_EQ(st.LookupIndexSymbol("(IX+$)"), 0x00);
+    EXPECT_EQ(st.LineStatus, 'U');
 }
 
 TEST(Expressions, PrecedenceSignsAndFaults) {
@@ -118,9 +122,10 @@ TEST(Expressions, PrecedenceSignsAndFaults) {
     for (const auto& c : cases) {
         testing::Inside in;
         Assembly& as = in.as;
+        Statement& st = as.CurrentStatement();
         as.AddSymbol(0x4000, "LBL");
         EXPECT_EQ(as.EvaluateExpression(c.text), c.result) << "expression " << c.text;
-        EXPECT_EQ(as.LineStatus, c.status) << "status of " << c.text;
+        EXPECT_EQ(st.LineStatus, c.status) << "status of " << c.text;
     }
 }
 
@@ -130,6 +135,7 @@ TEST(Expressions, EveryShortWordEndsWithAValueOrStatusN) {
     const std::string alphabet = "01A+-*/()";
     testing::Inside in;
     Assembly& as = in.as;
+    Statement& st = as.CurrentStatement();
     std::vector<size_t> digits;
     int words = 0;
     for (size_t length = 1; length <= 5; ++length) {
@@ -139,7 +145,7 @@ TEST(Expressions, EveryShortWordEndsWithAValueOrStatusN) {
             for (size_t d : digits) word += alphabet[d];
             as.AddSymbol(0, "", true);
             as.AddSymbol(5, "A");
-            as.LineStatus = ' ';
+            st.LineStatus = ' ';
             as.PreprocessedSource = " DB " + word + "\r\n";
             as.NextToken(Assembly::LexerMode::Reset);
             Token token;
@@ -151,7 +157,7 @@ TEST(Expressions, EveryShortWordEndsWithAValueOrStatusN) {
                     number = number.substr(1, number.size() - 2);
                 char status = ' ';
                 value(number, &status);
-                EXPECT_TRUE(as.LineStatus == 'N' || status == ' ') << word << " gives " << token.text;
+                EXPECT_TRUE(st.LineStatus == 'N' || status == ' ') << word << " gives " << token.text;
             }
             EXPECT_LT(tokens, 10) << word;
             ++words;
@@ -199,42 +205,43 @@ TEST(OperandClass, Table) {
         {"$", "label"},       {"\"a\"", "label"},   {"ixu", "IXU"},     {"(C)", "(C)"},           {"(IX)", "(IX)"},
         {"(IZ+1)", ""},       {"(SP)", "(SP)"},     {"(-5)", "(n)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Assembly::ClassifyOperand(c.text), c.cls) << "class of " << c.text;
+    for (const auto& c : cases) EXPECT_EQ(ClassifyOperand(c.text), c.cls) << "class of " << c.text;
 }
 
 TEST(Codes, RegistersPairsConditions) {
     const char* regs[] = {"B", "C", "D", "E", "H", "L", "(HL)", "A"};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(Assembly::RegisterCode(regs[i]), i) << regs[i];
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(RegisterCode(regs[i]), i) << regs[i];
     const char* conds[] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(Assembly::ConditionCode(conds[i]), i) << conds[i];
-    EXPECT_EQ(Assembly::RegisterPairCode("(DE)"), 1);
-    EXPECT_EQ(Assembly::RegisterPairCode("IY"), 2);
-    EXPECT_EQ(Assembly::RegisterPairCode("AF"), 3);
-    EXPECT_EQ(Assembly::RegisterPairCode("XY"), 0);
-    EXPECT_TRUE(Assembly::IsMnemonic("djnz"));
-    EXPECT_TRUE(Assembly::IsMnemonic("Brk"));
-    EXPECT_FALSE(Assembly::IsMnemonic("NOP:"));
-    EXPECT_FALSE(Assembly::IsMnemonic("DB/DS"));
-    EXPECT_FALSE(Assembly::IsMnemonic(""));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(ConditionCode(conds[i]), i) << conds[i];
+    EXPECT_EQ(RegisterPairCode("(DE)"), 1);
+    EXPECT_EQ(RegisterPairCode("IY"), 2);
+    EXPECT_EQ(RegisterPairCode("AF"), 3);
+    EXPECT_EQ(RegisterPairCode("XY"), 0);
+    EXPECT_TRUE(IsMnemonic("djnz"));
+    EXPECT_TRUE(IsMnemonic("Brk"));
+    EXPECT_FALSE(IsMnemonic("NOP:"));
+    EXPECT_FALSE(IsMnemonic("DB/DS"));
+    EXPECT_FALSE(IsMnemonic(""));
 }
 
 TEST(ReportBadOperands, ListsTheStatementAndLeavesTheComment) {
     testing::Inside in;
     Assembly& as = in.as;
+    Statement& st = as.CurrentStatement();
     as.PreprocessedSource = "EX A B ; no\r\n";
     as.NextToken(Assembly::LexerMode::Reset);
     as.NextToken();
-    const Operand a = as.ReadOperand();
-    as.ReportBadOperands("ex", {&a});
-    EXPECT_EQ(as.ListingText, "EX   A B");
-    EXPECT_EQ(as.LineStatus, 'O');
-    EXPECT_TRUE(as.ObjectCode.Empty());
+    const Operand a = st.ReadOperand();
+    st.ReportBadOperands("ex", {&a});
+    EXPECT_EQ(st.ListingText, "EX   A B");
+    EXPECT_EQ(st.LineStatus, 'O');
+    EXPECT_TRUE(st.ObjectCode.Empty());
     EXPECT_EQ(as.NextToken().kind, Token::Kind::Comment);
     as.PreprocessedSource = "HALT\r\n";
     as.NextToken(Assembly::LexerMode::Reset);
     as.NextToken();
-    as.ReportBadOperands("HALT");
-    EXPECT_EQ(as.ListingText, "HALT ");
+    st.ReportBadOperands("HALT");
+    EXPECT_EQ(st.ListingText, "HALT ");
     EXPECT_EQ(as.NextToken().kind, Token::Kind::LineEnd);
 }
 
