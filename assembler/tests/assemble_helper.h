@@ -1,12 +1,11 @@
 #pragma once
 // Shared helpers of the assembler tests: assemble a text headless through
-// the public front and look at the listing body line by line, or reach the
-// inside of an assembly (lexer, symbols, operand services) directly.
+// the public front and look at the listing body line by line. The tests of
+// the inside use assembler/tests/inside_helper.h.
 #include <string>
 #include <vector>
 
 #include "assembler/assembler.h"
-#include "assembler/assembly.h"
 #include "frame/hex.h"
 #include "frame/localised_texts.h"
 
@@ -62,25 +61,6 @@ struct Assembled {
         return t;
     }
 };
-
-// The inside of an assembly, with hooks that a test may set.
-struct Inside {
-    Machine machine;
-    AssemblerHooks hooks;
-    Assembly as{machine, hooks};
-};
-
-// A token as the lexer tests write it: a word as read, ";" for a comment,
-// "_EOL" for a line end and "_EOF" for the end of the source.
-inline std::string Shown(const Token& t) {
-    switch (t.kind) {
-        case Token::Kind::Word: return t.text;
-        case Token::Kind::Comment: return ";";
-        case Token::Kind::LineEnd: return "_EOL";
-        case Token::Kind::End: return "_EOF";
-    }
-    return "";
-}
 
 // Columns of a listing line (1-based as in the listing's description).
 inline std::string Columns(const std::string& line, size_t first, size_t last) {

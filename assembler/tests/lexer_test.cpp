@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "assembler/tests/assemble_helper.h"
+#include "assembler/tests/inside_helper.h"
 
 namespace tessera {
 namespace {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "assembler/tests/assemble_helper.h"
+#include "assembler/tests/inside_helper.h"
 
 namespace tessera {
 namespace {
