@@ -236,8 +236,7 @@ public:
     bool AssemblyFailed = false;
     const std::vector<Symbol>& Symbols() const { return symbols_; }
 
-    // ---- Include preprocessor and lexer ---------------------------------
-    bool PreprocessIncludes(const std::string& text);
+    // ---- Lexer over the source with its includes expanded ---------------
     std::string PreprocessedSource;
     // Plain read: the next token.
     Token NextToken();
@@ -262,21 +261,15 @@ public:
     // The value of an expression as text; a fault sets the current
     // statement's status.
     std::string EvaluateExpression(std::string_view text);
-    std::string ApplyOperator(std::string_view text, char op);
 
     // ---- Statements ------------------------------------------------------
     // The statement being processed; the lexer, the look-ups and the
     // expressions set its status letter.
     Statement& CurrentStatement() { return statement_; }
-    // Pass 2: lists and stores the statement that word begins.
-    void AssembleInstruction(const std::string& word);
-    // Pass 1: the size of the statement that word begins (reads its operands).
-    int SizeInstruction(const std::string& word);
 
     // The state of the assembly between statements.
     int Pass = 2;  // 1 while sizing: encoders then have no effect but their size
     int32_t LocationCounter = 0;
-    std::string LabelColumn = std::string(13, ' ');
 
 private:
     struct LexerState {
@@ -287,6 +280,15 @@ private:
         size_t Position = 0;  // 0-based index of the next character
     };
 
+    // Expands the include lines into PreprocessedSource; false (with the
+    // message shown) when an include fails.
+    bool PreprocessIncludes(const std::string& text);
+    // Applies the leftmost operator op of an expression text.
+    std::string ApplyOperator(std::string_view text, char op);
+    // Pass 2: lists and stores the statement that word begins.
+    void AssembleInstruction(const std::string& word);
+    // Pass 1: the size of the statement that word begins (reads its operands).
+    int SizeInstruction(const std::string& word);
     int Dispatch(const std::string& word);
     void UpdateProgress();
     void LetWindowsRepaint() {
@@ -327,7 +329,9 @@ private:
     // Pass 1: the table entry of the label that the current statement
     // defines (for EQU), or -1.
     long pendingLabel_ = -1;
-    // Pass 2: the full name of the label shown in LabelColumn.
+    // Pass 2: the label column of the next listing line, and the full name
+    // of the label shown in it.
+    std::string LabelColumn = std::string(13, ' ');
     std::string currentLabel_;
     // Pass 1's location counter at each line end, by the lexer position
     // after it. Pass 2 returns to it at the same line end, so that a faulty
