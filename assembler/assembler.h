@@ -11,21 +11,6 @@
 // was written (Origin::Assembly, or FailedAssembly when it found errors), so
 // that the memory, registers and disassembler windows show the result.
 //
-// Road of one assembly: PreprocessIncludes expands "#INCLUDE" lines; pass 1
-// reads the expanded text with NextToken, enters labels with AddSymbol and
-// adds each statement's size (SizeInstruction); the symbol table is sorted
-// and listed; pass 2 reads the text again and AssembleInstruction lists and
-// stores every statement.
-//
-// Pass 1 sizes a statement by running the very encoder that pass 2 uses,
-// with its output thrown away (Pass == 1), so the two passes always agree on
-// sizes and on which tokens a statement consumes. What pass 1 cannot know
-// (an ORG or DS of a label defined further on) keeps pass 1's value with
-// status "U", and after a line that the passes read differently (a word
-// that is no mnemonic) pass 2 goes on at pass 1's address, so the code
-// always stands where the labels say. The encoder contract is in
-// assembler/encoders.h.
-//
 // Source text is UTF-8, or else the 8-bit code page of the program's
 // Hungarian system (Windows-1250); characters in strings are stored in that
 // code page.
@@ -34,29 +19,24 @@
 // ("U" undefined label, "N" bad number, "O" operands not accepted or a value
 // out of range, "X" unknown statement word) and the banner "   *** Hiba ***".
 //
+// This header is all that code outside assembler/ uses; the passes, the
+// lexer and the encoders are in assembler/assembly.h.
+//
 // Example:
 //   tessera::SourceAssembler as(machine);
 //   as.ReadInclude = tessera::FileIncludeReader(".");
-//   as.AssembleSource(text);           // RAM, breakpoints and views updated
-//   std::string shown = as.WindowText; // banner + listing
+//   as.AssembleSource(text);             // RAM, breakpoints and views updated
+//   std::string shown = as.WindowText(); // banner + listing
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "frame/machine.h"
-#include "frame/numeric.h"
 
 namespace tessera {
-
-// The 8-bit code of one character of source text (UTF-8) in the code page of
-// the program's Hungarian system (Windows-1250); -1 for a character it does
-// not have. Reads one character at text[pos] and advances pos past it.
-int CodePageByte(std::string_view text, size_t& pos);
 
 // An include file found by the reader.
 struct IncludeFile {
@@ -72,100 +52,19 @@ using IncludeReader = std::function<std::optional<IncludeFile>(const std::string
 // including file's folder, then against currentFolder.
 IncludeReader FileIncludeReader(std::string currentFolder);
 
-// What an operand is: a register keyword, a part of one (such as F, the
-// flag register of IN F,(C)), a number, a label, either of them in
-// parentheses or after IX or IY, or nothing usable (None).
-enum class OperandKind {
-    None,
-    B, C, D, E, H, L, IndirectHL, A,  // the register field's codes 0 to 7
-    BC, DE, HL, SP,                   // the pair field's codes 0 to 3
-    AF, AlternateAF, IX, IY, IXU, IXL, IYU, IYL, I, R,
-    IndirectC, IndirectBC, IndirectDE, IndirectSP, IndirectIX, IndirectIY,
-    KeywordPart,
-    Number, Label, IndirectNumber, IndirectLabel,
-    IXNumber, IXLabel, IYNumber, IYLabel,
-};
-// The kind of an OperandClass text (from ClassifyOperand).
-OperandKind KindOfClass(std::string_view cls);
-// The register code (0 to 7) of B to A and (HL), else -1.
-inline int RegisterCodeOf(OperandKind k) {
-    return k >= OperandKind::B && k <= OperandKind::A ? static_cast<int>(k) - static_cast<int>(OperandKind::B) : -1;
-}
-inline bool IsValue(OperandKind k) { return k == OperandKind::Number || k == OperandKind::Label; }
-inline bool IsAddress(OperandKind k) { return k == OperandKind::IndirectNumber || k == OperandKind::IndirectLabel; }
-// (IX), (IY), (IX+d) or (IY+d), with a number or a label as d.
-inline bool IsIndexed(OperandKind k) {
-    return k == OperandKind::IndirectIX || k == OperandKind::IndirectIY || k >= OperandKind::IXNumber;
-}
-// DDH for an operand that names IX, FDH for IY, else 0.
-int IndexPrefixOf(OperandKind k);
-
-// One operand read by an encoder, with what the lexer said about it.
-struct Operand {
-    std::string Text;            // the token as delivered ("" when missing)
-    std::string Class;           // its OperandClass, as the listing shows a keyword
-    OperandKind Kind = OperandKind::None;
-    bool Expression = false;     // the lexer evaluated it from an expression
-    std::string ExpressionText;  // that expression as written, upper case
-    bool Missing = true;         // no operand: line end, comment or end of source
-};
-
-// The bytes of one instruction or of one listing line of data, first byte
-// first; written as hex text only in the listing.
-struct Code {
-    uint8_t bytes[4] = {};
-    int size = 0;
-    Code() = default;
-    Code(std::initializer_list<int> list) {
-        for (int byte : list) Put(byte);
-    }
-    void Put(int byte) { bytes[size++] = static_cast<uint8_t>(byte); }
-    void PutWord(int word) {
-        Put(word & 0xFF);
-        Put((word >> 8) & 0xFF);
-    }
-    // The prefix of an operand's field, when it has one.
-    void PutPrefix(int prefix) {
-        if (prefix != 0) Put(prefix);
-    }
-    void Clear() { size = 0; }
-    bool Empty() const { return size == 0; }
-    // Two upper-case hex digits a byte, one blank between bytes.
-    std::string Text() const;
-};
-
-// A token of the lexer: a word (a string with its quotes; an expression as
-// its value), the start of a comment, a line end, or the end of the source
-// (also at the word END, which is never consumed).
-struct Token {
-    enum class Kind { Word, Comment, LineEnd, End };
-    Kind kind = Kind::End;
-    std::string text;  // the word; ";" for a comment; empty otherwise
-    bool IsWord() const { return kind == Kind::Word; }
-    // A line end, a comment or the end of the source ends a statement.
-    bool EndsStatement() const { return kind != Kind::Word; }
-};
-
 // One symbol of the table: name with its colon, upper case; 16-bit value.
 struct Symbol {
     std::string Name;
     int32_t Value = 0;
 };
 
-class SourceAssembler {
-public:
-    explicit SourceAssembler(Machine& machine);
-
-    // ---- The assemble command -------------------------------------------
-    // Runs one assembly of text. Returns false when it did not run: the
-    // preprocessor failed (its message is then the whole WindowText) or an
-    // assembly of any source window is already in progress.
-    bool AssembleSource(const std::string& text);
+// What an assembly reads besides its text, and how it reaches the listing
+// window. Every member may be left empty.
+struct AssemblerHooks {
     // The source window's file, when it has one: its folder is where the
     // window's relative includes are looked up first, and it counts as
     // already open for the include ring test.
     std::string SourcePath;
-
     // Include files; by default none are found.
     IncludeReader ReadInclude;
     // The listing window: its whole text is set (empty, symbol list, banner
@@ -176,167 +75,31 @@ public:
     // windows can repaint while a long assembly runs. It must not run user
     // input: the assembly goes on from where it was.
     std::function<void()> Repaint;
+};
+
+class Assembly;
+
+class SourceAssembler : public AssemblerHooks {
+public:
+    explicit SourceAssembler(Machine& machine);
+    ~SourceAssembler();
+    SourceAssembler(const SourceAssembler&) = delete;
+    SourceAssembler& operator=(const SourceAssembler&) = delete;
+
+    // Runs one assembly of text. Returns false when it did not run: the
+    // preprocessor failed (its message is then the whole WindowText).
+    bool AssembleSource(const std::string& text);
 
     // Results of the last assembly.
-    std::string ListingFile;  // symbol list and listing body, CR LF
-    std::string Banner;       // CR LF, "   *** Kész ***" or "   *** Hiba ***", CR LF
-    std::string WindowText;   // what the listing window shows at the end
-    bool AssemblyFailed = false;
-    const std::vector<Symbol>& Symbols() const { return symbols_; }
-
-    // ---- Include preprocessor and lexer ---------------------------------
-    bool PreprocessIncludes(const std::string& text);
-    std::string PreprocessedSource;
-    // Plain read: the next token.
-    Token NextToken();
-    // Reset: start again at the beginning of PreprocessedSource. Push: give
-    // the token just read once more at the next read. RawLine: the rest of
-    // the line as it stands, without its line end (the only mode whose
-    // result is not empty).
-    enum class LexerMode { Reset, Push, RawLine };
-    std::string NextToken(LexerMode mode);
-    bool ExpressionSeen = false;
-    std::string ExpressionText;
-
-    // ---- Numbers, symbols, expressions, operand classes ------------------
-    int32_t value(std::string_view n) { return tessera::value(n, &LineStatus); }
-    // The values of operands, cut to 8 or 16 bits. The 8-bit services take a
-    // byte (-128 to 255; a label 0 to 255) and a displacement (-128 to 127);
-    // a value beyond sets "O".
-    int32_t InRange(int32_t v, int32_t low, int32_t high);
-    int32_t Hex16(std::string_view text);
-    int32_t Hex8(std::string_view text);
-    int32_t IndirectHex16(std::string_view text);
-    int32_t IndirectHex8(std::string_view text);
-    int32_t DisplacementHex8(std::string_view text);
-    static std::string StripParentheses(std::string_view text);
-    static std::string StripIndexPrefix(std::string_view text);
-
-    // Adds a label at address (reset: empties the table). Returns whether
-    // the name was entered.
-    bool AddSymbol(int32_t address, std::string_view name, bool reset = false);
-    // A label's value ("$" is the LocationCounter); an undefined one is 0
-    // with status "U".
-    int32_t LookupSymbol16(std::string_view name);
-    int32_t LookupSymbol8(std::string_view name);
-    int32_t LookupIndirectSymbol16(std::string_view text);
-    int32_t LookupIndirectSymbol8(std::string_view text);
-    int32_t LookupIndexSymbol(std::string_view text);
-    // The table as one text: "|" then "NAME:XXXX|" per entry, in table order.
-    std::string SymbolTable() const;
-
-    std::string EvaluateExpression(std::string_view text);
-    std::string ApplyOperator(std::string_view text, char op);
-    static bool IsMnemonic(std::string_view word);
-    static std::string ClassifyOperand(std::string_view text);
-    static int RegisterCode(std::string_view text);
-    static int RegisterPairCode(std::string_view text);
-    static int ConditionCode(std::string_view text);
-    // Lists the statement as written with no bytes and status "O", consumes
-    // the rest of it and leaves the line end or comment for the driver.
-    void ReportBadOperands(std::string_view mnemonic, std::initializer_list<const Operand*> operands = {});
-
-    // ---- Helpers of the encoder contract (see encoders.h) ----------------
-    // Reads one operand; a line end, comment or end of source is put back
-    // and gives a Missing operand of the empty class.
-    Operand ReadOperand();
-    // The operand as the listing shows it: a register as its class, an index
-    // operand as "(IX" / "(IY" with the displacement as written, an evaluated
-    // expression as written, a character constant as written, anything else
-    // in upper case.
-    std::string ListOperand(const Operand& op) const;
-    // The displacement byte of an index operand (0 for (IX) and (IY)).
-    int32_t IndexDisplacement(const Operand& op);
-    // Whether the operand is a double-quoted character constant, and its code.
-    static bool IsCharacterConstant(const Operand& op);
-    int CharacterConstant(const Operand& op);
-    // The code of the character at text[pos] (advancing pos); one that the
-    // code page lacks gives 0 and status "O".
-    int CharacterCode(std::string_view text, size_t& pos);
-    // The mnemonic padded to a field of 5 characters.
-    static std::string MnemonicField(std::string_view word);
-    // Two hex digits of a byte.
-    static std::string ByteHex(int byte);
-    // a + b with the 32-bit wrap-around of the location counter (it may
-    // leave 0000H to FFFFH after ORG or DS; addresses are taken modulo 64 KB).
-    static int32_t AddWrapped(int32_t a, int32_t b) {
-        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-    }
-
-    // ---- Pass 2 -----------------------------------------------------------
-    void AssembleInstruction(const std::string& word);
-    int AssembleDirective(const std::string& word);
-    // Pass 1: the size of the statement that word begins (reads its operands).
-    int SizeInstruction(const std::string& word);
-
-    // The assembler state of the statement being processed.
-    int Pass = 2;  // 1 while sizing: encoders then have no effect but their size
-    int32_t LocationCounter = 0;
-    Code ObjectCode;
-    std::string ListingText;
-    char LineStatus = ' ';
-    std::string LabelColumn = std::string(13, ' ');
-
-    Machine& machine() { return machine_; }
+    const std::string& ListingFile() const;  // symbol list and listing body, CR LF
+    const std::string& Banner() const;       // CR LF, "   *** Kész ***" or "   *** Hiba ***", CR LF
+    const std::string& WindowText() const;   // what the listing window shows at the end
+    bool AssemblyFailed() const;
+    // The symbol table sorted by name, as the listing shows it.
+    const std::vector<Symbol>& Symbols() const;
 
 private:
-    struct LexerState {
-        std::string Source;
-        size_t Length = 1;
-        Token Current;
-        std::optional<Token> Pushed;
-        size_t Position = 0;  // 0-based index of the next character
-    };
-
-    int Dispatch(const std::string& word);
-    void UpdateProgress();
-    void LetWindowsRepaint() {
-        if (Repaint) Repaint();
-    }
-    void SetProgress(int percent);
-    void Show(const std::string& text);
-    void WriteListingLine(int size);
-    void StoreBytes();
-    void WriteContinuationLine();
-    // Whether the table holds one definition of the name (with its colon).
-    bool DefinedOnce(const std::string& name) const;
-    void RunPass1();
-    void WriteSymbolList();
-    void RunPass2();
-    void SortSymbols();
-
-    // Directives.
-    int DirectiveBreak();
-    int DirectiveEqu(const std::string& word);
-    int DirectiveOrg(const std::string& word);
-    int DirectiveData(const std::string& word, bool words);
-    int DirectiveSpace(const std::string& word);
-
-    Machine& machine_;
-    LexerState lexer_;
-    int progress_ = -1;
-    int expressionDepth_ = 0;
-    // Symbols in table order (pass 1: newest first is reached through the
-    // index below; after sorting: sorted by name).
-    std::vector<Symbol> symbols_;
-    std::unordered_map<std::string, size_t> firstEntry_;
-    bool newestFirst_ = true;  // pass 1 appends; table order is then reversed
-    // Pass 1: the table entry of the label that the current statement
-    // defines (for EQU), or -1.
-    long pendingLabel_ = -1;
-    // Pass 2: the full name of the label shown in LabelColumn.
-    std::string currentLabel_;
-    // Pass 1's location counter at each line end, by the lexer position
-    // after it. Pass 2 returns to it at the same line end, so that a faulty
-    // statement that the passes read differently moves no later label.
-    std::vector<std::pair<size_t, int32_t>> lineEnds_;
-    size_t nextLineEnd_ = 0;
-    void FollowPass1AtLineEnd();
-    // Pass 1's step of each ORG and DS, by the lexer position after its
-    // operand: pass 2 keeps it, and marks a value that differs ("U": pass 1
-    // could not know it, as for a label defined further on).
-    std::unordered_map<size_t, int32_t> pass1Steps_;
-    int32_t StepOfPass1(int32_t step);
+    std::unique_ptr<Assembly> assembly_;
 };
 
 }  // namespace tessera

@@ -79,9 +79,9 @@ void Tessera20000Lines(benchmark::State& state) {
     tessera::SourceAssembler as(machine);
     for (auto _ : state) {
         as.AssembleSource(source);
-        benchmark::DoNotOptimize(as.ListingFile.data());
+        benchmark::DoNotOptimize(as.ListingFile().data());
     }
-    if (as.AssemblyFailed) state.SkipWithError("the generated source did not assemble");
+    if (as.AssemblyFailed()) state.SkipWithError("the generated source did not assemble");
 }
 // Argument 0: the first text above; 1: the one of the other groups.
 BENCHMARK(Tessera20000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -97,7 +97,7 @@ void Labels60000WithADuplicate(benchmark::State& state) {
     tessera::SourceAssembler as(machine);
     for (auto _ : state) {
         as.AssembleSource(source);
-        benchmark::DoNotOptimize(as.ListingFile.data());
+        benchmark::DoNotOptimize(as.ListingFile().data());
     }
 }
 BENCHMARK(Labels60000WithADuplicate)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 // The directives BRK, EQU, ORG, DB, DW and DS.
 #include <cctype>
+#include <optional>
+#include <string_view>
 
-#include "assembler/assembler.h"
+#include "assembler/assembly.h"
 #include "assembler/upper_case.h"
 #include "frame/numeric.h"
 
@@ -16,18 +18,26 @@ std::string Listed(const Operand& op) { return op.Expression ? op.ExpressionText
 
 }  // namespace
 
-int SourceAssembler::AssembleDirective(const std::string& word) {
-    const std::string w = Upper(word);
-    if (w == "BRK") return DirectiveBreak();
-    if (w == "EQU") return DirectiveEqu(w);
-    if (w == "ORG") return DirectiveOrg(w);
-    if (w == "DB") return DirectiveData(w, false);
-    if (w == "DW") return DirectiveData(w, true);
-    if (w == "DS") return DirectiveSpace(w);
-    return 0;
+std::optional<int> Assembly::AssembleDirective(const std::string& w) {
+    using Run = int (*)(Assembly&, const std::string&);
+    struct Directive {
+        std::string_view word;
+        Run run;
+    };
+    static constexpr Directive kDirectives[] = {
+        {"BRK", [](Assembly& a, const std::string&) { return a.DirectiveBreak(); }},
+        {"EQU", [](Assembly& a, const std::string& w) { return a.DirectiveEqu(w); }},
+        {"ORG", [](Assembly& a, const std::string& w) { return a.DirectiveOrg(w); }},
+        {"DB", [](Assembly& a, const std::string& w) { return a.DirectiveData(w, false); }},
+        {"DW", [](Assembly& a, const std::string& w) { return a.DirectiveData(w, true); }},
+        {"DS", [](Assembly& a, const std::string& w) { return a.DirectiveSpace(w); }},
+    };
+    for (const Directive& d : kDirectives)
+        if (d.word == w) return d.run(*this, w);
+    return std::nullopt;
 }
 
-int SourceAssembler::DirectiveBreak() {
+int Assembly::DirectiveBreak() {
     // A breakpoint at the address of the next statement; BRK takes its line
     // end and the empty lines after it, so it has no listing line.
     if (Pass == 2) machine_.ToggleBreakPoint(LocationCounter & 0xFFFF, Origin::Assembly);
@@ -37,16 +47,17 @@ int SourceAssembler::DirectiveBreak() {
     return 0;
 }
 
-int SourceAssembler::DirectiveEqu(const std::string& w) {
-    const Operand x = ReadOperand();
+int Assembly::DirectiveEqu(const std::string& w) {
+    Statement& st = statement_;
+    const Operand x = st.ReadOperand();
     if (x.Missing) {
-        ReportBadOperands(w);
+        st.ReportBadOperands(w);
         return 0;
     }
     // The value: "$" keeps the label's own address, a label gives its value.
     auto valueOf = [&]() -> int32_t {
         if (x.Kind == OperandKind::Label && !IsCharacterConstant(x)) return LookupSymbol16(x.Text);
-        return value(x.Text) & 0xFFFF;
+        return st.value(x.Text) & 0xFFFF;
     };
     const bool dollar = x.Text == "$";
     if (Pass == 1) {
@@ -56,11 +67,11 @@ int SourceAssembler::DirectiveEqu(const std::string& w) {
     // Pass 2: an EQU needs a label of its own.
     const size_t colon = LabelColumn.find(':');
     if (LabelColumn.find_first_not_of(' ') == std::string::npos) {
-        ReportBadOperands(w, {&x});
+        st.ReportBadOperands(w, {&x});
         return 0;
     }
     if (colon != std::string::npos) LabelColumn[colon] = ' ';
-    ListingText = "EQU  " + Listed(x);
+    st.ListingText = "EQU  " + Listed(x);
     if (!dollar) {
         const int32_t now = valueOf();
         // The EQU's own label got its value in pass 1. When the operand
@@ -68,44 +79,48 @@ int SourceAssembler::DirectiveEqu(const std::string& w) {
         // the operand's value now, and the line is marked undefined.
         // A name defined more than once is accepted silently: its look-ups
         // find one definition, whose value may well differ from this one.
-        if (LineStatus == ' ' && !currentLabel_.empty() && DefinedOnce(currentLabel_) &&
+        if (st.LineStatus == ' ' && !currentLabel_.empty() && DefinedOnce(currentLabel_) &&
             LookupSymbol16(currentLabel_) != now)
-            LineStatus = 'U';
+            st.LineStatus = 'U';
     }
     return 0;
 }
 
-int SourceAssembler::DirectiveOrg(const std::string& w) {
-    const Operand x = ReadOperand();
+int Assembly::DirectiveOrg(const std::string& w) {
+    Statement& st = statement_;
+    const Operand x = st.ReadOperand();
     int32_t address = 0;
     if (!x.Missing && std::isdigit(static_cast<unsigned char>(x.Text[0]))) {
-        address = value(x.Text);
+        address = st.value(x.Text);
     } else if (!x.Missing && StartsName(x.Text[0])) {
         address = LookupSymbol16(x.Text);
     } else {
-        LineStatus = 'O';
+        st.LineStatus = 'O';
     }
-    ObjectCode.Clear();
-    ListingText = MnemonicField(w) + Listed(x);
+    st.ObjectCode.Clear();
+    st.ListingText = MnemonicField(w) + Listed(x);
     return StepOfPass1(static_cast<int32_t>(static_cast<uint32_t>(address) - static_cast<uint32_t>(LocationCounter)));
 }
 
-int SourceAssembler::DirectiveData(const std::string& w, bool words) {
-    ObjectCode.Clear();
-    ListingText.clear();
+int Assembly::DirectiveData(const std::string& w, bool words) {
+    Statement& st = statement_;
+    st.ObjectCode.Clear();
+    st.ListingText.clear();
     const std::string head = MnemonicField(w);
-    auto list = [&](const std::string& item) { ListingText = ListingText.empty() ? head + item : ListingText + "," + item; };
+    auto list = [&](const std::string& item) {
+        st.ListingText = st.ListingText.empty() ? head + item : st.ListingText + "," + item;
+    };
     // A byte, or with words a word low byte first.
     auto add = [&](int32_t v, const std::string& item) {
-        if (words) ObjectCode.PutWord(v);
-        else ObjectCode.Put(v);
+        if (words) st.ObjectCode.PutWord(v);
+        else st.ObjectCode.Put(v);
         list(item);
-        if (ObjectCode.size == 4) {
+        if (st.ObjectCode.size == 4) {
             // A full group of four bytes is its own (continuation) line.
             if (Pass == 2) WriteContinuationLine();
             LocationCounter = AddWrapped(LocationCounter, 4);
-            ObjectCode.Clear();
-            ListingText.clear();
+            st.ObjectCode.Clear();
+            st.ListingText.clear();
         }
     };
     for (;;) {
@@ -115,14 +130,14 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
         const std::string item = ExpressionSeen ? ExpressionText : Upper(t);
         const char c = t[0];
         if (StartsNumber(c)) {
-            add(words ? Hex16(t) : Hex8(t), item);
+            add(words ? st.Hex16(t) : st.Hex8(t), item);
         } else if (StartsName(c) || t == "$") {
-            add(words ? LookupSymbol16(t) : LookupSymbol8(t), item);
+            add(words ? LookupSymbol16(t) : st.LookupSymbol8(t), item);
         } else if (c == '"' && !words) {
             size_t pos = 1;
             while (pos < t.size() && t[pos] != '"') {
                 const size_t start = pos;
-                const int code = CharacterCode(t, pos);
+                const int code = st.CharacterCode(t, pos);
                 std::string item(1, '"');
                 item.append(t, start, pos - start);
                 item += '"';
@@ -132,22 +147,23 @@ int SourceAssembler::DirectiveData(const std::string& w, bool words) {
             // An item that gives no value (a parenthesised number, a string
             // in DW, ...) is listed without bytes and marks the line.
             list(item);
-            LineStatus = 'O';
+            st.LineStatus = 'O';
         }
     }
     NextToken(LexerMode::Push);
-    return ObjectCode.size;
+    return st.ObjectCode.size;
 }
 
-int SourceAssembler::DirectiveSpace(const std::string& w) {
-    const Operand n = ReadOperand();
+int Assembly::DirectiveSpace(const std::string& w) {
+    Statement& st = statement_;
+    const Operand n = st.ReadOperand();
     if (n.Missing) {
-        ReportBadOperands(w);
+        st.ReportBadOperands(w);
         return 0;
     }
-    ObjectCode.Clear();
-    ListingText = MnemonicField(w) + Listed(n);
-    return StepOfPass1(value(n.Text));
+    st.ObjectCode.Clear();
+    st.ListingText = MnemonicField(w) + Listed(n);
+    return StepOfPass1(st.value(n.Text));
 }
 
 }  // namespace tessera

@@ -2,20 +2,31 @@
 // listing, and the news of the written memory for the windows.
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
-#include "assembler/assembler.h"
+#include "assembler/assembly.h"
 #include "assembler/upper_case.h"
 #include "frame/hex.h"
 
 namespace tessera {
 
-SourceAssembler::SourceAssembler(Machine& machine) : machine_(machine) {}
+SourceAssembler::SourceAssembler(Machine& machine) : assembly_(std::make_unique<Assembly>(machine, *this)) {}
+SourceAssembler::~SourceAssembler() = default;
 
-void SourceAssembler::Show(const std::string& text) {
-    if (ShowListingText) ShowListingText(text);
+bool SourceAssembler::AssembleSource(const std::string& text) { return assembly_->AssembleSource(text); }
+const std::string& SourceAssembler::ListingFile() const { return assembly_->ListingFile; }
+const std::string& SourceAssembler::Banner() const { return assembly_->Banner; }
+const std::string& SourceAssembler::WindowText() const { return assembly_->WindowText; }
+bool SourceAssembler::AssemblyFailed() const { return assembly_->AssemblyFailed; }
+const std::vector<Symbol>& SourceAssembler::Symbols() const { return assembly_->Symbols(); }
+
+Assembly::Assembly(Machine& machine, const AssemblerHooks& hooks) : machine_(machine), hooks_(hooks) {}
+
+void Assembly::Show(const std::string& text) {
+    if (hooks_.ShowListingText) hooks_.ShowListingText(text);
 }
 
-bool SourceAssembler::AssembleSource(const std::string& text) {
+bool Assembly::AssembleSource(const std::string& text) {
     LetWindowsRepaint();
     if (!PreprocessIncludes(text)) {
         LetWindowsRepaint();
@@ -39,7 +50,7 @@ bool SourceAssembler::AssembleSource(const std::string& text) {
     return true;
 }
 
-void SourceAssembler::RunPass1() {
+void Assembly::RunPass1() {
     Pass = 1;
     LocationCounter = 0;
     bool labelFlag = false;
@@ -91,7 +102,7 @@ private:
 
 }  // namespace
 
-void SourceAssembler::SortSymbols() {
+void Assembly::SortSymbols() {
     // The listing's order is that of an exchange sort over the table (newest
     // first): for each position j, every later entry k that is smaller than
     // the one at j is swapped with it. Names end up sorted; only the order of
@@ -146,7 +157,7 @@ void SourceAssembler::SortSymbols() {
     for (size_t i = 0; i < symbols_.size(); ++i) firstEntry_.emplace(symbols_[i].Name, i);
 }
 
-void SourceAssembler::WriteSymbolList() {
+void Assembly::WriteSymbolList() {
     Show("");
     SortSymbols();
     ListingFile = "\r\n";
@@ -166,7 +177,7 @@ void SourceAssembler::WriteSymbolList() {
     LetWindowsRepaint();
 }
 
-void SourceAssembler::RunPass2() {
+void Assembly::RunPass2() {
     Pass = 2;
     LocationCounter = 0;
     NextToken(LexerMode::Reset);
@@ -205,7 +216,7 @@ void SourceAssembler::RunPass2() {
     }
 }
 
-void SourceAssembler::FollowPass1AtLineEnd() {
+void Assembly::FollowPass1AtLineEnd() {
     while (nextLineEnd_ < lineEnds_.size() && lineEnds_[nextLineEnd_].first < lexer_.Position) ++nextLineEnd_;
     if (nextLineEnd_ == lineEnds_.size() || lineEnds_[nextLineEnd_].first != lexer_.Position) return;
     const int32_t pass1 = lineEnds_[nextLineEnd_].second;
@@ -215,14 +226,14 @@ void SourceAssembler::FollowPass1AtLineEnd() {
     LocationCounter = pass1;
 }
 
-int32_t SourceAssembler::StepOfPass1(int32_t step) {
+int32_t Assembly::StepOfPass1(int32_t step) {
     if (Pass == 1) {
         pass1Steps_[lexer_.Position] = step;
         return step;
     }
     const auto it = pass1Steps_.find(lexer_.Position);
     if (it == pass1Steps_.end() || it->second == step) return step;
-    if (LineStatus == ' ') LineStatus = 'U';
+    if (statement_.LineStatus == ' ') statement_.LineStatus = 'U';
     return it->second;
 }
 

@@ -21,27 +21,27 @@ constexpr WideForm WideFormOf(int operation) {
 
 // The operation on A with one operand: a register field, a number, a label
 // or a character constant. rejected lists the operands of a rejection.
-int EncodeOnAccumulator(SourceAssembler& as, const std::string& word, int operation, const std::string& listed,
+int EncodeOnAccumulator(Statement& st, const std::string& word, int operation, const std::string& listed,
                         const Operand& op, std::initializer_list<const Operand*> rejected) {
     const RegisterField field = RegisterFieldOf(op);
     if (field.Valid()) {
-        as.ListingText = listed + as.ListOperand(op);
-        return EmitOnField(as, field, op, 0x80 + 8 * operation + field.code);
+        st.ListingText = listed + ListOperand(op);
+        return EmitOnField(st, field, op, 0x80 + 8 * operation + field.code);
     }
     if (IsValue(op.Kind)) {
         Code code;
         code.Put(0xC6 + 8 * operation);
-        code.Put(Immediate8(as, op, true));
-        as.ListingText = listed + as.ListOperand(op);
-        return Emit(as, code);
+        code.Put(Immediate8(st, op, true));
+        st.ListingText = listed + ListOperand(op);
+        return Emit(st, code);
     }
-    as.ReportBadOperands(word, rejected);
+    st.ReportBadOperands(word, rejected);
     return 0;
 }
 
 // ADD, ADC and SBC on HL, and ADD on IX and IY: the second operand is a pair
 // with the first one's index register in HL's place.
-int EncodeWide(SourceAssembler& as, const std::string& word, int operation, const Operand& first,
+int EncodeWide(Statement& st, const std::string& word, int operation, const Operand& first,
                const Operand& second) {
     const PairField target = PairFieldOf(first);
     const PairField pair = PairFieldOf(second);
@@ -51,40 +51,40 @@ int EncodeWide(SourceAssembler& as, const std::string& word, int operation, cons
         code.PutPrefix(target.prefix);
         if (form.ed) code.Put(0xED);
         code.Put(form.opcode + 16 * pair.code);
-        as.ListingText = SourceAssembler::MnemonicField(word) + first.Class + "," + second.Class;
-        return Emit(as, code);
+        st.ListingText = MnemonicField(word) + first.Class + "," + second.Class;
+        return Emit(st, code);
     }
-    as.ReportBadOperands(word, {&first, &second});
+    st.ReportBadOperands(word, {&first, &second});
     return 0;
 }
 
 }  // namespace
 
-int EncodeArithmetic(SourceAssembler& as, const std::string& word) {
+int EncodeArithmetic(Statement& st, const std::string& word) {
     const std::string w = Upper(word);
     const int operation = CodeOfName(kAluNames, w);
-    const std::string field = SourceAssembler::MnemonicField(w);
-    const Operand first = as.ReadOperand();
+    const std::string field = MnemonicField(w);
+    const Operand first = st.ReadOperand();
     if (operation == kAdd || operation == kAdc || operation == kSbc) {
         // The destination is named: A, HL, or for ADD also IX and IY.
         if (first.Kind == OperandKind::A) {
-            const Operand second = as.ReadOperand();
-            return EncodeOnAccumulator(as, w, operation, field + "A,", second, {&first, &second});
+            const Operand second = st.ReadOperand();
+            return EncodeOnAccumulator(st, w, operation, field + "A,", second, {&first, &second});
         }
         if (first.Kind == OperandKind::HL ||
             (operation == kAdd && (first.Kind == OperandKind::IX || first.Kind == OperandKind::IY)))
-            return EncodeWide(as, w, operation, first, as.ReadOperand());
-        as.ReportBadOperands(w, {&first});
+            return EncodeWide(st, w, operation, first, st.ReadOperand());
+        st.ReportBadOperands(w, {&first});
         return 0;
     }
     // SUB, AND, XOR, OR, CP: a leading A followed by another operand is
     // the accumulator written out, and is neither used nor listed.
     Operand op = first;
     if (first.Kind == OperandKind::A) {
-        Operand second = as.ReadOperand();
+        Operand second = st.ReadOperand();
         if (!second.Missing) op = second;
     }
-    return EncodeOnAccumulator(as, w, operation, field, op, {&op});
+    return EncodeOnAccumulator(st, w, operation, field, op, {&op});
 }
 
 }  // namespace tessera

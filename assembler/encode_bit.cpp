@@ -11,48 +11,48 @@ namespace {
 
 // The bit number of a number or a label; one outside 0 to 7 keeps its low
 // three bits (so the size stays) and marks the operands as not accepted.
-int BitNumber(SourceAssembler& as, const Operand& op) {
-    const int32_t bit = op.Kind == OperandKind::Number ? as.value(op.Text) : as.LookupSymbol16(op.Text);
-    if ((bit < 0 || bit > 7) && as.LineStatus == ' ') as.LineStatus = 'O';
+int BitNumber(Statement& st, const Operand& op) {
+    const int32_t bit = op.Kind == OperandKind::Number ? st.value(op.Text) : st.LookupSymbol16(op.Text);
+    if ((bit < 0 || bit > 7) && st.LineStatus == ' ') st.LineStatus = 'O';
     return bit & 7;
 }
 
 }  // namespace
 
-int EncodeBitOperation(SourceAssembler& as, const std::string& word) {
+int EncodeBitOperation(Statement& st, const std::string& word) {
     const std::string w = Upper(word);
     const int x = CodeOfName(kBitOperationNames, w) << 6;
-    const std::string mnemonic = SourceAssembler::MnemonicField(w);
-    const Operand first = as.ReadOperand();
+    const std::string mnemonic = MnemonicField(w);
+    const Operand first = st.ReadOperand();
     if (IsValue(first.Kind)) {
-        const Operand target = as.ReadOperand();
+        const Operand target = st.ReadOperand();
         const RegisterField field = RegisterFieldOf(target);
         if (field.Valid() && (field.prefix == 0 || field.indexed)) {
-            const int operation = x + 8 * BitNumber(as, first) + field.code;
-            as.ListingText = mnemonic + as.ListOperand(first) + "," + as.ListOperand(target);
-            return EmitCbOnField(as, field, target, operation);
+            const int operation = x + 8 * BitNumber(st, first) + field.code;
+            st.ListingText = mnemonic + ListOperand(first) + "," + ListOperand(target);
+            return EmitCbOnField(st, field, target, operation);
         }
-        as.ReportBadOperands(w, {&first, &target});
+        st.ReportBadOperands(w, {&first, &target});
         return 0;
     }
     const RegisterField copy = RegisterFieldOf(first);
     if (w != "BIT" && copy.Plain()) {
-        const Operand bit = as.ReadOperand();
+        const Operand bit = st.ReadOperand();
         if (!IsValue(bit.Kind)) {
-            as.ReportBadOperands(w, {&first, &bit});
+            st.ReportBadOperands(w, {&first, &bit});
             return 0;
         }
-        const Operand target = as.ReadOperand();
+        const Operand target = st.ReadOperand();
         const RegisterField field = RegisterFieldOf(target);
         if (!field.indexed) {
-            as.ReportBadOperands(w, {&first, &bit, &target});
+            st.ReportBadOperands(w, {&first, &bit, &target});
             return 0;
         }
-        const int operation = x + 8 * BitNumber(as, bit) + copy.code;
-        as.ListingText = mnemonic + first.Class + "," + as.ListOperand(bit) + "," + as.ListOperand(target);
-        return EmitCbOnField(as, field, target, operation);
+        const int operation = x + 8 * BitNumber(st, bit) + copy.code;
+        st.ListingText = mnemonic + first.Class + "," + ListOperand(bit) + "," + ListOperand(target);
+        return EmitCbOnField(st, field, target, operation);
     }
-    as.ReportBadOperands(w, {&first});
+    st.ReportBadOperands(w, {&first});
     return 0;
 }
 

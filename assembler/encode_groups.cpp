@@ -30,22 +30,22 @@ bool NamesALabel(std::string_view expression) {
 
 // ---- INC, DEC ------------------------------------------------------------------
 
-int EncodeIncDec(SourceAssembler& as, const std::string& w) {
+int EncodeIncDec(Statement& st, const std::string& w) {
     // INC r 04H + 8r and INC rr 03H + 16rr; DEC one more (r) or eight more (rr).
     const bool dec = w == "DEC";
-    const Operand op = as.ReadOperand();
+    const Operand op = st.ReadOperand();
     if (const RegisterField field = RegisterFieldOf(op); field.Valid()) {
-        as.ListingText = SourceAssembler::MnemonicField(w) + as.ListOperand(op);
-        return EmitOnField(as, field, op, (dec ? 0x05 : 0x04) + 8 * field.code);
+        st.ListingText = MnemonicField(w) + ListOperand(op);
+        return EmitOnField(st, field, op, (dec ? 0x05 : 0x04) + 8 * field.code);
     }
     if (const PairField pair = PairFieldOf(op); pair.Valid()) {
         Code code;
         code.PutPrefix(pair.prefix);
         code.Put((dec ? 0x0B : 0x03) + 16 * pair.code);
-        as.ListingText = SourceAssembler::MnemonicField(w) + as.ListOperand(op);
-        return Emit(as, code);
+        st.ListingText = MnemonicField(w) + ListOperand(op);
+        return Emit(st, code);
     }
-    as.ReportBadOperands(w, {&op});
+    st.ReportBadOperands(w, {&op});
     return 0;
 }
 
@@ -56,71 +56,71 @@ namespace {
 // The forms JP and CALL share: "cc,nn" (conditionalBase + 8 * cc) and "nn"
 // (plainCode). The size; 0 after reporting bad operands; -1 when first is
 // neither a condition nor a value.
-int EncodeAbsoluteTarget(SourceAssembler& as, const std::string& w, const Operand& first, int conditionalBase,
+int EncodeAbsoluteTarget(Statement& st, const std::string& w, const Operand& first, int conditionalBase,
                          int plainCode) {
     const std::string cond = Upper(first.Text);
     if (!first.Missing && IsCondition(cond)) {
-        const Operand target = as.ReadOperand();
+        const Operand target = st.ReadOperand();
         if (!IsValue(target.Kind)) {
-            as.ReportBadOperands(w, {&first, &target});
+            st.ReportBadOperands(w, {&first, &target});
             return 0;
         }
         Code code;
-        code.Put(conditionalBase + 8 * SourceAssembler::ConditionCode(cond));
-        code.PutWord(Immediate16(as, target));
-        as.ListingText = SourceAssembler::MnemonicField(w) + cond + "," + as.ListOperand(target);
-        return Emit(as, code);
+        code.Put(conditionalBase + 8 * ConditionCode(cond));
+        code.PutWord(Immediate16(st, target));
+        st.ListingText = MnemonicField(w) + cond + "," + ListOperand(target);
+        return Emit(st, code);
     }
     if (IsValue(first.Kind)) {
         Code code;
         code.Put(plainCode);
-        code.PutWord(Immediate16(as, first));
-        as.ListingText = SourceAssembler::MnemonicField(w) + as.ListOperand(first);
-        return Emit(as, code);
+        code.PutWord(Immediate16(st, first));
+        st.ListingText = MnemonicField(w) + ListOperand(first);
+        return Emit(st, code);
     }
     return -1;
 }
 
 }  // namespace
 
-int EncodeJump(SourceAssembler& as, const std::string& w) {
-    const Operand first = as.ReadOperand();
-    if (const int size = EncodeAbsoluteTarget(as, w, first, 0xC2, 0xC3); size >= 0) return size;
+int EncodeJump(Statement& st, const std::string& w) {
+    const Operand first = st.ReadOperand();
+    if (const int size = EncodeAbsoluteTarget(st, w, first, 0xC2, 0xC3); size >= 0) return size;
     // JP (HL), and JP (IX) and JP (IY) behind their prefix.
     if (first.Kind == OperandKind::IndirectHL || first.Kind == OperandKind::IndirectIX ||
         first.Kind == OperandKind::IndirectIY) {
         Code code;
         code.PutPrefix(RegisterFieldOf(first).prefix);
         code.Put(0xE9);
-        as.ListingText = "JP   " + first.Class;
-        return Emit(as, code);
+        st.ListingText = "JP   " + first.Class;
+        return Emit(st, code);
     }
-    as.ReportBadOperands(w, {&first});
+    st.ReportBadOperands(w, {&first});
     return 0;
 }
 
-int EncodeCall(SourceAssembler& as, const std::string& w) {
-    const Operand first = as.ReadOperand();
-    if (const int size = EncodeAbsoluteTarget(as, w, first, 0xC4, 0xCD); size >= 0) return size;
-    as.ReportBadOperands(w, {&first});
+int EncodeCall(Statement& st, const std::string& w) {
+    const Operand first = st.ReadOperand();
+    if (const int size = EncodeAbsoluteTarget(st, w, first, 0xC4, 0xCD); size >= 0) return size;
+    st.ReportBadOperands(w, {&first});
     return 0;
 }
 
-int EncodeReturn(SourceAssembler& as, const std::string&) {
-    const Token t = as.NextToken();
+int EncodeReturn(Statement& st, const std::string&) {
+    const Token t = st.NextToken();
     const std::string cond = Upper(t.text);
     if (t.IsWord() && IsCondition(cond)) {
-        as.ListingText = "RET  " + cond;
-        return Emit(as, {0xC0 + 8 * SourceAssembler::ConditionCode(cond)});
+        st.ListingText = "RET  " + cond;
+        return Emit(st, {0xC0 + 8 * ConditionCode(cond)});
     }
-    as.NextToken(SourceAssembler::LexerMode::Push);
-    as.ListingText = "RET";
-    return Emit(as, {0xC9});
+    st.PutBack();
+    st.ListingText = "RET";
+    return Emit(st, {0xC9});
 }
 
-int EncodeRelative(SourceAssembler& as, const std::string& w) {
+int EncodeRelative(Statement& st, const std::string& w) {
     const bool jr = w == "JR";
-    Operand first = as.ReadOperand();
+    Operand first = st.ReadOperand();
     const std::string cond = Upper(first.Text);
     int opcode = jr ? 0x18 : 0x10;
     std::string prefix;
@@ -128,13 +128,13 @@ int EncodeRelative(SourceAssembler& as, const std::string& w) {
     const int condition = CodeOfName(kConditionNames, cond);
     const bool conditional = jr && condition >= 0 && condition < 4;  // JR has only NZ, Z, NC and C
     if (conditional) {
-        target = as.ReadOperand();
+        target = st.ReadOperand();
         opcode = 0x20 + 8 * condition;
         prefix = cond + ",";
     }
     if (!IsValue(target.Kind)) {
-        if (conditional) as.ReportBadOperands(w, {&first, &target});
-        else as.ReportBadOperands(w, {&first});
+        if (conditional) st.ReportBadOperands(w, {&first, &target});
+        else st.ReportBadOperands(w, {&first});
         return 0;
     }
     // A number is the displacement itself; a label (or "$") is the target.
@@ -143,60 +143,60 @@ int EncodeRelative(SourceAssembler& as, const std::string& w) {
     int32_t e;
     bool inRange;
     if (target.Kind == OperandKind::Number && !(target.Expression && NamesALabel(target.ExpressionText))) {
-        e = as.value(target.Text);
+        e = st.value(target.Text);
         inRange = e >= -128 && e <= 127;
     } else {
         const int32_t address =
-            target.Kind == OperandKind::Number ? as.value(target.Text) & 0xFFFF : as.LookupSymbol16(target.Text);
-        e = address - (SourceAssembler::AddWrapped(as.LocationCounter, 2) & 0xFFFF);
+            target.Kind == OperandKind::Number ? st.value(target.Text) & 0xFFFF : st.LookupSymbol16(target.Text);
+        e = address - (AddWrapped(st.LocationCounter(), 2) & 0xFFFF);
         if (e > 32767) e -= 65536;  // the shorter way round the 64 KB address space
         if (e < -32768) e += 65536;
         inRange = e >= -128 && e <= 127;
     }
-    as.ListingText = SourceAssembler::MnemonicField(w) + prefix + as.ListOperand(target);
-    if (!inRange && as.LineStatus == ' ') as.LineStatus = 'O';
-    return Emit(as, {opcode, e});
+    st.ListingText = MnemonicField(w) + prefix + ListOperand(target);
+    if (!inRange && st.LineStatus == ' ') st.LineStatus = 'O';
+    return Emit(st, {opcode, e});
 }
 
-int EncodeRestart(SourceAssembler& as, const std::string& w) {
-    const Operand op = as.ReadOperand();
-    const int32_t p = op.Missing ? -1 : as.value(op.Text);
+int EncodeRestart(Statement& st, const std::string& w) {
+    const Operand op = st.ReadOperand();
+    const int32_t p = op.Missing ? -1 : st.value(op.Text);
     if (p < 0 || p > 56 || p % 8 != 0) {
-        as.ReportBadOperands(w, {&op});
+        st.ReportBadOperands(w, {&op});
         return 0;
     }
-    as.ListingText = "RST  " + SourceAssembler::ByteHex(p);
-    return Emit(as, {0xC7 + p});
+    st.ListingText = "RST  " + ByteHex(p);
+    return Emit(st, {0xC7 + p});
 }
 
 // ---- PUSH, POP, EX, IM ---------------------------------------------------------
 
-int EncodeStack(SourceAssembler& as, const std::string& w) {
+int EncodeStack(Statement& st, const std::string& w) {
     // PUSH C5H + 16rr, POP C1H + 16rr, with AF in SP's place; IX and IY
     // in HL's place behind their prefix.
     const bool push = w == "PUSH";
-    const Operand op = as.ReadOperand();
+    const Operand op = st.ReadOperand();
     const int base = push ? 0xC5 : 0xC1;
     const int pair = CodeOfName(kStackPairNames, op.Class);
     if (pair >= 0 || op.Kind == OperandKind::IX || op.Kind == OperandKind::IY) {
         Code code;
         code.PutPrefix(PairFieldOf(op).prefix);
         code.Put(base + 16 * (pair >= 0 ? pair : 2));
-        as.ListingText = SourceAssembler::MnemonicField(w) + op.Class;
-        return Emit(as, code);
+        st.ListingText = MnemonicField(w) + op.Class;
+        return Emit(st, code);
     }
-    as.ReportBadOperands(w, {&op});
+    st.ReportBadOperands(w, {&op});
     return 0;
 }
 
-int EncodeExchange(SourceAssembler& as, const std::string& w) {
-    const Operand first = as.ReadOperand();
+int EncodeExchange(Statement& st, const std::string& w) {
+    const Operand first = st.ReadOperand();
     using K = OperandKind;
     if (first.Kind != K::AF && first.Kind != K::DE && first.Kind != K::IndirectSP) {
-        as.ReportBadOperands(w, {&first});
+        st.ReportBadOperands(w, {&first});
         return 0;
     }
-    const Operand second = as.ReadOperand();
+    const Operand second = st.ReadOperand();
     Code code;
     if (first.Kind == K::AF && second.Kind == K::AlternateAF) {
         code = {0x08};
@@ -206,74 +206,74 @@ int EncodeExchange(SourceAssembler& as, const std::string& w) {
         code.PutPrefix(PairFieldOf(second).prefix);  // EX (SP),HL, and IX and IY behind their prefix
         code.Put(0xE3);
     } else {
-        as.ReportBadOperands(w, {&first, &second});
+        st.ReportBadOperands(w, {&first, &second});
         return 0;
     }
-    as.ListingText = "EX   " + first.Class + "," + second.Class;
-    return Emit(as, code);
+    st.ListingText = "EX   " + first.Class + "," + second.Class;
+    return Emit(st, code);
 }
 
-int EncodeInterruptMode(SourceAssembler& as, const std::string& w) {
+int EncodeInterruptMode(Statement& st, const std::string& w) {
     // The mode is a number in any radix that value reads; anything else,
     // or a mode other than 0, 1 and 2, is not accepted.
-    const Operand op = as.ReadOperand();
-    const char status = as.LineStatus;
-    const int32_t mode = op.Kind == OperandKind::Number ? as.value(op.Text) : -1;
-    if (as.LineStatus != status || mode < 0 || mode > 2) {
-        as.ReportBadOperands(w, {&op});
+    const Operand op = st.ReadOperand();
+    const char status = st.LineStatus;
+    const int32_t mode = op.Kind == OperandKind::Number ? st.value(op.Text) : -1;
+    if (st.LineStatus != status || mode < 0 || mode > 2) {
+        st.ReportBadOperands(w, {&op});
         return 0;
     }
     static constexpr int codes[] = {0x46, 0x56, 0x5E};
-    as.ListingText = "IM   " + std::to_string(mode);
-    return Emit(as, {0xED, codes[mode]});
+    st.ListingText = "IM   " + std::to_string(mode);
+    return Emit(st, {0xED, codes[mode]});
 }
 
 // ---- IN, OUT -------------------------------------------------------------------
 
-int EncodeIn(SourceAssembler& as, const std::string& w) {
-    const Operand first = as.ReadOperand();
+int EncodeIn(Statement& st, const std::string& w) {
+    const Operand first = st.ReadOperand();
     const bool flags = first.Class == "F";  // IN F,(C): F is a part of the keyword AF
     if (!IsRegister(first.Kind) && !flags) {
-        as.ReportBadOperands(w, {&first});
+        st.ReportBadOperands(w, {&first});
         return 0;
     }
-    const Operand second = as.ReadOperand();
+    const Operand second = st.ReadOperand();
     if (first.Kind == OperandKind::A && IsAddress(second.Kind)) {
-        as.ListingText = "IN   A,(" + SourceAssembler::StripParentheses(second.Text) + ")";
-        return Emit(as, {0xDB, Port(as, second)});
+        st.ListingText = "IN   A,(" + StripParentheses(second.Text) + ")";
+        return Emit(st, {0xDB, Port(st, second)});
     }
     if (second.Kind == OperandKind::IndirectC) {
-        as.ListingText = "IN   " + first.Class + ",(C)";
-        return Emit(as, {0xED, flags ? 0x70 : 0x40 + 8 * RegisterCodeOf(first.Kind)});
+        st.ListingText = "IN   " + first.Class + ",(C)";
+        return Emit(st, {0xED, flags ? 0x70 : 0x40 + 8 * RegisterCodeOf(first.Kind)});
     }
-    as.ReportBadOperands(w, {&first, &second});
+    st.ReportBadOperands(w, {&first, &second});
     return 0;
 }
 
-int EncodeOut(SourceAssembler& as, const std::string& w) {
-    const Operand first = as.ReadOperand();
+int EncodeOut(Statement& st, const std::string& w) {
+    const Operand first = st.ReadOperand();
     if (!IsAddress(first.Kind) && first.Kind != OperandKind::IndirectC) {
-        as.ReportBadOperands(w, {&first});
+        st.ReportBadOperands(w, {&first});
         return 0;
     }
-    const Operand second = as.ReadOperand();
+    const Operand second = st.ReadOperand();
     if (IsAddress(first.Kind) && second.Kind == OperandKind::A) {
-        as.ListingText = "OUT  (" + SourceAssembler::StripParentheses(first.Text) + "),A";
-        return Emit(as, {0xD3, Port(as, first)});
+        st.ListingText = "OUT  (" + StripParentheses(first.Text) + "),A";
+        return Emit(st, {0xD3, Port(st, first)});
     }
     if (first.Kind == OperandKind::IndirectC && IsRegister(second.Kind)) {
-        as.ListingText = "OUT  (C)," + second.Class;
-        return Emit(as, {0xED, 0x41 + 8 * RegisterCodeOf(second.Kind)});
+        st.ListingText = "OUT  (C)," + second.Class;
+        return Emit(st, {0xED, 0x41 + 8 * RegisterCodeOf(second.Kind)});
     }
     if (first.Kind == OperandKind::IndirectC && second.Kind == OperandKind::Number) {
         // Only the constant 0 exists (ED 71); any other value is refused.
         char status = ' ';
         if (tessera::value(second.Text, &status) == 0 && status == ' ') {
-            as.ListingText = "OUT  (C),0";
-            return Emit(as, {0xED, 0x71});
+            st.ListingText = "OUT  (C),0";
+            return Emit(st, {0xED, 0x71});
         }
     }
-    as.ReportBadOperands(w, {&first, &second});
+    st.ReportBadOperands(w, {&first, &second});
     return 0;
 }
 

@@ -31,22 +31,22 @@ constexpr std::array<Implied, 10> kOthers{{
 
 }  // namespace
 
-int EncodeImplied(SourceAssembler& as, const std::string& word) {
+int EncodeImplied(Statement& st, const std::string& word) {
     const std::string w = Upper(word);
     // The operations on A: 07H + 8y.
-    if (const int y = CodeOfName(kAccumulatorNames, w); y >= 0) return Emit(as, {0x07 + 8 * y});
+    if (const int y = CodeOfName(kAccumulatorNames, w); y >= 0) return Emit(st, {0x07 + 8 * y});
     // The block instructions: ED, A0H + 8 * row + column.
     for (int row = 0; row < 4; ++row)
         if (const int column = CodeOfName(kBlockNames[static_cast<size_t>(row)], w); column >= 0)
-            return Emit(as, {0xED, 0xA0 + 8 * row + column});
+            return Emit(st, {0xED, 0xA0 + 8 * row + column});
     for (const Implied& i : kOthers) {
         if (i.name != w) continue;
         Code code;
         code.PutPrefix(i.prefix);
         code.Put(i.opcode);
-        return Emit(as, code);
+        return Emit(st, code);
     }
-    as.ReportBadOperands(word);
+    st.ReportBadOperands(word);
     return 0;
 }
 

@@ -101,9 +101,9 @@ bool Fits(const LoadForm& form, const LoadOperand& d, const LoadOperand& s) {
 
 }  // namespace
 
-int EncodeLoad(SourceAssembler& as, const std::string& word) {
-    const Operand destination = as.ReadOperand();
-    const Operand source = as.ReadOperand();
+int EncodeLoad(Statement& st, const std::string& word) {
+    const Operand destination = st.ReadOperand();
+    const Operand source = st.ReadOperand();
     const LoadOperand d(destination), s(source);
     for (const LoadForm& form : kLoads) {
         if (!Fits(form, d, s)) continue;
@@ -111,21 +111,21 @@ int EncodeLoad(SourceAssembler& as, const std::string& word) {
         code.PutPrefix(d.Prefix() | s.Prefix());
         if (form.ed) code.Put(0xED);
         code.Put(form.opcode + d.Placed(form.destinationShift) + s.Placed(form.sourceShift));
-        if (d.field.indexed) code.Put(Displacement(as, destination));
-        if (s.field.indexed) code.Put(Displacement(as, source));
+        if (d.field.indexed) code.Put(Displacement(st, destination));
+        if (s.field.indexed) code.Put(Displacement(st, source));
         // A value after the opcode: 8 bits into a register field, else 16.
         const LoadOperand& valued = s.Is(Kind::Immediate) || s.Is(Kind::Address) ? s : d;
         if (valued.Is(Kind::Address)) {
-            code.PutWord(Address16(as, valued.op));
+            code.PutWord(Address16(st, valued.op));
         } else if (valued.Is(Kind::Immediate)) {
-            if (d.field.Valid()) code.Put(Immediate8(as, source, d.field.Plain()));
-            else code.PutWord(Immediate16(as, source));
+            if (d.field.Valid()) code.Put(Immediate8(st, source, d.field.Plain()));
+            else code.PutWord(Immediate16(st, source));
         }
-        as.ListingText =
-            SourceAssembler::MnemonicField(word) + as.ListOperand(destination) + "," + as.ListOperand(source);
-        return Emit(as, code);
+        st.ListingText =
+            MnemonicField(word) + ListOperand(destination) + "," + ListOperand(source);
+        return Emit(st, code);
     }
-    as.ReportBadOperands(word, {&destination, &source});
+    st.ReportBadOperands(word, {&destination, &source});
     return 0;
 }
 

@@ -7,25 +7,25 @@
 
 namespace tessera {
 
-int EncodeRotate(SourceAssembler& as, const std::string& word) {
+int EncodeRotate(Statement& st, const std::string& word) {
     const std::string w = Upper(word);
     const int base = 8 * CodeOfName(kRotateNames, w);
-    const Operand first = as.ReadOperand();
-    const Operand second = as.ReadOperand();
+    const Operand first = st.ReadOperand();
+    const Operand second = st.ReadOperand();
     const RegisterField field = RegisterFieldOf(first);
-    const std::string mnemonic = SourceAssembler::MnemonicField(w);
+    const std::string mnemonic = MnemonicField(w);
     // A register, (HL) or an indexed operand; a second operand after an
     // indexed operand is read and not used.
     if (field.indexed || (field.Valid() && field.prefix == 0 && second.Missing)) {
-        as.ListingText = mnemonic + as.ListOperand(first);
-        return EmitCbOnField(as, field, first, base + field.code);
+        st.ListingText = mnemonic + ListOperand(first);
+        return EmitCbOnField(st, field, first, base + field.code);
     }
     if (const RegisterField index = RegisterFieldOf(second); field.Plain() && index.indexed) {
-        as.ListingText = mnemonic + first.Class + "," + as.ListOperand(second);
-        return EmitCbOnField(as, index, second, base + field.code);
+        st.ListingText = mnemonic + first.Class + "," + ListOperand(second);
+        return EmitCbOnField(st, index, second, base + field.code);
     }
     // Also (HL) followed by a second operand, which has no meaning.
-    as.ReportBadOperands(w, {&first, &second});
+    st.ReportBadOperands(w, {&first, &second});
     return 0;
 }
 

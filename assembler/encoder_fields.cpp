@@ -55,45 +55,45 @@ std::string Code::Text() const {
     return text;
 }
 
-int Emit(SourceAssembler& as, const Code& code) {
-    as.ObjectCode = code;
+int Emit(Statement& st, const Code& code) {
+    st.ObjectCode = code;
     return code.size;
 }
 
-int EmitOnField(SourceAssembler& as, const RegisterField& field, const Operand& op, int opcode) {
+int EmitOnField(Statement& st, const RegisterField& field, const Operand& op, int opcode) {
     Code code;
     code.PutPrefix(field.prefix);
     code.Put(opcode);
-    if (field.indexed) code.Put(Displacement(as, op));
-    return Emit(as, code);
+    if (field.indexed) code.Put(Displacement(st, op));
+    return Emit(st, code);
 }
 
-int EmitCbOnField(SourceAssembler& as, const RegisterField& field, const Operand& op, int operation) {
+int EmitCbOnField(Statement& st, const RegisterField& field, const Operand& op, int operation) {
     Code code;
     code.PutPrefix(field.prefix);
     code.Put(0xCB);
-    if (field.indexed) code.Put(Displacement(as, op));
+    if (field.indexed) code.Put(Displacement(st, op));
     code.Put(operation);
-    return Emit(as, code);
+    return Emit(st, code);
 }
 
-int Immediate8(SourceAssembler& as, const Operand& op, bool characters) {
-    if (characters && SourceAssembler::IsCharacterConstant(op)) return as.CharacterConstant(op);
-    return op.Kind == OperandKind::Number ? as.Hex8(op.Text) : as.LookupSymbol8(op.Text);
+int Immediate8(Statement& st, const Operand& op, bool characters) {
+    if (characters && IsCharacterConstant(op)) return st.CharacterConstant(op);
+    return op.Kind == OperandKind::Number ? st.Hex8(op.Text) : st.LookupSymbol8(op.Text);
 }
 
-int Immediate16(SourceAssembler& as, const Operand& op) {
-    return op.Kind == OperandKind::Number ? as.Hex16(op.Text) : as.LookupSymbol16(op.Text);
+int Immediate16(Statement& st, const Operand& op) {
+    return op.Kind == OperandKind::Number ? st.Hex16(op.Text) : st.LookupSymbol16(op.Text);
 }
 
-int Address16(SourceAssembler& as, const Operand& op) {
-    return op.Kind == OperandKind::IndirectNumber ? as.IndirectHex16(op.Text) : as.LookupIndirectSymbol16(op.Text);
+int Address16(Statement& st, const Operand& op) {
+    return op.Kind == OperandKind::IndirectNumber ? st.IndirectHex16(op.Text) : st.LookupIndirectSymbol16(op.Text);
 }
 
-int Displacement(SourceAssembler& as, const Operand& op) { return as.IndexDisplacement(op); }
+int Displacement(Statement& st, const Operand& op) { return st.IndexDisplacement(op); }
 
-int Port(SourceAssembler& as, const Operand& op) {
-    return op.Kind == OperandKind::IndirectNumber ? as.IndirectHex8(op.Text) : as.LookupIndirectSymbol8(op.Text);
+int Port(Statement& st, const Operand& op) {
+    return op.Kind == OperandKind::IndirectNumber ? st.IndirectHex8(op.Text) : st.LookupIndirectSymbol8(op.Text);
 }
 
 }  // namespace tessera

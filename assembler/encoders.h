@@ -1,25 +1,27 @@
 #pragma once
 // The encoder contract of the assembler.
 //
-// An encoder is called with the statement word (any case) once
-// SourceAssembler::AssembleInstruction has emptied ObjectCode and ListingText
-// and set LineStatus to ' '; the lexer stands just after the word. It
-//   - reads its own operands, normally with as.ReadOperand(), which puts a
+// An encoder is called with the statement being assembled (a Statement,
+// assembler/assembly.h) and its word (upper case) once the statement's
+// ObjectCode and ListingText are empty and its LineStatus is ' '; the lexer
+// stands just after the word. It
+//   - reads its own operands, normally with st.ReadOperand(), which puts a
 //     line end, comment or end of source back and hands out a Missing operand
 //     of the empty class (so a missing operand is rejected, never taken from
-//     the next line); a plain as.NextToken() must put back what it does not
-//     use with as.NextToken(LexerMode::Push);
-//   - sets as.ObjectCode (the bytes, 16-bit values low byte first; Emit) and
-//     as.ListingText (as.MnemonicField(word) then the operands separated by
-//     "," as as.ListOperand shows them);
+//     the next line); a plain st.NextToken() must give back what it does not
+//     use with st.PutBack();
+//   - sets st.ObjectCode (the bytes, 16-bit values low byte first; Emit) and
+//     st.ListingText (MnemonicField(word) then the operands separated by
+//     "," as ListOperand shows them);
 //   - returns the size, which equals the number of bytes in ObjectCode;
-//   - on operands it does not accept calls as.ReportBadOperands(word, {&op1,
+//   - on operands it does not accept calls st.ReportBadOperands(word, {&op1,
 //     &op2, ...}) with every operand it has read, and returns 0.
 // Values come from the operand values below (Immediate8, Immediate16,
-// Address16, Displacement) and the operand services (as.CharacterConstant,
-// as.value ...), which set the status letters "U", "N" and "O" themselves.
+// Address16, Displacement) and the statement's services
+// (st.CharacterConstant, st.value ...), which set the status letters "U",
+// "N" and "O" themselves.
 //
-// The same encoder sizes the statement in pass 1 (as.Pass == 1): it must
+// The same encoder sizes the statement in pass 1 (st.Pass() == 1): it must
 // read the same tokens and return the same size whatever the labels' values
 // are, and have no effect besides its reads (the caller discards ObjectCode,
 // ListingText and LineStatus in pass 1). A fault that depends on a value (a
@@ -31,7 +33,7 @@
 #include <cstdint>
 #include <string>
 
-#include "assembler/assembler.h"
+#include "assembler/assembly.h"
 
 namespace tessera {
 
@@ -73,55 +75,55 @@ PairField PairFieldOf(const Operand& op);
 
 // ---- Object code (encoder_fields.cpp) ----------------------------------------
 
-// Sets as.ObjectCode to the bytes and returns their number.
-int Emit(SourceAssembler& as, const Code& code);
+// Sets st.ObjectCode to the bytes and returns their number.
+int Emit(Statement& st, const Code& code);
 // Emits an opcode on one register field: its prefix, the opcode and, for an
 // indexed operand, its displacement.
-int EmitOnField(SourceAssembler& as, const RegisterField& field, const Operand& op, int opcode);
+int EmitOnField(Statement& st, const RegisterField& field, const Operand& op, int opcode);
 // Emits an operation of the CB group on a register field: CB and the
 // operation, or for an indexed operand DD/FD CB, the displacement and the
 // operation.
-int EmitCbOnField(SourceAssembler& as, const RegisterField& field, const Operand& op, int operation);
+int EmitCbOnField(Statement& st, const RegisterField& field, const Operand& op, int operation);
 
 // ---- Operand values (encoder_fields.cpp); they set "U" and "N" ---------------
 
 // An 8-bit immediate of class "n" or "label"; with characters, a quoted
 // operand is a character constant.
-int Immediate8(SourceAssembler& as, const Operand& op, bool characters);
+int Immediate8(Statement& st, const Operand& op, bool characters);
 // A 16-bit immediate of class "n" or "label".
-int Immediate16(SourceAssembler& as, const Operand& op);
+int Immediate16(Statement& st, const Operand& op);
 // The address inside "(n)" or "(label)".
-int Address16(SourceAssembler& as, const Operand& op);
+int Address16(Statement& st, const Operand& op);
 // The displacement byte of an index operand (0 for (IX) and (IY)).
-int Displacement(SourceAssembler& as, const Operand& op);
+int Displacement(Statement& st, const Operand& op);
 // The port inside "(n)" or "(label)".
-int Port(SourceAssembler& as, const Operand& op);
+int Port(Statement& st, const Operand& op);
 
 // ---- Encoders ----------------------------------------------------------------
 
 // INC, DEC; JP, CALL, RET, JR, DJNZ, RST; PUSH, POP, EX, IM; IN, OUT
 // (encode_groups.cpp).
-int EncodeIncDec(SourceAssembler& as, const std::string& word);
-int EncodeJump(SourceAssembler& as, const std::string& word);
-int EncodeCall(SourceAssembler& as, const std::string& word);
-int EncodeReturn(SourceAssembler& as, const std::string& word);
-int EncodeRelative(SourceAssembler& as, const std::string& word);
-int EncodeRestart(SourceAssembler& as, const std::string& word);
-int EncodeStack(SourceAssembler& as, const std::string& word);
-int EncodeExchange(SourceAssembler& as, const std::string& word);
-int EncodeInterruptMode(SourceAssembler& as, const std::string& word);
-int EncodeIn(SourceAssembler& as, const std::string& word);
-int EncodeOut(SourceAssembler& as, const std::string& word);
+int EncodeIncDec(Statement& st, const std::string& word);
+int EncodeJump(Statement& st, const std::string& word);
+int EncodeCall(Statement& st, const std::string& word);
+int EncodeReturn(Statement& st, const std::string& word);
+int EncodeRelative(Statement& st, const std::string& word);
+int EncodeRestart(Statement& st, const std::string& word);
+int EncodeStack(Statement& st, const std::string& word);
+int EncodeExchange(Statement& st, const std::string& word);
+int EncodeInterruptMode(Statement& st, const std::string& word);
+int EncodeIn(Statement& st, const std::string& word);
+int EncodeOut(Statement& st, const std::string& word);
 // LD (encode_load.cpp).
-int EncodeLoad(SourceAssembler& as, const std::string& word);
+int EncodeLoad(Statement& st, const std::string& word);
 // ADD, ADC, SUB, SBC, AND, XOR, OR, CP (encode_arithmetic.cpp).
-int EncodeArithmetic(SourceAssembler& as, const std::string& word);
+int EncodeArithmetic(Statement& st, const std::string& word);
 // The 34 instructions without operands: only ObjectCode; the caller sets the
 // listing text to the word (encode_implied.cpp).
-int EncodeImplied(SourceAssembler& as, const std::string& word);
+int EncodeImplied(Statement& st, const std::string& word);
 // BIT, SET, RES (encode_bit.cpp).
-int EncodeBitOperation(SourceAssembler& as, const std::string& word);
+int EncodeBitOperation(Statement& st, const std::string& word);
 // RLC, RRC, RL, RR, SLA, SRA, SLIA, SRL (encode_rotate.cpp).
-int EncodeRotate(SourceAssembler& as, const std::string& word);
+int EncodeRotate(Statement& st, const std::string& word);
 
 }  // namespace tessera

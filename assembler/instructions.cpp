@@ -1,8 +1,10 @@
 // Pass-2 assembly of one statement: dispatch to the encoders, the listing
 // line and the store.
-#include "assembler/assembler.h"
-#include "assembler/upper_case.h"
+#include <optional>
+
+#include "assembler/assembly.h"
 #include "assembler/encoders.h"
+#include "assembler/upper_case.h"
 #include "frame/hex.h"
 #include "frame/z80_names.h"
 
@@ -30,11 +32,9 @@ std::string PadTo(std::string s, size_t width) {
 
 namespace {
 
-using Encoder = int (*)(SourceAssembler&, const std::string&);
+using Encoder = int (*)(Statement&, const std::string&);
 
-int Directive(SourceAssembler& as, const std::string& word) { return as.AssembleDirective(word); }
-
-// The encoder of each statement word; the eight operations on A and the
+// The encoder of each instruction word; the eight operations on A and the
 // eight rotates and shifts are found by their shared names.
 struct Group {
     std::string_view word;
@@ -47,49 +47,43 @@ constexpr Group kGroups[] = {
     {"PUSH", EncodeStack},        {"POP", EncodeStack},      {"EX", EncodeExchange},
     {"IM", EncodeInterruptMode},  {"IN", EncodeIn},          {"OUT", EncodeOut},
     {"BIT", EncodeBitOperation},  {"SET", EncodeBitOperation}, {"RES", EncodeBitOperation},
-    {"BRK", Directive},           {"EQU", Directive},        {"ORG", Directive},
-    {"DB", Directive},            {"DW", Directive},         {"DS", Directive},
 };
 
 }  // namespace
 
-int SourceAssembler::Dispatch(const std::string& word) {
+int Assembly::Dispatch(const std::string& word) {
     const std::string w = Upper(word);
-    if (CodeOfName(kAluNames, w) >= 0) return EncodeArithmetic(*this, w);
-    if (CodeOfName(kRotateNames, w) >= 0) return EncodeRotate(*this, w);
+    Statement& st = statement_;
+    if (CodeOfName(kAluNames, w) >= 0) return EncodeArithmetic(st, w);
+    if (CodeOfName(kRotateNames, w) >= 0) return EncodeRotate(st, w);
     for (const Group& g : kGroups)
-        if (g.word == w) return g.encode(*this, w);
+        if (g.word == w) return g.encode(st, w);
+    if (const std::optional<int> size = AssembleDirective(w)) return *size;
     if (IsMnemonic(w) && w != "END") {
         // The instructions without operands.
-        const int size = EncodeImplied(*this, w);
-        if (ListingText.empty()) ListingText = w;
+        const int size = EncodeImplied(st, w);
+        if (st.ListingText.empty()) st.ListingText = w;
         return size;
     }
-    ReportBadOperands(word);
-    LineStatus = 'X';
+    st.ReportBadOperands(word);
+    st.LineStatus = 'X';
     return 0;
 }
 
-int SourceAssembler::SizeInstruction(const std::string& word) {
+int Assembly::SizeInstruction(const std::string& word) {
     const int pass = Pass;
     Pass = 1;
-    ObjectCode.Clear();
-    ListingText.clear();
-    LineStatus = ' ';
+    statement_.Clear();
     const int size = Dispatch(word);
     Pass = pass;
-    ObjectCode.Clear();
-    ListingText.clear();
-    LineStatus = ' ';
+    statement_.Clear();
     return size;
 }
 
-void SourceAssembler::AssembleInstruction(const std::string& word) {
-    ObjectCode.Clear();
-    ListingText.clear();
-    LineStatus = ' ';
+void Assembly::AssembleInstruction(const std::string& word) {
+    statement_.Clear();
     const int size = Dispatch(word);
-    if (!ListingText.empty() && Pass == 2) {
+    if (!statement_.ListingText.empty() && Pass == 2) {
         WriteListingLine(size);
         StoreBytes();
         LetWindowsRepaint();
@@ -97,28 +91,31 @@ void SourceAssembler::AssembleInstruction(const std::string& word) {
     LocationCounter = AddWrapped(LocationCounter, size);
 }
 
-void SourceAssembler::WriteListingLine(int size) {
-    if (LineStatus != ' ') AssemblyFailed = true;
+void Assembly::WriteListingLine(int size) {
+    const Statement& st = statement_;
+    if (st.LineStatus != ' ') AssemblyFailed = true;
     std::string line = Hex4(LocationCounter & 0xFFFF);
     line += machine_.BreakPoints.CheckBreakPoint(LocationCounter & 0xFFFF, size) ? '*' : ' ';
-    line += PadTo(ObjectCode.Text(), 12);
-    line += LineStatus;
+    line += PadTo(st.ObjectCode.Text(), 12);
+    line += st.LineStatus;
     line += ' ';
     line += LabelColumn;
-    std::string text = ListingText + ' ';
+    std::string text = st.ListingText + ' ';
     line += PadTo(std::move(text), 21);
     ListingFile += line;
     LabelColumn = std::string(13, ' ');
 }
 
-void SourceAssembler::StoreBytes() {
-    for (int k = 0; k < ObjectCode.size; ++k) machine_.RAM.Store(AddWrapped(LocationCounter, k), ObjectCode.bytes[k]);
+void Assembly::StoreBytes() {
+    const Code& code = statement_.ObjectCode;
+    for (int k = 0; k < code.size; ++k) machine_.RAM.Store(AddWrapped(LocationCounter, k), code.bytes[k]);
 }
 
-void SourceAssembler::WriteContinuationLine() {
-    ListingFile += Hex4(LocationCounter & 0xFFFF) + " " + PadTo(ObjectCode.Text(), 12) + LineStatus + " " +
-                   LabelColumn + ListingText + "\r\n";
-    if (LineStatus != ' ') AssemblyFailed = true;
+void Assembly::WriteContinuationLine() {
+    const Statement& st = statement_;
+    ListingFile += Hex4(LocationCounter & 0xFFFF) + " " + PadTo(st.ObjectCode.Text(), 12) + st.LineStatus + " " +
+                   LabelColumn + st.ListingText + "\r\n";
+    if (st.LineStatus != ' ') AssemblyFailed = true;
     LabelColumn = std::string(13, ' ');
     StoreBytes();
     LetWindowsRepaint();

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "assembler/assembler.h"
+#include "assembler/assembly.h"
 #include "assembler/upper_case.h"
 #include "frame/localised_texts.h"
 
@@ -125,7 +125,7 @@ int CodePageByte(std::string_view text, size_t& pos) {
 
 // ---- Include preprocessing ---------------------------------------------------
 
-bool SourceAssembler::PreprocessIncludes(const std::string& text) {
+bool Assembly::PreprocessIncludes(const std::string& text) {
     struct Frame {
         std::string Text;
         size_t Pos = 0;
@@ -140,9 +140,10 @@ bool SourceAssembler::PreprocessIncludes(const std::string& text) {
     };
 
     std::string folder;
-    if (const auto slash = SourcePath.find_last_of('/'); slash != std::string::npos) folder = SourcePath.substr(0, slash);
+    const std::string& sourcePath = hooks_.SourcePath;
+    if (const auto slash = sourcePath.find_last_of('/'); slash != std::string::npos) folder = sourcePath.substr(0, slash);
     std::vector<Frame> stack;
-    stack.push_back(Frame{NormaliseLineEnds(SourceText(text)) + "\r\n", 0, folder, SourcePath});
+    stack.push_back(Frame{NormaliseLineEnds(SourceText(text)) + "\r\n", 0, folder, sourcePath});
     std::string out;
     size_t expanded = stack.back().Text.size();
 
@@ -181,7 +182,7 @@ bool SourceAssembler::PreprocessIncludes(const std::string& text) {
         if (after < t.size()) after += (t[after] == '\r' && after + 1 < t.size()) ? 2 : 1;
 
         std::optional<IncludeFile> file;
-        if (!path.empty() && ReadInclude) file = ReadInclude(path, f.Folder);
+        if (!path.empty() && hooks_.ReadInclude) file = hooks_.ReadInclude(path, f.Folder);
         if (!file) return fail(Message(shared.IncludeNotFoundText, IncludeNotFoundDefault, Upper(path)));
         for (const Frame& open : stack)
             if (!open.Identity.empty() && open.Identity == file->Identity)
@@ -203,19 +204,19 @@ bool SourceAssembler::PreprocessIncludes(const std::string& text) {
 
 // ---- Lexer -------------------------------------------------------------------
 
-void SourceAssembler::SetProgress(int percent) {
+void Assembly::SetProgress(int percent) {
     if (percent == progress_) return;
     progress_ = percent;
-    if (Progress) Progress(percent);
+    if (hooks_.Progress) hooks_.Progress(percent);
 }
 
-void SourceAssembler::UpdateProgress() {
+void Assembly::UpdateProgress() {
     const double share = static_cast<double>(lexer_.Position + 1) / static_cast<double>(lexer_.Length) * 100.0;
     const int percent = static_cast<int>(std::nearbyint(share));  // halves to even
     SetProgress(percent > 100 ? 100 : percent);
 }
 
-std::string SourceAssembler::NextToken(LexerMode mode) {
+std::string Assembly::NextToken(LexerMode mode) {
     if (mode == LexerMode::Reset) {
         lexer_.Source = PreprocessedSource;
         lexer_.Length = lexer_.Source.empty() ? 1 : lexer_.Source.size();
@@ -243,7 +244,7 @@ std::string SourceAssembler::NextToken(LexerMode mode) {
     return "";
 }
 
-Token SourceAssembler::NextToken() {
+Token Assembly::NextToken() {
     using Kind = Token::Kind;
     ExpressionSeen = false;
     LexerState& lx = lexer_;
@@ -276,7 +277,7 @@ Token SourceAssembler::NextToken() {
             // A string may run across lines, but must close before the end.
             while (end < s.size() && s[end] != '"') ++end;
             if (end < s.size()) ++end;
-            else if (LineStatus == ' ') LineStatus = 'O';
+            else if (statement_.LineStatus == ' ') statement_.LineStatus = 'O';
         } else {
             while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != '\r' && s[end] != ',' &&
                    s[end] != ';')

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <limits>
 
-#include "assembler/assembler.h"
+#include "assembler/assembly.h"
 #include "assembler/upper_case.h"
 #include "frame/hex.h"
 #include "frame/numeric.h"
@@ -41,36 +41,36 @@ size_t ClosingParenthesis(std::string_view text, size_t open) {
 
 }  // namespace
 
-std::string SourceAssembler::ByteHex(int byte) { return Hex2(static_cast<uint32_t>(byte)); }
+std::string ByteHex(int byte) { return Hex2(static_cast<uint32_t>(byte)); }
 
-int32_t SourceAssembler::Hex16(std::string_view text) { return value(text) & 0xFFFF; }
+int32_t Statement::Hex16(std::string_view text) { return value(text) & 0xFFFF; }
 
-int32_t SourceAssembler::InRange(int32_t v, int32_t low, int32_t high) {
+int32_t Statement::InRange(int32_t v, int32_t low, int32_t high) {
     if ((v < low || v > high) && LineStatus == ' ') LineStatus = 'O';
     return v;
 }
 
-int32_t SourceAssembler::Hex8(std::string_view text) { return InRange(value(text), -128, 255) & 0xFF; }
+int32_t Statement::Hex8(std::string_view text) { return InRange(value(text), -128, 255) & 0xFF; }
 
-std::string SourceAssembler::StripParentheses(std::string_view text) {
+std::string StripParentheses(std::string_view text) {
     if (text.size() < 2) return "";
     return Upper(text.substr(1, text.size() - 2));
 }
 
-std::string SourceAssembler::StripIndexPrefix(std::string_view text) {
+std::string StripIndexPrefix(std::string_view text) {
     if (text.size() < 4) return "";
     return Upper(text.substr(3, text.size() - 4));
 }
 
-int32_t SourceAssembler::IndirectHex16(std::string_view text) { return Hex16(StripParentheses(text)); }
-int32_t SourceAssembler::IndirectHex8(std::string_view text) { return Hex8(StripParentheses(text)); }
-int32_t SourceAssembler::DisplacementHex8(std::string_view text) {
+int32_t Statement::IndirectHex16(std::string_view text) { return Hex16(StripParentheses(text)); }
+int32_t Statement::IndirectHex8(std::string_view text) { return Hex8(StripParentheses(text)); }
+int32_t Statement::DisplacementHex8(std::string_view text) {
     return InRange(value(StripIndexPrefix(text)), -128, 127) & 0xFF;
 }
 
 // ---- Symbols ---------------------------------------------------------------
 
-bool SourceAssembler::AddSymbol(int32_t address, std::string_view name, bool reset) {
+bool Assembly::AddSymbol(int32_t address, std::string_view name, bool reset) {
     if (reset) {
         symbols_.clear();
         firstEntry_.clear();
@@ -91,7 +91,7 @@ bool SourceAssembler::AddSymbol(int32_t address, std::string_view name, bool res
     return true;
 }
 
-std::string SourceAssembler::SymbolTable() const {
+std::string Assembly::SymbolTable() const {
     std::string t = "|";
     auto add = [&](const Symbol& s) { t += s.Name + Hex4(static_cast<uint32_t>(s.Value)) + "|"; };
     if (newestFirst_)
@@ -101,19 +101,21 @@ std::string SourceAssembler::SymbolTable() const {
     return t;
 }
 
-int32_t SourceAssembler::LookupSymbol16(std::string_view name) {
+int32_t Assembly::LookupSymbol16(std::string_view name) {
     std::string key = Upper(name);
     if (key == "$") return LocationCounter & 0xFFFF;
     if (key.empty() || key.back() != ':') key += ':';
     const auto it = firstEntry_.find(key);
     if (it == firstEntry_.end()) {
-        LineStatus = 'U';
+        statement_.LineStatus = 'U';
         return 0;
     }
     return symbols_[it->second].Value;
 }
 
-bool SourceAssembler::DefinedOnce(const std::string& name) const {
+int32_t Statement::LookupSymbol16(std::string_view name) { return assembly_.LookupSymbol16(name); }
+
+bool Assembly::DefinedOnce(const std::string& name) const {
     // Pass 2: the table is sorted, so the definitions of a name stand together.
     const auto it = firstEntry_.find(name);
     if (it == firstEntry_.end()) return false;
@@ -122,15 +124,15 @@ bool SourceAssembler::DefinedOnce(const std::string& name) const {
     return !same(i + 1) && (i == 0 || !same(i - 1));
 }
 
-int32_t SourceAssembler::LookupSymbol8(std::string_view name) { return InRange(LookupSymbol16(name), 0, 255) & 0xFF; }
+int32_t Statement::LookupSymbol8(std::string_view name) { return InRange(LookupSymbol16(name), 0, 255) & 0xFF; }
 
-int32_t SourceAssembler::LookupIndirectSymbol16(std::string_view text) {
+int32_t Statement::LookupIndirectSymbol16(std::string_view text) {
     return LookupSymbol16(StripParentheses(text));
 }
 
-int32_t SourceAssembler::LookupIndirectSymbol8(std::string_view text) { return LookupSymbol8(StripParentheses(text)); }
+int32_t Statement::LookupIndirectSymbol8(std::string_view text) { return LookupSymbol8(StripParentheses(text)); }
 
-int32_t SourceAssembler::LookupIndexSymbol(std::string_view text) {
+int32_t Statement::LookupIndexSymbol(std::string_view text) {
     const std::string d = StripIndexPrefix(text);
     if (d.empty() || d.substr(1) == "$") {  // "$" is no name here
         LineStatus = 'U';
@@ -142,12 +144,12 @@ int32_t SourceAssembler::LookupIndexSymbol(std::string_view text) {
 
 // ---- Expressions -------------------------------------------------------------
 
-std::string SourceAssembler::EvaluateExpression(std::string_view input) {
+std::string Assembly::EvaluateExpression(std::string_view input) {
     // Parentheses nested deeper than this make the expression bad instead
     // of exhausting the stack.
     constexpr int MaxDepth = 64;
     if (expressionDepth_ >= MaxDepth) {
-        LineStatus = 'N';
+        statement_.LineStatus = 'N';
         return "0";
     }
     struct Depth {
@@ -166,7 +168,7 @@ std::string SourceAssembler::EvaluateExpression(std::string_view input) {
         const size_t close = ClosingParenthesis(text, open);
         if (close == std::string::npos) {
             // An open bracket: the expression has no value.
-            LineStatus = 'N';
+            statement_.LineStatus = 'N';
             return outer ? "(0)" : "0";
         }
         const std::string inner = EvaluateExpression(std::string_view(text).substr(open + 1, close - open - 1));
@@ -187,7 +189,7 @@ std::string SourceAssembler::EvaluateExpression(std::string_view input) {
         const char b = a == '*' ? '/' : '-';
         for (char op; (op = next(a, b)) != '\0';) {
             if (steps-- == 0) {
-                LineStatus = 'N';
+                statement_.LineStatus = 'N';
                 return outer ? "(0)" : "0";
             }
             text = ApplyOperator(text, op);
@@ -201,13 +203,13 @@ std::string SourceAssembler::EvaluateExpression(std::string_view input) {
     char status = ' ';
     tessera::value(text, &status);
     if (status != ' ') {
-        LineStatus = 'N';
+        statement_.LineStatus = 'N';
         text = "0";
     }
     return outer ? "(" + text + ")" : text;
 }
 
-std::string SourceAssembler::ApplyOperator(std::string_view text, char op) {
+std::string Assembly::ApplyOperator(std::string_view text, char op) {
     size_t at = std::string_view::npos;
     for (size_t i = 1; i < text.size(); ++i) {
         if (text[i] == op) {
@@ -238,7 +240,7 @@ std::string SourceAssembler::ApplyOperator(std::string_view text, char op) {
             const int64_t v = LookupSymbol16(body);
             return negative ? -v : v;
         }
-        return value(s);
+        return statement_.value(s);
     };
     const int64_t a = operand(text.substr(left, at - left));
     const int64_t b = operand(text.substr(at + 1, right - at - 1));
@@ -259,7 +261,7 @@ std::string SourceAssembler::ApplyOperator(std::string_view text, char op) {
         default: break;
     }
     if (bad || r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min()) {
-        LineStatus = 'N';
+        statement_.LineStatus = 'N';
         r = 0;
     }
     return std::string(text.substr(0, left)) + std::to_string(r) + std::string(text.substr(right));
@@ -267,7 +269,7 @@ std::string SourceAssembler::ApplyOperator(std::string_view text, char op) {
 
 // ---- Mnemonics, classes and codes ---------------------------------------------
 
-bool SourceAssembler::IsMnemonic(std::string_view word) {
+bool IsMnemonic(std::string_view word) {
     if (word.empty() || word.find('/') != std::string_view::npos) return false;
     std::string key(1, '/');
     key += Upper(word);
@@ -275,7 +277,7 @@ bool SourceAssembler::IsMnemonic(std::string_view word) {
     return MnemonicList.find(key) != std::string_view::npos;
 }
 
-std::string SourceAssembler::ClassifyOperand(std::string_view input) {
+std::string ClassifyOperand(std::string_view input) {
     std::string text;
     for (char c : input)
         if (c != ' ' && c != '\t') text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -295,11 +297,11 @@ std::string SourceAssembler::ClassifyOperand(std::string_view input) {
     return "(" + reg + (number ? "+n)" : "+label)");
 }
 
-int SourceAssembler::RegisterCode(std::string_view text) {
+int RegisterCode(std::string_view text) {
     return std::max(CodeOfName(kRegisterNames, Upper(text)), 0);
 }
 
-int SourceAssembler::RegisterPairCode(std::string_view text) {
+int RegisterPairCode(std::string_view text) {
     const std::string u = Upper(text);
     if (u == "(DE)") return 1;
     if (u == "IX" || u == "IY") return 2;  // the index registers take HL's place
@@ -307,11 +309,11 @@ int SourceAssembler::RegisterPairCode(std::string_view text) {
     return std::max(CodeOfName(kStackPairNames, u), 0);
 }
 
-int SourceAssembler::ConditionCode(std::string_view text) {
+int ConditionCode(std::string_view text) {
     return std::max(CodeOfName(kConditionNames, Upper(text)), 0);
 }
 
-void SourceAssembler::ReportBadOperands(std::string_view mnemonic, std::initializer_list<const Operand*> operands) {
+void Statement::ReportBadOperands(std::string_view mnemonic, std::initializer_list<const Operand*> operands) {
     ObjectCode.Clear();
     ListingText = Upper(mnemonic);
     if (ListingText.size() < 4) ListingText.resize(4, ' ');
@@ -329,24 +331,27 @@ void SourceAssembler::ReportBadOperands(std::string_view mnemonic, std::initiali
         ListingText += ' ';
         ListingText += Upper(t.text);
     }
-    NextToken(LexerMode::Push);
+    PutBack();
 }
 
-// ---- Helpers of the encoder contract -------------------------------------------
+// ---- Reading a statement -------------------------------------------------------
 
-Operand SourceAssembler::ReadOperand() {
+Token Statement::NextToken() { return assembly_.NextToken(); }
+void Statement::PutBack() { assembly_.NextToken(Assembly::LexerMode::Push); }
+
+Operand Statement::ReadOperand() {
     Operand op;
     Token t = NextToken();
     if (t.EndsStatement()) {
-        NextToken(LexerMode::Push);
+        PutBack();
         return op;
     }
     op.Missing = false;
     op.Text = std::move(t.text);
     op.Class = ClassifyOperand(op.Text);
     op.Kind = KindOfClass(op.Class);
-    op.Expression = ExpressionSeen;
-    if (ExpressionSeen) op.ExpressionText = ExpressionText;
+    op.Expression = assembly_.ExpressionSeen;
+    if (op.Expression) op.ExpressionText = assembly_.ExpressionText;
     return op;
 }
 
@@ -385,15 +390,15 @@ int IndexPrefixOf(OperandKind k) {
     }
 }
 
-int32_t SourceAssembler::IndexDisplacement(const Operand& op) {
+int32_t Statement::IndexDisplacement(const Operand& op) {
     if (op.Kind == OperandKind::IndirectIX || op.Kind == OperandKind::IndirectIY) return 0;
     if (op.Kind == OperandKind::IXNumber || op.Kind == OperandKind::IYNumber) return DisplacementHex8(op.Text);
     return LookupIndexSymbol(op.Text);
 }
 
-bool SourceAssembler::IsCharacterConstant(const Operand& op) { return !op.Text.empty() && op.Text[0] == '"'; }
+bool IsCharacterConstant(const Operand& op) { return !op.Text.empty() && op.Text[0] == '"'; }
 
-int SourceAssembler::CharacterConstant(const Operand& op) {
+int Statement::CharacterConstant(const Operand& op) {
     if (op.Text.size() < 2 || op.Text[1] == '"') {  // no character between the quotes
         LineStatus = 'N';
         return 0;
@@ -402,14 +407,14 @@ int SourceAssembler::CharacterConstant(const Operand& op) {
     return CharacterCode(op.Text, pos);
 }
 
-int SourceAssembler::CharacterCode(std::string_view text, size_t& pos) {
+int Statement::CharacterCode(std::string_view text, size_t& pos) {
     const int code = CodePageByte(text, pos);
     if (code >= 0) return code;
     if (LineStatus == ' ') LineStatus = 'O';
     return 0;
 }
 
-std::string SourceAssembler::ListOperand(const Operand& op) const {
+std::string ListOperand(const Operand& op) {
     if (op.Missing) return "";
     if (IsCharacterConstant(op)) return op.Text;  // as written, case kept
     if (op.Kind >= OperandKind::IXNumber)
@@ -419,7 +424,7 @@ std::string SourceAssembler::ListOperand(const Operand& op) const {
     return Upper(op.Text);
 }
 
-std::string SourceAssembler::MnemonicField(std::string_view word) {
+std::string MnemonicField(std::string_view word) {
     std::string f = Upper(word);
     if (f.size() < 5) f.resize(5, ' ');
     return f;

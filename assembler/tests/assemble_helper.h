@@ -1,10 +1,12 @@
 #pragma once
-// Shared helpers of the assembler tests: assemble a text headless and look
-// at the listing body line by line.
+// Shared helpers of the assembler tests: assemble a text headless through
+// the public front and look at the listing body line by line. The tests of
+// the inside use assembler/tests/inside_helper.h.
 #include <string>
 #include <vector>
 
 #include "assembler/assembler.h"
+#include "frame/hex.h"
 #include "frame/localised_texts.h"
 
 namespace tessera::testing {
@@ -22,7 +24,7 @@ struct Assembled {
 
     // The listing body: the lines after the symbol list, without CR LF.
     std::vector<std::string> Body() const {
-        const std::string& f = as.ListingFile;
+        const std::string& f = as.ListingFile();
         // The empty line, 20 characters per symbol, a line end after every
         // fourth, and two line ends.
         const size_t n = as.Symbols().size();
@@ -48,23 +50,17 @@ struct Assembled {
         std::string s;
         for (int i = 0; i < count; ++i) {
             if (i) s += ' ';
-            s += SourceAssembler::ByteHex(machine.RAM.Read(from + i));
+            s += Hex2(machine.RAM.Read(from + i));
         }
         return s;
     }
-};
-
-// A token as the lexer tests write it: a word as read, ";" for a comment,
-// "_EOL" for a line end and "_EOF" for the end of the source.
-inline std::string Shown(const Token& t) {
-    switch (t.kind) {
-        case Token::Kind::Word: return t.text;
-        case Token::Kind::Comment: return ";";
-        case Token::Kind::LineEnd: return "_EOL";
-        case Token::Kind::End: return "_EOF";
+    // The sorted symbol table as one text: "|" then "NAME:XXXX|" per entry.
+    std::string SymbolTable() const {
+        std::string t = "|";
+        for (const Symbol& s : as.Symbols()) t += s.Name + Hex4(static_cast<uint32_t>(s.Value)) + "|";
+        return t;
     }
-    return "";
-}
+};
 
 // Columns of a listing line (1-based as in the listing's description).
 inline std::string Columns(const std::string& line, size_t first, size_t last) {

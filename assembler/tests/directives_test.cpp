@@ -48,7 +48,7 @@ TEST(Directives, DbStringsAndItems) {
     // expression's value 256 is no byte, so the line is marked.
     EXPECT_EQ(lines[2].substr(0, 18), "0005 FF 05 00 F5 O");
     EXPECT_EQ(lines[2].substr(32), "DB   -1,$,0FFH+1,\"ő\"");
-    EXPECT_TRUE(a.as.AssemblyFailed);
+    EXPECT_TRUE(a.as.AssemblyFailed());
 }
 
 TEST(Directives, DbAndDwItemsWithoutValueAreMarked) {
@@ -56,7 +56,7 @@ TEST(Directives, DbAndDwItemsWithoutValueAreMarked) {
         Assembled a(statement);
         ASSERT_EQ(a.Statements().size(), 1u) << statement;
         EXPECT_EQ(a.Statements()[0][17], 'O') << statement;
-        EXPECT_TRUE(a.as.AssemblyFailed) << statement;
+        EXPECT_TRUE(a.as.AssemblyFailed()) << statement;
     }
 }
 
@@ -83,7 +83,7 @@ TEST(Directives, UndefinedLabelInAFullGroupFailsTheAssembly) {
     const auto lines = a.Statements();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0][17], 'U');
-    EXPECT_TRUE(a.as.AssemblyFailed);
+    EXPECT_TRUE(a.as.AssemblyFailed());
     // The letter stays on the later lines of the statement.
     Assembled b(" DB NOWHERE,2,3,4,5\r\n");
     EXPECT_EQ(b.Statements()[1][17], 'U');
@@ -141,7 +141,7 @@ TEST(Directives, EquListsTheLabelWithoutColon) {
 
 TEST(Directives, EquValues) {
     Assembled a(" RET\r\nXA EQU 10\r\nYA EQU XA+5\r\nZA EQU $\r\nWA EQU XA\r\nVA EQU -1\r\n");
-    EXPECT_FALSE(a.as.AssemblyFailed) << a.as.ListingFile;
+    EXPECT_FALSE(a.as.AssemblyFailed()) << a.as.ListingFile();
     EXPECT_EQ(SymbolValue(a.as, "XA"), 10);
     EXPECT_EQ(SymbolValue(a.as, "YA"), 15);
     EXPECT_EQ(SymbolValue(a.as, "ZA"), 1);
@@ -155,14 +155,14 @@ TEST(Directives, EquWithoutItsOwnLabelChangesNothing) {
     const auto lines = a.Statements();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1][17], 'O');
-    EXPECT_TRUE(a.as.AssemblyFailed);
+    EXPECT_TRUE(a.as.AssemblyFailed());
 }
 
 TEST(Directives, EquOfALabelDefinedLaterIsMarked) {
     // Pass 1 meets LATER before its definition, so V cannot get its value.
     Assembled a("V EQU LATER\r\nLATER EQU 7\r\n");
     EXPECT_EQ(a.Statements()[0][17], 'U');
-    EXPECT_TRUE(a.as.AssemblyFailed);
+    EXPECT_TRUE(a.as.AssemblyFailed());
 }
 
 TEST(Directives, RepeatedEquIsAcceptedLikeARepeatedLabel) {
@@ -172,8 +172,8 @@ TEST(Directives, RepeatedEquIsAcceptedLikeARepeatedLabel) {
     const auto lines = a.Statements();
     ASSERT_EQ(lines.size(), 6u);
     for (const auto& line : lines) EXPECT_EQ(line[17], ' ') << line;
-    EXPECT_FALSE(a.as.AssemblyFailed);
-    EXPECT_EQ(a.as.SymbolTable(), "|LA:0003|LA:0002|XX:0002|XX:0001|");
+    EXPECT_FALSE(a.as.AssemblyFailed());
+    EXPECT_EQ(a.SymbolTable(), "|LA:0003|LA:0002|XX:0002|XX:0001|");
     EXPECT_EQ(a.Bytes(0, 2), "3E 02");
     EXPECT_EQ(a.Bytes(4, 2), "3E 03");
 }
@@ -188,7 +188,7 @@ TEST(Directives, LabelsMatchTheCodeAfterAStatementThePassesReadDifferently) {
     EXPECT_EQ(lines[0][17], 'X');
     EXPECT_EQ(lines[1].substr(0, 7), "0001 00");
     EXPECT_EQ(a.Bytes(2, 3), "C3 01 00");
-    EXPECT_TRUE(a.as.AssemblyFailed);
+    EXPECT_TRUE(a.as.AssemblyFailed());
 }
 
 TEST(Directives, DsOfALabelDefinedLaterKeepsPass1sStep) {
@@ -197,7 +197,7 @@ TEST(Directives, DsOfALabelDefinedLaterKeepsPass1sStep) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0][17], 'U');
     EXPECT_EQ(a.Bytes(0, 3), "C3 00 00");
-    EXPECT_TRUE(a.as.AssemblyFailed);
+    EXPECT_TRUE(a.as.AssemblyFailed());
 }
 
 TEST(Directives, RepeatedLabelsAreOrderedAsByTheExchangeSort) {
@@ -232,7 +232,7 @@ TEST(Directives, DuplicateLabelsFollowTheTableOrder) {
     Assembled a("LA: RET\r\nMA: RET\r\nLA: RET\r\n JP LA\r\n");
     EXPECT_EQ(a.Bytes(3, 3), "C3 02 00");
     ASSERT_EQ(a.as.Symbols().size(), 3u);
-    EXPECT_EQ(a.as.SymbolTable(), "|LA:0002|LA:0000|MA:0001|");
+    EXPECT_EQ(a.SymbolTable(), "|LA:0002|LA:0000|MA:0001|");
 }
 
 }  // namespace

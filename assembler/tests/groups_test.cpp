@@ -343,7 +343,7 @@ TEST(Groups, AWordLeftAfterTheOperandsIsALabelAtTheNextAddress) {
     // NOP reads no operand and LD reads two, so HERE and NEXT are labels at
     // the addresses after them, in pass 1 and in pass 2 alike.
     Assembled a(" NOP HERE\r\n LD A,1 NEXT\r\n JP HERE\r\n JP NEXT\r\n");
-    EXPECT_FALSE(a.as.AssemblyFailed) << a.as.ListingFile;
+    EXPECT_FALSE(a.as.AssemblyFailed()) << a.as.ListingFile();
     EXPECT_EQ(a.Bytes(0, 9), "00 3E 01 C3 01 00 C3 03 00");
 }
 
@@ -472,7 +472,7 @@ TEST(Groups, SameBytesAsPasmo) {
     for (const char* c : {"NZ", "Z", "NC", "C"}) source += std::string("        JR ") + c + ",T\r\n";
     for (const auto& text : DocumentedTexts()) source += "        " + text + "\r\n";
     Assembled ours(source);
-    ASSERT_FALSE(ours.as.AssemblyFailed) << ours.as.ListingFile;
+    ASSERT_FALSE(ours.as.AssemblyFailed()) << ours.as.ListingFile();
     const std::string theirs = RunPasmo(source).bytes;
     ASSERT_GT(theirs.size(), 1500u);
     ExpectSameBytes(ours, theirs);
@@ -514,7 +514,7 @@ TEST(Groups, RandomSourcesWithLabelsAsPasmo) {
         }
         source += "L" + std::to_string(blocks) + ": NOP\r\n";
         Assembled ours(source);
-        ASSERT_FALSE(ours.as.AssemblyFailed) << ours.as.ListingFile;
+        ASSERT_FALSE(ours.as.AssemblyFailed()) << ours.as.ListingFile();
         const Pasmo theirs = RunPasmo(source);
         ExpectSameBytes(ours, theirs.bytes);
         std::vector<std::pair<std::string, int32_t>> a, b;

@@ -39,20 +39,20 @@ protected:
 TEST_F(Includes, ExpandedInAnyCaseButNotOnTheFirstLine) {
     Write("defs.asm", "VAL EQU 1234H\r\n");
     Assembled a(" RET\r\n#include defs.asm\r\n JP VAL\r\n", Reader());
-    ASSERT_TRUE(a.ran) << a.as.WindowText;
-    EXPECT_FALSE(a.as.AssemblyFailed);
+    ASSERT_TRUE(a.ran) << a.as.WindowText();
+    EXPECT_FALSE(a.as.AssemblyFailed());
     EXPECT_EQ(a.Bytes(0, 4), "C9 C3 34 12");
 
     Assembled first("#include defs.asm\r\n RET\r\n", Reader());
     ASSERT_TRUE(first.ran);
-    EXPECT_TRUE(first.as.AssemblyFailed);
+    EXPECT_TRUE(first.as.AssemblyFailed());
     EXPECT_EQ(first.Statements()[0][17], 'X');
 }
 
 TEST_F(Includes, RestOfTheIncludeLineFollowsTheFile) {
     Write("DEFS.ASM", " PUSH BC\r\n");
     Assembled a(" RET\r\n#INCLUDE DEFS.ASM ; the definitions\r\n POP BC\r\n", Reader());
-    ASSERT_TRUE(a.ran) << a.as.WindowText;
+    ASSERT_TRUE(a.ran) << a.as.WindowText();
     EXPECT_EQ(a.Bytes(0, 3), "C9 C5 C1");
     const auto body = a.Body();
     ASSERT_GE(body.size(), 4u);
@@ -63,15 +63,15 @@ TEST_F(Includes, NestedFilesExpandInOrder) {
     Write("a.asm", "#include b.asm\r\n PUSH DE\r\n#include b.asm\r\n");
     Write("b.asm", " POP BC\r\n");
     Assembled a(" RET\r\n#include a.asm\r\n RET\r\n", Reader());
-    ASSERT_TRUE(a.ran) << a.as.WindowText;
+    ASSERT_TRUE(a.ran) << a.as.WindowText();
     EXPECT_EQ(a.Bytes(0, 5), "C9 C1 D5 C1 C9");
 }
 
 TEST_F(Includes, FileWithoutFinalLineEndOrWithLfEnds) {
     Write("x.asm", "VAL EQU 5\n Y EQU 6");
     Assembled a(" RET\r\n#include x.asm\r\n JP VAL\r\n", Reader());
-    ASSERT_TRUE(a.ran) << a.as.WindowText;
-    EXPECT_FALSE(a.as.AssemblyFailed) << a.as.ListingFile;
+    ASSERT_TRUE(a.ran) << a.as.WindowText();
+    EXPECT_FALSE(a.as.AssemblyFailed()) << a.as.ListingFile();
     EXPECT_EQ(a.Bytes(0, 4), "C9 C3 05 00");
 }
 
@@ -106,7 +106,7 @@ TEST_F(Includes, Messages) {
         as.ShowListingText = [&](const std::string& t) { shown = t; };
         EXPECT_FALSE(as.AssembleSource(c.source)) << c.source;
         EXPECT_EQ(shown, c.message) << c.source;
-        EXPECT_EQ(as.WindowText, c.message) << c.source;
+        EXPECT_EQ(as.WindowText(), c.message) << c.source;
         // Nothing else changes.
         EXPECT_EQ(m.RAM.Read(0), 0x55) << c.source;
         EXPECT_TRUE(m.BreakPoints.CheckBreakPoint(7, 1)) << c.source;
@@ -120,7 +120,7 @@ TEST_F(Includes, TheWindowsOwnFileIsPartOfTheRing) {
     as.ReadInclude = Reader();
     as.SourcePath = (dir_ / "main.asm").string();
     EXPECT_FALSE(as.AssembleSource(" RET\r\n#include main.asm\r\n"));
-    EXPECT_EQ(as.WindowText, "Előfeldolgozó hiba: Az INCLUDE file önmagát tölti be: MAIN.ASM");
+    EXPECT_EQ(as.WindowText(), "Előfeldolgozó hiba: Az INCLUDE file önmagát tölti be: MAIN.ASM");
 }
 
 TEST_F(Includes, PathsAsWrittenThenAnyCaseThenFolders) {
@@ -130,7 +130,7 @@ TEST_F(Includes, PathsAsWrittenThenAnyCaseThenFolders) {
     Write("leaf.asm", " POP AF\r\n");  // not taken: the including file's folder comes first
     for (const char* path : {"Sub/Inner.Asm", "SUB/INNER.ASM", "sub\\inner.asm"}) {
         Assembled a(std::string(" RET\r\n#include ") + path + "\r\n", Reader());
-        ASSERT_TRUE(a.ran) << path << ": " << a.as.WindowText;
+        ASSERT_TRUE(a.ran) << path << ": " << a.as.WindowText();
         EXPECT_EQ(a.Bytes(0, 4), "C9 C5 D5 E5") << path;
     }
 }
@@ -145,7 +145,7 @@ TEST_F(Includes, ExpansionThatGrowsWithoutRingEnds) {
     };
     Assembled a(" RET\r\n#INCLUDE F0\r\n", reader);
     EXPECT_FALSE(a.ran);
-    EXPECT_EQ(a.as.WindowText.rfind("Előfeldolgozó hiba: A kifejtett forrás túl nagy: F", 0), 0u) << a.as.WindowText;
+    EXPECT_EQ(a.as.WindowText().rfind("Előfeldolgozó hiba: A kifejtett forrás túl nagy: F", 0), 0u) << a.as.WindowText();
 }
 
 }  // namespace

@@ -2,15 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "assembler/tests/assemble_helper.h"
+#include "assembler/tests/inside_helper.h"
 
 namespace tessera {
 namespace {
 
 // Reads every token of text up to (and including) the first "_EOF"; an
 // evaluated expression is shown as value{expression text}.
-std::string Tokens(SourceAssembler& as, const std::string& text) {
+std::string Tokens(Assembly& as, const std::string& text) {
     as.PreprocessedSource = text;
-    as.NextToken(SourceAssembler::LexerMode::Reset);
+    as.NextToken(Assembly::LexerMode::Reset);
     std::string out;
     for (int guard = 0; guard < 100; ++guard) {
         std::string t = testing::Shown(as.NextToken());
@@ -19,7 +20,7 @@ std::string Tokens(SourceAssembler& as, const std::string& text) {
         if (t == "_EOF") break;
         if (t == ";") {
             out += '[';
-            out += as.NextToken(SourceAssembler::LexerMode::RawLine);
+            out += as.NextToken(Assembly::LexerMode::RawLine);
             out += ']';
         }
     }
@@ -45,14 +46,14 @@ TEST(Lexer, TokenTable) {
         {"A#B #5 #\r\n", "A#B #5 # _EOL _EOF"},
         {"", "_EOF"},
     };
-    Machine m;
-    SourceAssembler as(m);
+    testing::Inside in;
+    Assembly& as = in.as;
     for (const auto& c : cases) EXPECT_EQ(Tokens(as, c.text), c.tokens) << "source: " << c.text;
 }
 
 TEST(Lexer, LabelsInExpressionsAndSignedWords) {
-    Machine m;
-    SourceAssembler as(m);
+    testing::Inside in;
+    Assembly& as = in.as;
     as.AddSymbol(0x4000, "LBL");
     as.AddSymbol(2, "OFS");
     EXPECT_EQ(Tokens(as, "LD A,LBL+1 (LBL+2) (IX-OFS) -LBL -5\r\n"),
@@ -60,39 +61,39 @@ TEST(Lexer, LabelsInExpressionsAndSignedWords) {
 }
 
 TEST(Lexer, EndIsNeverConsumed) {
-    Machine m;
-    SourceAssembler as(m);
+    testing::Inside in;
+    Assembly& as = in.as;
     as.PreprocessedSource = "RET end\r\nRET\r\n";
-    as.NextToken(SourceAssembler::LexerMode::Reset);
+    as.NextToken(Assembly::LexerMode::Reset);
     EXPECT_EQ(testing::Shown(as.NextToken()), "RET");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(testing::Shown(as.NextToken()), "_EOF") << "read " << i;
 }
 
 TEST(Lexer, PushReturnsTheTokenOnceAcrossALineEnd) {
-    Machine m;
-    SourceAssembler as(m);
+    testing::Inside in;
+    Assembly& as = in.as;
     as.PreprocessedSource = "A\r\nB\r\n";
-    as.NextToken(SourceAssembler::LexerMode::Reset);
+    as.NextToken(Assembly::LexerMode::Reset);
     EXPECT_EQ(testing::Shown(as.NextToken()), "A");
     EXPECT_EQ(testing::Shown(as.NextToken()), "_EOL");
-    as.NextToken(SourceAssembler::LexerMode::Push);
+    as.NextToken(Assembly::LexerMode::Push);
     EXPECT_EQ(testing::Shown(as.NextToken()), "_EOL");
     EXPECT_EQ(testing::Shown(as.NextToken()), "B");
 }
 
 TEST(Lexer, WordsThatLookLikeLineEndsAreWords) {
     testing::Assembled a("_EOL: NOP\r\n JP _EOL\r\n_EOF: JP _EOF\r\n");
-    EXPECT_FALSE(a.as.AssemblyFailed) << a.as.ListingFile;
+    EXPECT_FALSE(a.as.AssemblyFailed()) << a.as.ListingFile();
     EXPECT_EQ(a.Bytes(0, 7), "00 C3 00 00 C3 04 00");
 }
 
 TEST(Lexer, ProgressGoesFromZeroToHundred) {
-    Machine m;
-    SourceAssembler as(m);
+    testing::Inside in;
+    Assembly& as = in.as;
     std::vector<int> seen;
-    as.Progress = [&](int p) { seen.push_back(p); };
+    in.hooks.Progress = [&](int p) { seen.push_back(p); };
     as.PreprocessedSource = "AAAA BBBB CCCC DDDD\r\n";
-    as.NextToken(SourceAssembler::LexerMode::Reset);
+    as.NextToken(Assembly::LexerMode::Reset);
     while (as.NextToken().kind != Token::Kind::End) {
     }
     ASSERT_FALSE(seen.empty());
@@ -105,8 +106,8 @@ TEST(Lexer, LfAndCrLfSourcesAssembleAlike) {
     testing::Assembled crlf("L1: RET\r\n\r\n JP L1 ; back\r\n");
     testing::Assembled lf("L1: RET\n\n JP L1 ; back\n");
     testing::Assembled cr("L1: RET\r\r JP L1 ; back\r");
-    EXPECT_EQ(crlf.as.ListingFile, lf.as.ListingFile);
-    EXPECT_EQ(crlf.as.ListingFile, cr.as.ListingFile);
+    EXPECT_EQ(crlf.as.ListingFile(), lf.as.ListingFile());
+    EXPECT_EQ(crlf.as.ListingFile(), cr.as.ListingFile());
     EXPECT_EQ(lf.Bytes(0, 4), "C9 C3 00 00");
 }
 

@@ -15,8 +15,8 @@ using testing::Columns;
 TEST(Listing, EmptySourceGivesFourLineEnds) {
     Assembled a("");
     EXPECT_TRUE(a.ran);
-    EXPECT_EQ(a.as.ListingFile, "\r\n\r\n\r\n\r\n");
-    EXPECT_EQ(a.as.WindowText, "\r\n   *** Kész ***\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(a.as.ListingFile(), "\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(a.as.WindowText(), "\r\n   *** Kész ***\r\n\r\n\r\n\r\n\r\n");
 }
 
 TEST(Listing, SymbolListFourItemsToALine) {
@@ -25,17 +25,17 @@ TEST(Listing, SymbolListFourItemsToALine) {
         "\r\n"
         "0001 A1             0004 B2             0002 C3             0003 D4             \r\n"
         "0000 E5             \r\n\r\n";
-    EXPECT_EQ(a.as.ListingFile.substr(0, expected.size()), expected);
+    EXPECT_EQ(a.as.ListingFile().substr(0, expected.size()), expected);
 }
 
 TEST(Listing, FullLineOfFourSymbolsIsFollowedByTwoEmptyLines) {
     Assembled a("A: RET\r\nB: RET\r\nC: RET\r\nD: RET\r\n");
-    EXPECT_EQ(a.as.ListingFile.substr(0, 2 + 80 + 2 + 2 + 2).substr(82), "\r\n\r\n\r\n");
+    EXPECT_EQ(a.as.ListingFile().substr(0, 2 + 80 + 2 + 2 + 2).substr(82), "\r\n\r\n\r\n");
 }
 
 TEST(Listing, LongNamesAreCut) {
     Assembled a("ABCDEFGHIJKLM: RET\r\nABCDEFGHIJKLMNOPQRST: RET\r\nSHORTNAME12: RET\r\n");
-    const std::string& f = a.as.ListingFile;
+    const std::string& f = a.as.ListingFile();
     EXPECT_NE(f.find("0000 ABCDEFGHIJKLM  "), std::string::npos);
     EXPECT_NE(f.find("0001 ABCDEFGHIJKLMN "), std::string::npos);
     const auto lines = a.Statements();
@@ -75,7 +75,7 @@ TEST(Listing, CommentsFollowTheTextField) {
 TEST(Listing, WordsThatAreNoMnemonic) {
     // A misspelt mnemonic alone is a label, reported nowhere.
     Assembled a("NOPP\r\n RET\r\n");
-    EXPECT_FALSE(a.as.AssemblyFailed);
+    EXPECT_FALSE(a.as.AssemblyFailed());
     ASSERT_EQ(a.as.Symbols().size(), 1u);
     EXPECT_EQ(a.as.Symbols()[0].Name, "NOPP:");
     // Of two such words the first is a label, the second an unknown word.
@@ -84,8 +84,8 @@ TEST(Listing, WordsThatAreNoMnemonic) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "0000             X FOO:         BAR  A B             ");
     EXPECT_EQ(lines[1].substr(0, 7), "0000 C9");
-    EXPECT_TRUE(b.as.AssemblyFailed);
-    EXPECT_NE(b.as.WindowText.find("*** Hiba ***"), std::string::npos);
+    EXPECT_TRUE(b.as.AssemblyFailed());
+    EXPECT_NE(b.as.WindowText().find("*** Hiba ***"), std::string::npos);
 }
 
 TEST(Listing, EndStopsBothPassesWhereverItStands) {
@@ -122,8 +122,8 @@ TEST(Listing, StatusLetters) {
         std::string text = lines[0].substr(32);
         text.erase(text.find_last_not_of(' ') + 1);
         EXPECT_EQ(text, c.text) << c.statement;
-        EXPECT_EQ(a.as.AssemblyFailed, c.status != ' ') << c.statement;
-        EXPECT_EQ(a.as.Banner, c.status != ' ' ? "\r\n   *** Hiba ***\r\n" : "\r\n   *** Kész ***\r\n") << c.statement;
+        EXPECT_EQ(a.as.AssemblyFailed(), c.status != ' ') << c.statement;
+        EXPECT_EQ(a.as.Banner(), c.status != ' ' ? "\r\n   *** Hiba ***\r\n" : "\r\n   *** Kész ***\r\n") << c.statement;
     }
 }
 
@@ -136,7 +136,7 @@ TEST(Listing, MissingOperandsDoNotSwallowTheNextLine) {
         EXPECT_NE(lines[0][17], ' ') << word;
         EXPECT_EQ(Columns(lines[1], 33, 35), "RET") << word;
         EXPECT_EQ(Columns(lines[1], 6, 7), "C9") << word;
-        EXPECT_TRUE(a.as.AssemblyFailed) << word;
+        EXPECT_TRUE(a.as.AssemblyFailed()) << word;
     }
 }
 
@@ -149,7 +149,7 @@ TEST(Listing, BreakpointDirective) {
     EXPECT_EQ(body[1], "0001*C9            HERE:        RET                  ");
     EXPECT_EQ(body[2].substr(0, 5), "0002 ");
     EXPECT_TRUE(a.machine.BreakPoints.CheckBreakPoint(1, 1));
-    EXPECT_FALSE(a.as.AssemblyFailed);
+    EXPECT_FALSE(a.as.AssemblyFailed());
     // A comment on the BRK line becomes a listing line of its own.
     Assembled b(" BRK ; stop\r\n RET\r\n");
     body = b.Body();
@@ -167,12 +167,12 @@ TEST(Listing, EveryAssemblyStartsFreshAndClearsBreakpoints) {
     SourceAssembler as(m);
     m.BreakPoints.ToggleBreakPoint(0x1234);
     ASSERT_TRUE(as.AssembleSource(" BRK\r\n RST 7\r\n"));
-    EXPECT_TRUE(as.AssemblyFailed);
+    EXPECT_TRUE(as.AssemblyFailed());
     EXPECT_FALSE(m.BreakPoints.CheckBreakPoint(0x1234, 1));
     EXPECT_TRUE(m.BreakPoints.CheckBreakPoint(0, 1));
     ASSERT_TRUE(as.AssembleSource(" RET\r\n"));
-    EXPECT_FALSE(as.AssemblyFailed);
-    EXPECT_EQ(as.Banner, "\r\n   *** Kész ***\r\n");
+    EXPECT_FALSE(as.AssemblyFailed());
+    EXPECT_EQ(as.Banner(), "\r\n   *** Kész ***\r\n");
     EXPECT_FALSE(m.BreakPoints.CheckBreakPoint(0, 1));
 }
 
@@ -205,7 +205,7 @@ TEST(Listing, ListingWindowSeesSymbolListThenBannerAndProgressEndsAtZero) {
     ASSERT_GE(shown.size(), 3u);
     EXPECT_EQ(shown.front(), "");
     EXPECT_EQ(shown[shown.size() - 2], "\r\n0000 A              \r\n\r\n");
-    EXPECT_EQ(shown.back(), as.WindowText);
+    EXPECT_EQ(shown.back(), as.WindowText());
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 0);
     for (int p : progress) EXPECT_LE(p, 100);
@@ -215,7 +215,7 @@ TEST(Listing, TheWindowsMayRepaintAfterEveryListingLine) {
     Machine m;
     SourceAssembler as(m);
     std::vector<size_t> listedAtRepaint;
-    as.Repaint = [&] { listedAtRepaint.push_back(as.ListingFile.size()); };
+    as.Repaint = [&] { listedAtRepaint.push_back(as.ListingFile().size()); };
     as.AssembleSource(" NOP\r\n NOP\r\n NOP\r\n");
     // Each statement's line is in the listing before the windows repaint.
     size_t grew = 0;
@@ -241,19 +241,19 @@ TEST(Listing, HashAndOddWordsEndTheAssembly) {
         ASSERT_GE(lines.size(), 2u) << c.source;
         EXPECT_EQ(std::string(1, lines[0][17]), c.statusLine) << c.source;
         EXPECT_EQ(Columns(lines.back(), 33, 35), "RET") << c.source;
-        EXPECT_TRUE(a.as.AssemblyFailed) << c.source;
+        EXPECT_TRUE(a.as.AssemblyFailed()) << c.source;
     }
 }
 
 TEST(Listing, LabelNamedLikeAnInstruction) {
     Assembled a("RET: RET\r\n RET\r\n JP RET\r\n");
-    EXPECT_FALSE(a.as.AssemblyFailed);
+    EXPECT_FALSE(a.as.AssemblyFailed());
     EXPECT_EQ(a.Bytes(0, 5), "C9 C9 C3 00 00");
     ASSERT_EQ(a.as.Symbols().size(), 1u);
     EXPECT_EQ(a.as.Symbols()[0].Name, "RET:");
     // A register name as a label cannot be used as an operand: not accepted.
     Assembled b("B: RET\r\n JP B\r\n");
-    EXPECT_TRUE(b.as.AssemblyFailed);
+    EXPECT_TRUE(b.as.AssemblyFailed());
     EXPECT_EQ(b.Statements()[1][17], 'O');
 }
 
@@ -274,7 +274,7 @@ TEST(Listing, DeeplyNestedParenthesesAreABadNumber) {
     Assembled a(" AND " + deep + "\r\n RET\r\n");
     ASSERT_TRUE(a.ran);
     EXPECT_NE(a.Statements()[0][17], ' ');
-    EXPECT_TRUE(a.as.AssemblyFailed);
+    EXPECT_TRUE(a.as.AssemblyFailed());
 }
 
 }  // namespace

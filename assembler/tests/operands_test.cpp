@@ -6,59 +6,63 @@
 #include <random>
 
 #include "assembler/tests/assemble_helper.h"
+#include "assembler/tests/inside_helper.h"
 
 namespace tessera {
 namespace {
 
 TEST(OperandValues, CutToTheirWidth) {
-    Machine m;
-    SourceAssembler as(m);
-    EXPECT_EQ(as.Hex16("-1"), 0xFFFF);
-    EXPECT_EQ(as.Hex8("-128"), 0x80);
-    EXPECT_EQ(as.IndirectHex16("(10000H)"), 0x0000);
-    EXPECT_EQ(as.IndirectHex8("(12H)"), 0x12);
-    EXPECT_EQ(as.DisplacementHex8("(IY-128)"), 0x80);
-    EXPECT_EQ(as.DisplacementHex8("(IX+127)"), 0x7F);
-    EXPECT_EQ(as.DisplacementHex8("(IX-2)"), 0xFE);
-    EXPECT_EQ(SourceAssembler::StripIndexPrefix("(ix+5)"), "+5");
-    EXPECT_EQ(SourceAssembler::StripParentheses("(buf)"), "BUF");
-    EXPECT_EQ(as.LineStatus, ' ');
+    testing::Inside in;
+    Assembly& as = in.as;
+    Statement& st = as.CurrentStatement();
+    EXPECT_EQ(st.Hex16("-1"), 0xFFFF);
+    EXPECT_EQ(st.Hex8("-128"), 0x80);
+    EXPECT_EQ(st.IndirectHex16("(10000H)"), 0x0000);
+    EXPECT_EQ(st.IndirectHex8("(12H)"), 0x12);
+    EXPECT_EQ(st.DisplacementHex8("(IY-128)"), 0x80);
+    EXPECT_EQ(st.DisplacementHex8("(IX+127)"), 0x7F);
+    EXPECT_EQ(st.DisplacementHex8("(IX-2)"), 0xFE);
+    EXPECT_EQ(StripIndexPrefix("(ix+5)"), "+5");
+    EXPECT_EQ(StripParentheses("(buf)"), "BUF");
+    EXPECT_EQ(st.LineStatus, ' ');
 }
 
 TEST(OperandValues, ValuesBeyondAByteOrADisplacementAreMarked) {
     struct Case {
-        int32_t (SourceAssembler::*service)(std::string_view);
+        int32_t (Statement::*service)(std::string_view);
         const char* text;
         int32_t result;
         char status;
     } cases[] = {
-        {&SourceAssembler::Hex8, "255", 0xFF, ' '},
-        {&SourceAssembler::Hex8, "300", 0x2C, 'O'},
-        {&SourceAssembler::Hex8, "-129", 0x7F, 'O'},
-        {&SourceAssembler::IndirectHex8, "(256)", 0x00, 'O'},
-        {&SourceAssembler::DisplacementHex8, "(IY-128)", 0x80, ' '},
-        {&SourceAssembler::DisplacementHex8, "(IX+200)", 0xC8, 'O'},
-        {&SourceAssembler::DisplacementHex8, "(IY-129)", 0x7F, 'O'},
-        {&SourceAssembler::LookupSymbol8, "SMALL", 0xFF, ' '},
-        {&SourceAssembler::LookupSymbol8, "BIG", 0x00, 'O'},
-        {&SourceAssembler::LookupIndexSymbol, "(IX-SMALL)", 0x01, 'O'},
-        {&SourceAssembler::LookupIndexSymbol, "(IX-OFS)", 0x80, ' '},
-        {&SourceAssembler::LookupIndexSymbol, "(IY+OFS)", 0x80, 'O'},
+        {&Statement::Hex8, "255", 0xFF, ' '},
+        {&Statement::Hex8, "300", 0x2C, 'O'},
+        {&Statement::Hex8, "-129", 0x7F, 'O'},
+        {&Statement::IndirectHex8, "(256)", 0x00, 'O'},
+        {&Statement::DisplacementHex8, "(IY-128)", 0x80, ' '},
+        {&Statement::DisplacementHex8, "(IX+200)", 0xC8, 'O'},
+        {&Statement::DisplacementHex8, "(IY-129)", 0x7F, 'O'},
+        {&Statement::LookupSymbol8, "SMALL", 0xFF, ' '},
+        {&Statement::LookupSymbol8, "BIG", 0x00, 'O'},
+        {&Statement::LookupIndexSymbol, "(IX-SMALL)", 0x01, 'O'},
+        {&Statement::LookupIndexSymbol, "(IX-OFS)", 0x80, ' '},
+        {&Statement::LookupIndexSymbol, "(IY+OFS)", 0x80, 'O'},
     };
     for (const auto& c : cases) {
-        Machine m;
-        SourceAssembler as(m);
+        testing::Inside in;
+        Assembly& as = in.as;
+        Statement& st = as.CurrentStatement();
         as.AddSymbol(0xFF, "SMALL");
         as.AddSymbol(0x100, "BIG");
         as.AddSymbol(0x80, "OFS");
-        EXPECT_EQ((as.*c.service)(c.text), c.result) << c.text;
-        EXPECT_EQ(as.LineStatus, c.status) << c.text;
+        EXPECT_EQ((st.*c.service)(c.text), c.result) << c.text;
+        EXPECT_EQ(st.LineStatus, c.status) << c.text;
     }
 }
 
 TEST(Symbols, AddAndLookUp) {
-    Machine m;
-    SourceAssembler as(m);
+    testing::Inside in;
+    Assembly& as = in.as;
+    Statement& st = as.CurrentStatement();
     EXPECT_TRUE(as.AddSymbol(0x100, "loop"));
     EXPECT_FALSE(as.AddSymbol(0, "1ST"));
     EXPECT_FALSE(as.AddSymbol(0, "A.B"));
@@ -68,13 +72,13 @@ TEST(Symbols, AddAndLookUp) {
     EXPECT_TRUE(as.AddSymbol(7, "_x1"));
     EXPECT_EQ(as.SymbolTable(), "|_X1:0007|BIG:2345|LOOP:0100|");
     EXPECT_EQ(as.LookupSymbol16("Loop"), 0x0100);
-    EXPECT_EQ(as.LookupSymbol8("_X1:"), 0x07);
-    EXPECT_EQ(as.LookupIndirectSymbol16("(BIG)"), 0x2345);
-    EXPECT_EQ(as.LineStatus, ' ');
+    EXPECT_EQ(st.LookupSymbol8("_X1:"), 0x07);
+    EXPECT_EQ(st.LookupIndirectSymbol16("(BIG)"), 0x2345);
+    EXPECT_EQ(st.LineStatus, ' ');
     as.LocationCounter = 0x1234;
     EXPECT_EQ(as.LookupSymbol16("$"), 0x1234);
     EXPECT_EQ(as.LookupSymbol16("NONE"), 0x0000);
-    EXPECT_EQ(as.LineStatus, 'U');
+    EXPECT_EQ(st.LineStatus, 'U');
     // A later definition of a name is found first while pass 1 runs.
     as.AddSymbol(0x200, "LOOP");
     EXPECT_EQ(as.LookupSymbol16("LOOP"), 0x0200);
@@ -83,14 +87,15 @@ TEST(Symbols, AddAndLookUp) {
 }
 
 TEST(Symbols, IndexLookup) {
-    Machine m;
-    SourceAssembler as(m);
+    testing::Inside in;
+    Assembly& as = in.as;
+    Statement& st = as.CurrentStatement();
     as.AddSymbol(2, "OFS");
-    EXPECT_EQ(as.LookupIndexSymbol("(IX-OFS)"), 0xFE);
-    EXPECT_EQ(as.LookupIndexSymbol("(IY+OFS)"), 0x02);
-    EXPECT_EQ(as.LineStatus, ' ');
-    EXPECT_EQ(as.LookupIndexSymbol("(IX+$)"), 0x00);
-    EXPECT_EQ(as.LineStatus, 'U');
+    EXPECT_EQ(st.LookupIndexSymbol("(IX-OFS)"), 0xFE);
+    EXPECT_EQ(st.LookupIndexSymbol("(IY+OFS)"), 0x02);
+    EXPECT_EQ(st.LineStatus, ' ');
+    EXPECT_EQ(st.LookupIndexSymbol("(IX+$)"), 0x00);
+    EXPECT_EQ(st.LineStatus, 'U');
 }
 
 TEST(Expressions, PrecedenceSignsAndFaults) {
@@ -116,11 +121,12 @@ TEST(Expressions, PrecedenceSignsAndFaults) {
         {"0-2147483647-1", "-2147483648", ' '}, {"-2147483647-2", "0", 'N'},
     };
     for (const auto& c : cases) {
-        Machine m;
-        SourceAssembler as(m);
+        testing::Inside in;
+        Assembly& as = in.as;
+        Statement& st = as.CurrentStatement();
         as.AddSymbol(0x4000, "LBL");
         EXPECT_EQ(as.EvaluateExpression(c.text), c.result) << "expression " << c.text;
-        EXPECT_EQ(as.LineStatus, c.status) << "status of " << c.text;
+        EXPECT_EQ(st.LineStatus, c.status) << "status of " << c.text;
     }
 }
 
@@ -128,8 +134,9 @@ TEST(Expressions, EveryShortWordEndsWithAValueOrStatusN) {
     // Every word of up to five characters over these nine, read by the lexer
     // as the operand of a statement (A is a label here).
     const std::string alphabet = "01A+-*/()";
-    Machine m;
-    SourceAssembler as(m);
+    testing::Inside in;
+    Assembly& as = in.as;
+    Statement& st = as.CurrentStatement();
     std::vector<size_t> digits;
     int words = 0;
     for (size_t length = 1; length <= 5; ++length) {
@@ -139,9 +146,9 @@ TEST(Expressions, EveryShortWordEndsWithAValueOrStatusN) {
             for (size_t d : digits) word += alphabet[d];
             as.AddSymbol(0, "", true);
             as.AddSymbol(5, "A");
-            as.LineStatus = ' ';
+            st.LineStatus = ' ';
             as.PreprocessedSource = " DB " + word + "\r\n";
-            as.NextToken(SourceAssembler::LexerMode::Reset);
+            as.NextToken(Assembly::LexerMode::Reset);
             Token token;
             int tokens = 0;
             while ((token = as.NextToken()).kind != Token::Kind::End && ++tokens < 10) {
@@ -151,7 +158,7 @@ TEST(Expressions, EveryShortWordEndsWithAValueOrStatusN) {
                     number = number.substr(1, number.size() - 2);
                 char status = ' ';
                 value(number, &status);
-                EXPECT_TRUE(as.LineStatus == 'N' || status == ' ') << word << " gives " << token.text;
+                EXPECT_TRUE(st.LineStatus == 'N' || status == ' ') << word << " gives " << token.text;
             }
             EXPECT_LT(tokens, 10) << word;
             ++words;
@@ -184,7 +191,7 @@ TEST(Expressions, HangingTextsInAStatementEndWithAStatus) {
     for (const char* line : {" AND *5\r\n", " AND (1+2\r\n", " AND -(\r\n", " AND 1+(2\r\n"}) {
         testing::Assembled a(std::string("L: RET\r\n") + line + " RET\r\n");
         EXPECT_TRUE(a.ran) << line;
-        EXPECT_TRUE(a.as.AssemblyFailed) << line;
+        EXPECT_TRUE(a.as.AssemblyFailed()) << line;
     }
 }
 
@@ -199,42 +206,43 @@ TEST(OperandClass, Table) {
         {"$", "label"},       {"\"a\"", "label"},   {"ixu", "IXU"},     {"(C)", "(C)"},           {"(IX)", "(IX)"},
         {"(IZ+1)", ""},       {"(SP)", "(SP)"},     {"(-5)", "(n)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SourceAssembler::ClassifyOperand(c.text), c.cls) << "class of " << c.text;
+    for (const auto& c : cases) EXPECT_EQ(ClassifyOperand(c.text), c.cls) << "class of " << c.text;
 }
 
 TEST(Codes, RegistersPairsConditions) {
     const char* regs[] = {"B", "C", "D", "E", "H", "L", "(HL)", "A"};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(SourceAssembler::RegisterCode(regs[i]), i) << regs[i];
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(RegisterCode(regs[i]), i) << regs[i];
     const char* conds[] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(SourceAssembler::ConditionCode(conds[i]), i) << conds[i];
-    EXPECT_EQ(SourceAssembler::RegisterPairCode("(DE)"), 1);
-    EXPECT_EQ(SourceAssembler::RegisterPairCode("IY"), 2);
-    EXPECT_EQ(SourceAssembler::RegisterPairCode("AF"), 3);
-    EXPECT_EQ(SourceAssembler::RegisterPairCode("XY"), 0);
-    EXPECT_TRUE(SourceAssembler::IsMnemonic("djnz"));
-    EXPECT_TRUE(SourceAssembler::IsMnemonic("Brk"));
-    EXPECT_FALSE(SourceAssembler::IsMnemonic("NOP:"));
-    EXPECT_FALSE(SourceAssembler::IsMnemonic("DB/DS"));
-    EXPECT_FALSE(SourceAssembler::IsMnemonic(""));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(ConditionCode(conds[i]), i) << conds[i];
+    EXPECT_EQ(RegisterPairCode("(DE)"), 1);
+    EXPECT_EQ(RegisterPairCode("IY"), 2);
+    EXPECT_EQ(RegisterPairCode("AF"), 3);
+    EXPECT_EQ(RegisterPairCode("XY"), 0);
+    EXPECT_TRUE(IsMnemonic("djnz"));
+    EXPECT_TRUE(IsMnemonic("Brk"));
+    EXPECT_FALSE(IsMnemonic("NOP:"));
+    EXPECT_FALSE(IsMnemonic("DB/DS"));
+    EXPECT_FALSE(IsMnemonic(""));
 }
 
 TEST(ReportBadOperands, ListsTheStatementAndLeavesTheComment) {
-    Machine m;
-    SourceAssembler as(m);
+    testing::Inside in;
+    Assembly& as = in.as;
+    Statement& st = as.CurrentStatement();
     as.PreprocessedSource = "EX A B ; no\r\n";
-    as.NextToken(SourceAssembler::LexerMode::Reset);
+    as.NextToken(Assembly::LexerMode::Reset);
     as.NextToken();
-    const Operand a = as.ReadOperand();
-    as.ReportBadOperands("ex", {&a});
-    EXPECT_EQ(as.ListingText, "EX   A B");
-    EXPECT_EQ(as.LineStatus, 'O');
-    EXPECT_TRUE(as.ObjectCode.Empty());
+    const Operand a = st.ReadOperand();
+    st.ReportBadOperands("ex", {&a});
+    EXPECT_EQ(st.ListingText, "EX   A B");
+    EXPECT_EQ(st.LineStatus, 'O');
+    EXPECT_TRUE(st.ObjectCode.Empty());
     EXPECT_EQ(as.NextToken().kind, Token::Kind::Comment);
     as.PreprocessedSource = "HALT\r\n";
-    as.NextToken(SourceAssembler::LexerMode::Reset);
+    as.NextToken(Assembly::LexerMode::Reset);
     as.NextToken();
-    as.ReportBadOperands("HALT");
-    EXPECT_EQ(as.ListingText, "HALT ");
+    st.ReportBadOperands("HALT");
+    EXPECT_EQ(st.ListingText, "HALT ");
     EXPECT_EQ(as.NextToken().kind, Token::Kind::LineEnd);
 }
 
@@ -252,7 +260,7 @@ TEST(CodePage, SourcesInTheCodePageOrUtf8StoreTheSameBytes) {
     for (const char* source : {" DB \"\xF5\"\r\n LD A,\"\xF5\"\r\n", " DB \"ő\"\r\n LD A,\"ő\"\r\n"}) {
         testing::Assembled a(source);
         EXPECT_EQ(a.Bytes(0, 3), "F5 3E F5") << source;
-        EXPECT_FALSE(a.as.AssemblyFailed) << source;
+        EXPECT_FALSE(a.as.AssemblyFailed()) << source;
     }
     for (const char* source : {" DB \"\xF0\x9F\x98\x80\"\r\n", " LD A,\"\xE2\x88\x9E\"\r\n", " DB \"\x81\"\r\n"}) {
         testing::Assembled a(source);
@@ -264,13 +272,13 @@ TEST(CodePage, SourcesInTheCodePageOrUtf8StoreTheSameBytes) {
 TEST(Strings, AStringNotClosedBeforeTheEndIsMarked) {
     // A string may run across lines when it is closed later.
     testing::Assembled across(" DB \"A\r\nB\"\r\n");
-    EXPECT_FALSE(across.as.AssemblyFailed);
+    EXPECT_FALSE(across.as.AssemblyFailed());
     EXPECT_EQ(across.Bytes(0, 4), "41 0D 0A 42");
     for (const char* source : {" DB \"ABC\r\n NOP\r\n", " LD A,\"x"}) {
         testing::Assembled a(source);
         ASSERT_FALSE(a.Statements().empty()) << source;
         EXPECT_EQ(a.Statements()[0][17], 'O') << source;
-        EXPECT_TRUE(a.as.AssemblyFailed) << source;
+        EXPECT_TRUE(a.as.AssemblyFailed()) << source;
     }
 }
 

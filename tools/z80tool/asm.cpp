@@ -6,6 +6,7 @@
 
 #include "assembler/assembler.h"
 #include "frame/localised_texts.h"
+#include "frame/numeric.h"
 #include "z80tool/command.h"
 
 namespace {
@@ -52,13 +53,13 @@ int Assemble(const std::vector<std::string>& args) {
 
     if (!listing.empty()) {
         std::ofstream out(listing, std::ios::binary);
-        out << as.WindowText;
+        out << as.WindowText();
         if (!out) {
             std::cerr << "asm: cannot write " << listing << "\n";
             return 1;
         }
     } else {
-        std::cout << as.WindowText;
+        std::cout << as.WindowText();
     }
     if (!image.empty() && ran) {
         std::ofstream out(image, std::ios::binary);
@@ -69,7 +70,7 @@ int Assemble(const std::vector<std::string>& args) {
             return 1;
         }
     }
-    return ran && !as.AssemblyFailed ? 0 : 1;
+    return ran && !as.AssemblyFailed() ? 0 : 1;
 }
 
 z80tool::Command reg{"asm", "SOURCE [-l LISTING] [-o IMAGE] [--range FROM TO]  (FROM, TO as 0100H, 256, ...)", Assemble};
