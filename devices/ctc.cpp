@@ -1,6 +1,8 @@
 #include "devices/ctc.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "frame/localised_texts.h"
@@ -47,6 +49,7 @@ CTCDevice::CTCDevice(Machine& machine) : InterruptingDevice(machine, Channels, C
 int CTCDevice::ServiceIORQ_RD(int a) { return Channel(a).downCounter; }
 
 void CTCDevice::ServiceIORQ_WR(int a, int value) {
+    ChannelsChanging();
     const int c = a & (Channels - 1);
     value &= 0xFF;
     if (Channel(c).control & CTCControl::TimeConstantFollows)
@@ -59,34 +62,69 @@ void CTCDevice::ServiceIORQ_WR(int a, int value) {
 
 int CTCDevice::ChannelVector(int c) const { return (interruptVector_ + 2 * c) & 0xFF; }
 
-void CTCDevice::ClockTick(int t) {
-    // A cascade pulse may start the next channel during this loop; it then
-    // takes its own tick in the same call.
+void CTCDevice::WorkDueChannels(int t) {
+    // Channels 0 to 3 in turn. A cascade pulse may start the next channel
+    // during the loop; it then takes its own tick in the same call.
+    tickInProgress_ = t;
     for (int c = 0; (timerChannels_ >> c) != 0; ++c)
-        if ((timerChannels_ >> c) & 1) TimerTick(c, t);
+        if (((timerChannels_ >> c) & 1) && Channel(c).workAt <= now_) WorkChannel(c);
+    tickInProgress_ = 0;
+    int64_t next = INT64_MAX;
+    for (int c = 0; c < Channels; ++c)
+        if ((timerChannels_ >> c) & 1) next = std::min(next, Channel(c).workAt);
+    nextWork_ = next;
 }
 
-void CTCDevice::TimerTick(int c, int t) {
+void CTCDevice::WorkChannel(int c) {
+    Sync(c);
     ChannelRegisters& ch = Channel(c);
-    ch.prescalerCount += t;
-    // The reload takes no ticks from the prescaler.
+    const int factor = Factor(ch);
+    // The reload takes no ticks from the prescaler; at most one count per
+    // channel and tick.
     if (ch.downCounter == 0 && !ch.reloadedZero) {
         CountStep(c);
-        return;
+    } else if (ch.prescalerCount >= factor) {
+        ch.prescalerCount -= factor;
+        CountStep(c);
     }
-    const int factor = (ch.control & CTCControl::Prescaler256) ? 256 : 16;
-    if (ch.prescalerCount < factor) return;
-    ch.prescalerCount -= factor;
-    CountStep(c);
+    ch.workAt = ch.downCounter == 0 && !ch.reloadedZero ? AnyTick : now_ + (Factor(ch) - ch.prescalerCount);
+}
+
+void CTCDevice::Sync(int c) {
+    ChannelRegisters& ch = Channel(c);
+    ch.prescalerCount += static_cast<int32_t>(now_ - ch.syncedAt);
+    ch.syncedAt = now_;
+}
+
+int32_t CTCDevice::PrescalerCount(int c) const {
+    const ChannelRegisters& ch = Channel(c);
+    return ch.prescalerCount + (((timerChannels_ >> Slot(c)) & 1) ? static_cast<int32_t>(now_ - ch.syncedAt) : 0);
+}
+
+void CTCDevice::ChannelsChanging() {
+    for (int c = 0; c < Channels; ++c) {
+        if (!((timerChannels_ >> c) & 1)) continue;
+        Sync(c);
+        Channel(c).workAt = AnyTick;
+    }
+    nextWork_ = AnyTick;
 }
 
 void CTCDevice::RefreshTimerChannels(int c) {
-    const ChannelRegisters& ch = Channel(c);
+    ChannelRegisters& ch = Channel(c);
     const unsigned bit = 1u << c;
-    if (ch.state == ChannelState::running && !(ch.control & CTCControl::CounterMode))
+    const bool timer = ch.state == ChannelState::running && !(ch.control & CTCControl::CounterMode);
+    if (timer == ((timerChannels_ & bit) != 0)) return;
+    if (timer) {
+        // A channel started inside a tick takes that tick too.
         timerChannels_ |= bit;
-    else
+        ch.syncedAt = now_ - tickInProgress_;
+        ch.workAt = AnyTick;
+        nextWork_ = AnyTick;
+    } else {
+        Sync(c);
         timerChannels_ &= ~bit;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -165,6 +203,7 @@ void CTCDevice::StoreVector(int value) {
 }
 
 void CTCDevice::ClockTriggerPulse(int c) {
+    ChannelsChanging();
     if (c < 0 || c >= Channels) return;
     ChannelRegisters& ch = Channel(c);
     if (ch.state == ChannelState::running && (ch.control & CTCControl::CounterMode)) CountStep(c);
@@ -176,6 +215,7 @@ void CTCDevice::ClockTriggerPulse(int c) {
 }
 
 void CTCDevice::Reset() {
+    ChannelsChanging();
     StoreVector(0);
     InterruptingDevice::Reset();
     // The reset bit alone: the channel stops with time constant and down
@@ -187,6 +227,7 @@ void CTCDevice::Reset() {
 // Panel
 
 void CTCDevice::ClickControlBit(int c, int bit) {
+    ChannelsChanging();
     if (c < 0 || c >= Channels || bit < 1 || bit > 7) return;
     StoreControlWord(c, Channel(c).control ^ (1 << bit));
 }
@@ -203,6 +244,7 @@ void CTCDevice::ClickLink(int c) {
 }
 
 bool CTCDevice::ApplyEntry(EntryTarget target, std::string_view text) {
+    ChannelsChanging();
     if (text.empty() || text.size() > MaxEntryDigits) return false;
     std::string digits;
     for (char ch : text) {

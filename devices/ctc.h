@@ -99,7 +99,7 @@ public:
     int TimeConstant(int c) const { return Channel(c).timeConstant; }
     int DownCounter(int c) const { return Channel(c).downCounter; }
     ChannelState State(int c) const { return Channel(c).state; }
-    int32_t PrescalerCount(int c) const { return Channel(c).prescalerCount; }
+    int32_t PrescalerCount(int c) const;
     // Channel c's zero count clocks channel c + 1 (channels 0 to 2).
     bool Cascade(int c) const { return Channel(c).cascade; }
     bool ZeroCountLamp(int c) const { return Channel(c).zeroCountLamp; }
@@ -108,8 +108,11 @@ public:
     int ServiceIORQ_RD(int a) override;
     void ServiceIORQ_WR(int a, int value) override;
     // Advances the running timer-mode channels, 0 to 3 in turn; at most one
-    // count per channel and tick.
-    void ClockTick(int t) override;
+    // count per channel and tick. Most ticks only add to the device time.
+    void ClockTick(int t) override {
+        now_ += t;
+        if (now_ >= nextWork_) WorkDueChannels(t);
+    }
 
     // --- Panel -----------------------------------------------------------
     // A click on the lamp or caption of control-word bit 1 to 7: the word
@@ -147,9 +150,16 @@ private:
         // is the first of 256, not a reload.
         bool reloadedZero = false;
         int32_t prescalerCount = 0;
+        // While the channel runs as a timer: the device time up to which
+        // prescalerCount holds the ticks, and the time of its next count
+        // or reload (AnyTick for a reload due).
+        int64_t syncedAt = 0;
+        int64_t workAt = 0;
     };
+    static constexpr int64_t AnyTick = INT64_MIN;
 
     static size_t Slot(int c) { return static_cast<size_t>(c & (Channels - 1)); }
+    static int Factor(const ChannelRegisters& ch) { return (ch.control & CTCControl::Prescaler256) ? 256 : 16; }
     const ChannelRegisters& Channel(int c) const { return channels_[Slot(c)]; }
     ChannelRegisters& Channel(int c) { return channels_[Slot(c)]; }
 
@@ -165,13 +175,30 @@ private:
     // One count step: down by one, or the reload of a counter at 0.
     void CountStep(int c);
     void StoreVector(int value);
-    void TimerTick(int c, int t);
     // Keeps the set of running timer-mode channels that ClockTick walks.
     void RefreshTimerChannels(int c);
+
+    // Most ticks change nothing but the prescalers, so a running timer's
+    // prescaler takes its ticks when the channel has work: ClockTick only
+    // adds t to the device time until the first channel's workAt, and then
+    // brings up to date and works only the channels whose time has come.
+    // Working a channel whose time has not come is harmless: it is the
+    // plain tick (prescaler up, count when it reaches the factor, reload
+    // a counter at 0).
+    void WorkDueChannels(int t);
+    void WorkChannel(int c);
+    // The prescaler holds every tick of the device time so far.
+    void Sync(int c);
+    // Before a channel changes from outside its own work: every prescaler
+    // is brought up to date and every channel is worked at the next tick.
+    void ChannelsChanging();
 
     CTCView* panel_ = nullptr;
     std::array<ChannelRegisters, Channels> channels_{};
     unsigned timerChannels_ = 0;  // bit c: channel c runs in timer mode
+    int64_t now_ = 0;             // device time: the sum of every tick's t
+    int64_t nextWork_ = 0;        // the earliest workAt of the running timers (none: never)
+    int tickInProgress_ = 0;      // t of the tick being worked, 0 outside one
     int16_t interruptVector_ = 0;
 };
 
