@@ -46,7 +46,7 @@ CTCDevice::CTCDevice(Machine& machine) : InterruptingDevice(machine, Channels, C
 // ---------------------------------------------------------------------------
 // Bus
 
-int CTCDevice::ServiceIORQ_RD(int a) { return Channel(a).downCounter; }
+int CTCDevice::ServiceIORQ_RD(int a) { return DownCounter(a); }
 
 void CTCDevice::ServiceIORQ_WR(int a, int value) {
     ChannelsChanging();
@@ -75,6 +75,12 @@ void CTCDevice::WorkDueChannels(int t) {
     nextWork_ = next;
 }
 
+namespace {
+// Counts until the zero count: the down counter, 256 for a reloaded 0, and
+// 0 while a reload is due.
+int Remaining(int downCounter, bool reloadedZero) { return downCounter != 0 ? downCounter : reloadedZero ? 256 : 0; }
+}  // namespace
+
 void CTCDevice::WorkChannel(int c) {
     Sync(c);
     ChannelRegisters& ch = Channel(c);
@@ -87,18 +93,51 @@ void CTCDevice::WorkChannel(int c) {
         ch.prescalerCount -= factor;
         CountStep(c);
     }
-    ch.workAt = ch.downCounter == 0 && !ch.reloadedZero ? AnyTick : now_ + (Factor(ch) - ch.prescalerCount);
+    const int remaining = Remaining(ch.downCounter, ch.reloadedZero);
+    if (remaining == 0) {
+        ch.workAt = AnyTick;
+        return;
+    }
+    const int countsAhead = panel_ ? 1 : remaining;
+    ch.workAt = now_ + (Factor(ch) - ch.prescalerCount) + int64_t{countsAhead - 1} * Factor(ch);
+}
+
+CTCDevice::Gathered CTCDevice::GatheredTicks(const ChannelRegisters& ch) const {
+    const int32_t prescaler = ch.prescalerCount + static_cast<int32_t>(now_ - ch.syncedAt);
+    const int remaining = Remaining(ch.downCounter, ch.reloadedZero);
+    if (remaining == 0) return {0, prescaler};
+    const int factor = Factor(ch);
+    const int counts = std::max(0, std::min(prescaler / factor, remaining - 1));
+    return {counts, prescaler - counts * factor};
 }
 
 void CTCDevice::Sync(int c) {
     ChannelRegisters& ch = Channel(c);
-    ch.prescalerCount += static_cast<int32_t>(now_ - ch.syncedAt);
+    const Gathered gathered = GatheredTicks(ch);
     ch.syncedAt = now_;
+    ch.prescalerCount = gathered.prescaler;
+    if (gathered.counts == 0) return;
+    ch.downCounter = static_cast<int16_t>(Remaining(ch.downCounter, ch.reloadedZero) - gathered.counts);
+    ch.reloadedZero = false;
+    if (panel_) panel_->CounterChanged(c);
 }
 
 int32_t CTCDevice::PrescalerCount(int c) const {
     const ChannelRegisters& ch = Channel(c);
-    return ch.prescalerCount + (((timerChannels_ >> Slot(c)) & 1) ? static_cast<int32_t>(now_ - ch.syncedAt) : 0);
+    return ((timerChannels_ >> Slot(c)) & 1) ? GatheredTicks(ch).prescaler : ch.prescalerCount;
+}
+
+int CTCDevice::DownCounter(int c) const {
+    const ChannelRegisters& ch = Channel(c);
+    if (!((timerChannels_ >> Slot(c)) & 1)) return ch.downCounter;
+    const int counts = GatheredTicks(ch).counts;
+    return counts == 0 ? ch.downCounter : Remaining(ch.downCounter, ch.reloadedZero) - counts;
+}
+
+void CTCDevice::SetPanel(CTCView* panel) {
+    // A panel shows every count: the channels are worked at each.
+    ChannelsChanging();
+    panel_ = panel;
 }
 
 void CTCDevice::ChannelsChanging() {

@@ -90,14 +90,14 @@ public:
 
     explicit CTCDevice(Machine& machine);
 
-    void SetPanel(CTCView* panel) { panel_ = panel; }
+    void SetPanel(CTCView* panel);
 
     // --- Registers -------------------------------------------------------
     int InterruptVector() const { return interruptVector_; }
     int ChannelControl(int c) const { return Channel(c).control; }
     bool ControlBit(int c, int bit) const { return (Channel(c).control >> bit) & 1; }
     int TimeConstant(int c) const { return Channel(c).timeConstant; }
-    int DownCounter(int c) const { return Channel(c).downCounter; }
+    int DownCounter(int c) const;
     ChannelState State(int c) const { return Channel(c).state; }
     int32_t PrescalerCount(int c) const;
     // Channel c's zero count clocks channel c + 1 (channels 0 to 2).
@@ -178,16 +178,27 @@ private:
     // Keeps the set of running timer-mode channels that ClockTick walks.
     void RefreshTimerChannels(int c);
 
-    // Most ticks change nothing but the prescalers, so a running timer's
-    // prescaler takes its ticks when the channel has work: ClockTick only
-    // adds t to the device time until the first channel's workAt, and then
-    // brings up to date and works only the channels whose time has come.
-    // Working a channel whose time has not come is harmless: it is the
-    // plain tick (prescaler up, count when it reaches the factor, reload
-    // a counter at 0).
+    // Most ticks change nothing but the prescalers, and most counts nothing
+    // but the down counter, so a running timer takes its ticks and counts
+    // when it has work: ClockTick only adds t to the device time until the
+    // first channel's workAt (its zero count or reload; with a panel that
+    // shows every count, its next count), and then brings up to date and
+    // works only the channels whose time has come. Working a channel whose
+    // time has not come is harmless: it is the plain tick (prescaler up,
+    // count when it reaches the factor, reload a counter at 0). A tick's t
+    // is taken to be at most the prescaler factor (the processor's is 2),
+    // so that no tick counts twice.
     void WorkDueChannels(int t);
     void WorkChannel(int c);
-    // The prescaler holds every tick of the device time so far.
+    // The counts a running timer made since its last sync, short of its
+    // zero count (which is always worked at its own tick), and the
+    // prescaler after them.
+    struct Gathered {
+        int counts;
+        int32_t prescaler;
+    };
+    Gathered GatheredTicks(const ChannelRegisters& ch) const;
+    // The prescaler and down counter hold every tick of the device time so far.
     void Sync(int c);
     // Before a channel changes from outside its own work: every prescaler
     // is brought up to date and every channel is worked at the next tick.

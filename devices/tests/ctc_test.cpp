@@ -365,6 +365,46 @@ TEST(CTC, EntriesAreMaskedToTheirFieldAndNeverHalfDone) {
     EXPECT_FALSE(t.ctc.ZeroCountLamp(1));
 }
 
+// A device without a panel takes the counts between zero counts in one go;
+// one with a panel works every count. Both must be the same device at every
+// tick, whatever happens between ticks.
+TEST(CTC, CountsAreTheSameWithAndWithoutAPanel) {
+    CTCView panel;
+    Ctc bare, shown;
+    shown.ctc.SetPanel(&panel);
+    const auto both = [&](auto action) {
+        action(bare);
+        action(shown);
+    };
+    both([](Ctc& t) {
+        t.Write(0, 0x87);
+        t.Write(0, 3);
+        t.Write(1, 0x27);
+        t.Write(1, 0);
+        t.Write(2, 0x0F);  // waits for the pulse of channel 1's zero counts
+        t.Write(2, 2);
+        t.Write(3, 0x07);
+        t.Write(3, 200);
+        t.ctc.ClickLink(1);
+    });
+    for (int tick = 1; tick <= 40000; ++tick) {
+        both([](Ctc& t) { t.Ticks(1); });
+        if (tick == 5000) both([](Ctc& t) { t.ctc.ClickControlBit(3, 5); });  // prescaler 256 while running
+        if (tick == 9001) both([](Ctc& t) { t.ctc.ApplyEntry({EntryTarget::Field::DownCounter, 3}, "5"); });
+        if (tick == 20000) both([](Ctc& t) { t.Write(0, 0x05); });  // a new time constant follows
+        if (tick == 20003) both([](Ctc& t) { t.Write(0, 7); });
+        for (int c = 0; c < 4; ++c) {
+            ASSERT_EQ(bare.ctc.DownCounter(c), shown.ctc.DownCounter(c)) << "tick " << tick << ", channel " << c;
+            ASSERT_EQ(bare.ctc.PrescalerCount(c), shown.ctc.PrescalerCount(c)) << "tick " << tick << ", channel " << c;
+            ASSERT_EQ(bare.ctc.ZeroCountLamp(c), shown.ctc.ZeroCountLamp(c)) << "tick " << tick << ", channel " << c;
+            ASSERT_EQ(bare.ctc.ChannelPending(c), shown.ctc.ChannelPending(c)) << "tick " << tick << ", channel " << c;
+        }
+    }
+    EXPECT_EQ(shown.ctc.State(2), ChannelState::running) << "channel 1's zero counts reached channel 2";
+    EXPECT_TRUE(shown.ctc.ChannelPending(0));
+    shown.ctc.SetPanel(nullptr);
+}
+
 // The panel hears of every change it shows.
 TEST(CTC, PanelIsToldWhatChanged) {
     struct Recorder : CTCView {
