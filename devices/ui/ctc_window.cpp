@@ -15,6 +15,7 @@
 #include "cpu/register_edit.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
+#include "platform/entry_keys.h"
 #include "platform/twips.h"
 
 namespace tessera {
@@ -259,24 +260,9 @@ void CTCObject::CommitEntry() {
 
 bool CTCObject::eventFilter(QObject* watched, QEvent* event) {
     if (watched == entry_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Escape:
-            entry_->hide();
-            entry_->clear();
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: CommitEntry(); return true;
-        case Qt::Key_Backspace: return false;
-        default: break;
-        }
-        const QString text = key->text();
-        // Keys without a character (arrows, Home, End) move the caret.
-        if (text.isEmpty()) return false;
-        const QChar c = text.front();
-        const char entered = c.unicode() < 128 ? FilterEditKey(static_cast<char>(c.unicode()), EditRadix::Hex) : 0;
-        if (entered != 0) entry_->insert(QString(QChar::fromLatin1(entered)));
-        return true;
+        return platform::InPlaceEntryKey(
+            *entry_, *static_cast<QKeyEvent*>(event), [](char c) { return FilterEditKey(c, EditRadix::Hex); },
+            [this] { CommitEntry(); });
     }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto it = clicks_.find(watched);
