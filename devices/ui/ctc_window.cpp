@@ -223,7 +223,9 @@ void CTCObject::CounterChanged(int c) {
     ch.zeroCount->Show(LampPicture(ctc_->ZeroCountLamp(c)));
 }
 
-void CTCObject::CascadeChanged(int c) { Link(c)->setPixmap(LinkPixmap(ctc_->Cascade(c))); }
+void CTCObject::CascadeChanged(int c) {
+    if (PictureBox* link = Link(c)) link->setPixmap(LinkPixmap(ctc_->Cascade(c)));
+}
 
 void CTCObject::VectorChanged() {
     for (int bit = 3; bit <= 7; ++bit) vectorLamps_[Bit(bit)]->Show(LampPicture((ctc_->InterruptVector() >> bit) & 1));

@@ -44,8 +44,10 @@ public:
     QPushButton* ClockTriggerButton(int c) const { return channels_[Slot(c)].clockTrigger; }
     PictureBox* ZeroCountLamp(int c) const { return channels_[Slot(c)].zeroCount; }
     PictureBox* InterruptLamp(int c) const { return channels_[Slot(c)].interrupt; }
-    // The link picture right of channel c (0 to 2).
-    PictureBox* Link(int c) const { return links_[Slot(c) % links_.size()]; }
+    // The link picture right of channel c (0 to 2); none for another c.
+    PictureBox* Link(int c) const {
+        return c >= 0 && c < static_cast<int>(links_.size()) ? links_[static_cast<size_t>(c)] : nullptr;
+    }
 
     QGroupBox* VectorFrame() const { return vectorFrame_; }
     // Vector bit 3 to 7.
