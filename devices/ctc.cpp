@@ -99,7 +99,7 @@ void CTCDevice::WorkChannel(int c) {
         return;
     }
     const int countsAhead = panel_ ? 1 : remaining;
-    ch.workAt = now_ + (Factor(ch) - ch.prescalerCount) + int64_t{countsAhead - 1} * Factor(ch);
+    ch.workAt = now_ + (factor - ch.prescalerCount) + int64_t{countsAhead - 1} * factor;
 }
 
 CTCDevice::Gathered CTCDevice::GatheredTicks(const ChannelRegisters& ch) const {
@@ -135,7 +135,10 @@ int CTCDevice::DownCounter(int c) const {
 }
 
 void CTCDevice::SetPanel(CTCView* panel) {
-    // A panel shows every count: the channels are worked at each.
+    // A panel shows every count, so the channels are worked at each while
+    // one is set. The panel that goes is told nothing more; the new one
+    // draws the whole device when it is set.
+    panel_ = nullptr;
     ChannelsChanging();
     panel_ = panel;
 }
