@@ -50,6 +50,8 @@ public:
         }
     }
     int PC() const { return cpu_.Registers().PC(); }
+    // The loop's machine, for a benchmark that adds devices of its own.
+    Machine& machine() { return machine_; }
 
 private:
     struct TickCounter : BusDevice {

@@ -195,14 +195,25 @@ void Processor::Break() {
 }
 
 void Processor::ClockDevices() {
-    // A device may leave the collection (its window closes) while an
-    // earlier one ticks: each is ticked only while it is still a member.
-    // The snapshot lives in a member so that a step allocates nothing; a
+    // The snapshot lives in a member and is taken again only when the
+    // collection changed, so that a step neither allocates nor copies; a
     // half-step never runs inside another, so it is never in use twice.
-    machine_.Components.InOrder(clockedDevices_);
-    for (size_t i = 0; i < clockedDevices_.size(); ++i) {
-        BusDevice* device = clockedDevices_[i];
-        if (i > 0 && !machine_.Components.Contains(device)) continue;
+    const ComponentList& components = machine_.Components;
+    if (clockedChanges_ != components.Changes()) {
+        components.InOrder(clockedDevices_);
+        clockedChanges_ = components.Changes();
+    }
+    // One device (the usual case) is ticked without the loop's bookkeeping.
+    if (clockedDevices_.size() == 1) return clockedDevices_.front()->ClockTick(2);
+    ClockDevicesInTurn();
+}
+
+void Processor::ClockDevicesInTurn() {
+    // A device may leave the collection (its window closes) while an
+    // earlier one ticks: then each is ticked only while it is still a member.
+    const ComponentList& components = machine_.Components;
+    for (BusDevice* device : clockedDevices_) {
+        if (components.Changes() != clockedChanges_ && !components.Contains(device)) continue;
         device->ClockTick(2);
     }
 }

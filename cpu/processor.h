@@ -129,6 +129,7 @@ private:
     void ExecuteHalf();
     void Break();
     void ClockDevices();
+    void ClockDevicesInTurn();
     void SetLamp(Lamp lamp, bool lit);
 
     // Interrupts
@@ -201,6 +202,7 @@ private:
     static constexpr uint32_t kNoSlot = ~uint32_t{0};
     uint32_t shownSlot_ = kNoSlot;
     std::vector<BusDevice*> clockedDevices_;  // ClockDevices' snapshot
+    uint64_t clockedChanges_ = 0;             // Components.Changes() when it was taken
     std::array<bool, 4> lamps_{};
 };
 

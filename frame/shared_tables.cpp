@@ -6,7 +6,9 @@ namespace tessera {
 
 void ComponentList::Remove(const std::string& key) {
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == key; });
-    if (it != entries_.end()) entries_.erase(it);
+    if (it == entries_.end()) return;
+    entries_.erase(it);
+    ++changes_;
 }
 
 BusDevice* ComponentList::Find(const std::string& key) const {

@@ -45,7 +45,10 @@ using PriorityChain = DeviceTable<DaisyChainPositions + 1>;
 // it was added, iterated in order of addition.
 class ComponentList {
 public:
-    void Add(const std::string& key, BusDevice* device) { entries_.emplace_back(key, device); }
+    void Add(const std::string& key, BusDevice* device) {
+        entries_.emplace_back(key, device);
+        ++changes_;
+    }
     void Remove(const std::string& key);
     BusDevice* Find(const std::string& key) const;
     size_t size() const { return entries_.size(); }
@@ -59,6 +62,9 @@ public:
         out.clear();
         for (const auto& e : entries_) out.push_back(e.second);
     }
+    // Counts the additions and removals so far: a caller that keeps a
+    // snapshot takes a new one only when this has moved.
+    uint64_t Changes() const { return changes_; }
     // Whether device is still in the collection.
     bool Contains(const BusDevice* device) const {
         for (const auto& e : entries_)
@@ -68,6 +74,7 @@ public:
 
 private:
     std::vector<std::pair<std::string, BusDevice*>> entries_;
+    uint64_t changes_ = 0;
 };
 
 }  // namespace tessera

@@ -18,6 +18,7 @@
 #include "frame/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
+#include "platform/entry_keys.h"
 #include "platform/lamp_pictures.h"
 #include "platform/twips.h"
 
@@ -678,24 +679,9 @@ void frmRegisters::ValueLabel_Click(const std::string& key) {
 bool frmRegisters::eventFilter(QObject* watched, QEvent* event) {
     if (watched != EnterRegisterValue || event->type() != QEvent::KeyPress)
         return platform::ChildWindow::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    switch (key->key()) {
-    case Qt::Key_Escape:
-        EnterRegisterValue->hide();
-        EnterRegisterValue->clear();
-        return true;
-    case Qt::Key_Backspace: return false;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: Commit(); return true;
-    default: break;
-    }
-    const QString text = key->text();
-    // Keys without a character (arrows, Home, End) move the caret.
-    if (text.isEmpty()) return false;
-    const QChar c = text.front();
-    const char entered = c.unicode() < 128 ? FilterEditKey(static_cast<char>(c.unicode()), editRadix_) : 0;
-    if (entered != 0) EnterRegisterValue->insert(QString(QChar::fromLatin1(entered)));
-    return true;
+    return platform::InPlaceEntryKey(
+        *EnterRegisterValue, *static_cast<QKeyEvent*>(event), [this](char c) { return FilterEditKey(c, editRadix_); },
+        [this] { Commit(); });
 }
 
 void frmRegisters::Commit() {

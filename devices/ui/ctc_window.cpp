@@ -1,0 +1,280 @@
+#include "devices/ui/ctc_window.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "cpu/register_edit.h"
+#include "frame/ui/main_form.h"
+#include "frame/ui/window_registry.h"
+#include "platform/entry_keys.h"
+#include "platform/twips.h"
+
+namespace tessera {
+
+namespace {
+
+const WindowRegistration registration{WindowKind::CTCObject,
+                                      [](MainForm& frame) { return new CTCObject(frame.machine()); }};
+
+// The link between two channel frames: two chain links, joined ("Linked")
+// while the left channel's zero count clocks the right one, apart
+// ("Unlinked") otherwise.
+QPixmap DrawLink(bool linked) {
+    QPixmap p(20, 16);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(linked ? QColor(32, 64, 160) : Qt::darkGray, 2));
+    g.setBrush(Qt::NoBrush);
+    if (linked) {
+        g.drawRoundedRect(QRectF(1, 4, 11, 8), 4, 4);
+        g.drawRoundedRect(QRectF(8, 4, 11, 8), 4, 4);
+    } else {
+        g.drawRoundedRect(QRectF(1, 4, 7, 8), 4, 4);
+        g.drawRoundedRect(QRectF(12, 4, 7, 8), 4, 4);
+    }
+    return p;
+}
+
+// Kept for the whole run, as the other device pictures.
+const QPixmap& LinkPixmap(bool linked) {
+    static const auto* pictures = new std::array<QPixmap, 2>{DrawLink(true), DrawLink(false)};
+    return (*pictures)[linked ? 0 : 1];
+}
+
+DevicePicture LampPicture(bool lit) { return lit ? DevicePicture::LEDon : DevicePicture::LEDoff; }
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// A value label: sunken, and as wide as the widest text it shows, so that
+// the panel keeps its size while the values change.
+QLabel* ValueLabel(QWidget* parent, const QString& widest) {
+    auto* label = new QLabel(parent);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest) + 2 * label->frameWidth() + 4);
+    return label;
+}
+
+}  // namespace
+
+CTCObject::CTCObject(Machine& machine) : CTCObject(std::make_shared<CTCDevice>(machine)) {}
+
+CTCObject::CTCObject(std::shared_ptr<CTCDevice> ctc) : DeviceWindow(ctc), ctc_(std::move(ctc)) {
+    setWindowTitle(QStringLiteral("CTC"));
+    auto* layout = new QHBoxLayout(this);
+    for (int c = 0; c < CTCDevice::Channels; ++c) {
+        layout->addWidget(MakeChannelFrame(c));
+        if (c + 1 == CTCDevice::Channels) break;
+        auto* link = new PictureBox(this);
+        link->setObjectName(QStringLiteral("Link%1").arg(c));
+        link->setPixmap(LinkPixmap(false));
+        links_[static_cast<size_t>(c)] = link;
+        layout->addWidget(link);
+        connect(link, &PictureBox::clicked, this, [this, c] { ctc_->ClickLink(c); });
+    }
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(MakeVectorFrame());
+    side->addWidget(MakeHardwareFrame());
+    PriorityPanel* priority = MakePriorityPanel(*ctc_);
+    priority->setMaximumHeight(platform::TwipsToPixelsY(1300, this));
+    side->addWidget(priority);
+    reset_ = new QPushButton(QStringLiteral("&Törlés"), this);
+    reset_->setObjectName(QStringLiteral("ResetButton"));
+    connect(reset_, &QPushButton::clicked, this, [this] { ctc_->Reset(); });
+    side->addWidget(reset_);
+    side->addStretch();
+    layout->addLayout(side);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    OnClick(Hardware()->AddressLabel(), [this] {
+        OpenEntry(Hardware()->AddressLabel(), {EntryTarget::Field::Address, 0},
+                  Hardware()->AddressLabel()->mapTo(this, QPoint(0, 0)).x());
+    });
+
+    // The entry box floats over the label it edits.
+    entry_ = new QLineEdit(this);
+    entry_->setObjectName(QStringLiteral("EntryBox"));
+    entry_->setMaxLength(CTCDevice::MaxEntryDigits);
+    entry_->setFixedWidth(entry_->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 12);
+    entry_->installEventFilter(this);
+    entry_->hide();
+
+    ctc_->SetPanel(this);
+    LoadDevice();
+    for (int c = 0; c < CTCDevice::Channels; ++c) {
+        ControlChanged(c);
+        CounterChanged(c);
+        if (c + 1 < CTCDevice::Channels) CascadeChanged(c);
+        InterruptLampChanged(c);
+    }
+    VectorChanged();
+}
+
+CTCObject::~CTCObject() { ctc_->SetPanel(nullptr); }
+
+QGroupBox* CTCObject::MakeChannelFrame(int c) {
+    ChannelControls& ch = channels_[Slot(c)];
+    ch.frame = new QGroupBox(QStringLiteral("$. csatorna").replace(QLatin1Char('$'), QString::number(c)), this);
+    ch.frame->setObjectName(QStringLiteral("Channel%1").arg(c));
+    auto* grid = new QGridLayout(ch.frame);
+    grid->setVerticalSpacing(2);
+    int row = 0;
+    for (int bit = 7; bit >= 1; --bit, ++row) {
+        auto* lamp = new PictureBox(ch.frame);
+        lamp->setObjectName(QStringLiteral("Bit%1Lamp%2").arg(bit).arg(c));
+        auto* caption = new QLabel(Text(ControlBitCaption(bit, true)), ch.frame);
+        caption->setObjectName(QStringLiteral("Bit%1Caption%2").arg(bit).arg(c));
+        const QFontMetrics fm = caption->fontMetrics();
+        caption->setMinimumWidth(std::max(fm.horizontalAdvance(Text(ControlBitCaption(bit, true))),
+                                          fm.horizontalAdvance(Text(ControlBitCaption(bit, false)))));
+        ch.lamps[Bit(bit)] = lamp;
+        ch.captions[Bit(bit)] = caption;
+        grid->addWidget(lamp, row, 0);
+        grid->addWidget(caption, row, 1);
+        connect(lamp, &PictureBox::clicked, this, [this, c, bit] { ctc_->ClickControlBit(c, bit); });
+        OnClick(caption, [this, c, bit] { ctc_->ClickControlBit(c, bit); });
+    }
+
+    // The entry box for a channel's labels sits 1200 twips right of the
+    // frame's left edge.
+    const auto entryLeft = [this, c] {
+        return ChannelFrame(c)->x() + platform::TwipsToPixelsX(1200, this);
+    };
+    ch.timeConstant = ValueLabel(ch.frame, Text(TimeConstantText(0xFF)));
+    ch.timeConstant->setObjectName(QStringLiteral("TimeConstant%1").arg(c));
+    grid->addWidget(ch.timeConstant, row++, 0, 1, 2);
+    OnClick(ch.timeConstant, [this, c, entryLeft] {
+        OpenEntry(TimeConstantLabel(c), {EntryTarget::Field::TimeConstant, c}, entryLeft());
+    });
+    ch.downCounter = ValueLabel(ch.frame, Text(DownCounterText(0xFF)));
+    ch.downCounter->setObjectName(QStringLiteral("DownCounter%1").arg(c));
+    grid->addWidget(ch.downCounter, row++, 0, 1, 2);
+    OnClick(ch.downCounter, [this, c, entryLeft] {
+        OpenEntry(DownCounterLabel(c), {EntryTarget::Field::DownCounter, c}, entryLeft());
+    });
+
+    ch.clockTrigger = new QPushButton(QStringLiteral("CLK/TRG"), ch.frame);
+    ch.clockTrigger->setObjectName(QStringLiteral("ClockTrigger%1").arg(c));
+    grid->addWidget(ch.clockTrigger, row++, 0, 1, 2);
+    connect(ch.clockTrigger, &QPushButton::clicked, this, [this, c] { ctc_->ClockTriggerPulse(c); });
+
+    const auto lampRow = [&](const QString& caption, const QString& name) {
+        auto* lamp = new PictureBox(ch.frame);
+        lamp->setObjectName(name);
+        grid->addWidget(lamp, row, 0);
+        grid->addWidget(new QLabel(caption, ch.frame), row++, 1);
+        return lamp;
+    };
+    ch.zeroCount = lampRow(QStringLiteral("ZC/T0"), QStringLiteral("ZeroCount%1").arg(c));
+    ch.interrupt = lampRow(QStringLiteral("INT"), QStringLiteral("INTLamp%1").arg(c));
+    grid->setColumnStretch(1, 1);
+    return ch.frame;
+}
+
+QGroupBox* CTCObject::MakeVectorFrame() {
+    vectorFrame_ = new QGroupBox(QStringLiteral("Megszakítás vektor"), this);
+    vectorFrame_->setObjectName(QStringLiteral("VectorFrame"));
+    auto* row = new QHBoxLayout(vectorFrame_);
+    row->setSpacing(2);
+    for (int bit = 7; bit >= 3; --bit) {
+        auto* lamp = new PictureBox(vectorFrame_);
+        lamp->setObjectName(QStringLiteral("VectorLamp%1").arg(bit));
+        vectorLamps_[Bit(bit)] = lamp;
+        row->addWidget(lamp);
+        connect(lamp, &PictureBox::clicked, this, [this, bit] { ctc_->ClickVectorBit(bit); });
+    }
+    vectorLabel_ = ValueLabel(vectorFrame_, Text(DeviceByteText(0xF8)));
+    vectorLabel_->setObjectName(QStringLiteral("VectorLabel"));
+    row->addWidget(vectorLabel_);
+    row->addStretch();
+    OnClick(vectorLabel_, [this] {
+        OpenEntry(vectorLabel_, {EntryTarget::Field::Vector, 0}, vectorLabel_->mapTo(this, QPoint(0, 0)).x());
+    });
+    return vectorFrame_;
+}
+
+// ---------------------------------------------------------------------------
+// Redrawing
+
+void CTCObject::ControlChanged(int c) {
+    const ChannelControls& ch = channels_[Slot(c)];
+    for (int bit = 1; bit <= 7; ++bit) {
+        const bool set = ctc_->ControlBit(c, bit);
+        ch.lamps[Bit(bit)]->Show(LampPicture(set));
+        ch.captions[Bit(bit)]->setText(Text(ControlBitCaption(bit, set)));
+    }
+    ch.timeConstant->setText(Text(TimeConstantText(ctc_->TimeConstant(c))));
+}
+
+void CTCObject::CounterChanged(int c) {
+    const ChannelControls& ch = channels_[Slot(c)];
+    ch.downCounter->setText(Text(DownCounterText(ctc_->DownCounter(c))));
+    ch.zeroCount->Show(LampPicture(ctc_->ZeroCountLamp(c)));
+}
+
+void CTCObject::CascadeChanged(int c) {
+    if (PictureBox* link = Link(c)) link->setPixmap(LinkPixmap(ctc_->Cascade(c)));
+}
+
+void CTCObject::VectorChanged() {
+    for (int bit = 3; bit <= 7; ++bit) vectorLamps_[Bit(bit)]->Show(LampPicture((ctc_->InterruptVector() >> bit) & 1));
+    vectorLabel_->setText(Text(DeviceByteText(ctc_->InterruptVector())));
+}
+
+void CTCObject::InterruptLampChanged(int lamp) {
+    channels_[Slot(lamp)].interrupt->Show(LampPicture(ctc_->InterruptLamp(lamp)));
+}
+
+// ---------------------------------------------------------------------------
+// Clicks and the entry box
+
+void CTCObject::OnClick(QLabel* label, std::function<void()> action) {
+    clicks_[label] = std::move(action);
+    label->installEventFilter(this);
+}
+
+void CTCObject::OpenEntry(QLabel* label, EntryTarget target, int x) {
+    entryTarget_ = target;
+    const int top = label->mapTo(this, QPoint(0, 0)).y() - platform::TwipsToPixelsY(60, this);
+    entry_->move(x, std::max(0, top));
+    entry_->show();
+    entry_->raise();
+    entry_->setFocus();
+}
+
+void CTCObject::CommitEntry() {
+    entry_->hide();
+    const QString text = entry_->text();
+    entry_->clear();
+    ctc_->ApplyEntry(entryTarget_, text.toStdString());
+}
+
+bool CTCObject::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == entry_ && event->type() == QEvent::KeyPress) {
+        return platform::InPlaceEntryKey(
+            *entry_, *static_cast<QKeyEvent*>(event), [](char c) { return FilterEditKey(c, EditRadix::Hex); },
+            [this] { CommitEntry(); });
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto it = clicks_.find(watched);
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (it != clicks_.end() && mouse->button() == Qt::LeftButton) {
+            it->second();
+            return true;
+        }
+    }
+    return DeviceWindow::eventFilter(watched, event);
+}
+
+}  // namespace tessera
