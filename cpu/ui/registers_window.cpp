@@ -48,10 +48,6 @@ QString SignedText(int32_t v, int32_t limit) {
 
 // ------------------------------------------------------------------ controls
 
-void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
-    QLabel::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
-}
 
 LampImage::LampImage(QWidget* parent) : ClickLabel(parent) { setPixmap(platform::LampPixmap(false)); }
 

@@ -26,6 +26,7 @@
 #include "cpu/processor.h"
 #include "cpu/register_edit.h"
 #include "frame/machine.h"
+#include "platform/click_label.h"
 #include "platform/mdi.h"
 
 class QAction;
@@ -40,17 +41,7 @@ namespace tessera {
 
 class MainForm;
 
-// A label that answers a mouse click (the value labels).
-class ClickLabel : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override;
-};
+using platform::ClickLabel;
 
 // A lamp: the "LEDon" or "LEDoff" picture, 240 by 240 twips.
 class LampImage : public ClickLabel {

@@ -35,16 +35,12 @@ const QPixmap& DevicePixmap(DevicePicture which) {
     return (*switches)[which == DevicePicture::DIPon ? 0 : 1];
 }
 
-PictureBox::PictureBox(QWidget* parent) : QLabel(parent) { Show(DevicePicture::LEDoff); }
+PictureBox::PictureBox(QWidget* parent) : platform::ClickLabel(parent) { Show(DevicePicture::LEDoff); }
 
 void PictureBox::Show(DevicePicture which) {
     shown_ = which;
     setPixmap(DevicePixmap(which));
 }
 
-void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-    QLabel::mouseReleaseEvent(event);
-}
 
 }  // namespace tessera

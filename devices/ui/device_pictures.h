@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "platform/click_label.h"
+
 namespace tessera {
 
 enum class DevicePicture { LEDon, LEDoff, DIPon, DIPoff };
@@ -14,18 +16,12 @@ inline const QPixmap& LampPixmap(bool on) { return DevicePixmap(on ? DevicePictu
 inline const QPixmap& SwitchPixmap(bool on) { return DevicePixmap(on ? DevicePicture::DIPon : DevicePicture::DIPoff); }
 
 // A lamp or switch: shows one of the pictures and reports left clicks.
-class PictureBox : public QLabel {
+class PictureBox : public platform::ClickLabel {
     Q_OBJECT
 public:
     explicit PictureBox(QWidget* parent = nullptr);
     void Show(DevicePicture which);
     DevicePicture Shown() const { return shown_; }
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     DevicePicture shown_ = DevicePicture::LEDoff;

@@ -34,10 +34,6 @@ int HexValue(const QString& text) {
 }
 }  // namespace
 
-void PanelLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-    QLabel::mouseReleaseEvent(event);
-}
 
 PIOObject::PIOObject(Machine& machine, platform::MdiFrame* frame)
     : PIOObject(std::make_shared<PIODevice>(machine), frame) {}
@@ -116,10 +112,10 @@ QGroupBox* PIOObject::MakePort(int p) {
         mode->addWidget(lamp);
         connect(lamp, &PictureBox::clicked, this, [this, p, b] { pio_->ClickRegisterBit(PIODevice::Row::Mode, p, b); });
     }
-    modeLabels_[p] = new PanelLabel(QString::fromUtf8(kModeTexts[1]), box);
+    modeLabels_[p] = new platform::ClickLabel(QString::fromUtf8(kModeTexts[1]), box);
     modeLabels_[p]->setObjectName(QStringLiteral("ModeLabel%1").arg(p));
     modeLabels_[p]->setMinimumWidth(modeLabels_[p]->fontMetrics().horizontalAdvance(QString::fromUtf8(kModeTexts[3])) + 4);
-    connect(modeLabels_[p], &PanelLabel::clicked, this, [this, p] { pio_->ClickModeLabel(p); });
+    connect(modeLabels_[p], &platform::ClickLabel::clicked, this, [this, p] { pio_->ClickModeLabel(p); });
     mode->addWidget(modeLabels_[p]);
     mode->addStretch();
     grid->addLayout(mode);
@@ -129,12 +125,12 @@ QGroupBox* PIOObject::MakePort(int p) {
 
     grid->addWidget(new QLabel(QStringLiteral("Megszakítás vektor"), box));
     auto* vector = lampRow(vectorLEDs_, 1, PIODevice::Row::Vector, QStringLiteral("InterruptVectorLEDs"));
-    vectorValue_[p] = new PanelLabel(box);
+    vectorValue_[p] = new platform::ClickLabel(box);
     vectorValue_[p]->setObjectName(QStringLiteral("InterruptValueLabel%1").arg(p));
     vectorValue_[p]->setFrameShape(QFrame::Panel);
     vectorValue_[p]->setFrameShadow(QFrame::Sunken);
     vectorValue_[p]->setMinimumWidth(vectorValue_[p]->fontMetrics().horizontalAdvance(QStringLiteral("FE (254)")) + 8);
-    connect(vectorValue_[p], &PanelLabel::clicked, this, [this, p] { OpenVectorEntry(p); });
+    connect(vectorValue_[p], &platform::ClickLabel::clicked, this, [this, p] { OpenVectorEntry(p); });
     vector->addWidget(vectorValue_[p]);
     vector->addStretch();
     grid->addLayout(vector);
@@ -145,7 +141,7 @@ QGroupBox* PIOObject::MakePort(int p) {
         auto* lamp = new PictureBox(box);
         lamp->setObjectName(QStringLiteral("InterruptControlLEDs%1").arg(i));
         intLEDs_[i] = lamp;
-        auto* label = new PanelLabel(QString::fromUtf8(kIntSet[b - 4]), box);
+        auto* label = new platform::ClickLabel(QString::fromUtf8(kIntSet[b - 4]), box);
         label->setObjectName(QStringLiteral("InterruptControlLabels%1").arg(i));
         label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString::fromUtf8(kIntClear[b - 4])) + 4);
         intLabels_[i] = label;
@@ -154,7 +150,7 @@ QGroupBox* PIOObject::MakePort(int p) {
         ic->addWidget(label, row, col + 1);
         const auto click = [this, p, b] { pio_->ClickRegisterBit(PIODevice::Row::InterruptControl, p, b); };
         connect(lamp, &PictureBox::clicked, this, click);
-        connect(label, &PanelLabel::clicked, this, click);
+        connect(label, &platform::ClickLabel::clicked, this, click);
     }
     grid->addLayout(ic);
 

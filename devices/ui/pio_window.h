@@ -18,6 +18,7 @@
 #include "devices/pio.h"
 #include "devices/ui/device_window.h"
 #include "devices/ui/peripheral_windows.h"
+#include "platform/click_label.h"
 
 class QComboBox;
 class QGroupBox;
@@ -29,18 +30,6 @@ namespace tessera {
 namespace platform {
 class MdiFrame;
 }
-
-// A label that reports left clicks (mode labels, the vector value label).
-class PanelLabel : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
 
 class PIOObject : public DeviceWindow, private PIOView {
     Q_OBJECT
@@ -56,10 +45,10 @@ public:
     PictureBox* IOControlLED(int i) const { return ioLEDs_[i]; }
     PictureBox* InterruptVectorLED(int i) const { return vectorLEDs_[i]; }
     PictureBox* InterruptControlLED(int i) const { return intLEDs_[i]; }
-    PanelLabel* InterruptControlLabel(int i) const { return intLabels_[i]; }
+    platform::ClickLabel* InterruptControlLabel(int i) const { return intLabels_[i]; }
     PictureBox* MaskControlLED(int i) const { return maskLEDs_[i]; }
-    PanelLabel* ModeLabel(int p) const { return modeLabels_[p]; }
-    PanelLabel* InterruptValueLabel(int p) const { return vectorValue_[p]; }
+    platform::ClickLabel* ModeLabel(int p) const { return modeLabels_[p]; }
+    platform::ClickLabel* InterruptValueLabel(int p) const { return vectorValue_[p]; }
     PictureBox* ReadyLED(int p) const { return readyLED_[p]; }
     QLabel* ReadyData(int p) const { return readyData_[p]; }
     PictureBox* StrobeLED(int p) const { return strobeLED_[p]; }
@@ -91,8 +80,8 @@ private:
     std::shared_ptr<PIODevice> pio_;
     platform::MdiFrame* frame_;
     QVector<PictureBox*> modeLEDs_, ioLEDs_, vectorLEDs_, intLEDs_, maskLEDs_;
-    QVector<PanelLabel*> intLabels_;
-    std::array<PanelLabel*, 2> modeLabels_{}, vectorValue_{};
+    QVector<platform::ClickLabel*> intLabels_;
+    std::array<platform::ClickLabel*, 2> modeLabels_{}, vectorValue_{};
     std::array<PictureBox*, 2> readyLED_{}, strobeLED_{}, intLED_{};
     std::array<QLabel*, 2> readyData_{};
     std::array<QComboBox*, 2> connect_{};
