@@ -148,6 +148,28 @@ void InterruptingDevice::ReleaseINT() {
     WriteINTPending(true);
 }
 
+void InterruptingDevice::WithdrawRequest(int c) {
+    if (c < 0 || c >= channelCount_ || !channelPending_[Slot(c)]) return;
+    channelPending_[Slot(c)] = false;
+    bool lampStillLit = false;
+    for (int other = 0; other < channelCount_; ++other)
+        if (channelPending_[Slot(other)] && LampOf(other) == LampOf(c)) lampStillLit = true;
+    if (!lampStillLit) SetLamp(LampOf(c), false);
+    if (LowestPending() >= 0 || !intPending_) return;
+    intPending_ = false;
+    WriteIEO(iei_ && !intUnderService_);
+    // The line stays up only for the first device of the chain that still
+    // waits for an acknowledge.
+    bool line = false;
+    for (int p = 1; p <= DaisyChainPositions; ++p) {
+        BusDevice* device = machine().Priority(p);
+        if (device == nullptr || !(device->INTPending() || device->INTUnderService())) continue;
+        line = device->INTPending() && !device->INTUnderService();
+        break;
+    }
+    machine().INTPending = line;
+}
+
 void InterruptingDevice::Reset() { ResetInterruptState(); }
 
 void InterruptingDevice::ResetInterruptState() {

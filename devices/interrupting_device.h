@@ -72,6 +72,11 @@ protected:
     virtual int ChannelVector(int c) const = 0;
     // The lamp that shows channel c's request.
     int LampOf(int c) const { return lampCount_ == 1 ? 0 : c; }
+    // Takes back channel c's pending request before it was acknowledged:
+    // its mark is cleared, and when no channel is left pending the device
+    // passes IEO down again and the processor's line is set again from the
+    // chain, as after a release.
+    void WithdrawRequest(int c);
     // The interrupt part of the reset; devices call it from their Reset.
     void ResetInterruptState();
     void GiveBackPriority() override;

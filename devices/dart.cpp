@@ -1,0 +1,293 @@
+#include "devices/dart.h"
+
+#include <algorithm>
+
+namespace tessera {
+
+namespace {
+
+constexpr size_t Index(DARTReg r) { return static_cast<size_t>(r); }
+
+// The kinds each peripheral list offers, None first.
+constexpr std::array InputKinds{PeripheralKind::None, PeripheralKind::InputLine, PeripheralKind::Keyboard};
+constexpr std::array OutputKinds{PeripheralKind::None, PeripheralKind::LEDLine, PeripheralKind::SegmentLED,
+                                 PeripheralKind::Screen};
+
+template <size_t N>
+bool Offers(const std::array<PeripheralKind, N>& kinds, PeripheralKind kind) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+// The register a control write reaches, by the pointer; the pointers
+// 2, 6 and 7 reach none of the channel's own (2 is the vector on channel B).
+constexpr std::array<int, 8> WrittenRegister{
+    static_cast<int>(DARTReg::WR0), static_cast<int>(DARTReg::WR1), -1, static_cast<int>(DARTReg::WR3),
+    static_cast<int>(DARTReg::WR4), static_cast<int>(DARTReg::WR5), -1, -1};
+
+// The code in vector bits 1 to 3 under status affects vector, for the
+// serviced channel's condition (channel A adds 08H).
+constexpr int ReceiveCode = 0x04;
+constexpr int TransmitCode = 0x00;
+constexpr int ExternalStatusCode = 0x02;
+constexpr int NoConditionCode = 0x06;
+constexpr int ChannelACode = 0x08;
+
+}  // namespace
+
+DARTDevice::DARTDevice(Machine& machine) : InterruptingDevice(machine, Channels, 1) {}
+
+DARTDevice::~DARTDevice() {
+    // Unload while the device is whole; its input peripherals' links to it
+    // read empty from now on.
+    Unload();
+    BusDevice::Life().End();
+}
+
+void DARTDevice::Load() {
+    InterruptingDevice::Load();
+    SetInterruptVector(0);
+}
+
+// ---------------------------------------------------------------------------
+// Registers
+
+void DARTDevice::SetRegister(int ch, DARTReg r, int value) {
+    channel(ch).regs[Index(r)] = static_cast<int16_t>(value & 0xFF);
+    if (dartView_) dartView_->RegisterChanged(ch & 1, r);
+}
+
+void DARTDevice::ChangeRR0(int ch, int andMask, int orMask) {
+    SetRegister(ch, DARTReg::RR0, (Register(ch, DARTReg::RR0) & andMask) | orMask);
+}
+
+void DARTDevice::SetInterruptVector(int value) {
+    interruptVector_ = static_cast<int16_t>(value & 0xFE);
+    if (dartView_) dartView_->VectorChanged();
+}
+
+void DARTDevice::Show(int ch, int value) {
+    channel(ch).shown = static_cast<int16_t>(value & 0xFF);
+    if (dartView_) dartView_->DataChanged(ch & 1);
+}
+
+void DARTDevice::WriteWR0(int ch, int value) {
+    SetRegister(ch, DARTReg::WR0, value);
+    RunCommand(ch, static_cast<DARTCommand>(value & DARTBit::Command));
+}
+
+void DARTDevice::RunCommand(int ch, DARTCommand command) {
+    switch (command) {
+    case DARTCommand::ResetExternalStatus:
+        ChangeRR0(ch, DARTBit::RxCharacterAvailable | DARTBit::TxBufferEmpty, 0);
+        break;
+    case DARTCommand::ChannelReset:
+        ChannelReset(ch);
+        break;
+    case DARTCommand::InterruptOnNextRx:
+        channel(ch).firstRxDone = false;
+        break;
+    case DARTCommand::ResetTxInterrupt: {
+        // Only the transmit request is taken back; a receive request of the
+        // channel keeps it pending, and the buffer state stays as it is.
+        ChangeRR0(ch, ~DARTBit::InterruptPending, 0);
+        Channel& c = channel(ch);
+        c.pendingCauses &= ~Cause::Tx;
+        if (c.pendingCauses == 0) WithdrawRequest(ch & 1);
+        break;
+    }
+    case DARTCommand::ReturnFromInterrupt:
+        if ((ch & 1) == 0) ReleaseINT();
+        break;
+    case DARTCommand::Null:
+    case DARTCommand::NotUsed:
+    case DARTCommand::ErrorReset:
+        break;
+    }
+}
+
+void DARTDevice::ChannelReset(int ch) {
+    for (int r = 0; r < DARTRegisterCount; ++r) SetRegister(ch, static_cast<DARTReg>(r), 0);
+    // The transmitter is idle with its buffer empty, as on the chip.
+    SetRegister(ch, DARTReg::RR0, DARTBit::TxBufferEmpty);
+    Channel& c = channel(ch);
+    c.txCounter = NoByte;
+    c.firstRxDone = false;
+    Show(ch, 0);
+}
+
+void DARTDevice::Reset() {
+    InterruptingDevice::Reset();
+    for (Channel& c : channels_) c.pendingCauses = 0;
+    for (int ch = 0; ch < Channels; ++ch) ChannelReset(ch);
+}
+
+int DARTDevice::VectorByte() const {
+    const int base = interruptVector_;
+    if (!(Register(1, DARTReg::WR1) & DARTBit::StatusAffectsVector)) return base;
+    int s = -1;
+    for (int ch = 0; ch < Channels && s < 0; ++ch)
+        if (ChannelInService(ch)) s = ch;
+    if (s < 0) return base;
+    const int rr0 = Register(s, DARTReg::RR0);
+    const int high = base & 0xF0;
+    const int channelCode = s == 0 ? ChannelACode : 0;
+    if (rr0 & DARTBit::RxCharacterAvailable) return high | ReceiveCode | channelCode;
+    if (rr0 & DARTBit::TxBufferEmpty) return high | TransmitCode | channelCode;
+    if (rr0 & DARTBit::ExternalStatus) return high | ExternalStatusCode | channelCode;
+    return high | NoConditionCode;
+}
+
+int DARTDevice::ChannelVector(int /*c*/) const { return VectorByte(); }
+
+int DARTDevice::DeviceVector() {
+    int acknowledged = -1;
+    for (int ch = 0; ch < Channels && acknowledged < 0; ++ch)
+        if (ChannelPending(ch)) acknowledged = ch;
+    const int vector = InterruptingDevice::DeviceVector();
+    if (acknowledged >= 0) channel(acknowledged).pendingCauses = 0;
+    return vector;
+}
+
+void DARTDevice::Request(int ch, int cause) {
+    channel(ch).pendingCauses |= cause;
+    RequestInterrupt(ch & 1);
+}
+
+// ---------------------------------------------------------------------------
+// Panel
+
+void DARTDevice::ClickRegisterBit(int ch, DARTReg r, int bit) {
+    const int value = Register(ch, r) ^ (1 << (bit & 7));
+    if (r == DARTReg::WR0)
+        WriteWR0(ch, value);
+    else
+        SetRegister(ch, r, value);
+}
+
+void DARTDevice::ClickVectorBit(int bit) {
+    if (bit < 1 || bit > 7) return;
+    SetInterruptVector(interruptVector_ ^ (1 << bit));
+}
+
+// ---------------------------------------------------------------------------
+// Peripherals
+
+bool DARTDevice::ChooseInputPeripheral(int ch, PeripheralKind kind) {
+    Channel& c = channel(ch);
+    if (!Offers(InputKinds, kind) || kind == c.inputKind) return false;
+    c.input = MakePeripheral(kind);
+    c.inputKind = kind;
+    if (c.input) c.input->Feedback(this, ch & 1);
+    if (dartView_) dartView_->PeripheralChanged(ch & 1);
+    return true;
+}
+
+bool DARTDevice::ChooseOutputPeripheral(int ch, PeripheralKind kind) {
+    Channel& c = channel(ch);
+    if (!Offers(OutputKinds, kind) || kind == c.outputKind) return false;
+    c.output = MakePeripheral(kind);
+    c.outputKind = kind;
+    if (dartView_) dartView_->PeripheralChanged(ch & 1);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Bus side
+
+void DARTDevice::ControlWrite(int ch, int value) {
+    const int pointer = Register(ch, DARTReg::WR0) & DARTBit::Pointer;
+    SetRegister(ch, DARTReg::WR0, Register(ch, DARTReg::WR0) & ~DARTBit::Pointer);
+    if (pointer == 0) {
+        WriteWR0(ch, value);
+    } else if (pointer == 2) {
+        if ((ch & 1) == 1) SetInterruptVector(value);
+    } else if (const int r = WrittenRegister[static_cast<size_t>(pointer)]; r >= 0) {
+        SetRegister(ch, static_cast<DARTReg>(r), value);
+    }
+}
+
+int DARTDevice::ControlRead(int ch) const {
+    switch (Register(ch, DARTReg::WR0) & DARTBit::Pointer) {
+    case 0:
+        return Register(ch, DARTReg::RR0);
+    case 1:
+        return Register(ch, DARTReg::RR1);
+    case 2:
+        return (ch & 1) == 1 ? VectorByte() : 0;
+    default:
+        return 0;
+    }
+}
+
+void DARTDevice::DataWrite(int ch, int value) {
+    Channel& c = channel(ch);
+    c.txData = static_cast<int16_t>(value & 0xFF);
+    c.txCounter = 0;
+    ChangeRR0(ch, ~DARTBit::TxBufferEmpty, 0);
+    Show(ch, value);
+}
+
+int DARTDevice::DataRead(int ch) {
+    const int value = channel(ch).rxData;
+    ChangeRR0(ch, ~DARTBit::RxCharacterAvailable, 0);
+    return value;
+}
+
+int DARTDevice::ServiceIORQ_RD(int a) {
+    const int ch = a & 1;
+    return (a & 2) ? ControlRead(ch) : DataRead(ch);
+}
+
+void DARTDevice::ServiceIORQ_WR(int a, int value) {
+    const int ch = a & 1;
+    if (a & 2)
+        ControlWrite(ch, value & 0xFF);
+    else
+        DataWrite(ch, value & 0xFF);
+}
+
+void DARTDevice::Transmit(int ch, int t) {
+    Channel& c = channel(ch);
+    if (c.txCounter == NoByte || !c.output) return;
+    const int delay = std::clamp(c.output->ReadyDelayValue(), 0, MaxDelay);
+    if (c.txCounter > delay) {
+        c.txCounter = NoByte;
+        // The peripheral may be replaced while it takes the byte; keep it
+        // alive until it returns.
+        std::shared_ptr<PeripheralModel> output = c.output;
+        output->PortValue(c.txData);
+        ChangeRR0(ch, 0xFF, DARTBit::TxBufferEmpty);
+        if (Register(ch, DARTReg::WR1) & DARTBit::TxInterruptEnable) Request(ch, Cause::Tx);
+        return;
+    }
+    // Past the longest delay the count has no more to tell: it stops there.
+    c.txCounter = std::min(c.txCounter + t, MaxDelay + 1);
+}
+
+void DARTDevice::ClockTick(int t) {
+    for (int ch = 0; ch < Channels; ++ch) Transmit(ch, t);
+}
+
+void DARTDevice::Strobe(int ch, int value) {
+    ch &= 1;
+    if (!(Register(ch, DARTReg::WR3) & DARTBit::RxEnable)) return;
+    Channel& c = channel(ch);
+    c.rxData = static_cast<int16_t>(value & 0xFF);
+    Show(ch, value);
+    ChangeRR0(ch, 0xFF, DARTBit::RxCharacterAvailable);
+    switch (Register(ch, DARTReg::WR1) & DARTBit::RxInterruptMode) {
+    case 0x00:
+        break;
+    case 0x08:
+        if (!c.firstRxDone) {
+            c.firstRxDone = true;
+            Request(ch, Cause::Rx);
+        }
+        break;
+    default:
+        Request(ch, Cause::Rx);
+        break;
+    }
+}
+
+}  // namespace tessera

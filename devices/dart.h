@@ -1,0 +1,197 @@
+#pragma once
+// The serial device of the rack: two channels, A = 0 and B = 1, modelled on
+// the Z80 DART. Each channel has the read registers RR0 and RR1, the write
+// registers WR0 (register pointer and commands), WR1, WR3, WR4 and WR5, a
+// transmit and a receive data register, an output peripheral that takes the
+// transmitted bytes after its ready delay and an input peripheral whose
+// bytes are received while the receiver is enabled. The interrupt vector
+// (WR2) is common to the device and written through channel B. No serial
+// timing is modelled: the format bits are stored and shown only.
+//
+// Ports within the device's four: base + 0 A data, + 1 B data, + 2 A
+// control, + 3 B control.
+//
+// A control write goes to the register the pointer (WR0 bits 0 to 2) names
+// and returns the pointer to 0, so a channel is set up with pairs: a WR0
+// byte that names register n, then the byte for register n.
+//   DARTDevice dart(machine);
+//   dart.Load();
+//   dart.ServiceIORQ_WR(2, 0x18);                             // channel A reset
+//   dart.ServiceIORQ_WR(2, 0x03); dart.ServiceIORQ_WR(2, 0xC1);  // WR3: Rx enable
+//   dart.ChooseOutputPeripheral(0, PeripheralKind::Screen);
+//   dart.ServiceIORQ_WR(0, 'A');   // reaches the screen after its delay
+//
+// A reset leaves "Tx buffer empty" set, so that a polled transmit loop
+// can start at once.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "devices/interrupting_device.h"
+#include "devices/peripherals.h"
+
+namespace tessera {
+
+// The seven registers of a channel, in the order of the panel's lamp rows.
+enum class DARTReg : uint8_t { RR0, RR1, WR0, WR1, WR3, WR4, WR5 };
+inline constexpr int DARTRegisterCount = 7;
+
+// The bits the device acts on.
+struct DARTBit {
+    // RR0
+    static constexpr int RxCharacterAvailable = 0x01;
+    static constexpr int InterruptPending = 0x02;
+    static constexpr int TxBufferEmpty = 0x04;
+    static constexpr int ExternalStatus = 0xB8;  // DCD, RI, CTS, BREAK
+    // WR0
+    static constexpr int Pointer = 0x07;
+    static constexpr int Command = 0x38;
+    // WR1
+    static constexpr int TxInterruptEnable = 0x02;
+    static constexpr int StatusAffectsVector = 0x04;
+    static constexpr int RxInterruptMode = 0x18;
+    // WR3
+    static constexpr int RxEnable = 0x01;
+};
+
+// The WR0 commands (bits 3 to 5).
+enum class DARTCommand : uint8_t {
+    Null = 0x00,
+    NotUsed = 0x08,
+    ResetExternalStatus = 0x10,
+    ChannelReset = 0x18,
+    InterruptOnNextRx = 0x20,
+    ResetTxInterrupt = 0x28,
+    ErrorReset = 0x30,
+    ReturnFromInterrupt = 0x38,  // channel A only
+};
+
+// What the serial device asks its window to redraw beyond DeviceView.
+class DARTView {
+public:
+    virtual ~DARTView() = default;
+    // The lamps and labels of register r of channel ch.
+    virtual void RegisterChanged(int /*ch*/, DARTReg /*r*/) {}
+    // The data label of channel ch.
+    virtual void DataChanged(int /*ch*/) {}
+    // The vector lamps and label.
+    virtual void VectorChanged() {}
+    // A peripheral of channel ch was replaced (or removed).
+    virtual void PeripheralChanged(int /*ch*/) {}
+};
+
+class DARTDevice : public InterruptingDevice, public PeripheralOwner {
+public:
+    static constexpr int Channels = 2;
+    // The longest peripheral delay the transmitter waits for.
+    static constexpr int MaxDelay = 32767;
+    // TxCounter while no byte waits for the transmitter.
+    static constexpr int32_t NoByte = -1;
+
+    explicit DARTDevice(Machine& machine);
+    ~DARTDevice() override;
+
+    void SetDARTView(DARTView* view) { dartView_ = view; }
+
+    // --- Registers -------------------------------------------------------
+    int Register(int ch, DARTReg r) const { return channel(ch).regs[static_cast<size_t>(r)]; }
+    // Stores the value and redraws; never runs a command.
+    void SetRegister(int ch, DARTReg r, int value);
+    // A WR0 write: stores the value and runs its command on channel ch.
+    void WriteWR0(int ch, int value);
+    int InterruptVector() const { return interruptVector_; }
+    void SetInterruptVector(int value);
+    // The vector as the processor gets it at an acknowledge, and as a
+    // control read of channel B's register 2 gives it.
+    int VectorByte() const;
+    // The byte last written for transmission or received, whichever came
+    // last (the data label).
+    int DataShown(int ch) const { return channel(ch).shown; }
+    int TxData(int ch) const { return channel(ch).txData; }
+    int RxData(int ch) const { return channel(ch).rxData; }
+    int32_t TxCounter(int ch) const { return channel(ch).txCounter; }
+    bool FirstRxDone(int ch) const { return channel(ch).firstRxDone; }
+
+    // --- Panel -----------------------------------------------------------
+    // Turns bit b of register r of channel ch over through the setter; on
+    // WR0 it is a WR0 write, whose command runs.
+    void ClickRegisterBit(int ch, DARTReg r, int bit);
+    // Turns vector bit 1 to 7 over.
+    void ClickVectorBit(int bit);
+    // A value typed into the entry box, masked to its field.
+    void EnterAddress(int value) { SetPortAddress(value & 0xFC); }
+    void EnterVector(int value) { SetInterruptVector(value); }
+
+    // --- Peripherals -----------------------------------------------------
+    // Replaces channel ch's input (Input line or Keyboard) or output (LED
+    // line, 7-segment digit or Screen) peripheral by a new one of the kind;
+    // None leaves the slot empty. Choosing the kind already attached, or a
+    // kind the slot does not take, changes nothing. Returns whether it did.
+    bool ChooseInputPeripheral(int ch, PeripheralKind kind);
+    bool ChooseOutputPeripheral(int ch, PeripheralKind kind);
+    PeripheralKind InputKind(int ch) const { return channel(ch).inputKind; }
+    PeripheralKind OutputKind(int ch) const { return channel(ch).outputKind; }
+    PeripheralModel* InputPeripheral(int ch) const { return channel(ch).input.get(); }
+    PeripheralModel* OutputPeripheral(int ch) const { return channel(ch).output.get(); }
+    std::shared_ptr<PeripheralModel> InputShared(int ch) const { return channel(ch).input; }
+    std::shared_ptr<PeripheralModel> OutputShared(int ch) const { return channel(ch).output; }
+
+    // --- Bus side --------------------------------------------------------
+    int ServiceIORQ_RD(int a) override;
+    void ServiceIORQ_WR(int a, int value) override;
+    // The transmitters, channel A then B.
+    void ClockTick(int t) override;
+    // A byte from the input peripheral of channel ch.
+    void Strobe(int ch, int value) override;
+    int DeviceVector() override;
+
+    void Load() override;
+    // The "&Törlés" button: the interrupt state and both channels reset;
+    // the vector keeps its value.
+    void Reset() override;
+
+    LifeSpan& Life() override { return BusDevice::Life(); }
+    const LifeSpan& Life() const { return BusDevice::Life(); }
+
+protected:
+    int ChannelVector(int c) const override;
+
+private:
+    // Why a channel's request is pending.
+    struct Cause {
+        static constexpr int Rx = 1;
+        static constexpr int Tx = 2;
+    };
+    struct Channel {
+        std::array<int16_t, DARTRegisterCount> regs{};
+        int16_t txData = 0;
+        int16_t rxData = 0;
+        int16_t shown = 0;
+        int32_t txCounter = NoByte;
+        bool firstRxDone = false;
+        int pendingCauses = 0;
+        PeripheralKind inputKind = PeripheralKind::None;
+        PeripheralKind outputKind = PeripheralKind::None;
+        std::shared_ptr<PeripheralModel> input;
+        std::shared_ptr<PeripheralModel> output;
+    };
+    const Channel& channel(int ch) const { return channels_[static_cast<size_t>(ch & 1)]; }
+    Channel& channel(int ch) { return channels_[static_cast<size_t>(ch & 1)]; }
+
+    void ControlWrite(int ch, int value);
+    int ControlRead(int ch) const;
+    void DataWrite(int ch, int value);
+    int DataRead(int ch);
+    void RunCommand(int ch, DARTCommand command);
+    void ChannelReset(int ch);
+    void ChangeRR0(int ch, int andMask, int orMask);
+    void Show(int ch, int value);
+    void Request(int ch, int cause);
+    void Transmit(int ch, int t);
+
+    std::array<Channel, Channels> channels_{};
+    int16_t interruptVector_ = 0;
+    DARTView* dartView_ = nullptr;
+};
+
+}  // namespace tessera

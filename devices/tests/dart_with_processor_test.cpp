@@ -1,0 +1,174 @@
+// Programs that talk to the terminal and the keyboard through the serial
+// device: polled, and driven by mode 2 interrupts with status affects
+// vector.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cpu/processor.h"
+#include "devices/dart.h"
+#include "devices/terminal.h"
+
+namespace tessera {
+namespace {
+
+void Poke(Machine& m, int32_t address, const std::vector<int>& bytes) {
+    for (int b : bytes) m.RAM.Store(address++, b);
+}
+
+void PokeText(Machine& m, int32_t address, const std::string& text) {
+    for (char c : text) m.RAM.Store(address++, static_cast<unsigned char>(c));
+    m.RAM.Store(address, 0);
+}
+
+template <class Done>
+bool RunUntil(Processor& cpu, Done done, int maxInstructions = 20000) {
+    for (int i = 0; i < maxInstructions && !done(); ++i) {
+        cpu.StepCPU();
+        cpu.StepCPU();
+    }
+    return done();
+}
+
+// A serial device at ports 10H to 13H with the terminal as channel A's
+// output and the keyboard as its input.
+struct Rig {
+    Machine m;
+    DARTDevice dart{m};
+    Processor cpu{m};
+    TerminalModel* screen = nullptr;
+    KeyboardModel* keyboard = nullptr;
+
+    Rig() {
+        dart.Load();
+        dart.SetPortAddress(0x10);
+        dart.ClickAddressSet(true);
+        dart.ChooseOutputPeripheral(0, PeripheralKind::Screen);
+        dart.ChooseInputPeripheral(0, PeripheralKind::Keyboard);
+        screen = static_cast<TerminalModel*>(dart.OutputPeripheral(0));
+        keyboard = static_cast<KeyboardModel*>(dart.InputPeripheral(0));
+        screen->SetDelayText("10");
+    }
+    void Start() {
+        cpu.LoadState();
+        cpu.Reset();
+    }
+    std::string FirstRow(size_t n) const { return screen->RowBytes(0).substr(0, n); }
+};
+
+TEST(DARTWithProcessor, PolledProgramPrintsAStringAndEchoesKeys) {
+    Rig rig;
+    Poke(rig.m, 0x0000, {
+                            0x31, 0x00, 0x10,  // LD SP,1000H
+                            0x21, 0x00, 0x01,  // LD HL,0100H
+                            0x3E, 0x18, 0xD3, 0x12,  // channel A reset
+                            0x3E, 0x03, 0xD3, 0x12,  // WR3:
+                            0x3E, 0xC1, 0xD3, 0x12,  //   receiver on
+                            0x7E,              // 0012H: LD A,(HL)
+                            0xB7,              // OR A
+                            0x28, 0x0C,        // JR Z,0022H
+                            0xDB, 0x12,        // 0016H: IN A,(12H)
+                            0xE6, 0x04,        // AND 04H   Tx buffer empty
+                            0x28, 0xFA,        // JR Z,0016H
+                            0x7E,              // LD A,(HL)
+                            0xD3, 0x10,        // OUT (10H),A
+                            0x23,              // INC HL
+                            0x18, 0xF0,        // JR 0012H
+                            0xDB, 0x12,        // 0022H: IN A,(12H)
+                            0xE6, 0x01,        // AND 01H   Rx character available
+                            0x28, 0xFA,        // JR Z,0022H
+                            0xDB, 0x10,        // IN A,(10H)
+                            0x47,              // LD B,A
+                            0xDB, 0x12,        // 002BH: IN A,(12H)
+                            0xE6, 0x04,        // AND 04H
+                            0x28, 0xFA,        // JR Z,002BH
+                            0x78,              // LD A,B
+                            0xD3, 0x10,        // OUT (10H),A
+                            0x18, 0xEC,        // JR 0022H
+                        });
+    PokeText(rig.m, 0x0100, "Hello, serial!");
+    rig.Start();
+
+    EXPECT_TRUE(RunUntil(rig.cpu, [&] { return rig.FirstRow(14) == "Hello, serial!"; }))
+        << rig.FirstRow(20);
+    EXPECT_TRUE(RunUntil(rig.cpu, [&] { return rig.cpu.Registers().PC() >= 0x0022; }));
+
+    for (char16_t key : std::u16string(u"ok")) {
+        ASSERT_TRUE(rig.keyboard->Type(key));
+        RunUntil(rig.cpu, [] { return false; }, 200);
+    }
+    EXPECT_EQ(rig.FirstRow(17), "Hello, serial!ok ");
+}
+
+TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
+    Rig rig;
+    Poke(rig.m, 0x0000, {
+                            0x31, 0x00, 0x10,        // LD SP,1000H
+                            0x21, 0x00, 0x01,        // LD HL,0100H
+                            0x3E, 0x02, 0xED, 0x47,  // LD A,02H / LD I,A
+                            0xED, 0x5E,              // IM 2
+                            0x3E, 0x18, 0xD3, 0x12,  // channel A reset
+                            0x3E, 0x18, 0xD3, 0x13,  // channel B reset
+                            0x3E, 0x02, 0xD3, 0x13,  // vector:
+                            0x3E, 0x40, 0xD3, 0x13,  //   40H
+                            0x3E, 0x01, 0xD3, 0x13,  // WR1 of B:
+                            0x3E, 0x04, 0xD3, 0x13,  //   status affects vector
+                            0x3E, 0x03, 0xD3, 0x12,  // WR3 of A:
+                            0x3E, 0xC1, 0xD3, 0x12,  //   receiver on
+                            0x3E, 0x01, 0xD3, 0x12,  // WR1 of A: transmit and
+                            0x3E, 0x12, 0xD3, 0x12,  //   every-character receive interrupts
+                            0x7E,                    // LD A,(HL)
+                            0x23,                    // INC HL
+                            0xD3, 0x10,              // OUT (10H),A
+                            0xFB,                    // EI
+                            0x18, 0xFE,              // 0039H: JR 0039H
+                        });
+    Poke(rig.m, 0x0200, {
+                            // Transmit handler: the next byte, or the end.
+                            0xF5,        // PUSH AF
+                            0x7E,        // LD A,(HL)
+                            0xB7,        // OR A
+                            0x28, 0x05,  // JR Z,020AH
+                            0x23,        // INC HL
+                            0xD3, 0x10,  // OUT (10H),A
+                            0x18, 0x04,  // JR 020EH
+                            0x3E, 0x28,  // 020AH: LD A,28H
+                            0xD3, 0x12,  // OUT (12H),A   reset Tx interrupt
+                            0xF1,        // 020EH: POP AF
+                            0xFB,        // EI
+                            0xED, 0x4D,  // RETI
+                        });
+    Poke(rig.m, 0x0220, {
+                            // Receive handler: echo.
+                            0xF5,        // PUSH AF
+                            0xDB, 0x10,  // IN A,(10H)
+                            0xD3, 0x10,  // OUT (10H),A
+                            0xF1,        // POP AF
+                            0xFB,        // EI
+                            0xED, 0x4D,  // RETI
+                        });
+    // Channel A transmit 48H, channel A receive 4CH; a wrong vector lands in
+    // the HALT at 0300H.
+    for (int v = 0x40; v < 0x50; v += 2) Poke(rig.m, 0x0200 + v, {0x00, 0x03});
+    Poke(rig.m, 0x0248, {0x00, 0x02});
+    Poke(rig.m, 0x024C, {0x20, 0x02});
+    Poke(rig.m, 0x0300, {0x76});
+    PokeText(rig.m, 0x0100, "Mode 2");
+    rig.Start();
+
+    EXPECT_TRUE(RunUntil(rig.cpu, [&] { return rig.FirstRow(6) == "Mode 2"; })) << rig.FirstRow(10);
+    RunUntil(rig.cpu, [] { return false; }, 300);
+    EXPECT_FALSE(rig.dart.INTUnderService());
+    EXPECT_FALSE(rig.dart.INTPending());
+
+    ASSERT_TRUE(rig.keyboard->Type(u'!'));
+    EXPECT_TRUE(RunUntil(rig.cpu, [&] { return rig.FirstRow(7) == "Mode 2!"; })) << rig.FirstRow(10);
+    RunUntil(rig.cpu, [] { return false; }, 300);
+    EXPECT_NE(rig.cpu.Registers().PC(), 0x0301) << "no wrong vector was taken";
+    EXPECT_EQ(rig.cpu.Registers().PC() & 0xFFF0, 0x0030) << "back in the main loop";
+    EXPECT_FALSE(rig.dart.INTUnderService());
+}
+
+}  // namespace
+}  // namespace tessera
