@@ -7,6 +7,7 @@
 
 #include "devices/dart.h"
 #include "devices/terminal.h"
+#include "devices/tests/test_devices.h"
 
 namespace tessera {
 namespace {
@@ -204,6 +205,28 @@ TEST(DART, WithoutStatusAffectsVectorTheVectorIsAsWritten) {
     dart.SetRegister(0, DARTReg::WR3, DARTBit::RxEnable);
     dart.Strobe(0, 1);
     EXPECT_EQ(dart.DeviceVector(), 0x4E);
+}
+
+TEST(DART, WithdrawnTransmitRequestHandsTheLineToTheDeviceBelow) {
+    Machine m;
+    DARTDevice dart(m);  // first in the chain
+    dart.Load();
+    auto below = testing::LoadedChainDevice(m);
+    dart.ChooseOutputPeripheral(0, PeripheralKind::LEDLine);
+    dart.SetRegister(0, DARTReg::WR1, DARTBit::TxInterruptEnable);
+    dart.ServiceIORQ_WR(DataA, 0x41);
+    for (int i = 0; i < 32; ++i) dart.ClockTick(2);
+    ASSERT_TRUE(dart.INTPending());
+    below->RequestInterrupt(0);
+    EXPECT_FALSE(below->IEIState()) << "blocked by the serial device";
+
+    dart.ServiceIORQ_WR(ControlA, 0x28);
+    EXPECT_FALSE(dart.INTPending());
+    EXPECT_FALSE(dart.InterruptLamp(0));
+    EXPECT_TRUE(dart.IEO());
+    EXPECT_TRUE(below->IEIState());
+    EXPECT_TRUE(m.INTPending) << "the device below still asks";
+    EXPECT_EQ(below->DeviceVector(), 0x40);
 }
 
 TEST(DART, LongestDelayIsWaitedForAndTheCountStops) {
