@@ -20,6 +20,12 @@ bool InPlaceEntryKey(QLineEdit& box, const QKeyEvent& key, const std::function<c
     const QString text = key.text();
     if (text.isEmpty()) return false;
     const QChar c = text.front();
+    // A carriage return or line feed typed as a character (Ctrl+M, Ctrl+J)
+    // commits as Enter does.
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        commit();
+        return true;
+    }
     const char entered = c.unicode() < 128 ? filter(static_cast<char>(c.unicode())) : 0;
     if (entered != 0) box.insert(QString(QChar::fromLatin1(entered)));
     return true;

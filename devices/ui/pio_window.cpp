@@ -10,8 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "cpu/register_edit.h"
+#include "frame/numeric.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
+#include "platform/entry_keys.h"
 
 namespace tessera {
 
@@ -26,12 +29,6 @@ const char* const kIntClear[4] = {"Nem maszk következik", "Aktív L szint", "VA
 
 void ShowLamp(PictureBox* box, bool on) { box->Show(on ? DevicePicture::LEDon : DevicePicture::LEDoff); }
 
-// "HexToLong" of a text of hex digits, carried as a 16-bit signed value.
-int HexValue(const QString& text) {
-    bool ok = false;
-    const uint v = text.toUInt(&ok, 16);
-    return ok ? static_cast<int16_t>(v & 0xFFFF) : 0;
-}
 }  // namespace
 
 
@@ -244,13 +241,13 @@ void PIOObject::PeripheralChanged(int p) {
 // ---------------------------------------------------------------------------
 // Hexadecimal entry
 
-void PIOObject::OpenAddressEntry() { OpenEntry(Hardware()->AddressLabel(), QStringLiteral("addr")); }
+void PIOObject::OpenAddressEntry() { OpenEntry(Hardware()->AddressLabel(), Entry::Address); }
 
 void PIOObject::OpenVectorEntry(int p) {
-    OpenEntry(vectorValue_[p], p == 0 ? QStringLiteral("intvecta") : QStringLiteral("intvectb"));
+    OpenEntry(vectorValue_[p], p == 0 ? Entry::VectorA : Entry::VectorB);
 }
 
-void PIOObject::OpenEntry(QWidget* over, const QString& target) {
+void PIOObject::OpenEntry(QWidget* over, Entry target) {
     target_ = target;
     const QPoint at = over->mapTo(this, QPoint(0, 0));
     enter_->move(at.x(), std::max(0, at.y() - 4));
@@ -264,13 +261,14 @@ void PIOObject::CommitEntry() {
     const QString text = enter_->text();
     enter_->clear();
     if (text.isEmpty()) return;
-    const int value = HexValue(text);
-    if (target_ == QLatin1String("addr"))
-        pio_->EnterAddress(value);
-    else if (target_ == QLatin1String("intvecta"))
-        pio_->EnterVector(0, value);
-    else if (target_ == QLatin1String("intvectb"))
-        pio_->EnterVector(1, value);
+    // The box holds at most four hex digits; the device masks the value to
+    // its field.
+    const int value = HexToLong(text.toStdString());
+    switch (target_) {
+    case Entry::Address: pio_->EnterAddress(value); break;
+    case Entry::VectorA: pio_->EnterVector(0, value); break;
+    case Entry::VectorB: pio_->EnterVector(1, value); break;
+    }
 }
 
 bool PIOObject::eventFilter(QObject* watched, QEvent* event) {
@@ -278,32 +276,10 @@ bool PIOObject::eventFilter(QObject* watched, QEvent* event) {
         OpenAddressEntry();
         return true;
     }
-    if (watched == enter_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Escape:
-            enter_->hide();
-            enter_->clear();
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            CommitEntry();
-            return true;
-        case Qt::Key_Backspace: return false;
-        default: break;
-        }
-        const QString text = key->text().toUpper();
-        if (text.size() == 1 && text[0].isDigit() && text[0].unicode() < 0x80) return false;
-        if (text.size() == 1 && text[0] >= QLatin1Char('A') && text[0] <= QLatin1Char('F')) {
-            enter_->insert(text);
-            return true;
-        }
-        if (text == QLatin1String("\n") || text == QLatin1String("\r")) {
-            CommitEntry();
-            return true;
-        }
-        return true;  // every other key is swallowed
-    }
+    if (watched == enter_ && event->type() == QEvent::KeyPress)
+        return platform::InPlaceEntryKey(*enter_, *static_cast<QKeyEvent*>(event),
+                                         [](char c) { return FilterEditKey(c, EditRadix::Hex); },
+                                         [this] { CommitEntry(); });
     return DeviceWindow::eventFilter(watched, event);
 }
 

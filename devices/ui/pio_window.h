@@ -56,11 +56,13 @@ public:
     QComboBox* PeripheralConnect(int p) const { return connect_[p]; }
     QPushButton* ResetButton() const { return reset_; }
     QLineEdit* EnterValue() const { return enter_; }
-    QString EnterTarget() const { return target_; }
+    // What the open entry box sets.
+    enum class Entry { Address, VectorA, VectorB };
+    Entry EnterTarget() const { return target_; }
     // The open window of port p's peripheral, or none.
     PeripheralWindow* PeripheralWindowOf(int p) const { return peripheralWindows_[p]; }
 
-    // The address label's click: opens the entry box with the target "addr".
+    // The address label's click: opens the entry box for the address.
     void OpenAddressEntry();
     void OpenVectorEntry(int p);
 
@@ -74,7 +76,7 @@ private:
     QGroupBox* MakePort(int p);
     void HandshakeChanged(int p) override;
     void PeripheralChanged(int p) override;
-    void OpenEntry(QWidget* over, const QString& target);
+    void OpenEntry(QWidget* over, Entry target);
     void CommitEntry();
 
     std::shared_ptr<PIODevice> pio_;
@@ -88,7 +90,7 @@ private:
     std::array<QPointer<PeripheralWindow>, 2> peripheralWindows_;
     QPushButton* reset_;
     QLineEdit* enter_;
-    QString target_;
+    Entry target_ = Entry::Address;
     bool filling_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,6 +23,7 @@
 #include "platform/busy_pointer.h"
 #include "platform/common_dialog.h"
 #include "platform/events.h"
+#include "platform/entry_keys.h"
 #include "platform/mdi.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
@@ -461,6 +463,45 @@ TEST_F(FrameFixture, HeldWindowStaysUntilReleased) {
     }
     FlushDeferredDeletes();
     EXPECT_TRUE(pa.isNull()) << "deleted once released";
+}
+
+// The in-place entry box's keys: what each leaves in the box, and whether
+// it committed.
+TEST(InPlaceEntry, KeysEditFilterCommitOrCancel) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        QString boxAfter;
+        bool committed;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"a digit through the filter", Qt::Key_5, Qt::NoModifier, "5", "125", false, true},
+        {"a letter the filter upper-cases", Qt::Key_B, Qt::NoModifier, "b", "12B", false, true},
+        {"a letter the filter drops", Qt::Key_G, Qt::NoModifier, "g", "12", false, true},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, "\r", "12", true, true},
+        {"a line feed typed as Ctrl+J", Qt::Key_J, Qt::ControlModifier, "\n", "12", true, true},
+        {"a carriage return typed as Ctrl+M", Qt::Key_M, Qt::ControlModifier, "\r", "12", true, true},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, "\x1b", "", false, false},
+    };
+    for (const Case& c : cases) {
+        QLineEdit box;
+        box.setText(QStringLiteral("12"));
+        box.show();
+        bool committed = false;
+        const auto hexOnly = [](char ch) -> char {
+            if (ch >= '0' && ch <= '9') return ch;
+            if (ch >= 'a' && ch <= 'f') return static_cast<char>(ch - 'a' + 'A');
+            return ch >= 'A' && ch <= 'F' ? ch : 0;
+        };
+        const QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers, c.text);
+        EXPECT_TRUE(InPlaceEntryKey(box, key, hexOnly, [&] { committed = true; })) << c.name;
+        EXPECT_EQ(box.text(), c.boxAfter) << c.name;
+        EXPECT_EQ(committed, c.committed) << c.name;
+        EXPECT_EQ(box.isVisible(), c.visible) << c.name;
+    }
 }
 
 }  // namespace

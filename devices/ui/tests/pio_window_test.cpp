@@ -80,7 +80,7 @@ TEST_F(PIOWindow, TheVectorEntryTakesHexDigitsAndMasks) {
     PIOObject* w = Open();
     QTest::mouseClick(w->InterruptValueLabel(0), Qt::LeftButton);
     ASSERT_TRUE(w->EnterValue()->isVisible());
-    EXPECT_EQ(w->EnterTarget(), "intvecta");
+    EXPECT_EQ(w->EnterTarget(), PIOObject::Entry::VectorA);
     QTest::keyClicks(w->EnterValue(), "1fge");
     EXPECT_EQ(w->EnterValue()->text(), "1FE");
     QTest::keyClick(w->EnterValue(), Qt::Key_Return);
@@ -92,7 +92,7 @@ TEST_F(PIOWindow, TheVectorEntryTakesHexDigitsAndMasks) {
     QTest::keyClick(w->EnterValue(), Qt::Key_Escape);
     EXPECT_EQ(w->PIO().InterruptVector(0), 0xFE) << "Esc leaves the vector";
     QTest::mouseClick(w->Hardware()->AddressLabel(), Qt::LeftButton);
-    EXPECT_EQ(w->EnterTarget(), "addr");
+    EXPECT_EQ(w->EnterTarget(), PIOObject::Entry::Address);
     QTest::keyClicks(w->EnterValue(), "4b");
     QTest::keyClick(w->EnterValue(), Qt::Key_Return);
     EXPECT_EQ(w->PIO().PortAddress(), 0x48);
