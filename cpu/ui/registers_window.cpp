@@ -116,15 +116,10 @@ void frmRegisters::showEvent(QShowEvent* e) {
 }
 
 void frmRegisters::BuildMenus() {
-    auto item = [](QMenu* menu, const QString& text, const QKeySequence& key = {}) {
-        QAction* a = menu->addAction(text);
-        if (!key.isEmpty()) a->setShortcut(key);
-        return a;
-    };
     const LocalisedTextTable& t = LocalisedTexts();
     mnuFile = AddMenu(QStringLiteral("&File"));
-    mnuClose = item(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    mnuExit = item(mnuFile, QStringLiteral("&Kilépés"));
+    mnuClose = AddMenuItem(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    mnuExit = AddMenuItem(mnuFile, QStringLiteral("&Kilépés"));
     const ViewMenuItems view = AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::Registers});
     mnuView = view.menu;
     mnuNew = view.newSource;
@@ -132,9 +127,9 @@ void frmRegisters::BuildMenus() {
     mnuVirtualMachine = view.virtualMachine;
     mnuRegisters = view.registers;
     mnuTools = AddMenu(QStringLiteral("&Eszközök"));
-    mnuINBreak = item(mnuTools, U(t.BreakBeforeInCaption));
-    mnuOUTBreak = item(mnuTools, U(t.BreakBeforeOutCaption));
-    mnuRAMWriteBreak = item(mnuTools, U(t.BreakBeforeRamWriteCaption));
+    mnuINBreak = AddMenuItem(mnuTools, U(t.BreakBeforeInCaption));
+    mnuOUTBreak = AddMenuItem(mnuTools, U(t.BreakBeforeOutCaption));
+    mnuRAMWriteBreak = AddMenuItem(mnuTools, U(t.BreakBeforeRamWriteCaption));
     for (QAction* a : {mnuINBreak, mnuOUTBreak, mnuRAMWriteBreak}) {
         a->setCheckable(true);
         a->setChecked(false);

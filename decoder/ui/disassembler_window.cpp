@@ -127,24 +127,19 @@ void frmDisassemble::RememberSearch() {
 }
 
 void frmDisassemble::BuildMenus() {
-    auto item = [](QMenu* menu, const QString& text, const QKeySequence& key = {}) {
-        QAction* a = menu->addAction(text);
-        if (!key.isEmpty()) a->setShortcut(key);
-        return a;
-    };
     mnuFile = AddMenu(QStringLiteral("&File"));
-    mnuSaveAs = item(mnuFile, QStringLiteral("Mentés má&sként..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuSaveAs = AddMenuItem(mnuFile, QStringLiteral("Mentés má&sként..."), QKeySequence(Qt::CTRL | Qt::Key_A));
     mnuFile->addSeparator();
-    mnuPrint = item(mnuFile, QStringLiteral("&Nyomtatás"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuPrint = AddMenuItem(mnuFile, QStringLiteral("&Nyomtatás"), QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuFile->addSeparator();
-    mnuClose = item(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    mnuExit = item(mnuFile, QStringLiteral("&Kilépés"));
+    mnuClose = AddMenuItem(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    mnuExit = AddMenuItem(mnuFile, QStringLiteral("&Kilépés"));
 
     mnuEdit = AddMenu(QStringLiteral("S&zerkesztés"));
-    mnuCopy = item(mnuEdit, QStringLiteral("&Másolás"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuCopy = AddMenuItem(mnuEdit, QStringLiteral("&Másolás"), QKeySequence(Qt::CTRL | Qt::Key_C));
     mnuEdit->addSeparator();
-    mnuFind = item(mnuEdit, QStringLiteral("&Keresés..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuFindNext = item(mnuEdit, U(LocalisedTexts().FindNextCaption), QKeySequence(Qt::Key_F3));
+    mnuFind = AddMenuItem(mnuEdit, QStringLiteral("&Keresés..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuFindNext = AddMenuItem(mnuEdit, U(LocalisedTexts().FindNextCaption), QKeySequence(Qt::Key_F3));
 
     // This window's "Új &forrás" has no shortcut.
     const ViewMenuItems view = AddViewMenu(*this, frame_, {false, ViewMenuOwnItem::None});
@@ -155,7 +150,7 @@ void frmDisassemble::BuildMenus() {
     mnuRegisters = view.registers;
 
     mnuTools = AddMenu(QStringLiteral("&Eszközök"));
-    mnuToggleBreakpoint = item(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    mnuToggleBreakpoint = AddMenuItem(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
 
     const HelpMenuItems help = AddHelpMenu(*this, frame_);
     mnuHelp = help.menu;

@@ -89,9 +89,7 @@ CTCObject::CTCObject(std::shared_ptr<CTCDevice> ctc) : DeviceWindow(ctc), ctc_(s
     PriorityPanel* priority = MakePriorityPanel(*ctc_);
     priority->setMaximumHeight(platform::TwipsToPixelsY(1300, this));
     side->addWidget(priority);
-    reset_ = new QPushButton(QStringLiteral("&Törlés"), this);
-    reset_->setObjectName(QStringLiteral("ResetButton"));
-    connect(reset_, &QPushButton::clicked, this, [this] { ctc_->Reset(); });
+    reset_ = MakeResetButton([this] { ctc_->Reset(); });
     side->addWidget(reset_);
     side->addStretch();
     layout->addLayout(side);

@@ -1,5 +1,8 @@
 #include "devices/ui/device_window.h"
 
+#include <QPushButton>
+#include <utility>
+
 
 namespace tessera {
 
@@ -17,6 +20,13 @@ DeviceWindow::~DeviceWindow() {
 HardwareFrame* DeviceWindow::MakeHardwareFrame() {
     hardware_ = new HardwareFrame(*device_, this);
     return hardware_;
+}
+
+QPushButton* DeviceWindow::MakeResetButton(std::function<void()> reset) {
+    auto* button = new QPushButton(QStringLiteral("&Törlés"), this);
+    button->setObjectName(QStringLiteral("Reset"));
+    connect(button, &QPushButton::clicked, this, std::move(reset));
+    return button;
 }
 
 PriorityPanel* DeviceWindow::MakePriorityPanel(InterruptingDevice& device) {

@@ -7,11 +7,14 @@
 // The rack makes each kind of device window through the frame
 // (WindowKind::CTCObject and its kin); a kind that no window has registered
 // is a device not built in this program.
+#include <functional>
 #include <memory>
 
 #include "devices/device_base.h"
 #include "devices/ui/hardware_frame.h"
 #include "platform/mdi.h"
+
+class QPushButton;
 
 namespace tessera {
 
@@ -32,6 +35,8 @@ protected:
     HardwareFrame* MakeHardwareFrame();
     // Interrupting devices: the priority list with its label.
     PriorityPanel* MakePriorityPanel(InterruptingDevice& device);
+    // Interrupting devices: the reset button "&Törlés", which runs reset.
+    QPushButton* MakeResetButton(std::function<void()> reset);
     void LoadDevice();
 
     void OnUnload() override;

@@ -51,9 +51,7 @@ PIOObject::PIOObject(std::shared_ptr<PIODevice> pio, platform::MdiFrame* frame)
     bottom->addWidget(MakeHardwareFrame());
     auto* right = new QVBoxLayout;
     right->addWidget(MakePriorityPanel(*pio_));
-    reset_ = new QPushButton(QStringLiteral("&Törlés"), this);
-    reset_->setObjectName(QStringLiteral("Reset"));
-    connect(reset_, &QPushButton::clicked, this, [this] { pio_->Reset(); });
+    reset_ = MakeResetButton([this] { pio_->Reset(); });
     right->addWidget(reset_);
     right->addStretch();
     bottom->addLayout(right);

@@ -8,11 +8,17 @@
 
 namespace tessera {
 
+QAction* AddMenuItem(QMenu* menu, const QString& text, const QKeySequence& key) {
+    QAction* a = menu->addAction(text);
+    if (!key.isEmpty()) a->setShortcut(key);
+    return a;
+}
+
 ViewMenuItems AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions options) {
     ViewMenuItems m{};
     m.menu = window.AddMenu(QStringLiteral("&Nézet"));
-    m.newSource = m.menu->addAction(QStringLiteral("Új &forrás"));
-    if (options.newSourceShortcut) m.newSource->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    m.newSource = AddMenuItem(m.menu, QStringLiteral("Új &forrás"),
+                              options.newSourceShortcut ? QKeySequence(Qt::CTRL | Qt::Key_N) : QKeySequence());
     m.memoryViewer = m.menu->addAction(QString::fromStdString(LocalisedTexts().MemoryViewerMenuText));
     m.virtualMachine = m.menu->addAction(QStringLiteral("&Virtuális gép"));
     m.registers = m.menu->addAction(QStringLiteral("&Regiszterek"));
@@ -37,8 +43,7 @@ ViewMenuItems AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMe
 HelpMenuItems AddHelpMenu(platform::ChildWindow& window, MainForm& frame) {
     HelpMenuItems m{};
     m.menu = window.AddMenu(QStringLiteral("&Súgó"));
-    m.contents = m.menu->addAction(QStringLiteral("&Tartalomjegyzék"));
-    m.contents->setShortcut(QKeySequence(Qt::Key_F1));
+    m.contents = AddMenuItem(m.menu, QStringLiteral("&Tartalomjegyzék"), QKeySequence(Qt::Key_F1));
     m.support = m.menu->addAction(QStringLiteral("Tá&mogatás..."));
     m.menu->addSeparator();
     m.about = m.menu->addAction(QStringLiteral("&Névjegy..."));

@@ -3,6 +3,9 @@
 // the frame: View (new source, memory, rack, registers) and Help (contents
 // with F1, technical support, a separator and About), each item carried out
 // by the frame's public operations.
+#include <QKeySequence>
+#include <QString>
+
 #include "platform/mdi.h"
 
 class QAction;
@@ -11,6 +14,9 @@ class QMenu;
 namespace tessera {
 
 class MainForm;
+
+// Adds an item to a child window's menu, with its shortcut when it has one.
+QAction* AddMenuItem(QMenu* menu, const QString& text, const QKeySequence& key = {});
 
 struct ViewMenuItems {
     QMenu* menu;

@@ -91,24 +91,19 @@ Memory::Memory(MainForm& frame) : frame_(frame), machine_(frame.machine()), page
 }
 
 void Memory::BuildMenus() {
-    auto item = [](QMenu* menu, const QString& text, const QKeySequence& key = {}) {
-        QAction* a = menu->addAction(text);
-        if (!key.isEmpty()) a->setShortcut(key);
-        return a;
-    };
     mnuFile = AddMenu(QStringLiteral("&File"));
-    mnuZero = item(mnuFile, QStringLiteral("&RAM törlése"));
-    mnuLoad = item(mnuFile, QStringLiteral("RAM tarta&lom betöltése..."), QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuZero = AddMenuItem(mnuFile, QStringLiteral("&RAM törlése"));
+    mnuLoad = AddMenuItem(mnuFile, QStringLiteral("RAM tarta&lom betöltése..."), QKeySequence(Qt::CTRL | Qt::Key_L));
     mnuFile->addSeparator();
-    mnuSave = item(mnuFile, QStringLiteral("Men&tés"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuSaveAs = item(mnuFile, QStringLiteral("Mentés má&sként..."), QKeySequence(Qt::CTRL | Qt::Key_A));
-    mnuSaveSegment = item(mnuFile, QStringLiteral("Memóriaszegmens &mentése..."));
+    mnuSave = AddMenuItem(mnuFile, QStringLiteral("Men&tés"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuSaveAs = AddMenuItem(mnuFile, QStringLiteral("Mentés má&sként..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuSaveSegment = AddMenuItem(mnuFile, QStringLiteral("Memóriaszegmens &mentése..."));
     mnuFile->addSeparator();
-    mnuClose = item(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    mnuExit = item(mnuFile, QStringLiteral("&Kilépés"));
+    mnuClose = AddMenuItem(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    mnuExit = AddMenuItem(mnuFile, QStringLiteral("&Kilépés"));
 
     mnuEdit = AddMenu(QStringLiteral("S&zerkesztés"));
-    mnuUndo = item(mnuEdit, QStringLiteral("&Visszavonás"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuUndo = AddMenuItem(mnuEdit, QStringLiteral("&Visszavonás"), QKeySequence(Qt::CTRL | Qt::Key_Z));
 
     const ViewMenuItems view = AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::MemoryViewer});
     mnuView = view.menu;
@@ -118,10 +113,10 @@ void Memory::BuildMenus() {
     mnuRegisters = view.registers;
 
     mnuTools = AddMenu(QStringLiteral("&Eszközök"));
-    mnuASCIIDisplay = item(mnuTools, QStringLiteral("&ASCII megjelenítés"));
+    mnuASCIIDisplay = AddMenuItem(mnuTools, QStringLiteral("&ASCII megjelenítés"));
     mnuASCIIDisplay->setCheckable(true);
-    mnuDisassemble = item(mnuTools, QStringLiteral("&Visszafordítás"));
-    mnuToggleBreakpoint = item(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    mnuDisassemble = AddMenuItem(mnuTools, QStringLiteral("&Visszafordítás"));
+    mnuToggleBreakpoint = AddMenuItem(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
 
     const HelpMenuItems help = AddHelpMenu(*this, frame_);
     mnuHelp = help.menu;
