@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "frame/ui/file_writing.h"
 #include "frame/ui/child_menus.h"
@@ -240,35 +242,16 @@ int32_t Memory::CaretAddress() const {
 // ---------------------------------------------------------------- the keys
 
 void Memory::KeyDown(QKeyEvent& e) {
-    NavigationKey key;
-    switch (e.key()) {
-        case Qt::Key_Left:
-            key = NavigationKey::Left;
-            break;
-        case Qt::Key_Right:
-            key = NavigationKey::Right;
-            break;
-        case Qt::Key_Up:
-            key = NavigationKey::Up;
-            break;
-        case Qt::Key_Down:
-            key = NavigationKey::Down;
-            break;
-        case Qt::Key_PageUp:
-            key = NavigationKey::PageUp;
-            break;
-        case Qt::Key_PageDown:
-            key = NavigationKey::PageDown;
-            break;
-        case Qt::Key_Home:
-            key = NavigationKey::Home;
-            break;
-        case Qt::Key_End:
-            key = NavigationKey::End;
-            break;
-        default:
-            return;  // discarded; the caret stays
-    }
+    static constexpr std::pair<int, NavigationKey> kKeys[] = {
+        {Qt::Key_Left, NavigationKey::Left},         {Qt::Key_Right, NavigationKey::Right},
+        {Qt::Key_Up, NavigationKey::Up},             {Qt::Key_Down, NavigationKey::Down},
+        {Qt::Key_PageUp, NavigationKey::PageUp},     {Qt::Key_PageDown, NavigationKey::PageDown},
+        {Qt::Key_Home, NavigationKey::Home},         {Qt::Key_End, NavigationKey::End},
+    };
+    const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                     [&](const auto& entry) { return entry.first == e.key(); });
+    if (found == std::end(kKeys)) return;  // discarded; the caret stays
+    const NavigationKey key = found->second;
     page_.SetCaret(MemoryEditor->SelStart());
     // The page is redrawn and shown before the caret moves.
     page_.PressKey(key, [this] {
