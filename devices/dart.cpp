@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
+#include "frame/localised_texts.h"
+
 namespace tessera {
 
 namespace {
 
 constexpr size_t Index(DARTReg r) { return static_cast<size_t>(r); }
-
-// The kinds each peripheral list offers, None first.
-constexpr std::array InputKinds{PeripheralKind::None, PeripheralKind::InputLine, PeripheralKind::Keyboard};
-constexpr std::array OutputKinds{PeripheralKind::None, PeripheralKind::LEDLine, PeripheralKind::SegmentLED,
-                                 PeripheralKind::Screen};
 
 template <size_t N>
 bool Offers(const std::array<PeripheralKind, N>& kinds, PeripheralKind kind) {
@@ -32,7 +29,87 @@ constexpr int ExternalStatusCode = 0x02;
 constexpr int NoConditionCode = 0x06;
 constexpr int ChannelACode = 0x08;
 
+// A lamp caption: a text of its own or one of the shared texts, on both
+// channels or on one only.
+struct Caption {
+    const char* text = nullptr;
+    std::string LocalisedTextTable::*shared = nullptr;
+    int onlyChannel = -1;
+};
+
+constexpr Caption Own(const char* text, int onlyChannel = -1) { return {text, nullptr, onlyChannel}; }
+constexpr Caption Shared(std::string LocalisedTextTable::*text) { return {nullptr, text, -1}; }
+
+// The fixed captions by register and bit; an empty caption is no label.
+constexpr Caption kFixedCaptions[DARTRegisterCount][8] = {
+    // RR0
+    {Own("Vett karakter"), {nullptr, &LocalisedTextTable::IntPendingText, 0}, Own("Adó üres"), Own("DCD"), Own("RI"),
+     Own("CTS"), {}, Own("BREAK")},
+    // RR1
+    {Own("Minden elküldve"), {}, {}, {}, Own("Paritás hiba"), Own("Vételi túlcsord."), Own("Kerethiba"), {}},
+    // WR0: only decoded fields
+    {},
+    // WR1
+    {Shared(&LocalisedTextTable::ExternalIntEnableText), Own("Adás INT eng."), Own("Státusz->vektor", 1), {}, {},
+     Own("W/RDY Ad./Vét."), Own("W/RDY Funkció"), Own("W/RDY eng.")},
+    // WR3
+    {Own("Vétel eng."), {}, {}, {}, Own("Nem használt (értéke 0)"), Own("Auto (DCD/CTS)"), {}, {}},
+    // WR4
+    {Own("Paritás eng."), Own("Páros paritás"), {}, {}, {}, {}, {}, {}},
+    // WR5
+    {{}, Own("RTS"), {}, Own("Adás eng."), Own("BREAK küld."), {}, {}, Own("DTR")},
+};
+
+// A multi-bit field whose value names the label of one of its lamps.
+struct Field {
+    DARTReg reg;
+    int bit;    // the lamp that carries the label
+    int low;    // the field's lowest bit
+    int width;  // 2 or 3 bits
+    Caption values[8];
+};
+
+const Field kFields[] = {
+    {DARTReg::WR0, 2, 0, 3,
+     {Own("Regiszter 0"), Own("Regiszter 1"), Own("Regiszter 2"), Own("Regiszter 3"), Own("Regiszter 4"),
+      Own("Regiszter 5"), Own("Nem használt"), Own("Nem használt")}},
+    {DARTReg::WR0, 5, 3, 3,
+     {Own("Null kód"), Own("Nem használt"), Shared(&LocalisedTextTable::ExternalStatusIntResetText),
+      Own("Csatorna törlés"), Own("INT a köv.vételnél"), Own("Adó INT törlés"), Own("Hiba törlés"),
+      Own("RETI", 0)}},  // on channel B the code is not used
+    {DARTReg::WR1, 4, 3, 2,
+     {Shared(&LocalisedTextTable::ReceiverIntDisabledText), Own("INT az 1.vett karakterre"),
+      Own("INT minden vett kar. (P->V)"), Own("INT minden vett karakterre")}},
+    {DARTReg::WR3, 7, 6, 2,
+     {Own("Vétel: 5 bit/kar."), Own("Vétel: 7 bit/kar."), Own("Vétel: 6 bit/kar."), Own("Vétel: 8 bit/kar.")}},
+    {DARTReg::WR4, 3, 2, 2,
+     {Own("Nem használt"), Own("1 Stop bit/kar."), Own("1.5 Stop bit/kar."), Own("2 Stop bit/kar.")}},
+    {DARTReg::WR4, 7, 6, 2, {Own("x1 óra mód"), Own("x16 óra mód"), Own("x32 óra mód"), Own("x64 óra mód")}},
+    {DARTReg::WR5, 6, 5, 2,
+     {Own("Adás: <6 bit/kar."), Own("Adás: 7 bit/kar."), Own("Adás: 6 bit/kar."), Own("Adás: 8 bit/kar.")}},
+};
+
+std::string CaptionText(const Caption& caption, int ch) {
+    if (caption.onlyChannel >= 0 && caption.onlyChannel != ch) return {};
+    if (caption.shared) return LocalisedTexts().*caption.shared;
+    return caption.text ? caption.text : "";
+}
+
 }  // namespace
+
+std::string DARTLampLabel(int ch, DARTReg r, int bit, int value) {
+    ch &= 1;
+    bit &= 7;
+    for (const Field& f : kFields) {
+        if (f.reg != r || f.bit != bit) continue;
+        const int code = (value >> f.low) & ((1 << f.width) - 1);
+        const std::string text = CaptionText(f.values[code], ch);
+        return text.empty() ? "Nem használt" : text;
+    }
+    return CaptionText(kFixedCaptions[Index(r)][bit], ch);
+}
+
+std::string DARTDataText(int value) { return "Adott/vett érték " + DeviceByteText(value); }
 
 DARTDevice::DARTDevice(Machine& machine) : InterruptingDevice(machine, Channels, 1) {}
 
@@ -174,7 +251,7 @@ void DARTDevice::ClickVectorBit(int bit) {
 
 bool DARTDevice::ChooseInputPeripheral(int ch, PeripheralKind kind) {
     Channel& c = channel(ch);
-    if (!Offers(InputKinds, kind) || kind == c.inputKind) return false;
+    if (!Offers(DARTInputKinds, kind) || kind == c.inputKind) return false;
     c.input = MakePeripheral(kind);
     c.inputKind = kind;
     if (c.input) c.input->Feedback(this, ch & 1);
@@ -184,7 +261,7 @@ bool DARTDevice::ChooseInputPeripheral(int ch, PeripheralKind kind) {
 
 bool DARTDevice::ChooseOutputPeripheral(int ch, PeripheralKind kind) {
     Channel& c = channel(ch);
-    if (!Offers(OutputKinds, kind) || kind == c.outputKind) return false;
+    if (!Offers(DARTOutputKinds, kind) || kind == c.outputKind) return false;
     c.output = MakePeripheral(kind);
     c.outputKind = kind;
     if (dartView_) dartView_->PeripheralChanged(ch & 1);

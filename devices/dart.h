@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "devices/interrupting_device.h"
 #include "devices/peripherals.h"
@@ -65,6 +66,21 @@ enum class DARTCommand : uint8_t {
     ErrorReset = 0x30,
     ReturnFromInterrupt = 0x38,  // channel A only
 };
+
+// The kinds the panel's peripheral lists offer, in their order.
+inline constexpr std::array DARTInputKinds{PeripheralKind::None, PeripheralKind::InputLine, PeripheralKind::Keyboard};
+inline constexpr std::array DARTOutputKinds{PeripheralKind::None, PeripheralKind::LEDLine, PeripheralKind::SegmentLED,
+                                            PeripheralKind::Screen};
+
+// The label beside the lamp of bit `bit` of register r of channel ch while
+// the register holds value: a fixed caption, or for the lamp that carries a
+// multi-bit field the name of the field's value (WR0's pointer and command,
+// WR1's receive interrupt mode, the character lengths, stop bits and clock
+// mode). Empty where the lamp has no label on that channel: "INT függő tár"
+// is channel A's only and "Státusz->vektor" channel B's.
+std::string DARTLampLabel(int ch, DARTReg r, int bit, int value);
+// The data label: "Adott/vett érték" and the byte.
+std::string DARTDataText(int value);
 
 // What the serial device asks its window to redraw beyond DeviceView.
 class DARTView {

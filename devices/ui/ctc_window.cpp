@@ -3,19 +3,15 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "cpu/register_edit.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
-#include "platform/entry_keys.h"
 #include "platform/twips.h"
 
 namespace tessera {
@@ -101,12 +97,7 @@ CTCObject::CTCObject(std::shared_ptr<CTCDevice> ctc) : DeviceWindow(ctc), ctc_(s
     });
 
     // The entry box floats over the label it edits.
-    entry_ = new QLineEdit(this);
-    entry_->setObjectName(QStringLiteral("EntryBox"));
-    entry_->setMaxLength(CTCDevice::MaxEntryDigits);
-    entry_->setFixedWidth(entry_->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 12);
-    entry_->installEventFilter(this);
-    entry_->hide();
+    MakeEntryBox(QStringLiteral("EntryBox"));
 
     ctc_->SetPanel(this);
     LoadDevice();
@@ -244,26 +235,10 @@ void CTCObject::OnClick(QLabel* label, std::function<void()> action) {
 
 void CTCObject::OpenEntry(QLabel* label, EntryTarget target, int x) {
     entryTarget_ = target;
-    const int top = label->mapTo(this, QPoint(0, 0)).y() - platform::TwipsToPixelsY(60, this);
-    entry_->move(x, std::max(0, top));
-    entry_->show();
-    entry_->raise();
-    entry_->setFocus();
-}
-
-void CTCObject::CommitEntry() {
-    entry_->hide();
-    const QString text = entry_->text();
-    entry_->clear();
-    ctc_->ApplyEntry(entryTarget_, text.toStdString());
+    DeviceWindow::OpenEntry(label, x, [this, target](const QString& text) { ctc_->ApplyEntry(target, text.toStdString()); });
 }
 
 bool CTCObject::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == entry_ && event->type() == QEvent::KeyPress) {
-        return platform::InPlaceEntryKey(
-            *entry_, *static_cast<QKeyEvent*>(event), [](char c) { return FilterEditKey(c, EditRadix::Hex); },
-            [this] { CommitEntry(); });
-    }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto it = clicks_.find(watched);
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -22,7 +22,6 @@
 
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace tessera {
@@ -55,7 +54,6 @@ public:
     QLabel* VectorLabel() const { return vectorLabel_; }
     QPushButton* ResetButton() const { return reset_; }
 
-    QLineEdit* EntryBox() const { return entry_; }
     EntryTarget CurrentEntryTarget() const { return entryTarget_; }
 
 protected:
@@ -84,7 +82,6 @@ private:
     void OnClick(QLabel* label, std::function<void()> action);
     // Opens the entry box over label for target, left at x (window pixels).
     void OpenEntry(QLabel* label, EntryTarget target, int x);
-    void CommitEntry();
 
     void ControlChanged(int c) override;
     void CounterChanged(int c) override;
@@ -98,7 +95,6 @@ private:
     std::array<PictureBox*, 8> vectorLamps_{};
     QLabel* vectorLabel_ = nullptr;
     QPushButton* reset_ = nullptr;
-    QLineEdit* entry_ = nullptr;
     EntryTarget entryTarget_;
     std::map<QObject*, std::function<void()>> clicks_;
 };

@@ -1,7 +1,16 @@
 #include "devices/ui/device_window.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <algorithm>
 #include <utility>
+
+#include "cpu/register_edit.h"
+#include "frame/numeric.h"
+#include "platform/entry_keys.h"
+#include "platform/twips.h"
 
 
 namespace tessera {
@@ -37,6 +46,57 @@ PriorityPanel* DeviceWindow::MakePriorityPanel(InterruptingDevice& device) {
 void DeviceWindow::LoadDevice() {
     device_->SetView(this);
     device_->Load();
+}
+
+QLineEdit* DeviceWindow::MakeEntryBox(const QString& name) {
+    entry_ = new QLineEdit(this);
+    entry_->setObjectName(name);
+    entry_->setMaxLength(4);
+    entry_->setFixedWidth(entry_->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 12);
+    entry_->installEventFilter(this);
+    entry_->hide();
+    return entry_;
+}
+
+void DeviceWindow::OpenEntry(QWidget* label, int x, std::function<void(const QString&)> commit) {
+    commit_ = std::move(commit);
+    const QPoint at = label->mapTo(this, QPoint(0, 0));
+    entry_->move(x < 0 ? at.x() : x, std::max(0, at.y() - platform::TwipsToPixelsY(60, this)));
+    entry_->show();
+    entry_->raise();
+    entry_->setFocus();
+}
+
+std::function<void(const QString&)> DeviceWindow::HexValue(std::function<void(int)> apply) {
+    return [apply = std::move(apply)](const QString& text) {
+        // At most four hex digits: the device masks the value to its field.
+        if (!text.isEmpty()) apply(static_cast<int>(HexToLong(text.toStdString())));
+    };
+}
+
+void DeviceWindow::OnAddressLabelClick(std::function<void()> open) {
+    addressClick_ = std::move(open);
+    hardware_->AddressLabel()->installEventFilter(this);
+}
+
+bool DeviceWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (entry_ && watched == entry_ && event->type() == QEvent::KeyPress) {
+        return platform::InPlaceEntryKey(*entry_, *static_cast<QKeyEvent*>(event),
+                                         [](char c) { return FilterEditKey(c, EditRadix::Hex); },
+                                         [this] {
+                                             entry_->hide();
+                                             const QString text = entry_->text();
+                                             entry_->clear();
+                                             if (commit_) commit_(text);
+                                         });
+    }
+    if (addressClick_ && hardware_ && watched == hardware_->AddressLabel() &&
+        event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        addressClick_();
+        return true;
+    }
+    return platform::ChildWindow::eventFilter(watched, event);
 }
 
 void DeviceWindow::OnUnload() { device_->Unload(); }

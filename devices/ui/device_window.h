@@ -14,7 +14,9 @@
 #include "devices/ui/hardware_frame.h"
 #include "platform/mdi.h"
 
+class QLineEdit;
 class QPushButton;
+class QString;
 
 namespace tessera {
 
@@ -26,6 +28,9 @@ public:
     DeviceBase& Device() const { return *device_; }
     HardwareFrame* Hardware() const { return hardware_; }
     PriorityPanel* Priority() const { return priority_; }
+    // The hidden entry box of the panel's value labels; none on a panel
+    // without one.
+    QLineEdit* EntryBox() const { return entry_; }
 
 protected:
     // device: the device over its machine, not yet loaded. The derived
@@ -39,6 +44,21 @@ protected:
     QPushButton* MakeResetButton(std::function<void()> reset);
     void LoadDevice();
 
+    // The entry box that opens over a value label (the address, a vector, a
+    // time constant): it takes up to four hex digits, turned to upper case;
+    // Escape closes it unchanged, Enter closes it and hands its text to the
+    // commit given when it opened.
+    QLineEdit* MakeEntryBox(const QString& name);
+    // Opens the box over label, at x (window pixels; the label's left when
+    // negative), slightly above the label's top.
+    void OpenEntry(QWidget* label, int x, std::function<void(const QString&)> commit);
+    // A commit that applies the box's text read as hexadecimal; an empty box
+    // applies nothing.
+    static std::function<void(const QString&)> HexValue(std::function<void(int)> apply);
+    // A click on the hardware frame's address label runs open.
+    void OnAddressLabelClick(std::function<void()> open);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     void OnUnload() override;
 
     void AddressChanged() override;
@@ -49,6 +69,9 @@ private:
     std::shared_ptr<DeviceBase> device_;
     HardwareFrame* hardware_ = nullptr;
     PriorityPanel* priority_ = nullptr;
+    QLineEdit* entry_ = nullptr;
+    std::function<void(const QString&)> commit_;
+    std::function<void()> addressClick_;
 };
 
 }  // namespace tessera

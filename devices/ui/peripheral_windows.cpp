@@ -328,4 +328,19 @@ PeripheralWindow* MakePeripheralWindow(const std::shared_ptr<PeripheralModel>& m
     return nullptr;
 }
 
+void ShowPeripheralWindow(PeripheralSlot& slot, const std::shared_ptr<PeripheralModel>& model,
+                          platform::MdiFrame* frame) {
+    // A weak pointer keeps its model's memory from being reused, so a new
+    // model never passes for the old one.
+    if (slot.model.lock() == model) return;
+    slot.model = model;
+    if (slot.window && !slot.window->IsUnloaded()) slot.window->Unload();
+    slot.window = MakePeripheralWindow(model);
+    if (!slot.window) return;
+    if (frame)
+        frame->AddChild(slot.window);
+    else
+        slot.window->show();
+}
+
 }  // namespace tessera

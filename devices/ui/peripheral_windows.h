@@ -6,6 +6,7 @@
 // and drops the window from the model, so no call reaches a closed window.
 //
 //   QWidget* w = MakePeripheralWindow(pio.AttachedShared(0));  // none for None
+#include <QPointer>
 #include <QVector>
 #include <memory>
 
@@ -186,5 +187,20 @@ private:
 
 // The window of a model (its kind decides), or none for no model.
 PeripheralWindow* MakePeripheralWindow(const std::shared_ptr<PeripheralModel>& model);
+
+// A device's peripheral slot as its panel shows it: the model it last
+// opened a window for, and that window while it is open.
+struct PeripheralSlot {
+    std::weak_ptr<PeripheralModel> model;
+    QPointer<PeripheralWindow> window;
+};
+
+// Brings the slot in line with the device's model: when the model is
+// another than the slot's, the slot's window (if still open) is closed and
+// the new model's window (none for no model) is opened in frame, or on its
+// own without one. The same model leaves everything as it is, also a window
+// the user has closed.
+void ShowPeripheralWindow(PeripheralSlot& slot, const std::shared_ptr<PeripheralModel>& model,
+                          platform::MdiFrame* frame);
 
 }  // namespace tessera

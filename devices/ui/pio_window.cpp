@@ -4,17 +4,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "cpu/register_edit.h"
-#include "frame/numeric.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
-#include "platform/entry_keys.h"
 
 namespace tessera {
 
@@ -59,15 +53,8 @@ PIOObject::PIOObject(std::shared_ptr<PIODevice> pio, platform::MdiFrame* frame)
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    enter_ = new QLineEdit(this);
-    enter_->setObjectName(QStringLiteral("EnterValue"));
-    enter_->setMaxLength(4);
-    enter_->setFixedWidth(enter_->fontMetrics().horizontalAdvance(QStringLiteral("FFFF")) + 12);
-    enter_->installEventFilter(this);
-    enter_->hide();
-
-    auto* addressLabel = static_cast<QWidget*>(Hardware()->AddressLabel());
-    addressLabel->installEventFilter(this);
+    MakeEntryBox(QStringLiteral("EnterValue"));
+    OnAddressLabelClick([this] { OpenAddressEntry(); });
 
     pio_->SetPIOView(this);
     LoadDevice();
@@ -218,16 +205,7 @@ void PIOObject::InterruptLampChanged(int lamp) {
 }
 
 void PIOObject::PeripheralChanged(int p) {
-    if (PeripheralWindow* old = peripheralWindows_[p]) old->Unload();
-    peripheralWindows_[p] = nullptr;
-    PeripheralWindow* w = MakePeripheralWindow(pio_->AttachedShared(p));
-    if (w) {
-        peripheralWindows_[p] = w;
-        if (frame_)
-            frame_->AddChild(w);
-        else
-            w->show();
-    }
+    ShowPeripheralWindow(peripherals_[p], pio_->AttachedShared(p), frame_);
     const int index = static_cast<int>(pio_->AttachedKind(p));
     if (connect_[p]->currentIndex() != index) {
         filling_ = true;
@@ -247,38 +225,13 @@ void PIOObject::OpenVectorEntry(int p) {
 
 void PIOObject::OpenEntry(QWidget* over, Entry target) {
     target_ = target;
-    const QPoint at = over->mapTo(this, QPoint(0, 0));
-    enter_->move(at.x(), std::max(0, at.y() - 4));
-    enter_->show();
-    enter_->raise();
-    enter_->setFocus();
-}
-
-void PIOObject::CommitEntry() {
-    enter_->hide();
-    const QString text = enter_->text();
-    enter_->clear();
-    if (text.isEmpty()) return;
-    // The box holds at most four hex digits; the device masks the value to
-    // its field.
-    const int value = HexToLong(text.toStdString());
-    switch (target_) {
-    case Entry::Address: pio_->EnterAddress(value); break;
-    case Entry::VectorA: pio_->EnterVector(0, value); break;
-    case Entry::VectorB: pio_->EnterVector(1, value); break;
-    }
-}
-
-bool PIOObject::eventFilter(QObject* watched, QEvent* event) {
-    if (Hardware() && watched == Hardware()->AddressLabel() && event->type() == QEvent::MouseButtonRelease) {
-        OpenAddressEntry();
-        return true;
-    }
-    if (watched == enter_ && event->type() == QEvent::KeyPress)
-        return platform::InPlaceEntryKey(*enter_, *static_cast<QKeyEvent*>(event),
-                                         [](char c) { return FilterEditKey(c, EditRadix::Hex); },
-                                         [this] { CommitEntry(); });
-    return DeviceWindow::eventFilter(watched, event);
+    DeviceWindow::OpenEntry(over, -1, HexValue([this, target](int value) {
+        switch (target) {
+        case Entry::Address: pio_->EnterAddress(value); break;
+        case Entry::VectorA: pio_->EnterVector(0, value); break;
+        case Entry::VectorB: pio_->EnterVector(1, value); break;
+        }
+    }));
 }
 
 }  // namespace tessera

@@ -22,7 +22,6 @@
 
 class QComboBox;
 class QGroupBox;
-class QLineEdit;
 class QPushButton;
 
 namespace tessera {
@@ -55,12 +54,11 @@ public:
     PictureBox* INTLED(int p) const { return intLED_[p]; }
     QComboBox* PeripheralConnect(int p) const { return connect_[p]; }
     QPushButton* ResetButton() const { return reset_; }
-    QLineEdit* EnterValue() const { return enter_; }
     // What the open entry box sets.
     enum class Entry { Address, VectorA, VectorB };
     Entry EnterTarget() const { return target_; }
     // The open window of port p's peripheral, or none.
-    PeripheralWindow* PeripheralWindowOf(int p) const { return peripheralWindows_[p]; }
+    PeripheralWindow* PeripheralWindowOf(int p) const { return peripherals_[p].window; }
 
     // The address label's click: opens the entry box for the address.
     void OpenAddressEntry();
@@ -69,7 +67,6 @@ public:
 protected:
     void RegistersChanged() override;
     void InterruptLampChanged(int lamp) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     PIOObject(std::shared_ptr<PIODevice> pio, platform::MdiFrame* frame);
@@ -77,7 +74,6 @@ private:
     void HandshakeChanged(int p) override;
     void PeripheralChanged(int p) override;
     void OpenEntry(QWidget* over, Entry target);
-    void CommitEntry();
 
     std::shared_ptr<PIODevice> pio_;
     platform::MdiFrame* frame_;
@@ -87,9 +83,8 @@ private:
     std::array<PictureBox*, 2> readyLED_{}, strobeLED_{}, intLED_{};
     std::array<QLabel*, 2> readyData_{};
     std::array<QComboBox*, 2> connect_{};
-    std::array<QPointer<PeripheralWindow>, 2> peripheralWindows_;
+    std::array<PeripheralSlot, 2> peripherals_;
     QPushButton* reset_;
-    QLineEdit* enter_;
     Entry target_ = Entry::Address;
     bool filling_ = false;
 };

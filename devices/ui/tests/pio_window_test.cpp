@@ -50,7 +50,7 @@ TEST_F(PIOWindow, OpensResetWithItsCaptionsAndTheSevenEntries) {
         EXPECT_EQ(w->PeripheralConnect(p)->itemText(0), "<Nincs kapcsolat>");
         EXPECT_EQ(w->PeripheralConnect(p)->itemText(6), "Billentyűzet");
     }
-    EXPECT_TRUE(w->EnterValue()->isHidden());
+    EXPECT_TRUE(w->EntryBox()->isHidden());
     Shot(w, "pio_panel");
 }
 
@@ -79,22 +79,22 @@ TEST_F(PIOWindow, ModeLabelClicksCycleAndLampClicksChangeRegisters) {
 TEST_F(PIOWindow, TheVectorEntryTakesHexDigitsAndMasks) {
     PIOObject* w = Open();
     QTest::mouseClick(w->InterruptValueLabel(0), Qt::LeftButton);
-    ASSERT_TRUE(w->EnterValue()->isVisible());
+    ASSERT_TRUE(w->EntryBox()->isVisible());
     EXPECT_EQ(w->EnterTarget(), PIOObject::Entry::VectorA);
-    QTest::keyClicks(w->EnterValue(), "1fge");
-    EXPECT_EQ(w->EnterValue()->text(), "1FE");
-    QTest::keyClick(w->EnterValue(), Qt::Key_Return);
+    QTest::keyClicks(w->EntryBox(), "1fge");
+    EXPECT_EQ(w->EntryBox()->text(), "1FE");
+    QTest::keyClick(w->EntryBox(), Qt::Key_Return);
     EXPECT_EQ(w->PIO().InterruptVector(0), 0xFE);
     EXPECT_EQ(w->InterruptValueLabel(0)->text(), "FE (254)");
-    EXPECT_FALSE(w->EnterValue()->isVisible());
+    EXPECT_FALSE(w->EntryBox()->isVisible());
     QTest::mouseClick(w->InterruptValueLabel(0), Qt::LeftButton);
-    QTest::keyClicks(w->EnterValue(), "20");
-    QTest::keyClick(w->EnterValue(), Qt::Key_Escape);
+    QTest::keyClicks(w->EntryBox(), "20");
+    QTest::keyClick(w->EntryBox(), Qt::Key_Escape);
     EXPECT_EQ(w->PIO().InterruptVector(0), 0xFE) << "Esc leaves the vector";
     QTest::mouseClick(w->Hardware()->AddressLabel(), Qt::LeftButton);
     EXPECT_EQ(w->EnterTarget(), PIOObject::Entry::Address);
-    QTest::keyClicks(w->EnterValue(), "4b");
-    QTest::keyClick(w->EnterValue(), Qt::Key_Return);
+    QTest::keyClicks(w->EntryBox(), "4b");
+    QTest::keyClick(w->EntryBox(), Qt::Key_Return);
     EXPECT_EQ(w->PIO().PortAddress(), 0x48);
 }
 
