@@ -47,7 +47,6 @@ const QPixmap& LinkPixmap(bool linked) {
     return (*pictures)[linked ? 0 : 1];
 }
 
-DevicePicture LampPicture(bool lit) { return lit ? DevicePicture::LEDon : DevicePicture::LEDoff; }
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -55,9 +54,7 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 // the panel keeps its size while the values change.
 QLabel* ValueLabel(QWidget* parent, const QString& widest) {
     auto* label = new QLabel(parent);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest) + 2 * label->frameWidth() + 4);
+    MakeValueLabel(label, widest);
     return label;
 }
 
@@ -200,7 +197,7 @@ void CTCObject::ControlChanged(int c) {
     const ChannelControls& ch = channels_[Slot(c)];
     for (int bit = 1; bit <= 7; ++bit) {
         const bool set = ctc_->ControlBit(c, bit);
-        ch.lamps[Bit(bit)]->Show(LampPicture(set));
+        ch.lamps[Bit(bit)]->ShowLamp(set);
         ch.captions[Bit(bit)]->setText(Text(ControlBitCaption(bit, set)));
     }
     ch.timeConstant->setText(Text(TimeConstantText(ctc_->TimeConstant(c))));
@@ -209,7 +206,7 @@ void CTCObject::ControlChanged(int c) {
 void CTCObject::CounterChanged(int c) {
     const ChannelControls& ch = channels_[Slot(c)];
     ch.downCounter->setText(Text(DownCounterText(ctc_->DownCounter(c))));
-    ch.zeroCount->Show(LampPicture(ctc_->ZeroCountLamp(c)));
+    ch.zeroCount->ShowLamp(ctc_->ZeroCountLamp(c));
 }
 
 void CTCObject::CascadeChanged(int c) {
@@ -217,12 +214,12 @@ void CTCObject::CascadeChanged(int c) {
 }
 
 void CTCObject::VectorChanged() {
-    for (int bit = 3; bit <= 7; ++bit) vectorLamps_[Bit(bit)]->Show(LampPicture((ctc_->InterruptVector() >> bit) & 1));
+    for (int bit = 3; bit <= 7; ++bit) vectorLamps_[Bit(bit)]->ShowLamp((ctc_->InterruptVector() >> bit) & 1);
     vectorLabel_->setText(Text(DeviceByteText(ctc_->InterruptVector())));
 }
 
 void CTCObject::InterruptLampChanged(int lamp) {
-    channels_[Slot(lamp)].interrupt->Show(LampPicture(ctc_->InterruptLamp(lamp)));
+    channels_[Slot(lamp)].interrupt->ShowLamp(ctc_->InterruptLamp(lamp));
 }
 
 // ---------------------------------------------------------------------------

@@ -42,5 +42,10 @@ void PictureBox::Show(DevicePicture which) {
     setPixmap(DevicePixmap(which));
 }
 
+void MakeValueLabel(QLabel* label, const QString& widest) {
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest) + 2 * label->frameWidth() + 4);
+}
 
 }  // namespace tessera

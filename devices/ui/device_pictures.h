@@ -21,10 +21,16 @@ class PictureBox : public platform::ClickLabel {
 public:
     explicit PictureBox(QWidget* parent = nullptr);
     void Show(DevicePicture which);
+    // A lamp: "LEDon" when lit, "LEDoff" otherwise.
+    void ShowLamp(bool lit) { Show(lit ? DevicePicture::LEDon : DevicePicture::LEDoff); }
     DevicePicture Shown() const { return shown_; }
 
 private:
     DevicePicture shown_ = DevicePicture::LEDoff;
 };
+
+// Makes label a sunken value label (a byte, an address) wide enough for
+// the text widest.
+void MakeValueLabel(QLabel* label, const QString& widest);
 
 }  // namespace tessera

@@ -21,8 +21,6 @@ const char* const kModeTexts[4] = {"Mode: Kimenet (0)", "Mode: Bemenet (1)", "Mo
 const char* const kIntSet[4] = {"Maszk következik", "Aktív H szint", "ÉS művelet", "INT engedélyezve"};
 const char* const kIntClear[4] = {"Nem maszk következik", "Aktív L szint", "VAGY művelet", "INT tiltva"};
 
-void ShowLamp(PictureBox* box, bool on) { box->Show(on ? DevicePicture::LEDon : DevicePicture::LEDoff); }
-
 }  // namespace
 
 
@@ -109,9 +107,7 @@ QGroupBox* PIOObject::MakePort(int p) {
     auto* vector = lampRow(vectorLEDs_, 1, PIODevice::Row::Vector, QStringLiteral("InterruptVectorLEDs"));
     vectorValue_[p] = new platform::ClickLabel(box);
     vectorValue_[p]->setObjectName(QStringLiteral("InterruptValueLabel%1").arg(p));
-    vectorValue_[p]->setFrameShape(QFrame::Panel);
-    vectorValue_[p]->setFrameShadow(QFrame::Sunken);
-    vectorValue_[p]->setMinimumWidth(vectorValue_[p]->fontMetrics().horizontalAdvance(QStringLiteral("FE (254)")) + 8);
+    MakeValueLabel(vectorValue_[p], QStringLiteral("FE (254)"));
     connect(vectorValue_[p], &platform::ClickLabel::clicked, this, [this, p] { OpenVectorEntry(p); });
     vector->addWidget(vectorValue_[p]);
     vector->addStretch();
@@ -150,9 +146,7 @@ QGroupBox* PIOObject::MakePort(int p) {
     readyLED_[p] = handshakeLamp(QStringLiteral("Ready"), QStringLiteral("ReadyLED"));
     readyData_[p] = new QLabel(box);
     readyData_[p]->setObjectName(QStringLiteral("ReadyData%1").arg(p));
-    readyData_[p]->setFrameShape(QFrame::Panel);
-    readyData_[p]->setFrameShadow(QFrame::Sunken);
-    readyData_[p]->setMinimumWidth(readyData_[p]->fontMetrics().horizontalAdvance(QStringLiteral("FF (255)")) + 8);
+    MakeValueLabel(readyData_[p], QStringLiteral("FF (255)"));
     hs->addWidget(readyData_[p]);
     strobeLED_[p] = handshakeLamp(QStringLiteral("Strobe"), QStringLiteral("StrobeLED"));
     intLED_[p] = handshakeLamp(QStringLiteral("INT"), QStringLiteral("INTLED"));
@@ -176,17 +170,17 @@ void PIOObject::RegistersChanged() {
     if (!reset_) return;
     for (int p = 0; p < 2; ++p) {
         const PIODevice& d = *pio_;
-        for (int b = 6; b < 8; ++b) ShowLamp(modeLEDs_[p * 8 + b], (d.PortMode(p) >> b) & 1);
+        for (int b = 6; b < 8; ++b) modeLEDs_[p * 8 + b]->ShowLamp((d.PortMode(p) >> b) & 1);
         modeLabels_[p]->setText(QString::fromUtf8(kModeTexts[(d.PortMode(p) >> 6) & 3]));
         for (int b = 0; b < 8; ++b) {
-            ShowLamp(ioLEDs_[p * 8 + b], (d.IOControl(p) >> b) & 1);
-            ShowLamp(maskLEDs_[p * 8 + b], (d.MaskControl(p) >> b) & 1);
-            if (b >= 1) ShowLamp(vectorLEDs_[p * 8 + b], (d.InterruptVector(p) >> b) & 1);
+            ioLEDs_[p * 8 + b]->ShowLamp((d.IOControl(p) >> b) & 1);
+            maskLEDs_[p * 8 + b]->ShowLamp((d.MaskControl(p) >> b) & 1);
+            if (b >= 1) vectorLEDs_[p * 8 + b]->ShowLamp((d.InterruptVector(p) >> b) & 1);
         }
         vectorValue_[p]->setText(QString::fromStdString(DeviceByteText(d.InterruptVector(p))));
         for (int b = 4; b < 8; ++b) {
             const bool on = (d.InterruptControl(p) >> b) & 1;
-            ShowLamp(intLEDs_[p * 8 + b], on);
+            intLEDs_[p * 8 + b]->ShowLamp(on);
             intLabels_[p * 8 + b]->setText(QString::fromUtf8(on ? kIntSet[b - 4] : kIntClear[b - 4]));
         }
     }
@@ -194,14 +188,14 @@ void PIOObject::RegistersChanged() {
 
 void PIOObject::HandshakeChanged(int p) {
     if (!reset_) return;
-    ShowLamp(readyLED_[p], pio_->ReadyState(p));
-    ShowLamp(strobeLED_[p], pio_->StrobeLamp(p));
+    readyLED_[p]->ShowLamp(pio_->ReadyState(p));
+    strobeLED_[p]->ShowLamp(pio_->StrobeLamp(p));
     readyData_[p]->setText(QString::fromStdString(DeviceByteText(pio_->PortData(p))));
 }
 
 void PIOObject::InterruptLampChanged(int lamp) {
     if (!reset_ || lamp < 0 || lamp > 1) return;
-    ShowLamp(intLED_[lamp], pio_->InterruptLamp(lamp));
+    intLED_[lamp]->ShowLamp(pio_->InterruptLamp(lamp));
 }
 
 void PIOObject::PeripheralChanged(int p) {

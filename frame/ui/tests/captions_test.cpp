@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "decoder/ui/disassembler_window.h"
+#include "devices/ui/dart_window.h"
 #include "devices/ui/pio_window.h"
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/main_form.h"
@@ -132,6 +134,18 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
         for (WindowKind kind : {WindowKind::LatchObject, WindowKind::CTCObject, WindowKind::PIOObject,
                                 WindowKind::DARTObject})
             if (QWidget* device = frame_->AddNewWindow(kind, QStringLiteral("eszköz"))) check(device, "device window");
+    }
+    // The serial device's labels change with its registers and its tabs:
+    // both channels, with every field at the value of its longest name.
+    if (auto* dart = qobject_cast<DARTObject*>(frame_->AddNewWindow(WindowKind::DARTObject, QStringLiteral("DART")))) {
+        for (int value : {0x00, 0x12, 0xFF}) {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int r = 0; r < DARTRegisterCount; ++r) dart->DART().SetRegister(ch, static_cast<DARTReg>(r), value);
+            for (int tab = 0; tab < 2; ++tab) {
+                dart->Tabs()->setCurrentIndex(tab);
+                check(dart, "serial device, tab " + std::to_string(tab) + ", registers " + std::to_string(value));
+            }
+        }
     }
     // The peripheral windows, each as the parallel device opens it.
     if (auto* pio = qobject_cast<PIOObject*>(frame_->AddNewWindow(WindowKind::PIOObject, QStringLiteral("PIO")))) {
