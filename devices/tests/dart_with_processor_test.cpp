@@ -170,5 +170,80 @@ TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
     EXPECT_FALSE(rig.dart.INTUnderService());
 }
 
+// Status affects vector in mode 2: each condition of each channel sends
+// the processor to its own handler. The handler for vector v stores v at
+// 0F00H and halts.
+struct HandlerCase {
+    const char* name;
+    int channel;
+    enum class Condition { Receive, Transmit, ExternalStatus, None } condition;
+    int expected;
+};
+
+class DARTHandlers : public ::testing::TestWithParam<HandlerCase> {};
+
+TEST_P(DARTHandlers, StatusAffectsVectorPicksTheHandler) {
+    const HandlerCase& c = GetParam();
+    using Condition = HandlerCase::Condition;
+    Machine m;
+    DARTDevice dart(m);
+    Processor cpu(m);
+    dart.Load();
+    Poke(m, 0x0000, {
+                        0x31, 0x00, 0x10,        // LD SP,1000H
+                        0x3E, 0x02, 0xED, 0x47,  // LD A,02H / LD I,A
+                        0xED, 0x5E,              // IM 2
+                        0xFB,                    // EI
+                        0x18, 0xFE,              // JR $
+                    });
+    for (int v = 0x40; v < 0x50; v += 2) {
+        const int handler = 0x0300 + 8 * (v - 0x40);
+        Poke(m, 0x0200 + v, {handler & 0xFF, handler >> 8});
+        Poke(m, handler, {0x3E, v, 0x32, 0x00, 0x0F, 0x76});  // LD A,v / LD (0F00H),A / HALT
+    }
+    // The processor's reset lowers its interrupt line: it comes first.
+    cpu.LoadState();
+    cpu.Reset();
+    dart.SetInterruptVector(0x40);
+    dart.SetRegister(1, DARTReg::WR1, DARTBit::StatusAffectsVector);
+    const int ch = c.channel;
+    const int wr1 = dart.Register(ch, DARTReg::WR1);
+    if (c.condition == Condition::Transmit) {
+        dart.ChooseOutputPeripheral(ch, PeripheralKind::LEDLine);
+        static_cast<LEDLineModel*>(dart.OutputPeripheral(ch))->SetDelayText("0");
+        dart.SetRegister(ch, DARTReg::WR1, wr1 | DARTBit::TxInterruptEnable);
+        dart.ServiceIORQ_WR(ch, 0x55);
+        dart.ClockTick(2);
+        dart.ClockTick(2);
+    } else {
+        dart.SetRegister(ch, DARTReg::WR3, DARTBit::RxEnable);
+        dart.SetRegister(ch, DARTReg::WR1, wr1 | 0x10);
+        dart.Strobe(ch, 0x41);
+        if (c.condition != Condition::Receive) {
+            // By the acknowledge the byte was read and a byte waits with no
+            // peripheral to take it; only the status lines are left.
+            dart.ServiceIORQ_RD(ch);
+            dart.ServiceIORQ_WR(ch, 0x55);
+            if (c.condition == Condition::ExternalStatus) dart.ClickRegisterBit(ch, DARTReg::RR0, 5);  // CTS
+        }
+    }
+    ASSERT_TRUE(m.INTPending);
+    EXPECT_TRUE(RunUntil(cpu, [&] { return m.RAM.Read(0x0F00) != 0; }, 200));
+    EXPECT_EQ(m.RAM.Read(0x0F00), c.expected);
+}
+
+using Condition = HandlerCase::Condition;
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, DARTHandlers,
+    ::testing::Values(HandlerCase{"AReceive", 0, Condition::Receive, 0x4C},
+                      HandlerCase{"ATransmit", 0, Condition::Transmit, 0x48},
+                      HandlerCase{"AExternalStatus", 0, Condition::ExternalStatus, 0x4A},
+                      HandlerCase{"ANone", 0, Condition::None, 0x46},
+                      HandlerCase{"BReceive", 1, Condition::Receive, 0x44},
+                      HandlerCase{"BTransmit", 1, Condition::Transmit, 0x40},
+                      HandlerCase{"BExternalStatus", 1, Condition::ExternalStatus, 0x42},
+                      HandlerCase{"BNone", 1, Condition::None, 0x46}),
+    [](const ::testing::TestParamInfo<HandlerCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tessera
