@@ -1,9 +1,9 @@
 #pragma once
-// The peripheral windows (Parts 5.103, 5.104): thin views over the
-// peripheral models. Each is a tool window of the frame with a title box at
-// its top (the terminal has none). A window holds its model; closing the
-// window leaves the model attached to its port (it keeps its last delay)
-// and drops the window from the model, so no call reaches a closed window.
+// The peripheral windows: thin views over the peripheral models. Each is a
+// tool window of the frame with a title box at its top (the terminal has
+// none). A window holds its model; closing the window leaves the model
+// attached to its port (it keeps its last delay) and drops the window from
+// the model, so no call reaches a closed window.
 //
 //   QWidget* w = MakePeripheralWindow(pio.AttachedShared(0));  // none for None
 #include <QPointer>

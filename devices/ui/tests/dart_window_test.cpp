@@ -44,10 +44,6 @@ protected:
     static bool LabelShown(DARTObject* w, DARTReg r, int bit) {
         return w->CCWLabel(Lamp(r, bit))->isVisibleTo(w);
     }
-    static void Shot(QWidget* w, const QString& name) {
-        const QByteArray dir = qgetenv("TESSERA_SCREENSHOTS");
-        if (!dir.isEmpty()) w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + ".png");
-    }
 };
 
 TEST_F(DARTWindow, OpensOnChannelAWithTheResetRegistersDecoded) {

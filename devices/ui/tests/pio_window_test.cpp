@@ -31,10 +31,6 @@ protected:
         w->PeripheralConnect(p)->setCurrentText(entry);
         QCoreApplication::processEvents();
     }
-    void Shot(QWidget* w, const QString& name) {
-        const QByteArray dir = qgetenv("TESSERA_SCREENSHOTS");
-        if (!dir.isEmpty()) w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + ".png");
-    }
 };
 
 TEST_F(PIOWindow, OpensResetWithItsCaptionsAndTheSevenEntries) {

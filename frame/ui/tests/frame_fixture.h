@@ -3,6 +3,8 @@
 // each test; after it, every window is closed and deleted, then the frame.
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QWidget>
 #include <memory>
 
 #include "frame/ui/main_form.h"
@@ -24,6 +26,12 @@ protected:
     }
 
     Machine& M() { return frame_->machine(); }
+
+    // Saves a picture of w as name.png in $TESSERA_SCREENSHOTS, when set.
+    static void Shot(QWidget* w, const QString& name) {
+        const QByteArray dir = qgetenv("TESSERA_SCREENSHOTS");
+        if (!dir.isEmpty()) w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + ".png");
+    }
 
     std::unique_ptr<MainForm> frame_;
 };
