@@ -278,5 +278,23 @@ TEST_F(DARTWindow, EachChannelTakesItsOwnPeripherals) {
     Shot(w, "dart_in_use");
 }
 
+TEST_F(DARTWindow, PeripheralsOutliveTheClosedWindow) {
+    DARTObject* w = Open();
+    Choose(w->PeripheralConnect(0), QStringLiteral("Billentyűzet"));
+    Choose(w->OutputPeripheralConnect(0), QStringLiteral("Képernyő"));
+    QPointer<PeripheralWindow> keyboard = w->InputWindowOf(0);
+    QPointer<PeripheralWindow> screen = w->OutputWindowOf(0);
+    w->Unload();
+    platform::FlushDeferredDeletes();
+    EXPECT_TRUE(M().Components.empty());
+    ASSERT_FALSE(keyboard.isNull());
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_FALSE(keyboard->IsUnloaded());
+    EXPECT_FALSE(screen->IsUnloaded());
+    // A key typed after the device has gone reaches nothing and harms nothing.
+    QTest::keyClicks(qobject_cast<KeyboardWindow*>(keyboard.data())->Keys(), "x");
+    EXPECT_EQ(qobject_cast<KeyboardWindow*>(keyboard.data())->Keys()->text(), "x");
+}
+
 }  // namespace
 }  // namespace tessera
