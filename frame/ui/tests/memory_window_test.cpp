@@ -12,6 +12,7 @@
 #include <QTest>
 #include <vector>
 
+#include "assembler/ui/save_prompt.h"
 #include "frame/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
@@ -492,6 +493,62 @@ TEST_F(MemoryWindowTest, LoadOfAShortFileZeroesTheRest) {
     EXPECT_EQ(M().RAM.Read(1), 0x01);
     EXPECT_EQ(M().RAM.Read(2), 0x00);
     EXPECT_EQ(M().RAM.Read(0xFFFF), 0x00);
+}
+
+TEST_F(MemoryWindowTest, ZeroAndLoadAskBeforeDroppingMemoryChangedSinceItWasSaved) {
+    Memory* w = Open();
+    ASSERT_NE(w, nullptr);
+    Put(Path("image.z80"), QByteArray(Ram::Size, '\x11'));
+    struct Case {
+        const char* name;
+        QAction* command;
+        SaveAnswer answer;
+        std::vector<QString> files;        // Save as (when asked), then Load
+        uint8_t after;                     // the byte at 0040H afterwards
+        bool saved;                        // saved.z80 holds the changed memory
+    } cases[] = {
+        {"Zero, Cancel", w->mnuZero, SaveAnswer::Cancel, {}, 0x77, false},
+        {"Zero, No", w->mnuZero, SaveAnswer::No, {}, 0x00, false},
+        {"Zero, Yes, Save as cancelled", w->mnuZero, SaveAnswer::Yes, {QString()}, 0x77, false},
+        {"Zero, Yes, saved", w->mnuZero, SaveAnswer::Yes, {Path("saved.z80")}, 0x00, true},
+        {"Zero, Yes, saving failed", w->mnuZero, SaveAnswer::Yes, {dir_.path()}, 0x77, false},
+        {"Load, Cancel", w->mnuLoad, SaveAnswer::Cancel, {}, 0x77, false},
+        {"Load, No", w->mnuLoad, SaveAnswer::No, {Path("image.z80")}, 0x11, false},
+        {"Load, Yes, saved", w->mnuLoad, SaveAnswer::Yes, {Path("saved.z80"), Path("image.z80")}, 0x11, true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(Path("saved.z80"));
+        M().RAM.Store(0x40, 0x77);
+        M().Wrote(0x40, 0x40, Origin::Processor);
+        int prompts = 0;
+        platform::ScopedHook modal(platform::SetModalRunner, [&](QDialog& d) {
+            ++prompts;
+            auto& prompt = dynamic_cast<frmAskSave&>(d);
+            (c.answer == SaveAnswer::Yes ? prompt.Yes : c.answer == SaveAnswer::No ? prompt.No : prompt.Cancel)->click();
+            return d.result();
+        });
+        auto runner = Answer(c.files);
+        auto boxes = RecordMessages();
+        c.command->trigger();
+        EXPECT_EQ(prompts, 1) << c.name;
+        EXPECT_EQ(M().RAM.Read(0x40), c.after) << c.name;
+        const QByteArray saved = Contents(Path("saved.z80"));
+        EXPECT_EQ(saved.size() == Ram::Size && saved.at(0x40) == '\x77', c.saved) << c.name;
+    }
+    // Memory just loaded, zeroed or saved is dropped without asking.
+    platform::ScopedHook noPrompt(platform::SetModalRunner, [](QDialog&) {
+        ADD_FAILURE() << "asked";
+        return int(QDialog::Rejected);
+    });
+    w->mnuZero->trigger();
+    M().RAM.Store(0x40, 0x77);
+    M().Wrote(0x40, 0x40, Origin::MemoryWindow);
+    {
+        auto runner = Answer({Path("b.z80")});
+        w->mnuSaveAs->trigger();
+    }
+    w->mnuZero->trigger();
+    EXPECT_EQ(M().RAM.Read(0x40), 0x00);
 }
 
 TEST_F(MemoryWindowTest, SaveSegmentOpensAtTheCaretByteAndWritesTheRange) {
