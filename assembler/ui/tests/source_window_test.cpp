@@ -102,15 +102,6 @@ protected:
     }
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
-    static QByteArray Contents(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void Put(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
 
     QTemporaryDir dir_;
     std::vector<QString> fileAnswers_;
@@ -183,12 +174,12 @@ TEST_F(SourceWindowTest, ExitAsksEveryChangedWindowAndCancelKeepsThatWindowAndTh
     fileAnswers_ = {Path("two.asm")};
     frame_->mnuExit_Click();
     platform::FlushDeferredDeletes();
-    EXPECT_EQ(Contents(Path("two.asm")), QByteArray("HALT\r\n\r\n"));
+    EXPECT_EQ(FileContents(Path("two.asm")), QByteArray("HALT\r\n\r\n"));
     EXPECT_FALSE(frame_->isVisible());
 }
 
 TEST_F(SourceWindowTest, OpenOverAChangedTextFollowsThePromptsAnswer) {
-    Put(Path("new.asm"), "NEW\r\n");
+    PutFile(Path("new.asm"), "NEW\r\n");
     struct Case {
         const char* name;
         std::vector<SaveAnswer> answers;
@@ -213,7 +204,7 @@ TEST_F(SourceWindowTest, OpenOverAChangedTextFollowsThePromptsAnswer) {
         EXPECT_EQ(w->Modified(), !c.replaced) << c.name;
         EXPECT_EQ(QFile::exists(Path("old.asm")), c.saved) << c.name;
         if (c.saved) {
-            EXPECT_EQ(Contents(Path("old.asm")), QByteArray("OLD\r\n\r\n"));
+            EXPECT_EQ(FileContents(Path("old.asm")), QByteArray("OLD\r\n\r\n"));
             EXPECT_EQ(fileRequests_.front().kind, FileDialogRequest::Kind::Save);
         }
         EXPECT_EQ(fileRequests_.size(), c.files.size()) << c.name;
@@ -238,8 +229,8 @@ TEST_F(SourceWindowTest, AFileThatCannotBeReadChangesNothingAndSaysSo) {
 }
 
 TEST_F(SourceWindowTest, LfAndCrLfFilesLoadAlike) {
-    Put(Path("crlf.asm"), "ORG 0\r\nNOP\r\n");
-    Put(Path("lf.asm"), "ORG 0\nNOP");
+    PutFile(Path("crlf.asm"), "ORG 0\r\nNOP\r\n");
+    PutFile(Path("lf.asm"), "ORG 0\nNOP");
     frmAssemblerSource* a = NewSource();
     frmAssemblerSource* b = NewSource();
     OpenFile(a, Path("crlf.asm"));
@@ -249,7 +240,7 @@ TEST_F(SourceWindowTest, LfAndCrLfFilesLoadAlike) {
     EXPECT_FALSE(b->Modified());
     // Saved with CR LF line ends and one more line end.
     b->mnuSave_Click();
-    EXPECT_EQ(Contents(Path("lf.asm")), QByteArray("ORG 0\r\nNOP\r\n\r\n"));
+    EXPECT_EQ(FileContents(Path("lf.asm")), QByteArray("ORG 0\r\nNOP\r\n\r\n"));
 }
 
 TEST_F(SourceWindowTest, EncodingsAreKeptUnlessTheCodePageLacksATypedCharacter) {
@@ -272,7 +263,7 @@ TEST_F(SourceWindowTest, EncodingsAreKeptUnlessTheCodePageLacksATypedCharacter) 
     };
     for (const Case& c : cases) {
         const QString path = Path("enc.asm");
-        Put(path, c.file);
+        PutFile(path, c.file);
         frmAssemblerSource* w = NewSource();
         OpenFile(w, path);
         EXPECT_EQ(w->Text(), c.shown) << c.name;
@@ -282,7 +273,7 @@ TEST_F(SourceWindowTest, EncodingsAreKeptUnlessTheCodePageLacksATypedCharacter) 
             EXPECT_TRUE(w->Modified()) << c.name;
         }
         w->mnuSave_Click();
-        EXPECT_EQ(Contents(path), c.saved) << c.name;
+        EXPECT_EQ(FileContents(path), c.saved) << c.name;
         EXPECT_EQ(w->Encoding(), c.encoding) << c.name;
         EXPECT_FALSE(w->Modified()) << c.name;
         EXPECT_TRUE(messages_.empty()) << c.name;
@@ -291,11 +282,11 @@ TEST_F(SourceWindowTest, EncodingsAreKeptUnlessTheCodePageLacksATypedCharacter) 
     frmAssemblerSource* fresh = NewSource(QStringLiteral("; ő"));
     fileAnswers_ = {Path("fresh.asm")};
     fresh->mnuSave_Click();
-    EXPECT_EQ(Contents(Path("fresh.asm")), QByteArray("; \xC5\x91\r\n"));
+    EXPECT_EQ(FileContents(Path("fresh.asm")), QByteArray("; \xC5\x91\r\n"));
 }
 
 TEST_F(SourceWindowTest, AFailedSaveKeepsTextNameAndChangesAndStopsTheClose) {
-    Put(Path("kept.asm"), "OLD\r\n");
+    PutFile(Path("kept.asm"), "OLD\r\n");
     frmAssemblerSource* w = NewSource();
     OpenFile(w, Path("kept.asm"));
     QTest::keyClicks(w->AssemblerText, QStringLiteral("X"));
@@ -328,7 +319,7 @@ TEST_F(SourceWindowTest, AFailedSaveKeepsTextNameAndChangesAndStopsTheClose) {
     fileAnswers_ = {dir_.path()};
     EXPECT_FALSE(w->Unload());
     EXPECT_FALSE(w->IsUnloaded());
-    EXPECT_EQ(Contents(Path("kept.asm")), QByteArray("OLD\r\n"));
+    EXPECT_EQ(FileContents(Path("kept.asm")), QByteArray("OLD\r\n"));
 }
 
 TEST_F(SourceWindowTest, ClosingTheWindowWhileItsPromptIsOpenIsSafe) {
@@ -401,8 +392,8 @@ TEST_F(SourceWindowTest, CtrlAOpensSaveAsAndCtrlVPastesOnlyThroughTheMenu) {
 }
 
 TEST_F(SourceWindowTest, AFileTooLargeForTheTextBoxLeavesTheWindowUntitledWithTheLimitDialog) {
-    Put(Path("small.asm"), "NOP\r\n");
-    Put(Path("huge.asm"), QByteArray(TextBoxCapacity + 1, 'A'));
+    PutFile(Path("small.asm"), "NOP\r\n");
+    PutFile(Path("huge.asm"), QByteArray(TextBoxCapacity + 1, 'A'));
     frmAssemblerSource* w = NewSource();
     OpenFile(w, Path("small.asm"));
     OpenFile(w, Path("huge.asm"));
