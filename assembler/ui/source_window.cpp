@@ -165,9 +165,11 @@ bool frmAssemblerSource::eventFilter(QObject* watched, QEvent* event) {
 
 QString frmAssemblerSource::Text() const {
     // The raw text keeps non-breaking spaces, which the plain text turns
-    // into blanks; blocks are separated by U+2029.
+    // into blanks; lines are separated by U+2029 (and by U+2028 where
+    // Shift+Enter broke one).
     QString text = AssemblerText->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
 }
 
