@@ -389,6 +389,14 @@ TEST_F(SourceWindowTest, CtrlAOpensSaveAsAndCtrlVPastesOnlyThroughTheMenu) {
     // Ctrl+Z is the menu's Undo.
     QTest::keyClick(w->AssemblerText, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(w->Text(), QStringLiteral("NOP\n"));
+    // Over a selection the pasted text replaces it.
+    QTextCursor c = w->AssemblerText->textCursor();
+    c.setPosition(0);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    w->AssemblerText->setTextCursor(c);
+    w->mnuPaste->trigger();
+    EXPECT_EQ(w->Text(), QStringLiteral("HALT\nEI\n"));
+    EXPECT_EQ(w->AssemblerText->textCursor().position(), 7);
 }
 
 TEST_F(SourceWindowTest, AFileTooLargeForTheTextBoxLeavesTheWindowUntitledWithTheLimitDialog) {
