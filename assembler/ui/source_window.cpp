@@ -37,14 +37,6 @@ const QString OpenFailedText = QStringLiteral("Az állomány nem nyitható meg:"
 // longest encoding (four bytes a character); a larger one cannot fit.
 constexpr size_t ReadLimit = static_cast<size_t>(TextBoxCapacity) * 4;
 
-QFont CourierFont(double points) {
-    QFont f(QStringLiteral("Courier"));
-    f.setPointSizeF(points);
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    return f;
-}
-
 // Line ends as the text box keeps them (one LF each).
 QString WithLfLineEnds(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -60,7 +52,7 @@ WindowRegistration registration{WindowKind::AssemblerSource,
 frmAssemblerSource::frmAssemblerSource(MainForm& frame)
     : AssemblerText(new QPlainTextEdit(this)), frame_(frame), assembler_(frame.machine()), textBox_(AssemblerText) {
     setObjectName(QStringLiteral("frmAssemblerSource"));
-    setFont(CourierFont(9.75));
+    setFont(platform::CourierFont(9.75));
     AssemblerText->setObjectName(QStringLiteral("AssemblerText"));
     AssemblerText->setFont(font());
     AssemblerText->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -271,7 +263,7 @@ void frmAssemblerSource::mnuPrint_Click() {
     platform::PrepareDefaultPrinter(CommonDialog1.Printer(), QStringLiteral("forras.pdf"));
     if (!CommonDialog1.ShowPrinter(this)) return;
     // A printing failure ends the command without a message.
-    platform::PrintText(CommonDialog1.Printer(), Text() + QStringLiteral("\n"), CourierFont(12));
+    platform::PrintText(CommonDialog1.Printer(), Text() + QStringLiteral("\n"), platform::CourierFont(12));
 }
 
 // -------------------------------------------------------------------- edit
