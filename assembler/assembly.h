@@ -28,15 +28,11 @@
 #include <vector>
 
 #include "assembler/assembler.h"
+#include "assembler/source_file.h"
 #include "frame/machine.h"
 #include "frame/numeric.h"
 
 namespace tessera {
-
-// The 8-bit code of one character of source text (UTF-8) in the code page of
-// the program's Hungarian system (Windows-1250); -1 for a character it does
-// not have. Reads one character at text[pos] and advances pos past it.
-int CodePageByte(std::string_view text, size_t& pos);
 
 // What an operand is: a register keyword, a part of one (such as F, the
 // flag register of IN F,(C)), a number, a label, either of them in

@@ -22,106 +22,11 @@ constexpr const char* IncludeRingText = "Előfeldolgozó hiba: Az INCLUDE file �
 constexpr const char* IncludeDepthText = "Előfeldolgozó hiba: Túl sok egymásba ágyazott INCLUDE: $";
 constexpr const char* ExpandedTooLargeText = "Előfeldolgozó hiba: A kifejtett forrás túl nagy: $";
 
-// Windows-1250 codes 80H to FFH as Unicode code points (0: unused code).
-constexpr std::array<uint16_t, 128> CodePage1250 = {
-    0x20ac, 0x0,    0x201a, 0x0,    0x201e, 0x2026, 0x2020, 0x2021, 0x0,    0x2030, 0x160,  0x2039, 0x15a,
-    0x164,  0x17d,  0x179,  0x0,    0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x0,    0x2122,
-    0x161,  0x203a, 0x15b,  0x165,  0x17e,  0x17a,  0xa0,   0x2c7,  0x2d8,  0x141,  0xa4,   0x104,  0xa6,
-    0xa7,   0xa8,   0xa9,   0x15e,  0xab,   0xac,   0xad,   0xae,   0x17b,  0xb0,   0xb1,   0x2db,  0x142,
-    0xb4,   0xb5,   0xb6,   0xb7,   0xb8,   0x105,  0x15f,  0xbb,   0x13d,  0x2dd,  0x13e,  0x17c,  0x154,
-    0xc1,   0xc2,   0x102,  0xc4,   0x139,  0x106,  0xc7,   0x10c,  0xc9,   0x118,  0xcb,   0x11a,  0xcd,
-    0xce,   0x10e,  0x110,  0x143,  0x147,  0xd3,   0xd4,   0x150,  0xd6,   0xd7,   0x158,  0x16e,  0xda,
-    0x170,  0xdc,   0xdd,   0x162,  0xdf,  0x155,  0xe1,   0xe2,   0x103,  0xe4,   0x13a,  0x107,  0xe7,
-    0x10d,  0xe9,   0x119,  0xeb,   0x11b,  0xed,   0xee,   0x10f,  0x111,  0x144,  0x148,  0xf3,   0xf4,
-    0x151,  0xf6,   0xf7,   0x159,  0x16f,  0xfa,   0x171,  0xfc,   0xfd,   0x163,  0x2d9};
-
-// Whether text is valid UTF-8 (checked loosely: lead and continuation bytes).
-bool IsUtf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || (extra == 1 && c < 0xC2) || i + static_cast<size_t>(extra) >= text.size()) return false;
-        for (int k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xC0) != 0x80) return false;
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return true;
-}
-
-// Source text as UTF-8: valid UTF-8 stays as it is; anything else is text in
-// the program's 8-bit code page (files written by the original system), and
-// a code that the code page leaves unused becomes U+FFFD.
-std::string SourceText(std::string_view raw) {
-    if (IsUtf8(raw)) return std::string(raw);
-    std::string out;
-    out.reserve(raw.size() + raw.size() / 8);
-    for (char ch : raw) {
-        const auto c = static_cast<unsigned char>(ch);
-        const uint32_t cp = c < 0x80 ? c : CodePage1250[c - 0x80] != 0 ? CodePage1250[c - 0x80] : 0xFFFD;
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
-// CR LF, a lone LF and a lone CR all become CR LF.
-std::string NormaliseLineEnds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16 + 2);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) {
-            out.append(text.substr(pos));
-            break;
-        }
-        out.append(text.substr(pos, end - pos));
-        out += "\r\n";
-        pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
-    return out;
-}
-
 std::string Message(const std::string& shared, const char* fallback, const std::string& value) {
     return ReplaceDollar(shared.empty() ? std::string(fallback) : shared, value);
 }
 
 }  // namespace
-
-int CodePageByte(std::string_view text, size_t& pos) {
-    const auto c0 = static_cast<unsigned char>(text[pos]);
-    if (c0 < 0x80) {
-        ++pos;
-        return c0;
-    }
-    // One UTF-8 sequence; a malformed one counts as one unknown character.
-    int extra = c0 >= 0xF0 ? 3 : c0 >= 0xE0 ? 2 : c0 >= 0xC0 ? 1 : 0;
-    uint32_t cp = c0 & (0x3Fu >> extra);
-    size_t i = pos + 1;
-    for (int k = 0; k < extra; ++k, ++i) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            extra = -1;
-            break;
-        }
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
-    }
-    if (extra <= 0) {
-        ++pos;
-        return -1;
-    }
-    pos = i;
-    for (size_t k = 0; k < CodePage1250.size(); ++k)
-        if (CodePage1250[k] == cp) return static_cast<int>(0x80 + k);
-    return -1;
-}
 
 // ---- Include preprocessing ---------------------------------------------------
 
@@ -143,7 +48,7 @@ bool Assembly::PreprocessIncludes(const std::string& text) {
     const std::string& sourcePath = hooks_.SourcePath;
     if (const auto slash = sourcePath.find_last_of('/'); slash != std::string::npos) folder = sourcePath.substr(0, slash);
     std::vector<Frame> stack;
-    stack.push_back(Frame{NormaliseLineEnds(SourceText(text)) + "\r\n", 0, folder, sourcePath});
+    stack.push_back(Frame{NormaliseLineEnds(SourceText(text), "\r\n") + "\r\n", 0, folder, sourcePath});
     std::string out;
     size_t expanded = stack.back().Text.size();
 
@@ -192,7 +97,7 @@ bool Assembly::PreprocessIncludes(const std::string& text) {
         if (expanded > MaxExpandedSize) return fail(Message("", ExpandedTooLargeText, Upper(path)));
 
         f.Pos = after;
-        std::string body = NormaliseLineEnds(SourceText(file->Text));
+        std::string body = NormaliseLineEnds(SourceText(file->Text), "\r\n");
         // An included file always ends its last line, so that it does not run
         // into the line after the include line.
         if (!body.empty() && body.back() != '\n') body += "\r\n";

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
 
 namespace tessera {
@@ -66,8 +67,12 @@ std::string FileErrorText(int error) {
     return "Hiba a file kezelése közben (hibakód: " + std::to_string(error) + ")";
 }
 
-FileResult ReadRamImage(const std::string& path, RamImage& image) {
-    image.fill(0);
+namespace {
+
+// Reads up to size bytes from the start of a plain file into data; got
+// receives how many were read.
+FileResult ReadFileStart(const std::string& path, uint8_t* data, size_t size, size_t& got) {
+    got = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Failure(errno);
     // Only a plain file: a pipe or a device could block or never end.
@@ -81,20 +86,50 @@ FileResult ReadRamImage(const std::string& path, RamImage& image) {
         ::close(fd);
         return S_ISDIR(st.st_mode) ? Failure(EISDIR) : Failure(NotAPlainFileText);
     }
-    size_t done = 0;
-    while (done < image.size()) {
-        const ssize_t n = ::read(fd, image.data() + done, image.size() - done);
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
             ::close(fd);
-            image.fill(0);
+            got = 0;
             return Failure(error);
         }
         if (n == 0) break;
-        done += static_cast<size_t>(n);
+        got += static_cast<size_t>(n);
     }
     ::close(fd);
+    return {};
+}
+
+}  // namespace
+
+FileResult ReadRamImage(const std::string& path, RamImage& image) {
+    image.fill(0);
+    size_t got = 0;
+    const FileResult r = ReadFileStart(path, image.data(), image.size(), got);
+    if (!r) image.fill(0);
+    return r;
+}
+
+FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t limit) {
+    bytes.clear();
+    // The file's size is only a hint: it may grow or shrink while it is read.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    const size_t first = (error ? size_t{64} * 1024 : static_cast<size_t>(std::min<uintmax_t>(size, limit))) + 1;
+    std::string buffer(first, '\0');
+    size_t got = 0;
+    FileResult r = ReadFileStart(path, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size(), got);
+    if (!r) return r;
+    if (got == first && first <= limit) {
+        // Larger than the hint: read again, up to one byte over the limit.
+        buffer.assign(limit + 1, '\0');
+        r = ReadFileStart(path, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size(), got);
+        if (!r) return r;
+    }
+    buffer.resize(got);
+    bytes = std::move(buffer);
     return {};
 }
 

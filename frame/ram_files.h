@@ -36,6 +36,11 @@ using RamImage = std::array<uint8_t, Ram::Size>;
 // image is left all zero.
 FileResult ReadRamImage(const std::string& path, RamImage& image);
 
+// Reads a whole file into bytes, but never more than limit + 1 bytes: a
+// result longer than limit means the file is larger than the caller takes.
+// On failure bytes is left empty.
+FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t limit);
+
 // Writes the whole RAM over the first 65,536 bytes of the file, creating
 // it when missing; an existing file is not shortened, so a longer file
 // keeps its tail.

@@ -94,4 +94,12 @@ QFont DialogFont() {
     return font;
 }
 
+QFont CourierFont(double points) {
+    QFont font(QStringLiteral("Courier"));
+    font.setPointSizeF(points);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
 }  // namespace tessera::platform

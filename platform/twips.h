@@ -56,5 +56,8 @@ void WidenToFit(QWidget* w);
 // The dialogs' font: MS Sans Serif 8.25 pt, or the system's nearest sans
 // serif where it is not installed.
 QFont DialogFont();
+// The fixed-pitch font of the source, listing and memory texts, whose
+// columns must line up: Courier, or the system's nearest fixed-pitch font.
+QFont CourierFont(double points);
 
 }  // namespace tessera::platform

@@ -1,8 +1,11 @@
 #pragma once
 // The text-size limit of the source and listing text boxes, and the modal
-// dialog that explains after the fact that a text did not fit.
+// dialog frmLimitDialog that explains after the fact that a text did not fit.
+#include <QDialog>
 #include <QString>
 
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace tessera {
@@ -10,8 +13,21 @@ namespace tessera {
 // Characters a source or listing text box holds.
 constexpr qsizetype TextBoxCapacity = qsizetype{16} * 1024 * 1024;
 
-// Shows frmLimitDialog modally over parent. listingFile, when not empty, is
-// the file that received a listing too large to show; the dialog names it.
+class frmLimitDialog : public QDialog {
+    Q_OBJECT
+public:
+    // listingFile, when not empty, is the file that received a listing too
+    // large to show: the text names it where it names "z80.lst".
+    explicit frmLimitDialog(QWidget* parent = nullptr, const QString& listingFile = QString());
+
+    QLabel* lblLimitMessage;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QPushButton* OK;
+};
+
+// Shows frmLimitDialog modally over parent.
 void ShowLimitDialog(QWidget* parent, const QString& listingFile = QString());
 
 }  // namespace tessera

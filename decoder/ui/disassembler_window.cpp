@@ -34,15 +34,6 @@ QString U(const std::string& s) { return QString::fromStdString(s); }
 const QString ListingFilter = QStringLiteral(
     "Visszafordított file-ok (*.dis)|*.dis|Assembler file-ok (*.asm)|*.asm|Minden file (*.*)|*.*");
 
-// The column layout of the listing needs a fixed-pitch font.
-QFont ListingFont(double pointSize) {
-    QFont f(QStringLiteral("Courier"));
-    f.setPointSizeF(pointSize);
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    return f;
-}
-
 using platform::PlaceTwips;
 
 WindowRegistration registration{WindowKind::Disassembler,
@@ -58,7 +49,7 @@ DisassemblyRange& frmDisassemble::Range() { return frame_.workbench().disassembl
 
 frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
     setObjectName(QStringLiteral("frmDisassemble"));
-    setFont(ListingFont(9.75));
+    setFont(platform::CourierFont(9.75));
 
     Label1 = new QLabel(QStringLiteral("&Kezdet"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -304,7 +295,7 @@ void frmDisassemble::mnuPrint_Click() {
     platform::PrepareDefaultPrinter(d.Printer(), QStringLiteral("visszaforditas.pdf"));
     if (!d.ShowPrinter(this)) return;
     // A printing failure ends the command without a message.
-    platform::PrintText(d.Printer(), DisassemblerOutput->Text(), ListingFont(12));
+    platform::PrintText(d.Printer(), DisassemblerOutput->Text(), platform::CourierFont(12));
 }
 
 // ------------------------------------------------------------- keys, layout

@@ -93,6 +93,32 @@ TEST_F(RamFiles, UnreadableFilesFailWithAReason) {
     }
 }
 
+TEST_F(RamFiles, AWholeFileIsReadUpToOneByteOverTheLimit) {
+    Put(Path("text"), {'a', 'b', 'c', 'd', 'e'});
+    struct Case {
+        size_t limit;
+        std::string read;
+    } cases[] = {{100, "abcde"}, {5, "abcde"}, {4, "abcde"}, {2, "abc"}, {0, "a"}};
+    for (const Case& c : cases) {
+        std::string bytes = "old";
+        ASSERT_TRUE(ReadWholeFile(Path("text"), bytes, c.limit)) << c.limit;
+        EXPECT_EQ(bytes, c.read) << c.limit;
+    }
+    Put(Path("empty"), {});
+    std::string bytes = "old";
+    EXPECT_TRUE(ReadWholeFile(Path("empty"), bytes, 10));
+    EXPECT_EQ(bytes, "");
+
+    fs::create_directory(Path("folder"));
+    for (const std::string& path : {Path("missing.asm"), Path("folder"), std::string("/dev/null")}) {
+        bytes = "old";
+        const FileResult r = ReadWholeFile(path, bytes, 10);
+        EXPECT_FALSE(r) << path;
+        EXPECT_FALSE(r.reason.empty()) << path;
+        EXPECT_EQ(bytes, "") << path;
+    }
+}
+
 TEST_F(RamFiles, DumpInPlaceKeepsTheTailOfALongerFile) {
     const std::string path = Path("long.z80");
     std::vector<uint8_t> old(70000, 0xAB);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 #include "frame/localised_texts.h"
 #include "platform/message_box.h"
@@ -109,7 +110,13 @@ frmFind::frmFind(QWidget* parent, FindOwner& owner) : QDialog(parent), owner_(&o
         FindWhat->setText(owner.LastFind);
         IgnoreCase->setChecked(owner.FindIgnoreCase != 0);
     }
-    setFixedWidth(platform::TwipsToPixelsX(6465, this));
+    // "Mi&ndet cserél" may need more room in this system's font than the
+    // design gave it: the right-hand column of buttons widens together,
+    // and the dialog with it.
+    platform::WidenToFit(ReplaceAll);
+    for (QPushButton* b : {FindNext, Cancel}) b->resize(ReplaceAll->width(), b->height());
+    setFixedWidth(std::max(platform::TwipsToPixelsX(6465, this),
+                           ReplaceAll->geometry().right() + 1 + platform::TwipsToPixelsX(75, this)));
 }
 
 // The slot, a QPointer, empties itself when the dialog is deleted.

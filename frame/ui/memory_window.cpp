@@ -9,6 +9,7 @@
 #include <iterator>
 #include <utility>
 
+#include "assembler/ui/save_prompt.h"
 #include "frame/ui/file_writing.h"
 #include "frame/ui/child_menus.h"
 #include "frame/localised_texts.h"
@@ -30,14 +31,6 @@ namespace {
 
 QString U(const std::string& s) { return QString::fromStdString(s); }
 
-// The window's fixed-pitch font, Courier 9.75 pt or the system's nearest.
-QFont MemoryFont() {
-    QFont f(QStringLiteral("Courier"));
-    f.setPointSizeF(9.75);
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    return f;
-}
 
 const QString RamImageFilter = QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*");
 
@@ -47,7 +40,7 @@ WindowRegistration registration{WindowKind::Memory, [](MainForm& frame) { return
 
 Memory::Memory(MainForm& frame) : frame_(frame), machine_(frame.machine()), page_(machine_) {
     setObjectName(QStringLiteral("Memory"));
-    setFont(MemoryFont());
+    setFont(platform::CourierFont(9.75));
 
     MemoryEditor = new platform::TextBox(this);
     MemoryEditor->setObjectName(QStringLiteral("MemoryEditor"));
@@ -332,7 +325,19 @@ void Memory::UnloadDisassembler() {
         w->close();
 }
 
+bool Memory::SavedOrDeclined() {
+    if (!machine_.RAMModified) return true;
+    switch (AskSave(this, DialogResponse)) {
+    case SaveAnswer::Cancel: return false;
+    case SaveAnswer::No: return true;
+    case SaveAnswer::Yes: break;
+    }
+    mnuSaveAs_Click();
+    return DialogResponse != DialogResponseText(SaveAnswer::Cancel);
+}
+
 void Memory::mnuZero_Click() {
+    if (!SavedOrDeclined()) return;
     platform::SetBusyPointer();
     frame_.DoEvents();
     UnloadDisassembler();
@@ -340,6 +345,7 @@ void Memory::mnuZero_Click() {
     SetFileName(QString());
     machine_.RAM.Zero();
     machine_.Wrote(0, Ram::Size - 1, Origin::MemoryImage);
+    machine_.RAMModified = false;
     page_.ClearUndo();
     page_.Redraw();
     page_.SetCaret(FirstDigitColumn);
@@ -348,6 +354,7 @@ void Memory::mnuZero_Click() {
 }
 
 void Memory::mnuLoad_Click() {
+    if (!SavedOrDeclined()) return;
     platform::CommonDialog& d = frame_.CommonDialog1;
     d.Filter = RamImageFilter;
     d.Flags = platform::cdl::OFNHideReadOnly | platform::cdl::OFNFileMustExist | platform::cdl::OFNExplorer |
@@ -369,6 +376,7 @@ void Memory::mnuLoad_Click() {
     SetFileName(path);
     machine_.RAM.Bytes() = image;
     machine_.Wrote(0, Ram::Size - 1, Origin::MemoryImage);
+    machine_.RAMModified = false;
     page_.ClearUndo();
     page_.Redraw();
     page_.SetCaret(FirstDigitColumn);
@@ -386,19 +394,28 @@ void Memory::mnuSave_Click() {
 
 void Memory::mnuSaveAs_Click() {
     platform::CommonDialog& d = frame_.CommonDialog1;
-    if (!d.ShowSaveAs(RamImageFilter, this)) return;
+    if (!d.ShowSaveAs(RamImageFilter, this)) {
+        DialogResponse = DialogResponseText(SaveAnswer::Cancel);
+        return;
+    }
     const QString path = d.FileName;
 
     // A new file takes the old one's place only once it is completely
     // written; the name and the caption change only then.
     const auto write = [this](const std::string& p) { return WriteFileReplacing(p, machine_.RAM.Bytes()); };
-    if (!WriteFileReporting(path, write, QStringLiteral("A RAM tartalom nem menthető:"), this)) return;
+    if (!WriteFileReporting(path, write, QStringLiteral("A RAM tartalom nem menthető:"), this)) {
+        DialogResponse = DialogResponseText(SaveAnswer::Cancel);
+        return;
+    }
+    machine_.RAMModified = false;
     SetFileName(path);
 }
 
 bool Memory::DumpRAM(const QString& f) {
     const auto write = [this](const std::string& p) { return DumpRamInPlace(p, machine_.RAM); };
-    return WriteFileReporting(f, write, QStringLiteral("A RAM tartalom nem menthető:"), this);
+    if (!WriteFileReporting(f, write, QStringLiteral("A RAM tartalom nem menthető:"), this)) return false;
+    machine_.RAMModified = false;
+    return true;
 }
 
 void Memory::mnuSaveSegment_Click() {

@@ -47,6 +47,11 @@ public:
     // The byte under the caret by the caret rule (kept within 0000H-FFFFH).
     int32_t CaretAddress() const;
 
+    // The answer of the save prompt that Zero and Load show while the memory
+    // holds changes not saved ("Yes", "No", "Cancel"), and "Cancel" after a
+    // Save as that was cancelled or failed.
+    QString DialogResponse;
+
     // Menu commands.
     void mnuZero_Click();
     void mnuLoad_Click();
@@ -101,6 +106,9 @@ private:
     bool KeyPress(QChar c);
     void Clicked();
     void SetFileName(const QString& path);
+    // Asks before Zero or Load throws away memory changed since it was last
+    // saved or loaded; true when the command may go on.
+    bool SavedOrDeclined();
     void UnloadDisassembler();
     // Whether any byte first to last shows on the page.
     bool OnPage(int32_t first, int32_t last) const;

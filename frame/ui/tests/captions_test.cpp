@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "assembler/ui/limit_dialog.h"
+#include "assembler/ui/save_prompt.h"
+#include "assembler/ui/source_window.h"
 #include "decoder/ui/disassembler_window.h"
 #include "devices/ui/dart_window.h"
 #include "devices/ui/pio_window.h"
@@ -155,6 +158,12 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
             check(pio->PeripheralWindowOf(0), PeripheralEntryText(kind));
         }
     }
+    frame_->mnuNewAssemblerSource_Click();
+    auto* source = qobject_cast<frmAssemblerSource*>(frame_->AssemblerWindows.Item(QStringLiteral("1")));
+    check(source, "source window");
+    source->mnuFind_Click();
+    check(frame_->FindDialog.data(), "find and replace dialog");
+    frame_->FindDialog->close();
     frmDisassemble* disassembler = OpenDisassemblerAt(*frame_, 0);
     check(disassembler, "disassembler window");
     disassembler->mnuFind_Click();
@@ -170,6 +179,12 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
     frmSaveSegment segment(M().RAM, frame_->CommonDialog1);
     segment.show();
     check(&segment, "Save Segment dialog");
+    frmAskSave prompt;
+    prompt.show();
+    check(&prompt, "save prompt");
+    frmLimitDialog limit(nullptr, QStringLiteral("/tmp/egy/nagyon/hosszu/utvonal/a/listahoz/tessera-lista-12345.lst"));
+    limit.show();
+    check(&limit, "limit dialog");
     frmFindNotFound notFound;
     notFound.show();
     check(&notFound, "not found box");

@@ -3,6 +3,8 @@
 // each test; after it, every window is closed and deleted, then the frame.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -11,6 +13,18 @@
 #include "platform/events.h"
 
 namespace tessera {
+
+// The whole content of a file, empty when it cannot be read.
+inline QByteArray FileContents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+// Writes bytes as the whole content of a file.
+inline void PutFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
 
 class FrameFixture : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <vector>
 
+#include "assembler/ui/save_prompt.h"
 #include "frame/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
@@ -72,15 +73,6 @@ protected:
     }
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
-    static QByteArray Contents(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void Put(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
     static std::string Line(Memory* w, int line) {
         return w->Page().Text().substr(static_cast<size_t>(line * w->Page().LineLength()), 53);
     }
@@ -346,7 +338,7 @@ TEST_F(MemoryWindowTest, SaveAsThenLoadRoundTripsThroughTheSharedDialog) {
     EXPECT_EQ(requests_[0].kind, FileDialogRequest::Kind::Save);
     EXPECT_TRUE(requests_[0].fileName.isEmpty());
     EXPECT_TRUE(requests_[0].flags & platform::cdl::OFNOverwritePrompt);
-    const QByteArray saved = Contents(path);
+    const QByteArray saved = FileContents(path);
     ASSERT_EQ(saved.size(), 65536);
     for (int32_t a = 0; a < Ram::Size; a += 111) EXPECT_EQ(static_cast<uint8_t>(saved[a]), M().RAM.Read(a)) << a;
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Memóriaszerkesztő (") + path + QStringLiteral(")"));
@@ -372,7 +364,7 @@ TEST_F(MemoryWindowTest, SaveWritesInPlaceUnderTheRememberedName) {
     Memory* w = Open();
     ASSERT_NE(w, nullptr);
     const QString path = Path("long.z80");
-    Put(path, QByteArray(70000, '\x11'));
+    PutFile(path, QByteArray(70000, '\x11'));
     {
         auto runner = Answer({path});
         w->mnuLoad->trigger();
@@ -386,7 +378,7 @@ TEST_F(MemoryWindowTest, SaveWritesInPlaceUnderTheRememberedName) {
         w->mnuSave->trigger();
     }
     EXPECT_TRUE(requests_.size() == 1u) << "no dialog for Save";
-    const QByteArray bytes = Contents(path);
+    const QByteArray bytes = FileContents(path);
     ASSERT_EQ(bytes.size(), 70000) << "the tail stays";
     EXPECT_EQ(bytes[0], '\x3E');
     EXPECT_EQ(bytes[69999], '\x11');
@@ -396,7 +388,7 @@ TEST_F(MemoryWindowTest, SaveWritesInPlaceUnderTheRememberedName) {
         auto runner = Answer({path});
         w->mnuSaveAs->trigger();
     }
-    EXPECT_EQ(Contents(path).size(), 65536);
+    EXPECT_EQ(FileContents(path).size(), 65536);
 }
 
 TEST_F(MemoryWindowTest, FailuresAndCancelsChangeNothing) {
@@ -438,7 +430,7 @@ TEST_F(MemoryWindowTest, FailuresAndCancelsChangeNothing) {
         EXPECT_EQ(M().RAM.Read(5), 0x55) << c.name;
         EXPECT_TRUE(M().BreakPoints.CheckBreakPoint(5, 1)) << c.name;
     }
-    EXPECT_EQ(Contents(good).size(), 65536);
+    EXPECT_EQ(FileContents(good).size(), 65536);
 }
 
 TEST_F(MemoryWindowTest, FileFailuresTellTheReasonInHungarian) {
@@ -485,13 +477,69 @@ TEST_F(MemoryWindowTest, LoadOfAShortFileZeroesTheRest) {
     Memory* w = Open();
     ASSERT_NE(w, nullptr);
     for (int32_t a = 0; a < Ram::Size; ++a) M().RAM.Store(a, 0xEE);
-    Put(Path("short.z80"), QByteArray("\x3E\x01", 2));
+    PutFile(Path("short.z80"), QByteArray("\x3E\x01", 2));
     auto runner = Answer({Path("short.z80")});
     w->mnuLoad->trigger();
     EXPECT_EQ(M().RAM.Read(0), 0x3E);
     EXPECT_EQ(M().RAM.Read(1), 0x01);
     EXPECT_EQ(M().RAM.Read(2), 0x00);
     EXPECT_EQ(M().RAM.Read(0xFFFF), 0x00);
+}
+
+TEST_F(MemoryWindowTest, ZeroAndLoadAskBeforeDroppingMemoryChangedSinceItWasSaved) {
+    Memory* w = Open();
+    ASSERT_NE(w, nullptr);
+    PutFile(Path("image.z80"), QByteArray(Ram::Size, '\x11'));
+    struct Case {
+        const char* name;
+        QAction* command;
+        SaveAnswer answer;
+        std::vector<QString> files;        // Save as (when asked), then Load
+        uint8_t after;                     // the byte at 0040H afterwards
+        bool saved;                        // saved.z80 holds the changed memory
+    } cases[] = {
+        {"Zero, Cancel", w->mnuZero, SaveAnswer::Cancel, {}, 0x77, false},
+        {"Zero, No", w->mnuZero, SaveAnswer::No, {}, 0x00, false},
+        {"Zero, Yes, Save as cancelled", w->mnuZero, SaveAnswer::Yes, {QString()}, 0x77, false},
+        {"Zero, Yes, saved", w->mnuZero, SaveAnswer::Yes, {Path("saved.z80")}, 0x00, true},
+        {"Zero, Yes, saving failed", w->mnuZero, SaveAnswer::Yes, {dir_.path()}, 0x77, false},
+        {"Load, Cancel", w->mnuLoad, SaveAnswer::Cancel, {}, 0x77, false},
+        {"Load, No", w->mnuLoad, SaveAnswer::No, {Path("image.z80")}, 0x11, false},
+        {"Load, Yes, saved", w->mnuLoad, SaveAnswer::Yes, {Path("saved.z80"), Path("image.z80")}, 0x11, true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(Path("saved.z80"));
+        M().RAM.Store(0x40, 0x77);
+        M().Wrote(0x40, 0x40, Origin::Processor);
+        int prompts = 0;
+        platform::ScopedHook modal(platform::SetModalRunner, [&](QDialog& d) {
+            ++prompts;
+            auto& prompt = dynamic_cast<frmAskSave&>(d);
+            (c.answer == SaveAnswer::Yes ? prompt.Yes : c.answer == SaveAnswer::No ? prompt.No : prompt.Cancel)->click();
+            return d.result();
+        });
+        auto runner = Answer(c.files);
+        auto boxes = RecordMessages();
+        c.command->trigger();
+        EXPECT_EQ(prompts, 1) << c.name;
+        EXPECT_EQ(M().RAM.Read(0x40), c.after) << c.name;
+        const QByteArray saved = FileContents(Path("saved.z80"));
+        EXPECT_EQ(saved.size() == Ram::Size && saved.at(0x40) == '\x77', c.saved) << c.name;
+    }
+    // Memory just loaded, zeroed or saved is dropped without asking.
+    platform::ScopedHook noPrompt(platform::SetModalRunner, [](QDialog&) {
+        ADD_FAILURE() << "asked";
+        return int(QDialog::Rejected);
+    });
+    w->mnuZero->trigger();
+    M().RAM.Store(0x40, 0x77);
+    M().Wrote(0x40, 0x40, Origin::MemoryWindow);
+    {
+        auto runner = Answer({Path("b.z80")});
+        w->mnuSaveAs->trigger();
+    }
+    w->mnuZero->trigger();
+    EXPECT_EQ(M().RAM.Read(0x40), 0x00);
 }
 
 TEST_F(MemoryWindowTest, SaveSegmentOpensAtTheCaretByteAndWritesTheRange) {
@@ -514,7 +562,7 @@ TEST_F(MemoryWindowTest, SaveSegmentOpensAtTheCaretByteAndWritesTheRange) {
     w->mnuSaveSegment->trigger();
     EXPECT_EQ(shownStart, QStringLiteral("1234"));
     EXPECT_EQ(shownStop, QStringLiteral("FFFF"));
-    const QByteArray bytes = Contents(path);
+    const QByteArray bytes = FileContents(path);
     ASSERT_EQ(bytes.size(), 60876);
     EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0x34);
     EXPECT_EQ(w->RAMFileName(), QString()) << "a segment leaves the image name alone";
@@ -555,10 +603,10 @@ TEST_F(MemoryWindowTest, SaveSegmentBoxesAndButtons) {
         if (c.size < 0) {
             EXPECT_FALSE(QFile::exists(path)) << c.name;
         } else {
-            EXPECT_EQ(Contents(path).size(), c.size) << c.name;
+            EXPECT_EQ(FileContents(path).size(), c.size) << c.name;
         }
     }
-    const QByteArray one = Contents(Path("seg1.bin"));
+    const QByteArray one = FileContents(Path("seg1.bin"));
     ASSERT_EQ(one.size(), 1);
     EXPECT_EQ(static_cast<uint8_t>(one[0]), 0xAB);
 }

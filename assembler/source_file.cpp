@@ -1,0 +1,170 @@
+// Source text and the bytes of source files: encodings and line ends.
+#include "assembler/source_file.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tessera {
+
+namespace {
+
+// Windows-1250 codes 80H to FFH as Unicode code points (0: a code the code page leaves unused).
+constexpr std::array<uint16_t, 128> CodePage1250 = {
+    0x20ac, 0x0,    0x201a, 0x0,    0x201e, 0x2026, 0x2020, 0x2021, 0x0,    0x2030, 0x160,  0x2039, 0x15a,
+    0x164,  0x17d,  0x179,  0x0,    0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x0,    0x2122,
+    0x161,  0x203a, 0x15b,  0x165,  0x17e,  0x17a,  0xa0,   0x2c7,  0x2d8,  0x141,  0xa4,   0x104,  0xa6,
+    0xa7,   0xa8,   0xa9,   0x15e,  0xab,   0xac,   0xad,   0xae,   0x17b,  0xb0,   0xb1,   0x2db,  0x142,
+    0xb4,   0xb5,   0xb6,   0xb7,   0xb8,   0x105,  0x15f,  0xbb,   0x13d,  0x2dd,  0x13e,  0x17c,  0x154,
+    0xc1,   0xc2,   0x102,  0xc4,   0x139,  0x106,  0xc7,   0x10c,  0xc9,   0x118,  0xcb,   0x11a,  0xcd,
+    0xce,   0x10e,  0x110,  0x143,  0x147,  0xd3,   0xd4,   0x150,  0xd6,   0xd7,   0x158,  0x16e,  0xda,
+    0x170,  0xdc,   0xdd,   0x162,  0xdf,  0x155,  0xe1,   0xe2,   0x103,  0xe4,   0x13a,  0x107,  0xe7,
+    0x10d,  0xe9,   0x119,  0xeb,   0x11b,  0xed,   0xee,   0x10f,  0x111,  0x144,  0x148,  0xf3,   0xf4,
+    0x151,  0xf6,   0xf7,   0x159,  0x16f,  0xfa,   0x171,  0xfc,   0xfd,   0x163,  0x2d9};
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The character a code-page byte stands for; an unused code stands for the
+// control character of the same number.
+uint32_t CodePageChar(unsigned char c) {
+    if (c < 0x80) return c;
+    const uint16_t cp = CodePage1250[c - 0x80];
+    return cp != 0 ? cp : c;
+}
+
+// The code-page byte of code point cp, or -1.
+int CodeOf(uint32_t cp) {
+    if (cp < 0x80) return static_cast<int>(cp);
+    for (size_t k = 0; k < CodePage1250.size(); ++k)
+        if (CodePage1250[k] == cp || (CodePage1250[k] == 0 && cp == 0x80 + k)) return static_cast<int>(0x80 + k);
+    return -1;
+}
+
+// Reads the UTF-8 sequence at text[pos] (which must be valid) and advances pos.
+uint32_t NextCodePoint(std::string_view text, size_t& pos) {
+    const auto c0 = static_cast<unsigned char>(text[pos]);
+    const int extra = c0 < 0x80 ? 0 : c0 < 0xE0 ? 1 : c0 < 0xF0 ? 2 : 3;
+    uint32_t cp = extra == 0 ? c0 : c0 & (0x3Fu >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[pos + static_cast<size_t>(k)]) & 0x3Fu);
+    pos += static_cast<size_t>(extra) + 1;
+    return cp;
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || c < 0xC2 || c > 0xF4 || i + static_cast<size_t>(extra) >= bytes.size()) return false;
+        uint32_t cp = c & (0x3Fu >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[i + static_cast<size_t>(k)]);
+            if ((b & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b & 0x3Fu);
+        }
+        const uint32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+std::string CodePageToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (char ch : bytes) AppendUtf8(out, CodePageChar(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+std::string SourceText(std::string_view bytes) { return IsUtf8(bytes) ? std::string(bytes) : CodePageToUtf8(bytes); }
+
+std::string NormaliseLineEnds(std::string_view text, std::string_view lineEnd) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) {
+            out.append(text.substr(pos));
+            break;
+        }
+        out.append(text.substr(pos, end - pos));
+        out += lineEnd;
+        pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+    return out;
+}
+
+int CodePageByte(std::string_view text, size_t& pos) {
+    const auto c0 = static_cast<unsigned char>(text[pos]);
+    if (c0 < 0x80) {
+        ++pos;
+        return c0;
+    }
+    // One UTF-8 sequence; a malformed one counts as one unknown character.
+    int extra = c0 >= 0xF0 ? 3 : c0 >= 0xE0 ? 2 : c0 >= 0xC0 ? 1 : 0;
+    uint32_t cp = c0 & (0x3Fu >> extra);
+    size_t i = pos + 1;
+    for (int k = 0; k < extra; ++k, ++i) {
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            extra = -1;
+            break;
+        }
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+    }
+    if (extra <= 0) {
+        ++pos;
+        return -1;
+    }
+    pos = i;
+    // An unused code read from a code-page file is not a character of it.
+    for (size_t k = 0; k < CodePage1250.size(); ++k)
+        if (CodePage1250[k] == cp) return static_cast<int>(0x80 + k);
+    return -1;
+}
+
+SourceFileText ReadSourceFileText(std::string_view bytes) {
+    SourceFileText shown;
+    const bool utf8 = IsUtf8(bytes);
+    shown.encoding = utf8 ? SourceEncoding::Utf8 : SourceEncoding::CodePage;
+    shown.text = NormaliseLineEnds(utf8 ? bytes : std::string_view(CodePageToUtf8(bytes)), "\n");
+    if (shown.text.empty() || shown.text.back() != '\n') shown.text += '\n';
+    return shown;
+}
+
+std::string SourceFileBytes(std::string_view text, SourceEncoding& encoding) {
+    std::string out = NormaliseLineEnds(text, "\r\n") + "\r\n";
+    if (encoding == SourceEncoding::Utf8) return out;
+    if (!IsUtf8(out)) {
+        encoding = SourceEncoding::Utf8;
+        return out;
+    }
+    std::string coded;
+    coded.reserve(out.size());
+    for (size_t pos = 0; pos < out.size();) {
+        const int code = CodeOf(NextCodePoint(out, pos));
+        if (code < 0) {
+            encoding = SourceEncoding::Utf8;
+            return out;
+        }
+        coded += static_cast<char>(code);
+    }
+    return coded;
+}
+
+}  // namespace tessera

@@ -1,0 +1,324 @@
+#include "assembler/ui/source_window.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "assembler/ui/assembly_run.h"
+#include "assembler/ui/limit_dialog.h"
+#include "assembler/ui/save_prompt.h"
+#include "frame/localised_texts.h"
+#include "frame/ram_files.h"
+#include "frame/ui/child_menus.h"
+#include "frame/ui/file_writing.h"
+#include "frame/ui/main_form.h"
+#include "frame/ui/window_registry.h"
+#include "platform/busy_pointer.h"
+#include "platform/clipboard.h"
+#include "platform/text_printing.h"
+#include "platform/twips.h"
+
+namespace tessera {
+
+namespace {
+
+const QString Caption = QStringLiteral("Assembler forrás");
+const QString SourceFilter = QStringLiteral("Assembler file-ok (*.asm)|*.asm|Minden file (*.*)|*.*");
+const QString SaveFailedText = QStringLiteral("Az állomány nem menthető:");
+const QString OpenFailedText = QStringLiteral("Az állomány nem nyitható meg:");
+
+// A file is read whole only up to what the text box could hold in the
+// longest encoding (four bytes a character); a larger one cannot fit.
+constexpr size_t ReadLimit = static_cast<size_t>(TextBoxCapacity) * 4;
+
+// Line ends as the text box keeps them (one LF each).
+QString WithLfLineEnds(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+WindowRegistration registration{WindowKind::AssemblerSource,
+                                [](MainForm& frame) { return new frmAssemblerSource(frame); }};
+
+}  // namespace
+
+frmAssemblerSource::frmAssemblerSource(MainForm& frame)
+    : AssemblerText(new QPlainTextEdit(this)), frame_(frame), assembler_(frame.machine()), textBox_(AssemblerText) {
+    setObjectName(QStringLiteral("frmAssemblerSource"));
+    setFont(platform::CourierFont(9.75));
+    AssemblerText->setObjectName(QStringLiteral("AssemblerText"));
+    AssemblerText->setFont(font());
+    AssemblerText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    AssemblerText->setContextMenuPolicy(Qt::NoContextMenu);
+    AssemblerText->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(AssemblerText);
+
+    BuildMenus();
+    setWindowTitle(Caption);
+    sourceFileName_.clear();
+    modified_ = false;
+    connect(AssemblerText, &QPlainTextEdit::textChanged, this, [this] { modified_ = true; });
+    AssemblerText->setFocus();
+}
+
+frmAssemblerSource::~frmAssemblerSource() = default;
+
+void frmAssemblerSource::BuildMenus() {
+    mnuFile = AddMenu(QStringLiteral("&File"));
+    mnuOpen = AddMenuItem(mnuFile, QStringLiteral("&Megnyitás"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFile->addSeparator();
+    mnuSave = AddMenuItem(mnuFile, QStringLiteral("Men&tés"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuSaveAs = AddMenuItem(mnuFile, QStringLiteral("Mentés má&sként..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuFile->addSeparator();
+    mnuPrint = AddMenuItem(mnuFile, QStringLiteral("&Nyomtatás"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuFile->addSeparator();
+    mnuClose = AddMenuItem(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    mnuExit = AddMenuItem(mnuFile, QStringLiteral("&Kilépés"));
+
+    mnuEdit = AddMenu(QStringLiteral("S&zerkesztés"));
+    mnuUndo = AddMenuItem(mnuEdit, QStringLiteral("&Visszavonás"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuEdit->addSeparator();
+    mnuCut = AddMenuItem(mnuEdit, QStringLiteral("Kivágá&s"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    mnuCopy = AddMenuItem(mnuEdit, QStringLiteral("&Másolás"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuPaste = AddMenuItem(mnuEdit, QStringLiteral("&Beillesztés"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    mnuEdit->addSeparator();
+    mnuFind = AddMenuItem(mnuEdit, QStringLiteral("&Keresés..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuFindNext = AddMenuItem(mnuEdit, QString::fromStdString(LocalisedTexts().FindNextCaption),
+                              QKeySequence(Qt::Key_F3));
+
+    const ViewMenuItems view = AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::None});
+    mnuView = view.menu;
+    mnuNew = view.newSource;
+    mnuMemoryViewer = view.memoryViewer;
+    mnuVirtualMachine = view.virtualMachine;
+    mnuRegisters = view.registers;
+
+    mnuTools = AddMenu(QStringLiteral("&Eszközök"));
+    mnuAssemble = AddMenuItem(mnuTools, QStringLiteral("Le&fordít"));
+
+    const HelpMenuItems help = AddHelpMenu(*this, frame_);
+    mnuHelp = help.menu;
+    mnuHelpContents = help.contents;
+    mnuTechnicalSupport = help.support;
+    mnuAbout = help.about;
+
+    connect(mnuOpen, &QAction::triggered, this, &frmAssemblerSource::mnuOpen_Click);
+    connect(mnuSave, &QAction::triggered, this, &frmAssemblerSource::mnuSave_Click);
+    connect(mnuSaveAs, &QAction::triggered, this, &frmAssemblerSource::mnuSaveAs_Click);
+    connect(mnuPrint, &QAction::triggered, this, &frmAssemblerSource::mnuPrint_Click);
+    connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
+    connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
+    connect(mnuEdit, &QMenu::aboutToShow, this, &frmAssemblerSource::mnuEdit_Opening);
+    // The enabled states describe the menu while it is open; the shortcuts
+    // work whenever the window is active, and each command checks for itself.
+    connect(mnuEdit, &QMenu::aboutToHide, this, [this] {
+        for (QAction* a : {mnuUndo, mnuCut, mnuCopy, mnuPaste, mnuFindNext}) a->setEnabled(true);
+    });
+    connect(mnuUndo, &QAction::triggered, this, &frmAssemblerSource::mnuUndo_Click);
+    connect(mnuCut, &QAction::triggered, this, &frmAssemblerSource::mnuCut_Click);
+    connect(mnuCopy, &QAction::triggered, this, &frmAssemblerSource::mnuCopy_Click);
+    connect(mnuPaste, &QAction::triggered, this, &frmAssemblerSource::mnuPaste_Click);
+    connect(mnuFind, &QAction::triggered, this, &frmAssemblerSource::mnuFind_Click);
+    connect(mnuFindNext, &QAction::triggered, this, &frmAssemblerSource::mnuFindNext_Click);
+    connect(mnuAssemble, &QAction::triggered, this, &frmAssemblerSource::mnuAssemble_Click);
+}
+
+void frmAssemblerSource::showEvent(QShowEvent* e) {
+    ChildWindow::showEvent(e);
+    if (sized_ || !SubWindow()) return;
+    sized_ = true;
+    // 85 characters wide, three quarters of the frame high.
+    const int width = 85 * platform::TextWidthTwips(font(), QStringLiteral("X"), this);
+    SetOuterSizeTwips(width, platform::PixelsToTwipsY(frame_.height() * 3 / 4, this));
+}
+
+bool frmAssemblerSource::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+A, Ctrl+V and Ctrl+Z belong to the menus (Save as, Paste, Undo):
+    // the text box neither claims them nor acts on them itself.
+    if (watched == AssemblerText && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+        if (mods == Qt::ControlModifier && (key->key() == Qt::Key_A || key->key() == Qt::Key_V || key->key() == Qt::Key_Z)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+QString frmAssemblerSource::Text() const {
+    // The raw text keeps non-breaking spaces, which the plain text turns
+    // into blanks; lines are separated by U+2029 (and by U+2028 where
+    // Shift+Enter broke one).
+    QString text = AssemblerText->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void frmAssemblerSource::SetFileName(const QString& path) {
+    sourceFileName_ = path;
+    setWindowTitle(path.isEmpty() ? Caption : Caption + QStringLiteral(" (") + path + QStringLiteral(")"));
+}
+
+// ------------------------------------------------------------------- files
+
+bool frmAssemblerSource::SavedOrDeclined() {
+    if (!modified_) return true;
+    prompting_ = true;
+    QPointer<frmAssemblerSource> self(this);
+    const SaveAnswer answer = AskSave(this, DialogResponse);
+    if (!self) return false;
+    prompting_ = false;
+    switch (answer) {
+    case SaveAnswer::Cancel: return false;
+    case SaveAnswer::No: return true;
+    case SaveAnswer::Yes: break;
+    }
+    mnuSaveAs_Click();
+    return DialogResponse != DialogResponseText(SaveAnswer::Cancel);
+}
+
+void frmAssemblerSource::mnuOpen_Click() {
+    if (!SavedOrDeclined()) return;
+    CommonDialog1.Filter = SourceFilter;
+    CommonDialog1.Flags = platform::cdl::OFNFileMustExist | platform::cdl::OFNHideReadOnly;
+    if (!CommonDialog1.ShowOpen(this)) return;
+    const QString path = CommonDialog1.FileName;
+
+    // The file is read whole first: one that cannot be read changes nothing.
+    std::string bytes;
+    if (const FileResult r = ReadWholeFile(path.toStdString(), bytes, ReadLimit); !r) {
+        ReportFileFailure(OpenFailedText, path, r.reason, this);
+        return;
+    }
+    QString text;
+    SourceEncoding encoding = SourceEncoding::Utf8;
+    const bool read = bytes.size() <= ReadLimit;
+    if (read) {
+        SourceFileText shown = ReadSourceFileText(bytes);
+        bytes.clear();
+        text = QString::fromUtf8(shown.text);
+        encoding = shown.encoding;
+    }
+    if (!read || text.size() > TextBoxCapacity) {
+        // Too large for the text box: the window is left untitled.
+        SetFileName(QString());
+        modified_ = false;
+        ShowLimitDialog(this);
+        return;
+    }
+    platform::SetBusyPointer();
+    AssemblerText->setPlainText(text);
+    platform::SetDefaultPointer();
+    encoding_ = encoding;
+    SetFileName(path);
+    modified_ = false;
+}
+
+bool frmAssemblerSource::WriteSourceFile(const QString& path) {
+    SourceEncoding encoding = encoding_;
+    const std::string bytes = SourceFileBytes(Text().toStdString(), encoding);
+    const auto write = [&bytes](const std::string& p) {
+        return WriteFileReplacing(p, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    };
+    if (!WriteFileReporting(path, write, SaveFailedText, this)) return false;
+    encoding_ = encoding;
+    SetFileName(path);
+    modified_ = false;
+    return true;
+}
+
+void frmAssemblerSource::mnuSave_Click() {
+    if (sourceFileName_.isEmpty()) {
+        mnuSaveAs_Click();
+        return;
+    }
+    WriteSourceFile(sourceFileName_);
+}
+
+void frmAssemblerSource::mnuSaveAs_Click() {
+    CommonDialog1.FileName.clear();
+    CommonDialog1.Filter = SourceFilter;
+    CommonDialog1.Flags = platform::cdl::OFNOverwritePrompt | platform::cdl::OFNPathMustExist |
+                          platform::cdl::OFNHideReadOnly;
+    // A cancelled or failed save stops whatever asked for it.
+    if (!CommonDialog1.ShowSave(this) || !WriteSourceFile(CommonDialog1.FileName))
+        DialogResponse = DialogResponseText(SaveAnswer::Cancel);
+}
+
+void frmAssemblerSource::mnuPrint_Click() {
+    const bool printers = platform::PrinterAvailable();
+    CommonDialog1.Flags = platform::cdl::PDNoSelection | platform::cdl::PDNoPageNums |
+                          platform::cdl::PDUseDevModeCopies | (printers ? platform::cdl::PDHidePrintToFile : 0);
+    platform::PrepareDefaultPrinter(CommonDialog1.Printer(), QStringLiteral("forras.pdf"));
+    if (!CommonDialog1.ShowPrinter(this)) return;
+    // A printing failure ends the command without a message.
+    platform::PrintText(CommonDialog1.Printer(), Text() + QStringLiteral("\n"), platform::CourierFont(12));
+}
+
+// -------------------------------------------------------------------- edit
+
+void frmAssemblerSource::mnuEdit_Opening() {
+    const bool selection = AssemblerText->textCursor().hasSelection();
+    mnuCut->setEnabled(selection);
+    mnuCopy->setEnabled(selection);
+    mnuPaste->setEnabled(!platform::ClipboardText().isEmpty());
+    mnuFindNext->setEnabled(!LastFind.isEmpty());
+    mnuUndo->setEnabled(AssemblerText->document()->isUndoAvailable());
+}
+
+void frmAssemblerSource::mnuUndo_Click() { AssemblerText->undo(); }
+
+void frmAssemblerSource::mnuCut_Click() {
+    if (!AssemblerText->textCursor().hasSelection()) return;
+    platform::SetClipboardText(textBox_.SelText());
+    QTextCursor c = AssemblerText->textCursor();
+    c.removeSelectedText();
+    AssemblerText->setTextCursor(c);
+}
+
+void frmAssemblerSource::mnuCopy_Click() {
+    if (AssemblerText->textCursor().hasSelection()) platform::SetClipboardText(textBox_.SelText());
+}
+
+void frmAssemblerSource::mnuPaste_Click() {
+    const QString text = WithLfLineEnds(platform::ClipboardText());
+    if (text.isEmpty()) return;
+    // Replaces the selection, or goes in at the caret; the caret then stands
+    // right after the pasted text.
+    textBox_.SetSelText(text);
+}
+
+void frmAssemblerSource::mnuFind_Click() {
+    frmFind::Open(frame_.FindDialog, this, *this, textBox_, frmFind::Arrangement::FindAndReplace);
+}
+
+void frmAssemblerSource::mnuFindNext_Click() { OwnerFindNext(*this, textBox_, this); }
+
+void frmAssemblerSource::mnuAssemble_Click() { AssembleInWindow(frame_, assembler_, Text(), sourceFileName_); }
+
+// ------------------------------------------------------------------ unload
+
+bool frmAssemblerSource::QueryUnload() {
+    // A close asked while this window's own prompt is open (the program's
+    // Exit meanwhile, say) waits for that prompt: the window stays.
+    if (prompting_) return false;
+    return SavedOrDeclined();
+}
+
+void frmAssemblerSource::OnUnload() {
+    frame_.AssemblerWindows.Remove(WindowID);
+    frmFind::OwnerClosing(*this);
+}
+
+}  // namespace tessera

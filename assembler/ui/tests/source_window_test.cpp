@@ -1,0 +1,439 @@
+// The source windows on the offscreen platform: independent texts and
+// assemblies, the save prompt on Open, Close and Exit, files and their
+// encodings, find and replace, and the edit keys.
+#include "assembler/ui/source_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "assembler/ui/limit_dialog.h"
+#include "assembler/ui/save_prompt.h"
+#include "frame/localised_texts.h"
+#include "frame/ui/find_dialog.h"
+#include "frame/ui/main_form.h"
+#include "frame/ui/tests/frame_fixture.h"
+#include "platform/clipboard.h"
+#include "platform/common_dialog.h"
+#include "platform/events.h"
+#include "platform/message_box.h"
+#include "platform/modal.h"
+#include "platform/scoped_hook.h"
+
+namespace tessera {
+namespace {
+
+using platform::FileDialogAnswer;
+using platform::FileDialogRequest;
+
+// Types text into w key by key, letters outside ASCII included.
+void Type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+class SourceWindowTest : public FrameFixture {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        // Every dialog of these tests is answered here; none blocks.
+        files_.emplace(platform::SetFileDialogRunner, [this](const FileDialogRequest& r) {
+            fileRequests_.push_back(r);
+            FileDialogAnswer a;
+            if (fileAnswers_.empty()) return a;
+            a.path = fileAnswers_.front();
+            fileAnswers_.erase(fileAnswers_.begin());
+            a.accepted = !a.path.isEmpty();
+            return a;
+        });
+        boxes_.emplace(platform::SetMessageBoxRunner, [this](const platform::MessageBoxRequest& r) {
+            messages_.push_back(r.text);
+            return platform::MsgResult::OK;
+        });
+        modal_.emplace(platform::SetModalRunner, [this](QDialog& d) {
+            if (auto* prompt = qobject_cast<frmAskSave*>(&d)) {
+                ++prompts_;
+                if (duringPrompt_) duringPrompt_();
+                if (promptAnswers_.empty()) return int(QDialog::Rejected);
+                const SaveAnswer a = promptAnswers_.front();
+                promptAnswers_.erase(promptAnswers_.begin());
+                (a == SaveAnswer::Yes ? prompt->Yes : a == SaveAnswer::No ? prompt->No : prompt->Cancel)->click();
+                return d.result();
+            }
+            if (qobject_cast<frmLimitDialog*>(&d)) ++limitDialogs_;
+            return int(QDialog::Rejected);
+        });
+    }
+    void TearDown() override {
+        promptAnswers_.assign(8, SaveAnswer::No);
+        FrameFixture::TearDown();
+        modal_.reset();
+        boxes_.reset();
+        files_.reset();
+    }
+
+    frmAssemblerSource* NewSource(const QString& text = QString()) {
+        frame_->mnuNewAssemblerSource_Click();
+        auto* w = qobject_cast<frmAssemblerSource*>(
+            frame_->AssemblerWindows.Item(QString::number(frame_->SourceWindowSerial())));
+        if (w && !text.isEmpty()) w->AssemblerText->setPlainText(text);
+        return w;
+    }
+    // Opens path in w through File > Open.
+    void OpenFile(frmAssemblerSource* w, const QString& path) {
+        fileAnswers_ = {path};
+        w->mnuOpen_Click();
+    }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    QTemporaryDir dir_;
+    std::vector<QString> fileAnswers_;
+    std::vector<FileDialogRequest> fileRequests_;
+    std::vector<QString> messages_;
+    std::vector<SaveAnswer> promptAnswers_;
+    std::function<void()> duringPrompt_;
+    int prompts_ = 0;
+    int limitDialogs_ = 0;
+    std::optional<platform::ScopedHook<platform::FileDialogRunner>> files_;
+    std::optional<platform::ScopedHook<platform::MessageBoxRunner>> boxes_;
+    std::optional<platform::ScopedHook<platform::ModalRunner>> modal_;
+};
+
+TEST_F(SourceWindowTest, TwoWindowsKeepTheirOwnTextsAndAssembleTheirOwnCode) {
+    frmAssemblerSource* one = NewSource(QStringLiteral("        ORG 100H\nFIRST:  LD A,1\n"));
+    frmAssemblerSource* two = NewSource(QStringLiteral("        ORG 200H\nSECOND: LD B,2\n"));
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->WindowID, QStringLiteral("1"));
+    EXPECT_EQ(two->WindowID, QStringLiteral("2"));
+    EXPECT_EQ(one->windowTitle(), QStringLiteral("Assembler forrás"));
+
+    one->mnuAssemble->trigger();
+    two->mnuAssemble->trigger();
+    EXPECT_EQ(M().RAM(0x100), 0x3E);
+    EXPECT_EQ(M().RAM(0x101), 0x01);
+    EXPECT_EQ(M().RAM(0x200), 0x06);
+    EXPECT_EQ(M().RAM(0x201), 0x02);
+    ASSERT_EQ(one->Assembler().Symbols().size(), 1u);
+    EXPECT_EQ(one->Assembler().Symbols()[0].Name, "FIRST:");
+    ASSERT_EQ(two->Assembler().Symbols().size(), 1u);
+    EXPECT_EQ(two->Assembler().Symbols()[0].Name, "SECOND:");
+
+    // An edit in one window is assembled from that window alone.
+    one->AssemblerText->setPlainText(QStringLiteral("        ORG 100H\nFIRST:  LD A,5\n"));
+    one->mnuAssemble->trigger();
+    EXPECT_EQ(M().RAM(0x101), 0x05);
+    EXPECT_EQ(M().RAM(0x201), 0x02);
+    EXPECT_EQ(two->Assembler().Symbols()[0].Name, "SECOND:");
+
+    // Closing the first (answering "&Nem") removes only its own entry.
+    promptAnswers_ = {SaveAnswer::No};
+    EXPECT_TRUE(one->Unload());
+    EXPECT_FALSE(frame_->AssemblerWindows.Contains(QStringLiteral("1")));
+    EXPECT_TRUE(frame_->AssemblerWindows.Contains(QStringLiteral("2")));
+    EXPECT_TRUE(two->Modified());
+}
+
+TEST_F(SourceWindowTest, ExitAsksEveryChangedWindowAndCancelKeepsThatWindowAndTheProgram) {
+    frame_->mnuMemoryViewer_Click();
+    QPointer<frmAssemblerSource> one = NewSource(QStringLiteral("NOP\n"));
+    QPointer<frmAssemblerSource> unchanged = NewSource();
+    QPointer<frmAssemblerSource> two = NewSource(QStringLiteral("HALT\n"));
+    promptAnswers_ = {SaveAnswer::No, SaveAnswer::Cancel};
+    frame_->mnuExit_Click();
+    platform::FlushDeferredDeletes();
+    EXPECT_EQ(prompts_, 2);
+    EXPECT_TRUE(!one || one->IsUnloaded());
+    EXPECT_TRUE(!unchanged || unchanged->IsUnloaded());
+    ASSERT_TRUE(two);
+    EXPECT_FALSE(two->IsUnloaded());
+    EXPECT_TRUE(two->Modified());
+    EXPECT_EQ(two->Text(), QStringLiteral("HALT\n"));
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_EQ(frame_->AssemblerWindows.Count(), 1u);
+
+    // "&Igen" saves through Save as; the window closes once it is saved and
+    // the program ends.
+    promptAnswers_ = {SaveAnswer::Yes};
+    fileAnswers_ = {Path("two.asm")};
+    frame_->mnuExit_Click();
+    platform::FlushDeferredDeletes();
+    EXPECT_EQ(FileContents(Path("two.asm")), QByteArray("HALT\r\n\r\n"));
+    EXPECT_FALSE(frame_->isVisible());
+}
+
+TEST_F(SourceWindowTest, OpenOverAChangedTextFollowsThePromptsAnswer) {
+    PutFile(Path("new.asm"), "NEW\r\n");
+    struct Case {
+        const char* name;
+        std::vector<SaveAnswer> answers;
+        std::vector<QString> files;  // Save as (when asked), then Open
+        bool replaced;
+        bool saved;
+    } cases[] = {
+        {"No", {SaveAnswer::No}, {Path("new.asm")}, true, false},
+        {"Cancel", {SaveAnswer::Cancel}, {}, false, false},
+        {"Yes, Save as cancelled", {SaveAnswer::Yes}, {QString()}, false, false},
+        {"Yes, saved", {SaveAnswer::Yes}, {Path("old.asm"), Path("new.asm")}, true, true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(Path("old.asm"));
+        frmAssemblerSource* w = NewSource(QStringLiteral("OLD\n"));
+        promptAnswers_ = c.answers;
+        fileAnswers_ = c.files;
+        fileRequests_.clear();
+        w->mnuOpen_Click();
+        EXPECT_EQ(w->Text(), c.replaced ? QStringLiteral("NEW\n") : QStringLiteral("OLD\n")) << c.name;
+        EXPECT_EQ(w->SourceFileName(), c.replaced ? Path("new.asm") : QString()) << c.name;
+        EXPECT_EQ(w->Modified(), !c.replaced) << c.name;
+        EXPECT_EQ(QFile::exists(Path("old.asm")), c.saved) << c.name;
+        if (c.saved) {
+            EXPECT_EQ(FileContents(Path("old.asm")), QByteArray("OLD\r\n\r\n"));
+            EXPECT_EQ(fileRequests_.front().kind, FileDialogRequest::Kind::Save);
+        }
+        EXPECT_EQ(fileRequests_.size(), c.files.size()) << c.name;
+        EXPECT_EQ(w->windowTitle(), c.replaced ? QStringLiteral("Assembler forrás (%1)").arg(Path("new.asm"))
+                                               : QStringLiteral("Assembler forrás"))
+            << c.name;
+    }
+}
+
+TEST_F(SourceWindowTest, AFileThatCannotBeReadChangesNothingAndSaysSo) {
+    frmAssemblerSource* w = NewSource(QStringLiteral("KEEP\n"));
+    promptAnswers_ = {SaveAnswer::No, SaveAnswer::No};
+    for (const QString& path : {Path("missing.asm"), dir_.path()}) {
+        messages_.clear();
+        OpenFile(w, path);
+        EXPECT_EQ(w->Text(), QStringLiteral("KEEP\n"));
+        EXPECT_TRUE(w->Modified());
+        EXPECT_TRUE(w->SourceFileName().isEmpty());
+        ASSERT_EQ(messages_.size(), 1u) << path.toStdString();
+        EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("Az állomány nem nyitható meg:\n") + path));
+    }
+}
+
+TEST_F(SourceWindowTest, LfAndCrLfFilesLoadAlike) {
+    PutFile(Path("crlf.asm"), "ORG 0\r\nNOP\r\n");
+    PutFile(Path("lf.asm"), "ORG 0\nNOP");
+    frmAssemblerSource* a = NewSource();
+    frmAssemblerSource* b = NewSource();
+    OpenFile(a, Path("crlf.asm"));
+    OpenFile(b, Path("lf.asm"));
+    EXPECT_EQ(a->Text(), QStringLiteral("ORG 0\nNOP\n"));
+    EXPECT_EQ(b->Text(), a->Text());
+    EXPECT_FALSE(b->Modified());
+    // Saved with CR LF line ends and one more line end.
+    b->mnuSave_Click();
+    EXPECT_EQ(FileContents(Path("lf.asm")), QByteArray("ORG 0\r\nNOP\r\n\r\n"));
+}
+
+TEST_F(SourceWindowTest, EncodingsAreKeptUnlessTheCodePageLacksATypedCharacter) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QString shown;
+        QString typed;  // appended as the user types it
+        QByteArray saved;
+        SourceEncoding encoding;
+    } cases[] = {
+        {"UTF-8", "; \xC5\x91\xC5\xB1\r\n", QStringLiteral("; őű\n"), QString(), "; \xC5\x91\xC5\xB1\r\n\r\n",
+         SourceEncoding::Utf8},
+        {"code page", "; \xF5\xFB\xA0\r\n", QStringLiteral("; őű\u00A0\n"), QString(), "; \xF5\xFB\xA0\r\n\r\n",
+         SourceEncoding::CodePage},
+        {"code page with a typed euro sign", "; \xF5\r\n", QStringLiteral("; ő\n"), QStringLiteral("€"),
+         "; \xF5\r\n\x80\r\n", SourceEncoding::CodePage},
+        {"code page with a typed character it lacks", "; \xF5\r\n", QStringLiteral("; ő\n"), QStringLiteral("Ж"),
+         "; \xC5\x91\r\n\xD0\x96\r\n", SourceEncoding::Utf8},
+    };
+    for (const Case& c : cases) {
+        const QString path = Path("enc.asm");
+        PutFile(path, c.file);
+        frmAssemblerSource* w = NewSource();
+        OpenFile(w, path);
+        EXPECT_EQ(w->Text(), c.shown) << c.name;
+        if (!c.typed.isEmpty()) {
+            w->AssemblerText->moveCursor(QTextCursor::End);
+            Type(w->AssemblerText, c.typed);
+            EXPECT_TRUE(w->Modified()) << c.name;
+        }
+        w->mnuSave_Click();
+        EXPECT_EQ(FileContents(path), c.saved) << c.name;
+        EXPECT_EQ(w->Encoding(), c.encoding) << c.name;
+        EXPECT_FALSE(w->Modified()) << c.name;
+        EXPECT_TRUE(messages_.empty()) << c.name;
+    }
+    // A new text is written as UTF-8.
+    frmAssemblerSource* fresh = NewSource(QStringLiteral("; ő"));
+    fileAnswers_ = {Path("fresh.asm")};
+    fresh->mnuSave_Click();
+    EXPECT_EQ(FileContents(Path("fresh.asm")), QByteArray("; \xC5\x91\r\n"));
+}
+
+TEST_F(SourceWindowTest, AFailedSaveKeepsTextNameAndChangesAndStopsTheClose) {
+    PutFile(Path("kept.asm"), "OLD\r\n");
+    frmAssemblerSource* w = NewSource();
+    OpenFile(w, Path("kept.asm"));
+    QTest::keyClicks(w->AssemblerText, QStringLiteral("X"));
+    // Save as onto a folder cannot succeed.
+    fileAnswers_ = {dir_.path()};
+    w->mnuSaveAs_Click();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("Az állomány nem menthető:\n") + dir_.path()));
+    EXPECT_EQ(w->SourceFileName(), Path("kept.asm"));
+    EXPECT_TRUE(w->Modified());
+    EXPECT_EQ(w->Text(), QStringLiteral("XOLD\n"));
+    EXPECT_EQ(w->DialogResponse, QStringLiteral("Cancel"));
+
+    // A save to a folder that went away leaves the old file's absence alone
+    // and the window as it was.
+    QDir(dir_.path()).mkdir(QStringLiteral("sub"));
+    fileAnswers_ = {dir_.filePath(QStringLiteral("sub/a.asm"))};
+    w->mnuSaveAs_Click();
+    ASSERT_EQ(w->SourceFileName(), dir_.filePath(QStringLiteral("sub/a.asm")));
+    QTest::keyClicks(w->AssemblerText, QStringLiteral("Y"));
+    QDir(dir_.filePath(QStringLiteral("sub"))).removeRecursively();
+    messages_.clear();
+    w->mnuSave_Click();
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(w->Modified());
+    EXPECT_EQ(w->SourceFileName(), dir_.filePath(QStringLiteral("sub/a.asm")));
+
+    // Closing with "&Igen" and a failing Save as keeps the window open.
+    promptAnswers_ = {SaveAnswer::Yes};
+    fileAnswers_ = {dir_.path()};
+    EXPECT_FALSE(w->Unload());
+    EXPECT_FALSE(w->IsUnloaded());
+    EXPECT_EQ(FileContents(Path("kept.asm")), QByteArray("OLD\r\n"));
+}
+
+TEST_F(SourceWindowTest, ClosingTheWindowWhileItsPromptIsOpenIsSafe) {
+    QPointer<frmAssemblerSource> w = NewSource(QStringLiteral("NOP\n"));
+    // While the prompt of Open is up, the window's close box and the
+    // program's Exit are used: both wait for the prompt, which is then
+    // cancelled, and the window goes on as before.
+    duringPrompt_ = [&] {
+        duringPrompt_ = nullptr;
+        EXPECT_FALSE(w->Unload());
+        frame_->mnuExit_Click();
+    };
+    promptAnswers_ = {SaveAnswer::Cancel};
+    w->mnuOpen_Click();
+    platform::FlushDeferredDeletes();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->IsUnloaded());
+    EXPECT_EQ(prompts_, 1);
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_TRUE(fileRequests_.empty());
+}
+
+TEST_F(SourceWindowTest, FindAndReplaceWorkInTheSourceText) {
+    frmAssemblerSource* w = NewSource(QStringLiteral("LD A,1\nLD A,2\nld a,3\n"));
+    w->mnuFind->trigger();
+    frmFind* d = frame_->FindDialog.data();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->Replace->isVisibleTo(d));
+    EXPECT_TRUE(d->ReplaceWith->isVisibleTo(d));
+    d->FindWhat->setText(QStringLiteral("LD A"));
+    d->Replace->click();  // into replace mode
+    d->ReplaceWith->setText(QStringLiteral("LD B"));
+    d->ReplaceAll->click();
+    EXPECT_EQ(w->Text(), QStringLiteral("LD B,1\nLD B,2\nLD B,3\n"));
+    EXPECT_TRUE(w->Modified());
+    EXPECT_EQ(w->LastFind, QStringLiteral("LD A"));
+
+    // The window's own Find next repeats the dialog's last hit.
+    d->FindWhat->setText(QStringLiteral("B,"));
+    d->IgnoreCase->setChecked(false);
+    d->Find->click();
+    d->Cancel->click();
+    EXPECT_EQ(w->LastFind, QStringLiteral("B,"));
+    w->mnuFindNext->trigger();
+    const QTextCursor c = w->AssemblerText->textCursor();
+    EXPECT_EQ(c.selectionStart(), 10);
+    EXPECT_EQ(c.selectedText(), QStringLiteral("B,"));
+}
+
+TEST_F(SourceWindowTest, CtrlAOpensSaveAsAndCtrlVPastesOnlyThroughTheMenu) {
+    frmAssemblerSource* w = NewSource(QStringLiteral("NOP\n"));
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    w->AssemblerText->setFocus();
+    w->AssemblerText->moveCursor(QTextCursor::End);
+
+    QTest::keyClick(w->AssemblerText, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(fileRequests_.size(), 1u);
+    EXPECT_EQ(fileRequests_[0].kind, FileDialogRequest::Kind::Save);
+    EXPECT_FALSE(w->AssemblerText->textCursor().hasSelection());
+
+    // Pasted text with CR LF line ends goes in once, caret after it.
+    platform::SetClipboardText(QStringLiteral("HALT\r\nEI"));
+    QTest::keyClick(w->AssemblerText, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->Text(), QStringLiteral("NOP\nHALT\nEI"));
+    EXPECT_EQ(w->AssemblerText->textCursor().position(), 11);
+    // Ctrl+Z is the menu's Undo.
+    QTest::keyClick(w->AssemblerText, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->Text(), QStringLiteral("NOP\n"));
+    // Over a selection the pasted text replaces it.
+    QTextCursor c = w->AssemblerText->textCursor();
+    c.setPosition(0);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    w->AssemblerText->setTextCursor(c);
+    w->mnuPaste->trigger();
+    EXPECT_EQ(w->Text(), QStringLiteral("HALT\nEI\n"));
+    EXPECT_EQ(w->AssemblerText->textCursor().position(), 7);
+}
+
+TEST_F(SourceWindowTest, AFileTooLargeForTheTextBoxLeavesTheWindowUntitledWithTheLimitDialog) {
+    PutFile(Path("small.asm"), "NOP\r\n");
+    PutFile(Path("huge.asm"), QByteArray(TextBoxCapacity + 1, 'A'));
+    frmAssemblerSource* w = NewSource();
+    OpenFile(w, Path("small.asm"));
+    OpenFile(w, Path("huge.asm"));
+    EXPECT_EQ(limitDialogs_, 1);
+    EXPECT_TRUE(w->SourceFileName().isEmpty());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler forrás"));
+    EXPECT_FALSE(w->Modified());
+    EXPECT_EQ(w->Text(), QStringLiteral("NOP\n"));
+}
+
+TEST(LimitDialog, NamesTheListingFileWhereItsTextNamesZ80Lst) {
+    InitLocalisedTexts();
+    frmLimitDialog d(nullptr, QStringLiteral("/tmp/tessera-lista-1.lst"));
+    EXPECT_TRUE(d.Label3->text().contains(QStringLiteral("tessera-lista-1.lst")));
+    EXPECT_FALSE(d.Label3->text().contains(QStringLiteral("z80.lst")));
+    frmLimitDialog plain;
+    EXPECT_TRUE(plain.Label3->text().contains(QStringLiteral("z80.lst")));
+}
+
+TEST(SavePrompt, EnterAnswersYesEscapeAndTheCloseBoxCancel) {
+    for (const auto& [key, answer] : {std::pair{Qt::Key_Return, SaveAnswer::Yes}, {Qt::Key_Escape, SaveAnswer::Cancel}}) {
+        frmAskSave d;
+        d.show();
+        QTest::keyClick(&d, key);
+        EXPECT_EQ(d.Answer(), answer);
+        EXPECT_FALSE(d.isVisible());
+    }
+    frmAskSave d;
+    d.show();
+    d.close();
+    EXPECT_EQ(d.Answer(), SaveAnswer::Cancel);
+}
+
+}  // namespace
+}  // namespace tessera
