@@ -94,4 +94,12 @@ QFont DialogFont() {
     return font;
 }
 
+QFont CourierFont(double pointSize) {
+    QFont font(QStringLiteral("Courier"));
+    font.setPointSizeF(pointSize);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
 }  // namespace tessera::platform

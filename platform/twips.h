@@ -56,5 +56,8 @@ void WidenToFit(QWidget* w);
 // The dialogs' font: MS Sans Serif 8.25 pt, or the system's nearest sans
 // serif where it is not installed.
 QFont DialogFont();
+// The listings' and the memory page's font: Courier at pointSize, or the
+// system's nearest fixed-pitch font where it is not installed.
+QFont CourierFont(double pointSize);
 
 }  // namespace tessera::platform

@@ -10,7 +10,6 @@
 #include <QScrollBar>
 
 #include "frame/ui/child_menus.h"
-#include "frame/localised_texts.h"
 #include "frame/ram_files.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
@@ -27,21 +26,8 @@ namespace tessera {
 
 namespace {
 
-QString U(const std::string& s) { return QString::fromStdString(s); }
-
-// The find dialog's last search in this window, kept for the whole run.
-
 const QString ListingFilter = QStringLiteral(
     "Visszafordított file-ok (*.dis)|*.dis|Assembler file-ok (*.asm)|*.asm|Minden file (*.*)|*.*");
-
-// The column layout of the listing needs a fixed-pitch font.
-QFont ListingFont(double pointSize) {
-    QFont f(QStringLiteral("Courier"));
-    f.setPointSizeF(pointSize);
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    return f;
-}
 
 using platform::PlaceTwips;
 
@@ -58,7 +44,7 @@ DisassemblyRange& frmDisassemble::Range() { return frame_.workbench().disassembl
 
 frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
     setObjectName(QStringLiteral("frmDisassemble"));
-    setFont(ListingFont(9.75));
+    setFont(platform::CourierFont(9.75));  // the column layout needs a fixed pitch
 
     Label1 = new QLabel(QStringLiteral("&Kezdet"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -127,41 +113,31 @@ void frmDisassemble::RememberSearch() {
 }
 
 void frmDisassemble::BuildMenus() {
-    mnuFile = AddMenu(QStringLiteral("&File"));
-    mnuSaveAs = AddMenuItem(mnuFile, QStringLiteral("Mentés má&sként..."), QKeySequence(Qt::CTRL | Qt::Key_A));
-    mnuFile->addSeparator();
-    mnuPrint = AddMenuItem(mnuFile, QStringLiteral("&Nyomtatás"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuFile->addSeparator();
-    mnuClose = AddMenuItem(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    mnuExit = AddMenuItem(mnuFile, QStringLiteral("&Kilépés"));
-
-    mnuEdit = AddMenu(QStringLiteral("S&zerkesztés"));
-    mnuCopy = AddMenuItem(mnuEdit, QStringLiteral("&Másolás"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    mnuEdit->addSeparator();
-    mnuFind = AddMenuItem(mnuEdit, QStringLiteral("&Keresés..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuFindNext = AddMenuItem(mnuEdit, U(LocalisedTexts().FindNextCaption), QKeySequence(Qt::Key_F3));
-
     // This window's "Új &forrás" has no shortcut.
-    const ViewMenuItems view = AddViewMenu(*this, frame_, {false, ViewMenuOwnItem::None});
-    mnuView = view.menu;
-    mnuNew = view.newSource;
-    mnuMemoryViewer = view.memoryViewer;
-    mnuVirtualMachine = view.virtualMachine;
-    mnuRegisters = view.registers;
-
-    mnuTools = AddMenu(QStringLiteral("&Eszközök"));
-    mnuToggleBreakpoint = AddMenuItem(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
-
-    const HelpMenuItems help = AddHelpMenu(*this, frame_);
-    mnuHelp = help.menu;
-    mnuHelpContents = help.contents;
-    mnuTechnicalSupport = help.support;
-    mnuAbout = help.about;
+    const ListingMenuItems m = AddListingMenus(*this, frame_, {false, ViewMenuOwnItem::None});
+    mnuFile = m.file;
+    mnuSaveAs = m.saveAs;
+    mnuPrint = m.print;
+    mnuClose = m.close;
+    mnuExit = m.exit;
+    mnuEdit = m.edit;
+    mnuCopy = m.copy;
+    mnuFind = m.find;
+    mnuFindNext = m.findNext;
+    mnuView = m.view.menu;
+    mnuNew = m.view.newSource;
+    mnuMemoryViewer = m.view.memoryViewer;
+    mnuVirtualMachine = m.view.virtualMachine;
+    mnuRegisters = m.view.registers;
+    mnuTools = m.tools;
+    mnuToggleBreakpoint = m.toggleBreakpoint;
+    mnuHelp = m.help.menu;
+    mnuHelpContents = m.help.contents;
+    mnuTechnicalSupport = m.help.support;
+    mnuAbout = m.help.about;
 
     connect(mnuSaveAs, &QAction::triggered, this, &frmDisassemble::mnuSaveAs_Click);
     connect(mnuPrint, &QAction::triggered, this, &frmDisassemble::mnuPrint_Click);
-    connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
-    connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
     connect(mnuEdit, &QMenu::aboutToShow, this, &frmDisassemble::mnuEdit_Opening);
     connect(mnuCopy, &QAction::triggered, this, &frmDisassemble::mnuCopy_Click);
     connect(mnuFind, &QAction::triggered, this, &frmDisassemble::mnuFind_Click);
@@ -296,15 +272,7 @@ void frmDisassemble::mnuSaveAs_Click() {
 }
 
 void frmDisassemble::mnuPrint_Click() {
-    platform::CommonDialog& d = frame_.CommonDialog1;
-    // Without any printer set up the dialog offers a PDF file instead.
-    const bool printers = platform::PrinterAvailable();
-    d.Flags = platform::cdl::PDNoSelection | platform::cdl::PDNoPageNums | platform::cdl::PDUseDevModeCopies |
-              (printers ? platform::cdl::PDHidePrintToFile : 0);
-    platform::PrepareDefaultPrinter(d.Printer(), QStringLiteral("visszaforditas.pdf"));
-    if (!d.ShowPrinter(this)) return;
-    // A printing failure ends the command without a message.
-    platform::PrintText(d.Printer(), DisassemblerOutput->Text(), ListingFont(12));
+    platform::PrintThroughDialog(frame_.CommonDialog1, DisassemblerOutput->Text(), QStringLiteral("visszaforditas.pdf"), this);
 }
 
 // ------------------------------------------------------------- keys, layout

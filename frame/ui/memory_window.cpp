@@ -30,15 +30,6 @@ namespace {
 
 QString U(const std::string& s) { return QString::fromStdString(s); }
 
-// The window's fixed-pitch font, Courier 9.75 pt or the system's nearest.
-QFont MemoryFont() {
-    QFont f(QStringLiteral("Courier"));
-    f.setPointSizeF(9.75);
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    return f;
-}
-
 const QString RamImageFilter = QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*");
 
 WindowRegistration registration{WindowKind::Memory, [](MainForm& frame) { return new Memory(frame); }};
@@ -47,7 +38,7 @@ WindowRegistration registration{WindowKind::Memory, [](MainForm& frame) { return
 
 Memory::Memory(MainForm& frame) : frame_(frame), machine_(frame.machine()), page_(machine_) {
     setObjectName(QStringLiteral("Memory"));
-    setFont(MemoryFont());
+    setFont(platform::CourierFont(9.75));
 
     MemoryEditor = new platform::TextBox(this);
     MemoryEditor->setObjectName(QStringLiteral("MemoryEditor"));
