@@ -141,6 +141,7 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
             check(pio->PeripheralWindowOf(0), PeripheralEntryText(kind));
         }
     }
+    check(frame_->ShowSingleInstance(WindowKind::AssemblerOutput, QStringLiteral("Lefordított kód")), "listing window");
     frmDisassemble* disassembler = OpenDisassemblerAt(*frame_, 0);
     check(disassembler, "disassembler window");
     disassembler->mnuFind_Click();

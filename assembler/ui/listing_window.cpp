@@ -1,0 +1,173 @@
+#include "assembler/ui/listing_window.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <span>
+
+#include "decoder/disassembly_listing.h"
+#include "frame/ram_files.h"
+#include "frame/ui/child_menus.h"
+#include "frame/ui/file_writing.h"
+#include "frame/ui/main_form.h"
+#include "frame/ui/window_registry.h"
+#include "platform/clipboard.h"
+#include "platform/common_dialog.h"
+#include "platform/listing_box.h"
+#include "platform/text_printing.h"
+#include "platform/twips.h"
+
+namespace tessera {
+
+namespace {
+
+const QString ListingFilter = QStringLiteral("Listafile-ok (*.lst)|*.lst|Minden file (*.*)|*.*");
+
+WindowRegistration registration{WindowKind::AssemblerOutput,
+                                [](MainForm& frame) { return new frmAssemblerOutput(frame); }};
+
+// The progress bar along the bottom edge, in twips.
+constexpr int ProgressBarHeight = 240;
+
+}  // namespace
+
+frmAssemblerOutput::frmAssemblerOutput(MainForm& frame) : frame_(frame) {
+    setObjectName(QStringLiteral("frmAssemblerOutput"));
+    // The listing's columns need a fixed pitch.
+    setFont(platform::CourierFont(9.75));
+
+    ObjectText = new platform::ListingBox(this);
+    ObjectText->setObjectName(QStringLiteral("ObjectText"));
+    ObjectText->setFont(font());
+    ObjectText->setContextMenuPolicy(Qt::NoContextMenu);
+    // Typed characters and Delete are dropped; the caret keys, selecting
+    // and the menu shortcuts work.
+    ObjectText->KeyDown = [](QKeyEvent& e) { return e.key() == Qt::Key_Delete; };
+    ObjectText->KeyPress = [](QChar) { return true; };
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+
+    BuildMenus();
+    setWindowTitle(QStringLiteral("Lefordított kód"));
+    Layout();
+    ObjectText->setFocus();
+}
+
+void frmAssemblerOutput::BuildMenus() {
+    const ListingMenuItems m = AddListingMenus(*this, frame_, {true, ViewMenuOwnItem::None});
+    mnuFile = m.file;
+    mnuSaveAs = m.saveAs;
+    mnuPrint = m.print;
+    mnuClose = m.close;
+    mnuExit = m.exit;
+    mnuEdit = m.edit;
+    mnuCopy = m.copy;
+    mnuFind = m.find;
+    mnuFindNext = m.findNext;
+    mnuView = m.view.menu;
+    mnuNew = m.view.newSource;
+    mnuMemoryViewer = m.view.memoryViewer;
+    mnuVirtualMachine = m.view.virtualMachine;
+    mnuRegisters = m.view.registers;
+    mnuTools = m.tools;
+    mnuToggleBreakpoint = m.toggleBreakpoint;
+    mnuHelp = m.help.menu;
+    mnuHelpContents = m.help.contents;
+    mnuTechnicalSupport = m.help.support;
+    mnuAbout = m.help.about;
+
+    connect(mnuSaveAs, &QAction::triggered, this, &frmAssemblerOutput::mnuSaveAs_Click);
+    connect(mnuPrint, &QAction::triggered, this, &frmAssemblerOutput::mnuPrint_Click);
+    connect(mnuEdit, &QMenu::aboutToShow, this, &frmAssemblerOutput::mnuEdit_Opening);
+    connect(mnuCopy, &QAction::triggered, this, &frmAssemblerOutput::mnuCopy_Click);
+    connect(mnuFind, &QAction::triggered, this, &frmAssemblerOutput::mnuFind_Click);
+    connect(mnuFindNext, &QAction::triggered, this, &frmAssemblerOutput::mnuFindNext_Click);
+    connect(mnuToggleBreakpoint, &QAction::triggered, this, &frmAssemblerOutput::ToggleListingBreakpoint);
+}
+
+void frmAssemblerOutput::OnUnload() { frmFind::OwnerClosing(*this); }
+
+void frmAssemblerOutput::SetListing(const QString& text) { ObjectText->SetText(text); }
+
+void frmAssemblerOutput::SetProgress(int percent) { ProgressBar1->setValue(percent); }
+
+// ----------------------------------------------------------------- commands
+
+void frmAssemblerOutput::ToggleListingBreakpoint() {
+    // One character a position, as the box counts them; a letter outside
+    // Latin-1 becomes "?", which is no hex digit either.
+    const QByteArray text = ObjectText->Text().toLatin1();
+    const auto toggle = tessera::ToggleListingBreakpoint(
+        std::string_view(text.constData(), static_cast<size_t>(text.size())), static_cast<size_t>(ObjectText->SelStart()),
+        frame_.machine(), Origin::Listing, FirstListingLine::Ignored);
+    if (!toggle) return;
+    if (toggle->markPosition != std::string_view::npos)
+        ObjectText->ReplaceCharacter(static_cast<int>(toggle->markPosition), QLatin1Char(toggle->mark));
+    ObjectText->SetSelStart(static_cast<int>(toggle->caret));
+}
+
+void frmAssemblerOutput::mnuEdit_Opening() {
+    mnuCopy->setEnabled(ObjectText->SelLength() > 0);
+    mnuFindNext->setEnabled(!LastFind.isEmpty());
+}
+
+void frmAssemblerOutput::mnuCopy_Click() {
+    if (ObjectText->SelLength() > 0) platform::SetClipboardText(ObjectText->SelText());
+}
+
+void frmAssemblerOutput::mnuFind_Click() {
+    frmFind::Open(frame_.FindDialog, this, *this, *ObjectText, frmFind::Arrangement::FindOnly);
+}
+
+void frmAssemblerOutput::mnuFindNext_Click() { OwnerFindNext(*this, *ObjectText, this); }
+
+void frmAssemblerOutput::mnuSaveAs_Click() {
+    platform::CommonDialog& d = frame_.CommonDialog1;
+    if (!d.ShowSaveAs(ListingFilter, this)) return;
+    const QByteArray content = (ObjectText->Text() + QStringLiteral("\r\n")).toUtf8();
+    // The file is replaced only once the new text is written whole; the
+    // window keeps no file name.
+    const auto write = [&content](const std::string& path) {
+        return WriteFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(content.constData()),
+                                                  static_cast<size_t>(content.size())));
+    };
+    WriteFileReporting(d.FileName, write, QStringLiteral("A lista nem menthető:"), this);
+}
+
+void frmAssemblerOutput::mnuPrint_Click() {
+    platform::PrintThroughDialog(frame_.CommonDialog1, ObjectText->Text() + QStringLiteral("\r\n"),
+                                 QStringLiteral("lista.pdf"), this);
+}
+
+// ------------------------------------------------------------------- layout
+
+void frmAssemblerOutput::showEvent(QShowEvent* e) {
+    platform::ChildWindow::showEvent(e);
+    if (sized_) return;
+    sized_ = true;
+    // 85 letters of the listing wide, three quarters of the frame high.
+    const int width = 85 * platform::TextWidthTwips(font(), QStringLiteral("X"), this);
+    const int height = platform::PixelsToTwipsY(0.75 * frame_.height(), this) + 250;
+    SetOuterSizeTwips(width, height);
+}
+
+void frmAssemblerOutput::resizeEvent(QResizeEvent* e) {
+    platform::ChildWindow::resizeEvent(e);
+    Layout();
+}
+
+void frmAssemblerOutput::Layout() {
+    if (QMdiSubWindow* sub = SubWindow(); sub && sub->isMinimized()) return;
+    // The listing fills the window above the progress bar.
+    const int barHeight = std::min(height(), platform::TwipsToPixelsY(ProgressBarHeight, this));
+    ObjectText->setGeometry(0, 0, width(), height() - barHeight);
+    ProgressBar1->setGeometry(0, height() - barHeight, width(), barHeight);
+}
+
+}  // namespace tessera
