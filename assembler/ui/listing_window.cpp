@@ -95,7 +95,14 @@ void frmAssemblerOutput::OnUnload() { frmFind::OwnerClosing(*this); }
 
 void frmAssemblerOutput::SetListing(const QString& text) { ObjectText->SetText(text); }
 
-void frmAssemblerOutput::SetProgress(int percent) { ProgressBar1->setValue(percent); }
+void frmAssemblerOutput::SetProgress(int percent) {
+    // A progress bar paints itself at once on each visible change, which
+    // would cost an assembly more than its own work; the new value is
+    // painted with the next repaint instead, as the rest of the window is.
+    ProgressBar1->setUpdatesEnabled(false);
+    ProgressBar1->setValue(percent);
+    ProgressBar1->setUpdatesEnabled(true);
+}
 
 // ----------------------------------------------------------------- commands
 
