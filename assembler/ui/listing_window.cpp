@@ -1,19 +1,15 @@
 #include "assembler/ui/listing_window.h"
 
-#include <QAction>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QProgressBar>
 #include <span>
 
 #include "decoder/disassembly_listing.h"
 #include "frame/ram_files.h"
-#include "frame/ui/child_menus.h"
 #include "frame/ui/file_writing.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
-#include "platform/clipboard.h"
 #include "platform/common_dialog.h"
 #include "platform/listing_box.h"
 #include "platform/text_printing.h"
@@ -33,19 +29,13 @@ constexpr int ProgressBarHeight = 240;
 
 }  // namespace
 
-frmAssemblerOutput::frmAssemblerOutput(MainForm& frame) : frame_(frame) {
+frmAssemblerOutput::frmAssemblerOutput(MainForm& frame)
+    : ListingWindowBase(frame, QStringLiteral("ObjectText"), {true, ViewMenuOwnItem::None}) {
     setObjectName(QStringLiteral("frmAssemblerOutput"));
-    // The listing's columns need a fixed pitch.
-    setFont(platform::CourierFont(9.75));
-
-    ObjectText = new platform::ListingBox(this);
-    ObjectText->setObjectName(QStringLiteral("ObjectText"));
-    ObjectText->setFont(font());
-    ObjectText->setContextMenuPolicy(Qt::NoContextMenu);
-    // Typed characters and Delete are dropped; the caret keys, selecting
-    // and the menu shortcuts work.
+    ObjectText = Listing();
+    // Typed characters (dropped by the box) and Delete cannot change the
+    // listing; the caret keys, selecting and the menu shortcuts work.
     ObjectText->KeyDown = [](QKeyEvent& e) { return e.key() == Qt::Key_Delete; };
-    ObjectText->KeyPress = [](QChar) { return true; };
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -53,45 +43,10 @@ frmAssemblerOutput::frmAssemblerOutput(MainForm& frame) : frame_(frame) {
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
 
-    BuildMenus();
     setWindowTitle(QStringLiteral("Lefordított kód"));
     Layout();
     ObjectText->setFocus();
 }
-
-void frmAssemblerOutput::BuildMenus() {
-    const ListingMenuItems m = AddListingMenus(*this, frame_, {true, ViewMenuOwnItem::None});
-    mnuFile = m.file;
-    mnuSaveAs = m.saveAs;
-    mnuPrint = m.print;
-    mnuClose = m.close;
-    mnuExit = m.exit;
-    mnuEdit = m.edit;
-    mnuCopy = m.copy;
-    mnuFind = m.find;
-    mnuFindNext = m.findNext;
-    mnuView = m.view.menu;
-    mnuNew = m.view.newSource;
-    mnuMemoryViewer = m.view.memoryViewer;
-    mnuVirtualMachine = m.view.virtualMachine;
-    mnuRegisters = m.view.registers;
-    mnuTools = m.tools;
-    mnuToggleBreakpoint = m.toggleBreakpoint;
-    mnuHelp = m.help.menu;
-    mnuHelpContents = m.help.contents;
-    mnuTechnicalSupport = m.help.support;
-    mnuAbout = m.help.about;
-
-    connect(mnuSaveAs, &QAction::triggered, this, &frmAssemblerOutput::mnuSaveAs_Click);
-    connect(mnuPrint, &QAction::triggered, this, &frmAssemblerOutput::mnuPrint_Click);
-    connect(mnuEdit, &QMenu::aboutToShow, this, &frmAssemblerOutput::mnuEdit_Opening);
-    connect(mnuCopy, &QAction::triggered, this, &frmAssemblerOutput::mnuCopy_Click);
-    connect(mnuFind, &QAction::triggered, this, &frmAssemblerOutput::mnuFind_Click);
-    connect(mnuFindNext, &QAction::triggered, this, &frmAssemblerOutput::mnuFindNext_Click);
-    connect(mnuToggleBreakpoint, &QAction::triggered, this, &frmAssemblerOutput::ToggleListingBreakpoint);
-}
-
-void frmAssemblerOutput::OnUnload() { frmFind::OwnerClosing(*this); }
 
 void frmAssemblerOutput::SetListing(const QString& text) { ObjectText->SetText(text); }
 
@@ -106,7 +61,7 @@ void frmAssemblerOutput::SetProgress(int percent) {
 
 // ----------------------------------------------------------------- commands
 
-void frmAssemblerOutput::ToggleListingBreakpoint() {
+void frmAssemblerOutput::mnuToggleBreakpoint_Click() {
     // One character a position, as the box counts them; a letter outside
     // Latin-1 becomes "?", which is no hex digit either.
     const QByteArray text = ObjectText->Text().toLatin1();
@@ -118,21 +73,6 @@ void frmAssemblerOutput::ToggleListingBreakpoint() {
         ObjectText->ReplaceCharacter(static_cast<int>(toggle->markPosition), QLatin1Char(toggle->mark));
     ObjectText->SetSelStart(static_cast<int>(toggle->caret));
 }
-
-void frmAssemblerOutput::mnuEdit_Opening() {
-    mnuCopy->setEnabled(ObjectText->SelLength() > 0);
-    mnuFindNext->setEnabled(!LastFind.isEmpty());
-}
-
-void frmAssemblerOutput::mnuCopy_Click() {
-    if (ObjectText->SelLength() > 0) platform::SetClipboardText(ObjectText->SelText());
-}
-
-void frmAssemblerOutput::mnuFind_Click() {
-    frmFind::Open(frame_.FindDialog, this, *this, *ObjectText, frmFind::Arrangement::FindOnly);
-}
-
-void frmAssemblerOutput::mnuFindNext_Click() { OwnerFindNext(*this, *ObjectText, this); }
 
 void frmAssemblerOutput::mnuSaveAs_Click() {
     platform::CommonDialog& d = frame_.CommonDialog1;

@@ -15,21 +15,15 @@
 // machine's listeners (Origin::Listing).
 #include <QString>
 
-#include "frame/ui/find_dialog.h"
-#include "platform/mdi.h"
+#include "frame/ui/listing_window_base.h"
 
-class QAction;
-class QMenu;
 class QProgressBar;
 
 namespace tessera {
 
 class MainForm;
-namespace platform {
-class ListingBox;
-}  // namespace platform
 
-class frmAssemblerOutput : public platform::ChildWindow, public FindOwner {
+class frmAssemblerOutput : public ListingWindowBase {
     Q_OBJECT
 public:
     // The load: caption, menus, an empty listing and progress bar.
@@ -40,52 +34,23 @@ public:
     void SetListing(const QString& text);
     void SetProgress(int percent);
 
-    // Menu commands.
-    void mnuSaveAs_Click();
-    void mnuPrint_Click();
-    void mnuEdit_Opening();
-    void mnuCopy_Click();
-    void mnuFind_Click();
-    void mnuFindNext_Click();
-    // Toggles the breakpoint of the listing line at the caret: the nearest
-    // line at or above it that begins with a hex digit, never the text's
-    // first line. Its column 5 shows the new state.
-    void ToggleListingBreakpoint();
+    // Menu commands. Toggle breakpoint works on the listing line at the
+    // caret: the nearest line at or above it that begins with a hex digit,
+    // never the text's first line; its column 5 shows the new state.
+    void mnuSaveAs_Click() override;
+    void mnuPrint_Click() override;
+    void mnuToggleBreakpoint_Click() override;
 
     platform::ListingBox* ObjectText;
     QProgressBar* ProgressBar1;
 
-    QMenu* mnuFile;
-    QAction* mnuSaveAs;
-    QAction* mnuPrint;
-    QAction* mnuClose;
-    QAction* mnuExit;
-    QMenu* mnuEdit;
-    QAction* mnuCopy;
-    QAction* mnuFind;
-    QAction* mnuFindNext;
-    QMenu* mnuView;
-    QAction* mnuNew;
-    QAction* mnuMemoryViewer;
-    QAction* mnuVirtualMachine;
-    QAction* mnuRegisters;
-    QMenu* mnuTools;
-    QAction* mnuToggleBreakpoint;
-    QMenu* mnuHelp;
-    QAction* mnuHelpContents;
-    QAction* mnuTechnicalSupport;
-    QAction* mnuAbout;
-
 protected:
-    void OnUnload() override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
-    void BuildMenus();
     void Layout();
 
-    MainForm& frame_;
     bool sized_ = false;
 };
 

@@ -5,16 +5,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "frame/ui/child_menus.h"
 #include "frame/ram_files.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "platform/busy_pointer.h"
-#include "platform/clipboard.h"
 #include "platform/common_dialog.h"
 #include "platform/hex_address_box.h"
 #include "platform/listing_box.h"
@@ -42,9 +39,10 @@ constexpr int ListingTop = 435;
 
 DisassemblyRange& frmDisassemble::Range() { return frame_.workbench().disassembly; }
 
-frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
+// This window's "Új &forrás" has no shortcut.
+frmDisassemble::frmDisassemble(MainForm& frame)
+    : ListingWindowBase(frame, QStringLiteral("DisassemblerOutput"), {false, ViewMenuOwnItem::None}) {
     setObjectName(QStringLiteral("frmDisassemble"));
-    setFont(platform::CourierFont(9.75));  // the column layout needs a fixed pitch
 
     Label1 = new QLabel(QStringLiteral("&Kezdet"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -62,12 +60,8 @@ frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
     DisassembleBtn = new QPushButton(QStringLiteral("Visszaf&ordít"), this);
     DisassembleBtn->setObjectName(QStringLiteral("DisassembleBtn"));
     DisassembleBtn->setFont(platform::DialogFont());
-    DisassemblerOutput = new platform::ListingBox(this);
-    DisassemblerOutput->setObjectName(QStringLiteral("DisassemblerOutput"));
-    DisassemblerOutput->setFont(font());
-    DisassemblerOutput->setContextMenuPolicy(Qt::NoContextMenu);
+    DisassemblerOutput = Listing();
     DisassemblerOutput->KeyDown = [this](QKeyEvent& e) { return ListingKeyDown(e); };
-    DisassemblerOutput->KeyPress = [](QChar) { return true; };
 
     PlaceTwips(Address[0], 660, 75, 615, 300);
     platform::PlaceFittedTwipsBefore(Label1, 225, 120, Address[0]);
@@ -92,7 +86,6 @@ frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
     }
     connect(DisassembleBtn, &QPushButton::clicked, this, &frmDisassemble::Run);
 
-    BuildMenus();
     setWindowTitle(QStringLiteral("Visszafordítás"));
     heard_ = frame_.machine().listeners.Subscribe(*this);
     LastFind = frame_.DisassemblerSearch.LastFind;
@@ -112,43 +105,10 @@ void frmDisassemble::RememberSearch() {
     frame_.DisassemblerSearch.FindIgnoreCase = FindIgnoreCase;
 }
 
-void frmDisassemble::BuildMenus() {
-    // This window's "Új &forrás" has no shortcut.
-    const ListingMenuItems m = AddListingMenus(*this, frame_, {false, ViewMenuOwnItem::None});
-    mnuFile = m.file;
-    mnuSaveAs = m.saveAs;
-    mnuPrint = m.print;
-    mnuClose = m.close;
-    mnuExit = m.exit;
-    mnuEdit = m.edit;
-    mnuCopy = m.copy;
-    mnuFind = m.find;
-    mnuFindNext = m.findNext;
-    mnuView = m.view.menu;
-    mnuNew = m.view.newSource;
-    mnuMemoryViewer = m.view.memoryViewer;
-    mnuVirtualMachine = m.view.virtualMachine;
-    mnuRegisters = m.view.registers;
-    mnuTools = m.tools;
-    mnuToggleBreakpoint = m.toggleBreakpoint;
-    mnuHelp = m.help.menu;
-    mnuHelpContents = m.help.contents;
-    mnuTechnicalSupport = m.help.support;
-    mnuAbout = m.help.about;
-
-    connect(mnuSaveAs, &QAction::triggered, this, &frmDisassemble::mnuSaveAs_Click);
-    connect(mnuPrint, &QAction::triggered, this, &frmDisassemble::mnuPrint_Click);
-    connect(mnuEdit, &QMenu::aboutToShow, this, &frmDisassemble::mnuEdit_Opening);
-    connect(mnuCopy, &QAction::triggered, this, &frmDisassemble::mnuCopy_Click);
-    connect(mnuFind, &QAction::triggered, this, &frmDisassemble::mnuFind_Click);
-    connect(mnuFindNext, &QAction::triggered, this, &frmDisassemble::mnuFindNext_Click);
-    connect(mnuToggleBreakpoint, &QAction::triggered, this, &frmDisassemble::mnuToggleBreakpoint_Click);
-}
-
 void frmDisassemble::OnUnload() {
     heard_.Cancel();
     RememberSearch();
-    frmFind::OwnerClosing(*this);
+    ListingWindowBase::OnUnload();
 }
 
 // ---------------------------------------------------------------- the range
@@ -230,22 +190,6 @@ void frmDisassemble::mnuToggleBreakpoint_Click() {
         DisassemblerOutput->ReplaceCharacter(static_cast<int>(toggle->markPosition), QLatin1Char(toggle->mark));
     DisassemblerOutput->SetSelStart(static_cast<int>(toggle->caret));
 }
-
-void frmDisassemble::mnuEdit_Opening() {
-    mnuCopy->setEnabled(DisassemblerOutput->SelLength() > 0);
-    mnuFindNext->setEnabled(!LastFind.isEmpty());
-}
-
-void frmDisassemble::mnuCopy_Click() {
-    // An empty selection leaves the clipboard as it is.
-    if (DisassemblerOutput->SelLength() > 0) platform::SetClipboardText(DisassemblerOutput->SelText());
-}
-
-void frmDisassemble::mnuFind_Click() {
-    frmFind::Open(frame_.FindDialog, this, *this, *DisassemblerOutput, frmFind::Arrangement::FindOnly);
-}
-
-void frmDisassemble::mnuFindNext_Click() { OwnerFindNext(*this, *DisassemblerOutput, this); }
 
 void frmDisassemble::mnuSaveAs_Click() {
     platform::CommonDialog& d = frame_.CommonDialog1;

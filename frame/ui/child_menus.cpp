@@ -53,32 +53,4 @@ HelpMenuItems AddHelpMenu(platform::ChildWindow& window, MainForm& frame) {
     return m;
 }
 
-ListingMenuItems AddListingMenus(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions viewOptions) {
-    ListingMenuItems m{};
-    m.file = window.AddMenu(QStringLiteral("&File"));
-    m.saveAs = AddMenuItem(m.file, QStringLiteral("Mentés má&sként..."), QKeySequence(Qt::CTRL | Qt::Key_A));
-    m.file->addSeparator();
-    m.print = AddMenuItem(m.file, QStringLiteral("&Nyomtatás"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    m.file->addSeparator();
-    m.close = AddMenuItem(m.file, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    m.exit = AddMenuItem(m.file, QStringLiteral("&Kilépés"));
-
-    m.edit = window.AddMenu(QStringLiteral("S&zerkesztés"));
-    m.copy = AddMenuItem(m.edit, QStringLiteral("&Másolás"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    m.edit->addSeparator();
-    m.find = AddMenuItem(m.edit, QStringLiteral("&Keresés..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    m.findNext = AddMenuItem(m.edit, QString::fromStdString(LocalisedTexts().FindNextCaption), QKeySequence(Qt::Key_F3));
-
-    m.view = AddViewMenu(window, frame, viewOptions);
-
-    m.tools = window.AddMenu(QStringLiteral("&Eszközök"));
-    m.toggleBreakpoint = AddMenuItem(m.tools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
-
-    m.help = AddHelpMenu(window, frame);
-
-    QObject::connect(m.close, &QAction::triggered, &window, [&window] { window.Unload(); });
-    QObject::connect(m.exit, &QAction::triggered, &frame, &MainForm::mnuExit_Click);
-    return m;
-}
-
 }  // namespace tessera

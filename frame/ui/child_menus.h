@@ -49,26 +49,4 @@ struct HelpMenuItems {
 // Adds the Help menu to window's menu bar and connects its items to frame.
 HelpMenuItems AddHelpMenu(platform::ChildWindow& window, MainForm& frame);
 
-// The menu bar of the two listing windows (the disassembly and the
-// assembly listing): File (Save as, Print, Close, Exit), Edit (Copy, Find,
-// Find next), View, Tools (Toggle breakpoint) and Help. Close unloads the
-// window and Exit calls the frame; the window connects the other items of
-// File, Edit and Tools to its own commands.
-struct ListingMenuItems {
-    QMenu* file;
-    QAction* saveAs;
-    QAction* print;
-    QAction* close;
-    QAction* exit;
-    QMenu* edit;
-    QAction* copy;
-    QAction* find;
-    QAction* findNext;
-    ViewMenuItems view;
-    QMenu* tools;
-    QAction* toggleBreakpoint;
-    HelpMenuItems help;
-};
-ListingMenuItems AddListingMenus(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions viewOptions);
-
 }  // namespace tessera
