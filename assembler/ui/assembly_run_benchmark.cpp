@@ -5,7 +5,6 @@
 // bench/assembler.md, beside the headless assembler's.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 
 #include "assembler/assembler.h"
 #include "assembler/benchmark_sources.h"
@@ -42,12 +41,3 @@ BENCHMARK(AssembleInListingWindow20000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kM
 
 }  // namespace
 }  // namespace tessera
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

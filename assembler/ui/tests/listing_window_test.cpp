@@ -67,28 +67,8 @@ protected:
         return static_cast<int>(text.lastIndexOf(QLatin1Char('\n'), at)) + 1;
     }
 
-    platform::ScopedHook<platform::FileDialogRunner> Answer(QString path) {
-        return {platform::SetFileDialogRunner, [path](const platform::FileDialogRequest&) {
-                    platform::FileDialogAnswer a;
-                    a.accepted = !path.isEmpty();
-                    a.path = path;
-                    return a;
-                }};
-    }
-    platform::ScopedHook<platform::MessageBoxRunner> RecordMessages() {
-        return {platform::SetMessageBoxRunner, [this](const platform::MessageBoxRequest& r) {
-                    messages_.push_back(r.text);
-                    return platform::MsgResult::OK;
-                }};
-    }
-    static QByteArray Contents(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
     QTemporaryDir dir_;
     std::unique_ptr<SourceAssembler> assembler_;
-    std::vector<QString> messages_;
 };
 
 TEST_F(ListingWindowTest, TheFirstAssemblyMakesTheWindowAndFillsItWithBannerAndListing) {
@@ -354,7 +334,7 @@ TEST_F(ListingWindowTest, SaveAsWritesTheListingWithALineEnd) {
     ASSERT_NE(w, nullptr);
     const QString path = dir_.filePath(QStringLiteral("prog.lst"));
     {
-        auto answer = Answer(path);
+        auto answer = AnswerFileDialogs(path);
         w->mnuSaveAs->trigger();
     }
     EXPECT_EQ(Contents(path), (Listing(w) + QStringLiteral("\r\n")).toUtf8());
@@ -368,7 +348,7 @@ TEST_F(ListingWindowTest, AFailedSaveIsReportedInHungarian) {
     auto messages = RecordMessages();
     {
         // A folder cannot be replaced by a file.
-        auto answer = Answer(dir_.path());
+        auto answer = AnswerFileDialogs(dir_.path());
         w->mnuSaveAs->trigger();
     }
     ASSERT_EQ(messages_.size(), 1u);
@@ -379,7 +359,7 @@ TEST_F(ListingWindowTest, AFailedSaveIsReportedInHungarian) {
     EXPECT_FALSE(Listing(w).isEmpty());
 
     // A cancelled dialog writes nothing and says nothing.
-    auto cancel = Answer(QString());
+    auto cancel = AnswerFileDialogs(QString());
     w->mnuSaveAs->trigger();
     EXPECT_EQ(messages_.size(), 1u);
 }

@@ -64,18 +64,7 @@ protected:
             return a;
         }};
     }
-    platform::ScopedHook<platform::MessageBoxRunner> RecordMessages() {
-        return {platform::SetMessageBoxRunner, [this](const platform::MessageBoxRequest& r) {
-            messages_.push_back(r.text);
-            return platform::MsgResult::OK;
-        }};
-    }
-
     QString Path(const QString& name) const { return dir_.filePath(name); }
-    static QByteArray Contents(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     static void Put(const QString& path, const QByteArray& bytes) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -88,7 +77,6 @@ protected:
     QTemporaryDir dir_;
     std::vector<QString> answers_;
     std::vector<FileDialogRequest> requests_;
-    std::vector<QString> messages_;
 };
 
 TEST_F(MemoryWindowTest, BringUpLoadsOneWindowAndSetsTheFlag) {
