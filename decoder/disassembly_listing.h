@@ -76,8 +76,9 @@ std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret
 // toggled in the machine's breakpoint list. The window then writes mark
 // ("*" when the address is now a breakpoint, else " ") at markPosition,
 // column 5 of that line, and puts the caret at caret: where it was, or at
-// the end of the toggled line when the caret stood below the last line.
-// A line too short to have a column 5 gets no mark (markPosition npos).
+// the end of the toggled line when the caret stood on a line without an
+// address (below the last line, a comment line). A line too short to have
+// a column 5 gets no mark (markPosition npos).
 struct ListingToggle {
     int32_t address;
     bool set;
