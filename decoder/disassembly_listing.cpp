@@ -48,14 +48,16 @@ std::optional<std::string> DisassembleRange(const Ram& ram, const BreakPointList
     return listing;
 }
 
-std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret) {
+std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret, FirstListingLine first) {
     if (text.empty()) return std::nullopt;
     caret = std::min(caret, text.size());
     // First character of the caret's line.
     const size_t lf = caret == 0 ? std::string_view::npos : text.rfind('\n', caret - 1);
     size_t lineStart = lf == std::string_view::npos ? 0 : lf + 1;
     bool movedUp = false;
-    while (lineStart >= text.size() || !IsListingHexDigit(text[lineStart])) {
+    for (;;) {
+        if (lineStart == 0 && first == FirstListingLine::Ignored) return std::nullopt;
+        if (lineStart < text.size() && IsListingHexDigit(text[lineStart])) break;
         if (lineStart == 0) return std::nullopt;
         movedUp = true;
         const size_t above = lineStart >= 2 ? text.rfind('\n', lineStart - 2) : std::string_view::npos;
@@ -68,8 +70,8 @@ std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret
 }
 
 std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size_t caret, Machine& machine,
-                                                     Origin by) {
-    const auto line = FindListingLine(text, caret);
+                                                     Origin by, FirstListingLine first) {
+    const auto line = FindListingLine(text, caret, first);
     if (!line) return std::nullopt;
     const int32_t address = value("0" + line->address + "h");
     const bool set = machine.ToggleBreakPoint(address, by);

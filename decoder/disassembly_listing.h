@@ -56,11 +56,19 @@ struct ListingLineAt {
     std::string address;  // columns 1 to 4
 };
 
+// Whether the text's first line (the one with no LF before it) can be the
+// line found. In a disassembly it is the first instruction; an assembly
+// listing begins with an empty line and its banner, and a caret on its first
+// line, or on lines above which no other line qualifies, finds nothing.
+enum class FirstListingLine { Counts, Ignored };
+
 // The line holding position caret of text: the line after the last LF
 // before caret. When that line does not begin with a hex digit (the empty
-// line after the final line break), the nearest line above that does is
-// taken. Nothing is found in an empty text or one with no such line.
-std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret);
+// line after the final line break, a comment line of an assembly listing),
+// the nearest line above that does is taken. Nothing is found in an empty
+// text or one with no such line.
+std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret,
+                                             FirstListingLine first = FirstListingLine::Counts);
 
 // Toggle breakpoint on the listing line at caret (see FindListingLine):
 // the line's address, read by the assembler's number parser from "0", its
@@ -68,8 +76,9 @@ std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret
 // toggled in the machine's breakpoint list. The window then writes mark
 // ("*" when the address is now a breakpoint, else " ") at markPosition,
 // column 5 of that line, and puts the caret at caret: where it was, or at
-// the end of the toggled line when the caret stood below the last line.
-// A line too short to have a column 5 gets no mark (markPosition npos).
+// the end of the toggled line when the caret stood on a line without an
+// address (below the last line, a comment line). A line too short to have
+// a column 5 gets no mark (markPosition npos).
 struct ListingToggle {
     int32_t address;
     bool set;
@@ -78,7 +87,7 @@ struct ListingToggle {
     size_t caret;
 };
 std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size_t caret, Machine& machine,
-                                                     Origin by);
+                                                     Origin by, FirstListingLine first = FirstListingLine::Counts);
 
 // The listing as assembler source: columns 1 to 8 of every line (address,
 // mark and blanks) become two tabs, leaving the instruction text.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -49,6 +50,10 @@ void ScheduleFlush(int ms) {
 }  // namespace
 
 void ProcessPendingEvents() { QCoreApplication::processEvents(); }
+
+void RepaintWithoutInput() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+}
 
 void UnloadLater(QObject* obj) {
     if (!obj || Pending().contains(obj)) return;

@@ -26,6 +26,12 @@ namespace tessera::platform {
 // Runs the window events that are waiting now, once, and returns.
 void ProcessPendingEvents();
 
+// Lets the windows paint what changed, once, without running user input or
+// timers: for a long operation that keeps its progress on the screen but
+// must not have a command or a timer tick run in its middle. Keys and
+// clicks made meanwhile are handled after the operation.
+void RepaintWithoutInput();
+
 // Deletes obj once no handler of it is running (see above).
 void UnloadLater(QObject* obj);
 

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "platform/common_dialog.h"
+#include "platform/twips.h"
+
 namespace tessera::platform {
 
 bool PrinterAvailable() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
@@ -46,6 +49,14 @@ bool PrintText(QPrinter& printer, const QString& text, const QFont& font) {
         ++onPage;
     }
     return painter.end();
+}
+
+void PrintThroughDialog(CommonDialog& dialog, const QString& text, const QString& pdfName, QWidget* parent) {
+    dialog.Flags = cdl::PDNoSelection | cdl::PDNoPageNums | cdl::PDUseDevModeCopies |
+                   (PrinterAvailable() ? cdl::PDHidePrintToFile : 0);
+    PrepareDefaultPrinter(dialog.Printer(), pdfName);
+    if (!dialog.ShowPrinter(parent)) return;
+    PrintText(dialog.Printer(), text, CourierFont(12));
 }
 
 }  // namespace tessera::platform

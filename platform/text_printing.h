@@ -16,8 +16,11 @@
 #include <QString>
 
 class QPrinter;
+class QWidget;
 
 namespace tessera::platform {
+
+class CommonDialog;
 
 // Whether the system has at least one printer set up.
 bool PrinterAvailable();
@@ -30,5 +33,13 @@ void PrepareDefaultPrinter(QPrinter& printer, const QString& fileName);
 // many lines a page as fit, and ends the document. False when the printer
 // could not be started or a page could not be begun.
 bool PrintText(QPrinter& printer, const QString& text, const QFont& font);
+
+// The Print command of the text windows (listings, sources): the printer
+// dialog of dialog over parent, offering neither a page range nor a
+// selection, with the copies left to the printer driver and, where a
+// printer is set up, no printing to a file; then the whole text in Courier
+// 12 pt. A cancel prints nothing and a printing failure ends without a
+// message. Without a printer the PDF file is pdfName in the documents folder.
+void PrintThroughDialog(CommonDialog& dialog, const QString& text, const QString& pdfName, QWidget* parent);
 
 }  // namespace tessera::platform

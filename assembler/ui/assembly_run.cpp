@@ -1,12 +1,123 @@
 #include "assembler/ui/assembly_run.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <span>
+#include <utility>
+
 #include "assembler/assembler.h"
+#include "assembler/ui/limit_dialog.h"
+#include "assembler/ui/listing_window.h"
+#include "frame/ram_files.h"
+#include "frame/ui/file_writing.h"
+#include "frame/ui/main_form.h"
+#include "platform/busy_pointer.h"
+#include "platform/events.h"
 
 namespace tessera {
 
-// Placeholder until the listing window exists: the assembly runs into memory.
-void AssembleInWindow(MainForm&, SourceAssembler& assembler, const QString& text, const QString&) {
-    assembler.AssembleSource(text.toStdString());
+namespace {
+
+// How often the windows repaint while an assembly runs: often enough for
+// the progress bar to move smoothly, rarely enough to cost nothing next to
+// the assembly (which offers a repaint after every token and line).
+constexpr qint64 RepaintIntervalMs = 50;
+
+// Puts the assembler's hooks back as they were when the run ends, so that
+// nothing of one run (the listing window, this function's locals) stays in
+// the source window's assembler.
+class HooksForOneRun {
+public:
+    explicit HooksForOneRun(AssemblerHooks& hooks) : hooks_(hooks), saved_(hooks) {}
+    ~HooksForOneRun() { hooks_ = std::move(saved_); }
+    HooksForOneRun(const HooksForOneRun&) = delete;
+    HooksForOneRun& operator=(const HooksForOneRun&) = delete;
+
+private:
+    AssemblerHooks& hooks_;
+    AssemblerHooks saved_;
+};
+
+// Writes listing into a new, uniquely named file in the temporary folder and
+// returns its path; reports why when it cannot and returns "".
+QString KeepListingInTemporaryFile(const std::string& listing, QWidget* owner) {
+    const QString failure = QStringLiteral("A lista nem fér el az ablakban, és ideiglenes állományba sem írható:");
+    QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("z80-XXXXXX.lst")));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        const int error = errno;
+        ReportFileFailure(failure, QDir::toNativeSeparators(QDir::tempPath()), FileErrorText(error), owner);
+        return QString();
+    }
+    const QString path = QDir::toNativeSeparators(file.fileName());
+    file.close();
+    const FileResult written = WriteFileReplacing(
+        path.toStdString(), std::span(reinterpret_cast<const uint8_t*>(listing.data()), listing.size()));
+    if (!written) {
+        QFile::remove(path);
+        ReportFileFailure(failure, path, written.reason, owner);
+        return QString();
+    }
+    return path;
+}
+
+}  // namespace
+
+void AssembleInWindow(MainForm& frame, SourceAssembler& assembler, const QString& text, const QString& sourcePath) {
+    AssembleInWindow(frame, assembler, text, sourcePath, TextBoxCapacity);
+}
+
+void AssembleInWindow(MainForm& frame, SourceAssembler& assembler, const QString& text, const QString& sourcePath,
+                      qsizetype listingCapacity) {
+    platform::SetBusyPointer();
+    AssemblerHooks& hooks = assembler;
+    const HooksForOneRun restore(hooks);
+
+    // The listing window, made or brought to the front by the run's first
+    // text. The run holds nothing of the source window, so the listing
+    // stays when that window closes.
+    QPointer<frmAssemblerOutput> window;
+    bool windowAsked = false;
+    bool lastTextTooLarge = false;
+    hooks.ShowListingText = [&](const std::string& shown) {
+        if (!windowAsked) {
+            windowAsked = true;
+            window = qobject_cast<frmAssemblerOutput*>(
+                frame.ShowSingleInstance(WindowKind::AssemblerOutput, QStringLiteral("Lefordított kód")));
+        }
+        const QString listing = QString::fromStdString(shown);
+        lastTextTooLarge = listing.size() > listingCapacity;
+        if (window) window->SetListing(lastTextTooLarge ? QString() : listing);
+    };
+    hooks.Progress = [&](int percent) {
+        if (window) window->SetProgress(percent);
+    };
+    QElapsedTimer sinceRepaint;
+    hooks.Repaint = [&] {
+        if (sinceRepaint.isValid() && sinceRepaint.elapsed() < RepaintIntervalMs) return;
+        platform::RepaintWithoutInput();
+        sinceRepaint.start();
+    };
+    hooks.SourcePath = sourcePath.toStdString();
+    // Relative includes are looked up in the source's folder, or for an
+    // untitled text in the program's current folder.
+    const QString folder = sourcePath.isEmpty() ? QDir::currentPath() : QFileInfo(sourcePath).absolutePath();
+    hooks.ReadInclude = FileIncludeReader(folder.toStdString());
+
+    const bool ran = assembler.AssembleSource(text.toStdString());
+    platform::SetDefaultPointer();
+    if (!ran || !lastTextTooLarge) return;
+
+    // The listing does not fit: the window shows the banner alone, and the
+    // listing, already complete in memory, goes to a file for the user.
+    if (window) window->SetListing(QString::fromStdString(assembler.Banner()));
+    QWidget* owner = window ? static_cast<QWidget*>(window) : &frame;
+    const QString file = KeepListingInTemporaryFile(assembler.ListingFile(), owner);
+    if (!file.isEmpty()) ShowLimitDialog(owner, file);
 }
 
 }  // namespace tessera

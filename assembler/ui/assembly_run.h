@@ -3,6 +3,12 @@
 // assembly of the window's text with the single listing window as its
 // output (created on first use, emptied, brought to the front, its progress
 // bar moved, filled with the banner and the listing at the end).
+//
+// While the assembly runs the hourglass shows and the windows repaint now
+// and then, but no key, click or timer is handled: no command can start in
+// its middle. A listing larger than the listing window holds is written to
+// a new file in the temporary folder, the window shows the banner alone,
+// and the limit dialog names the file.
 #include <QString>
 
 namespace tessera {
@@ -14,5 +20,10 @@ class SourceAssembler;
 // window's file ("" when untitled), whose folder is where its includes are
 // looked up first.
 void AssembleInWindow(MainForm& frame, SourceAssembler& assembler, const QString& text, const QString& sourcePath);
+
+// The same with the number of characters the listing window takes in place
+// of TextBoxCapacity, so that a test reaches the limit with a small listing.
+void AssembleInWindow(MainForm& frame, SourceAssembler& assembler, const QString& text, const QString& sourcePath,
+                      qsizetype listingCapacity);
 
 }  // namespace tessera

@@ -2,7 +2,6 @@
 // disassembler window: numbers in bench/disassembler.md.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <random>
 
 #include "decoder/ui/disassembler_window.h"
@@ -54,12 +53,3 @@ BENCHMARK(WindowRun)->Arg(0)->Arg(1)->ArgNames({"random"})->Unit(benchmark::kMil
 
 }  // namespace
 }  // namespace tessera
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

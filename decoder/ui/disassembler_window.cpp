@@ -5,17 +5,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "frame/ui/child_menus.h"
-#include "frame/localised_texts.h"
 #include "frame/ram_files.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "platform/busy_pointer.h"
-#include "platform/clipboard.h"
 #include "platform/common_dialog.h"
 #include "platform/hex_address_box.h"
 #include "platform/listing_box.h"
@@ -26,10 +22,6 @@
 namespace tessera {
 
 namespace {
-
-QString U(const std::string& s) { return QString::fromStdString(s); }
-
-// The find dialog's last search in this window, kept for the whole run.
 
 const QString ListingFilter = QStringLiteral(
     "Visszafordított file-ok (*.dis)|*.dis|Assembler file-ok (*.asm)|*.asm|Minden file (*.*)|*.*");
@@ -47,9 +39,10 @@ constexpr int ListingTop = 435;
 
 DisassemblyRange& frmDisassemble::Range() { return frame_.workbench().disassembly; }
 
-frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
+// This window's "Új &forrás" has no shortcut.
+frmDisassemble::frmDisassemble(MainForm& frame)
+    : ListingWindowBase(frame, QStringLiteral("DisassemblerOutput"), {false, ViewMenuOwnItem::None}) {
     setObjectName(QStringLiteral("frmDisassemble"));
-    setFont(platform::CourierFont(9.75));
 
     Label1 = new QLabel(QStringLiteral("&Kezdet"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -67,12 +60,8 @@ frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
     DisassembleBtn = new QPushButton(QStringLiteral("Visszaf&ordít"), this);
     DisassembleBtn->setObjectName(QStringLiteral("DisassembleBtn"));
     DisassembleBtn->setFont(platform::DialogFont());
-    DisassemblerOutput = new platform::ListingBox(this);
-    DisassemblerOutput->setObjectName(QStringLiteral("DisassemblerOutput"));
-    DisassemblerOutput->setFont(font());
-    DisassemblerOutput->setContextMenuPolicy(Qt::NoContextMenu);
+    DisassemblerOutput = Listing();
     DisassemblerOutput->KeyDown = [this](QKeyEvent& e) { return ListingKeyDown(e); };
-    DisassemblerOutput->KeyPress = [](QChar) { return true; };
 
     PlaceTwips(Address[0], 660, 75, 615, 300);
     platform::PlaceFittedTwipsBefore(Label1, 225, 120, Address[0]);
@@ -97,7 +86,6 @@ frmDisassemble::frmDisassemble(MainForm& frame) : frame_(frame) {
     }
     connect(DisassembleBtn, &QPushButton::clicked, this, &frmDisassemble::Run);
 
-    BuildMenus();
     setWindowTitle(QStringLiteral("Visszafordítás"));
     heard_ = frame_.machine().listeners.Subscribe(*this);
     LastFind = frame_.DisassemblerSearch.LastFind;
@@ -117,53 +105,10 @@ void frmDisassemble::RememberSearch() {
     frame_.DisassemblerSearch.FindIgnoreCase = FindIgnoreCase;
 }
 
-void frmDisassemble::BuildMenus() {
-    mnuFile = AddMenu(QStringLiteral("&File"));
-    mnuSaveAs = AddMenuItem(mnuFile, QStringLiteral("Mentés má&sként..."), QKeySequence(Qt::CTRL | Qt::Key_A));
-    mnuFile->addSeparator();
-    mnuPrint = AddMenuItem(mnuFile, QStringLiteral("&Nyomtatás"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuFile->addSeparator();
-    mnuClose = AddMenuItem(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    mnuExit = AddMenuItem(mnuFile, QStringLiteral("&Kilépés"));
-
-    mnuEdit = AddMenu(QStringLiteral("S&zerkesztés"));
-    mnuCopy = AddMenuItem(mnuEdit, QStringLiteral("&Másolás"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    mnuEdit->addSeparator();
-    mnuFind = AddMenuItem(mnuEdit, QStringLiteral("&Keresés..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuFindNext = AddMenuItem(mnuEdit, U(LocalisedTexts().FindNextCaption), QKeySequence(Qt::Key_F3));
-
-    // This window's "Új &forrás" has no shortcut.
-    const ViewMenuItems view = AddViewMenu(*this, frame_, {false, ViewMenuOwnItem::None});
-    mnuView = view.menu;
-    mnuNew = view.newSource;
-    mnuMemoryViewer = view.memoryViewer;
-    mnuVirtualMachine = view.virtualMachine;
-    mnuRegisters = view.registers;
-
-    mnuTools = AddMenu(QStringLiteral("&Eszközök"));
-    mnuToggleBreakpoint = AddMenuItem(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
-
-    const HelpMenuItems help = AddHelpMenu(*this, frame_);
-    mnuHelp = help.menu;
-    mnuHelpContents = help.contents;
-    mnuTechnicalSupport = help.support;
-    mnuAbout = help.about;
-
-    connect(mnuSaveAs, &QAction::triggered, this, &frmDisassemble::mnuSaveAs_Click);
-    connect(mnuPrint, &QAction::triggered, this, &frmDisassemble::mnuPrint_Click);
-    connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
-    connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
-    connect(mnuEdit, &QMenu::aboutToShow, this, &frmDisassemble::mnuEdit_Opening);
-    connect(mnuCopy, &QAction::triggered, this, &frmDisassemble::mnuCopy_Click);
-    connect(mnuFind, &QAction::triggered, this, &frmDisassemble::mnuFind_Click);
-    connect(mnuFindNext, &QAction::triggered, this, &frmDisassemble::mnuFindNext_Click);
-    connect(mnuToggleBreakpoint, &QAction::triggered, this, &frmDisassemble::mnuToggleBreakpoint_Click);
-}
-
 void frmDisassemble::OnUnload() {
     heard_.Cancel();
     RememberSearch();
-    frmFind::OwnerClosing(*this);
+    ListingWindowBase::OnUnload();
 }
 
 // ---------------------------------------------------------------- the range
@@ -246,22 +191,6 @@ void frmDisassemble::mnuToggleBreakpoint_Click() {
     DisassemblerOutput->SetSelStart(static_cast<int>(toggle->caret));
 }
 
-void frmDisassemble::mnuEdit_Opening() {
-    mnuCopy->setEnabled(DisassemblerOutput->SelLength() > 0);
-    mnuFindNext->setEnabled(!LastFind.isEmpty());
-}
-
-void frmDisassemble::mnuCopy_Click() {
-    // An empty selection leaves the clipboard as it is.
-    if (DisassemblerOutput->SelLength() > 0) platform::SetClipboardText(DisassemblerOutput->SelText());
-}
-
-void frmDisassemble::mnuFind_Click() {
-    frmFind::Open(frame_.FindDialog, this, *this, *DisassemblerOutput, frmFind::Arrangement::FindOnly);
-}
-
-void frmDisassemble::mnuFindNext_Click() { OwnerFindNext(*this, *DisassemblerOutput, this); }
-
 void frmDisassemble::mnuSaveAs_Click() {
     platform::CommonDialog& d = frame_.CommonDialog1;
     if (!d.ShowSaveAs(ListingFilter, this)) return;
@@ -287,15 +216,7 @@ void frmDisassemble::mnuSaveAs_Click() {
 }
 
 void frmDisassemble::mnuPrint_Click() {
-    platform::CommonDialog& d = frame_.CommonDialog1;
-    // Without any printer set up the dialog offers a PDF file instead.
-    const bool printers = platform::PrinterAvailable();
-    d.Flags = platform::cdl::PDNoSelection | platform::cdl::PDNoPageNums | platform::cdl::PDUseDevModeCopies |
-              (printers ? platform::cdl::PDHidePrintToFile : 0);
-    platform::PrepareDefaultPrinter(d.Printer(), QStringLiteral("visszaforditas.pdf"));
-    if (!d.ShowPrinter(this)) return;
-    // A printing failure ends the command without a message.
-    platform::PrintText(d.Printer(), DisassemblerOutput->Text(), platform::CourierFont(12));
+    platform::PrintThroughDialog(frame_.CommonDialog1, DisassemblerOutput->Text(), QStringLiteral("visszaforditas.pdf"), this);
 }
 
 // ------------------------------------------------------------- keys, layout

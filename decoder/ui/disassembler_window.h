@@ -20,13 +20,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "frame/ui/find_dialog.h"
 #include "decoder/disassembly_listing.h"
-#include "platform/mdi.h"
+#include "frame/ui/listing_window_base.h"
 
-class QAction;
 class QLabel;
-class QMenu;
 class QPushButton;
 
 namespace tessera {
@@ -37,7 +34,7 @@ class HexAddressBox;
 class ListingBox;
 }  // namespace platform
 
-class frmDisassemble : public platform::ChildWindow, public FindOwner, private MachineListener {
+class frmDisassemble : public ListingWindowBase, private MachineListener {
     Q_OBJECT
 public:
     // The load: captions, loaded-flag, the remembered range in the boxes,
@@ -61,40 +58,15 @@ public:
     void List();
 
     // Menu commands.
-    void mnuSaveAs_Click();
-    void mnuPrint_Click();
-    void mnuEdit_Opening();
-    void mnuCopy_Click();
-    void mnuFind_Click();
-    void mnuFindNext_Click();
-    void mnuToggleBreakpoint_Click();
+    void mnuSaveAs_Click() override;
+    void mnuPrint_Click() override;
+    void mnuToggleBreakpoint_Click() override;
 
     QLabel* Label1;
     platform::HexAddressBox* Address[2];
     QLabel* Label2;
     QPushButton* DisassembleBtn;
     platform::ListingBox* DisassemblerOutput;
-
-    QMenu* mnuFile;
-    QAction* mnuSaveAs;
-    QAction* mnuPrint;
-    QAction* mnuClose;
-    QAction* mnuExit;
-    QMenu* mnuEdit;
-    QAction* mnuCopy;
-    QAction* mnuFind;
-    QAction* mnuFindNext;
-    QMenu* mnuView;
-    QAction* mnuNew;
-    QAction* mnuMemoryViewer;
-    QAction* mnuVirtualMachine;
-    QAction* mnuRegisters;
-    QMenu* mnuTools;
-    QAction* mnuToggleBreakpoint;
-    QMenu* mnuHelp;
-    QAction* mnuHelpContents;
-    QAction* mnuTechnicalSupport;
-    QAction* mnuAbout;
 
 protected:
     void OnUnload() override;
@@ -103,14 +75,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildMenus();
     void Layout();
     bool ListingKeyDown(const QKeyEvent& e) const;
     void RememberSearch();
     void MemoryWritten(int32_t first, int32_t last, Origin by) override;
     void BreakpointToggled(int32_t address, bool set, Origin by) override;
 
-    MainForm& frame_;
     Subscription heard_;
     bool sized_ = false;
 };

@@ -4,7 +4,6 @@
 // run. The frame runs on Qt's offscreen platform; numbers in bench/pio.md.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QSlider>
 #include <QTest>
@@ -73,12 +72,3 @@ BENCHMARK(FreeRunWithPIOAndTerminal)->Arg(3000)->Iterations(1)->Unit(benchmark::
 
 }  // namespace
 }  // namespace tessera
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

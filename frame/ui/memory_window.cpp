@@ -31,7 +31,6 @@ namespace {
 
 QString U(const std::string& s) { return QString::fromStdString(s); }
 
-
 const QString RamImageFilter = QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*");
 
 WindowRegistration registration{WindowKind::Memory, [](MainForm& frame) { return new Memory(frame); }};

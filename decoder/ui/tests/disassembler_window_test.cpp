@@ -52,21 +52,6 @@ protected:
     }
     static QString Listing(frmDisassemble* w) { return w->DisassemblerOutput->Text(); }
 
-    platform::ScopedHook<platform::FileDialogRunner> Answer(QString path) {
-        return {platform::SetFileDialogRunner, [this, path](const platform::FileDialogRequest& r) {
-            requests_.push_back(r);
-            platform::FileDialogAnswer a;
-            a.accepted = !path.isEmpty();
-            a.path = path;
-            return a;
-        }};
-    }
-    platform::ScopedHook<platform::MessageBoxRunner> RecordMessages() {
-        return {platform::SetMessageBoxRunner, [this](const platform::MessageBoxRequest& r) {
-            messages_.push_back(r.text);
-            return platform::MsgResult::OK;
-        }};
-    }
     platform::ScopedHook<platform::ModalRunner> CountNotFound() {
         return {platform::SetModalRunner, [this](QDialog& d) {
             EXPECT_NE(qobject_cast<frmFindNotFound*>(&d), nullptr);
@@ -75,14 +60,7 @@ protected:
             return d.result();
         }};
     }
-    static QByteArray Contents(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
     QTemporaryDir dir_;
-    std::vector<platform::FileDialogRequest> requests_;
-    std::vector<QString> messages_;
     int notFound_ = 0;
 };
 
@@ -363,15 +341,15 @@ TEST_F(DisassemblerWindowTest, SaveAsWritesTheListingOrAssemblerSource) {
     };
     for (const auto& c : cases) {
         const QString path = dir_.filePath(c.name);
-        auto answer = Answer(path);
+        auto answer = AnswerFileDialogs(path);
         w->mnuSaveAs_Click();
-        EXPECT_EQ(Contents(path), QByteArray(c.expected)) << c.name;
+        EXPECT_EQ(FileContents(path), QByteArray(c.expected)) << c.name;
     }
-    ASSERT_FALSE(requests_.empty());
-    EXPECT_EQ(requests_.back().kind, platform::FileDialogRequest::Kind::Save);
-    EXPECT_TRUE(requests_.back().fileName.isEmpty()) << "the name is cleared first";
-    EXPECT_EQ(requests_.back().qtFilters.size(), 3);
-    EXPECT_TRUE(requests_.back().flags & platform::cdl::OFNOverwritePrompt);
+    ASSERT_FALSE(fileRequests_.empty());
+    EXPECT_EQ(fileRequests_.back().kind, platform::FileDialogRequest::Kind::Save);
+    EXPECT_TRUE(fileRequests_.back().fileName.isEmpty()) << "the name is cleared first";
+    EXPECT_EQ(fileRequests_.back().qtFilters.size(), 3);
+    EXPECT_TRUE(fileRequests_.back().flags & platform::cdl::OFNOverwritePrompt);
 
     // Saving over an existing longer file replaces it whole.
     const QString path = dir_.filePath("PROG.DIS");
@@ -379,9 +357,9 @@ TEST_F(DisassemblerWindowTest, SaveAsWritesTheListingOrAssemblerSource) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
     old.write(QByteArray(1000, 'x'));
     old.close();
-    auto answer = Answer(path);
+    auto answer = AnswerFileDialogs(path);
     w->mnuSaveAs_Click();
-    EXPECT_EQ(Contents(path), QByteArray("0000    NOP\r\n0001*   LD   A,05H\r\n\r\n"));
+    EXPECT_EQ(FileContents(path), QByteArray("0000    NOP\r\n0001*   LD   A,05H\r\n\r\n"));
 }
 
 TEST_F(DisassemblerWindowTest, SaveAsCancelledOrFailedIsHandled) {
@@ -389,14 +367,14 @@ TEST_F(DisassemblerWindowTest, SaveAsCancelledOrFailedIsHandled) {
     w->Disassemble(0x0000, 0x0000);
     auto messages = RecordMessages();
     {
-        auto cancel = Answer(QString());
+        auto cancel = AnswerFileDialogs(QString());
         w->mnuSaveAs_Click();
         EXPECT_TRUE(messages_.empty()) << "a cancel writes nothing and says nothing";
         EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
     }
     {
         // A folder cannot be written as a file: the user is told.
-        auto answer = Answer(dir_.path());
+        auto answer = AnswerFileDialogs(dir_.path());
         w->mnuSaveAs_Click();
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_TRUE(messages_[0].contains(QStringLiteral("nem sikerült"))) << messages_[0].toStdString();
@@ -415,9 +393,9 @@ TEST_F(DisassemblerWindowTest, SaveAsAsmGivesAssemblerSourceLines) {
     frmDisassemble* w = Open();
     w->Disassemble(0x0000, 0x0016);
     const QString path = dir_.filePath("ROUND.ASM");
-    auto answer = Answer(path);
+    auto answer = AnswerFileDialogs(path);
     w->mnuSaveAs_Click();
-    const QByteArray source = Contents(path);
+    const QByteArray source = FileContents(path);
     const QList<QByteArray> lines = source.split('\n');
     ASSERT_EQ(lines.size(), 12) << "10 instructions, an empty line and nothing after its break";
     for (int i = 0; i < 10; ++i) {
@@ -444,7 +422,7 @@ TEST_F(DisassemblerWindowTest, PrintGoesToThePrinterAndACancelEndsSilently) {
         return true;
     });
     w->mnuPrint_Click();
-    EXPECT_TRUE(Contents(pdf).startsWith("%PDF")) << "the listing is printed";
+    EXPECT_TRUE(FileContents(pdf).startsWith("%PDF")) << "the listing is printed";
     EXPECT_TRUE(flags & platform::cdl::PDNoSelection);
     EXPECT_TRUE(flags & platform::cdl::PDNoPageNums);
 

@@ -164,6 +164,7 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
     source->mnuFind_Click();
     check(frame_->FindDialog.data(), "find and replace dialog");
     frame_->FindDialog->close();
+    check(frame_->ShowSingleInstance(WindowKind::AssemblerOutput, QStringLiteral("Lefordított kód")), "listing window");
     frmDisassemble* disassembler = OpenDisassemblerAt(*frame_, 0);
     check(disassembler, "disassembler window");
     disassembler->mnuFind_Click();

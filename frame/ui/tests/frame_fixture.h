@@ -1,6 +1,8 @@
 #pragma once
 // The frame that window tests open their windows in: made and loaded before
 // each test; after it, every window is closed and deleted, then the frame.
+// With it come the stand-ins for the file dialog and the message boxes that
+// the window tests share, and a file reader.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -8,9 +10,13 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "frame/ui/main_form.h"
+#include "platform/common_dialog.h"
 #include "platform/events.h"
+#include "platform/message_box.h"
+#include "platform/scoped_hook.h"
 
 namespace tessera {
 
@@ -46,8 +52,29 @@ protected:
         const QByteArray dir = qgetenv("TESSERA_SCREENSHOTS");
         if (!dir.isEmpty()) w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + ".png");
     }
+    // While the result lives, every file dialog answers path (an empty one
+    // cancels) and is kept in fileRequests_.
+    platform::ScopedHook<platform::FileDialogRunner> AnswerFileDialogs(QString path) {
+        return {platform::SetFileDialogRunner, [this, path](const platform::FileDialogRequest& r) {
+                    fileRequests_.push_back(r);
+                    platform::FileDialogAnswer a;
+                    a.accepted = !path.isEmpty();
+                    a.path = path;
+                    return a;
+                }};
+    }
+    // While the result lives, every message box answers OK and its text is
+    // kept in messages_.
+    platform::ScopedHook<platform::MessageBoxRunner> RecordMessages() {
+        return {platform::SetMessageBoxRunner, [this](const platform::MessageBoxRequest& r) {
+                    messages_.push_back(r.text);
+                    return platform::MsgResult::OK;
+                }};
+    }
 
     std::unique_ptr<MainForm> frame_;
+    std::vector<platform::FileDialogRequest> fileRequests_;
+    std::vector<QString> messages_;
 };
 
 }  // namespace tessera

@@ -65,13 +65,6 @@ protected:
             return a;
         }};
     }
-    platform::ScopedHook<platform::MessageBoxRunner> RecordMessages() {
-        return {platform::SetMessageBoxRunner, [this](const platform::MessageBoxRequest& r) {
-            messages_.push_back(r.text);
-            return platform::MsgResult::OK;
-        }};
-    }
-
     QString Path(const QString& name) const { return dir_.filePath(name); }
     static std::string Line(Memory* w, int line) {
         return w->Page().Text().substr(static_cast<size_t>(line * w->Page().LineLength()), 53);
@@ -80,7 +73,6 @@ protected:
     QTemporaryDir dir_;
     std::vector<QString> answers_;
     std::vector<FileDialogRequest> requests_;
-    std::vector<QString> messages_;
 };
 
 TEST_F(MemoryWindowTest, BringUpLoadsOneWindowAndSetsTheFlag) {
