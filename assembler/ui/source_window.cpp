@@ -117,12 +117,7 @@ void frmAssemblerSource::BuildMenus() {
     connect(mnuPrint, &QAction::triggered, this, &frmAssemblerSource::mnuPrint_Click);
     connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
     connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
-    connect(mnuEdit, &QMenu::aboutToShow, this, &frmAssemblerSource::mnuEdit_Opening);
-    // The enabled states describe the menu while it is open; the shortcuts
-    // work whenever the window is active, and each command checks for itself.
-    connect(mnuEdit, &QMenu::aboutToHide, this, [this] {
-        for (QAction* a : {mnuUndo, mnuCut, mnuCopy, mnuPaste, mnuFindNext}) a->setEnabled(true);
-    });
+    SetStatesWhileOpen(mnuEdit, {mnuUndo, mnuCut, mnuCopy, mnuPaste, mnuFindNext}, [this] { mnuEdit_Opening(); });
     connect(mnuUndo, &QAction::triggered, this, &frmAssemblerSource::mnuUndo_Click);
     connect(mnuCut, &QAction::triggered, this, &frmAssemblerSource::mnuCut_Click);
     connect(mnuCopy, &QAction::triggered, this, &frmAssemblerSource::mnuCopy_Click);
@@ -257,13 +252,8 @@ void frmAssemblerSource::mnuSaveAs_Click() {
 }
 
 void frmAssemblerSource::mnuPrint_Click() {
-    const bool printers = platform::PrinterAvailable();
-    CommonDialog1.Flags = platform::cdl::PDNoSelection | platform::cdl::PDNoPageNums |
-                          platform::cdl::PDUseDevModeCopies | (printers ? platform::cdl::PDHidePrintToFile : 0);
-    platform::PrepareDefaultPrinter(CommonDialog1.Printer(), QStringLiteral("forras.pdf"));
-    if (!CommonDialog1.ShowPrinter(this)) return;
     // A printing failure ends the command without a message.
-    platform::PrintText(CommonDialog1.Printer(), Text() + QStringLiteral("\n"), platform::CourierFont(12));
+    platform::PrintThroughDialog(CommonDialog1, Text() + QStringLiteral("\n"), QStringLiteral("forras.pdf"), this);
 }
 
 // -------------------------------------------------------------------- edit

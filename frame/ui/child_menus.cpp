@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <vector>
 
 #include "frame/localised_texts.h"
 #include "frame/ui/main_form.h"
@@ -12,6 +13,13 @@ QAction* AddMenuItem(QMenu* menu, const QString& text, const QKeySequence& key) 
     QAction* a = menu->addAction(text);
     if (!key.isEmpty()) a->setShortcut(key);
     return a;
+}
+
+void SetStatesWhileOpen(QMenu* menu, std::initializer_list<QAction*> items, std::function<void()> setStates) {
+    QObject::connect(menu, &QMenu::aboutToShow, menu, std::move(setStates));
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [list = std::vector<QAction*>(items)] {
+        for (QAction* a : list) a->setEnabled(true);
+    });
 }
 
 ViewMenuItems AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions options) {

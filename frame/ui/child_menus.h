@@ -5,6 +5,8 @@
 // by the frame's public operations.
 #include <QKeySequence>
 #include <QString>
+#include <functional>
+#include <initializer_list>
 
 #include "platform/mdi.h"
 
@@ -17,6 +19,12 @@ class MainForm;
 
 // Adds an item to a child window's menu, with its shortcut when it has one.
 QAction* AddMenuItem(QMenu* menu, const QString& text, const QKeySequence& key = {});
+
+// Sets the enabled states of items when menu opens (setStates), and enables
+// items again when it closes: a disabled item's shortcut would stay dead
+// until the menu was opened again, so each of these commands checks its own
+// condition when it runs.
+void SetStatesWhileOpen(QMenu* menu, std::initializer_list<QAction*> items, std::function<void()> setStates);
 
 struct ViewMenuItems {
     QMenu* menu;

@@ -58,7 +58,7 @@ ListingWindowBase::ListingWindowBase(MainForm& frame, const QString& listingName
     connect(mnuToggleBreakpoint, &QAction::triggered, this, [this] { mnuToggleBreakpoint_Click(); });
     connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
     connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
-    connect(mnuEdit, &QMenu::aboutToShow, this, &ListingWindowBase::mnuEdit_Opening);
+    SetStatesWhileOpen(mnuEdit, {mnuCopy, mnuFindNext}, [this] { mnuEdit_Opening(); });
     connect(mnuCopy, &QAction::triggered, this, &ListingWindowBase::mnuCopy_Click);
     connect(mnuFind, &QAction::triggered, this, &ListingWindowBase::mnuFind_Click);
     connect(mnuFindNext, &QAction::triggered, this, &ListingWindowBase::mnuFindNext_Click);

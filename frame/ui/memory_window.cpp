@@ -125,7 +125,7 @@ void Memory::BuildMenus() {
     connect(mnuSaveSegment, &QAction::triggered, this, &Memory::mnuSaveSegment_Click);
     connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
     connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
-    connect(mnuEdit, &QMenu::aboutToShow, this, [this] { mnuUndo->setEnabled(page_.Undoable().CanUndo()); });
+    SetStatesWhileOpen(mnuEdit, {mnuUndo}, [this] { mnuUndo->setEnabled(page_.Undoable().CanUndo()); });
     connect(mnuUndo, &QAction::triggered, this, &Memory::mnuUndo_Click);
     connect(mnuMemoryViewer, &QAction::triggered, this, [this] { mnuMemoryViewer->setChecked(true); });
     connect(mnuASCIIDisplay, &QAction::triggered, this, &Memory::mnuASCIIDisplay_Click);
