@@ -9,6 +9,8 @@
 namespace tessera {
 
 using namespace ops;
+using enum Register;
+using enum RegisterPair;
 
 int32_t Processor::IndexedAddress(int32_t a, bool iy) const {
     return (IndexRegister(iy) + SignedByte(Mem(a + 2))) & 0xFFFF;
@@ -70,14 +72,14 @@ void Processor::ExecuteIndexed(int32_t a, bool iy) {
     case 0xCB: ExecuteIndexedBit(a, iy); return;
     case 0xE1: SetIndexRegister(iy, Pop()); return;  // POP IX
     case 0xE3: {                                     // EX (SP),IX
-        const int32_t w = Word(r.SP());
-        StoreWord(r.SP(), lower, upper);
+        const int32_t w = Word(r[SP]);
+        StoreWord(r[SP], lower, upper);
         SetIndexRegister(iy, w);
         return;
     }
     case 0xE5: Push(index); return;          // PUSH IX
-    case 0xE9: r.SetPC(index); return;       // JP (IX)
-    case 0xF9: r.SetSP(index); return;       // LD SP,IX
+    case 0xE9: r.Set(PC, index); return;       // JP (IX)
+    case 0xF9: r.Set(SP, index); return;       // LD SP,IX
     default: break;
     }
 
@@ -105,7 +107,7 @@ void Processor::ExecuteIndexed(int32_t a, bool iy) {
         Alu8(y, z == 6 ? Mem(IndexedAddress(a, iy)) : operand(z), false);
         return;
     }
-    r.SetBusAck(true);
+    r.Set(BusAck, true);
 }
 
 void Processor::ExecuteIndexedBit(int32_t a, bool iy) {
@@ -118,7 +120,7 @@ void Processor::ExecuteIndexedBit(int32_t a, bool iy) {
     const int y = (op >> 3) & 7;
     const int z = op & 7;
     if ((op >> 6) == 1 && z != 6) {  // BIT b,(IX+d) has no register forms
-        r.SetBusAck(true);
+        r.Set(BusAck, true);
         return;
     }
     const int32_t m = IndexedAddress(a, iy);

@@ -13,6 +13,8 @@
 namespace tessera {
 
 using namespace ops;
+using enum Register;
+using enum RegisterPair;
 using PV = RegisterFile::PV;
 
 // ---------------------------------------------------------------- shared operations
@@ -21,14 +23,14 @@ bool Processor::Condition(int cc) const { return regs_.Flag(kConditionFlag[(cc >
 
 void Processor::Alu8(int op, int x, bool operandIsA) {
     RegisterFile& r = regs_;
-    const int a = r.A();
+    const int a = r[A];
     switch (op) {
     case kAluAdd:
     case kAluAdc: {
-        const int c = op == kAluAdc ? (r.F() & kFlagC) : 0;
+        const int c = op == kAluAdc ? (r[F] & kFlagC) : 0;
         const int sum = a + x + c;
         const int v = SignedByte(a) + SignedByte(x) + c;
-        r.SetA(sum);
+        r.Set(A, sum);
         r.WriteFlags(kAllFlags,
                      SignZero(sum) | ((a & 0xF) + (x & 0xF) + c > 0xF ? kFlagH : 0) |
                          (v > 127 || v < -128 ? kFlagPV : 0) | (sum > 0xFF ? kFlagC : 0),
@@ -38,10 +40,10 @@ void Processor::Alu8(int op, int x, bool operandIsA) {
     case kAluSub:
     case kAluSbc:
     case kAluCp: {
-        const int c = op == kAluSbc ? (r.F() & kFlagC) : 0;
+        const int c = op == kAluSbc ? (r[F] & kFlagC) : 0;
         const int diff = a - x - c;
         const int v = SignedByte(a) - SignedByte(x) - c;
-        if (op != kAluCp) r.SetA(diff);
+        if (op != kAluCp) r.Set(A, diff);
         // S is bit 7 of the 8-bit difference, for CP as well.
         r.WriteFlags(kAllFlags,
                      SignZero(diff & 0xFF) | ((a & 0xF) - (x & 0xF) - c < 0 ? kFlagH : 0) |
@@ -52,7 +54,7 @@ void Processor::Alu8(int op, int x, bool operandIsA) {
     default: {
         const int v = op == kAluAnd ? (a & x) : op == kAluXor ? (a ^ x) : (a | x);
         // AND A and OR A leave A as it is, without a write.
-        if (op == kAluXor || !operandIsA) r.SetA(v);
+        if (op == kAluXor || !operandIsA) r.Set(A, v);
         r.WriteFlags(kAllFlags, SignZero(v) | ParityFlag(v) | (op == kAluAnd ? kFlagH : 0), PV::Parity);
         return;
     }
@@ -87,22 +89,14 @@ int32_t Processor::Add16(int32_t x, int32_t y) {
 }
 
 int32_t Processor::Pair(int p) const {
-    switch (p & 3) {
-    case 0: return regs_.BC();
-    case 1: return regs_.DE();
-    case 2: return regs_.HL();
-    default: return regs_.SP();
-    }
+    return (p & 3) == 3 ? regs_[SP] : regs_.Word(kStackPairOfCode[static_cast<size_t>(p & 3)]);
 }
 
 void Processor::SetPair(int p, int32_t v) {
-    RegisterFile& r = regs_;
-    switch (p & 3) {
-    case 0: r.SetB(v >> 8); r.SetC(v); break;
-    case 1: r.SetD(v >> 8); r.SetE(v); break;
-    case 2: r.SetH(v >> 8); r.SetL(v); break;
-    default: r.SetSP(v); break;
-    }
+    if ((p & 3) == 3)
+        regs_.Set(SP, v);
+    else
+        regs_.SetWord(kStackPairOfCode[static_cast<size_t>(p & 3)], v);
 }
 
 void Processor::StepPair(int p, int delta) {
@@ -110,24 +104,24 @@ void Processor::StepPair(int p, int delta) {
     // low half wrapped round.
     RegisterFile& r = regs_;
     if ((p & 3) == 3) {
-        r.SetSP(r.SP() + delta);
+        r.Set(SP, r[SP] + delta);
         return;
     }
-    const int low = 2 * (p & 3) + 1;  // register code of C, E or L
-    r.Set8(low, r.Get8(low) + delta);
-    if (r.Get8(low) == (delta > 0 ? 0x00 : 0xFF)) r.Set8(low - 1, r.Get8(low - 1) + delta);
+    const PairRow& pair = RowOf(kStackPairOfCode[static_cast<size_t>(p & 3)]);
+    r.Set(pair.low, r[pair.low] + delta);
+    if (r[pair.low] == (delta > 0 ? 0x00 : 0xFF)) r.Set(pair.high, r[pair.high] + delta);
 }
 
 void Processor::Push(int32_t v) {
     RegisterFile& r = regs_;
-    r.SetSP(r.SP() - 2);
-    StoreWord(r.SP(), v & 0xFF, (v >> 8) & 0xFF);
+    r.Set(SP, r[SP] - 2);
+    StoreWord(r[SP], v & 0xFF, (v >> 8) & 0xFF);
 }
 
 int32_t Processor::Pop() {
     RegisterFile& r = regs_;
-    r.SetSP(r.SP() + 2);
-    return Mem(r.SP() - 2) + 256 * Mem(r.SP() - 1);
+    r.Set(SP, r[SP] + 2);
+    return Mem(r[SP] - 2) + 256 * Mem(r[SP] - 1);
 }
 
 // ---------------------------------------------------------------- dispatch
@@ -142,17 +136,17 @@ void Processor::ExecuteInstruction(int32_t a) {
     case 1:
         if (o == 0x76) {  // HALT: PC stays on it until an interrupt
             SetLamp(Lamp::Halt, true);
-            r.SetR(r.R() + 1);
+            r.Set(R, r[R] + 1);
             r.halted_ = true;
         } else if (y == 6) {  // LD (HL),r
-            Store(r.HL(), r.Get8(z));
+            Store(r.Word(HL), r.Get8(z));
         } else if (z == 6) {  // LD r,(HL)
-            r.Set8(y, Mem(r.HL()));
+            r.Set8(y, Mem(r.Word(HL)));
         } else if (y != z) {  // LD r,r'; LD r,r does nothing at all
             r.Set8(y, r.Get8(z));
         }
         return;
-    case 2: Alu8(y, z == 6 ? Mem(r.HL()) : r.Get8(z), z == 7); return;
+    case 2: Alu8(y, z == 6 ? Mem(r.Word(HL)) : r.Get8(z), z == 7); return;
     default: ExecuteX3(a, o); return;
     }
 }
@@ -166,51 +160,45 @@ void Processor::ExecuteX0(int32_t a, int o) {
     case 0:
         switch (y) {
         case 0: return;  // NOP
-        case 1: {        // EX AF,AF'
-            int t = r.At();
-            r.SetAt(r.A());
-            r.SetA(t);
-            t = r.Ft();
-            r.SetFt(r.F());
-            r.SetF(t);
+        case 1:  // EX AF,AF'
+            r.Exchange(AF, AFt);
             r.ExchangePVLetters();
             return;
-        }
         case 2:  // DJNZ e
-            r.SetB(r.B() - 1);
-            if (r.B() != 0) r.SetPC(r.PC() + SignedByte(Mem(a + 1)));
+            r.Set(B, r[B] - 1);
+            if (r[B] != 0) r.Set(PC, r[PC] + SignedByte(Mem(a + 1)));
             return;
-        case 3: r.SetPC(r.PC() + SignedByte(Mem(a + 1))); return;  // JR e
+        case 3: r.Set(PC, r[PC] + SignedByte(Mem(a + 1))); return;  // JR e
         default:                                                  // JR cc,e
-            if (Condition(y - 4)) r.SetPC(r.PC() + SignedByte(Mem(a + 1)));
+            if (Condition(y - 4)) r.Set(PC, r[PC] + SignedByte(Mem(a + 1)));
             return;
         }
     case 1:
         if (!q) {  // LD rr,nn
             SetPair(p, Word(a + 1));
         } else {  // ADD HL,rr
-            const int32_t sum = Add16(r.HL(), Pair(p));
-            r.SetH(sum >> 8);
-            r.SetL(sum);
+            const int32_t sum = Add16(r.Word(HL), Pair(p));
+            r.Set(H, sum >> 8);
+            r.Set(L, sum);
         }
         return;
     case 2: {
         if (p == 2) {  // LD (nn),HL / LD HL,(nn)
             const int32_t nn = Word(a + 1);
             if (!q) {
-                StoreWord(nn, r.L(), r.H());
+                StoreWord(nn, r[L], r[H]);
             } else {
-                r.SetH(Mem(nn + 1));
-                r.SetL(Mem(nn));
+                r.Set(H, Mem(nn + 1));
+                r.Set(L, Mem(nn));
             }
             return;
         }
         // LD (BC),A / LD (DE),A / LD (nn),A and the loads of A back
-        const int32_t m = p == 0 ? r.BC() : p == 1 ? r.DE() : Word(a + 1);
+        const int32_t m = p == 0 ? r.Word(BC) : p == 1 ? r.Word(DE) : Word(a + 1);
         if (!q)
-            Store(m, r.A());
+            Store(m, r[A]);
         else
-            r.SetA(Mem(m));
+            r.Set(A, Mem(m));
         return;
     }
     case 3: StepPair(p, q ? -1 : 1); return;  // INC rr, DEC rr
@@ -219,8 +207,8 @@ void Processor::ExecuteX0(int32_t a, int o) {
         const int delta = (o & 7) == 4 ? 1 : -1;
         int v;
         if (y == 6) {
-            v = (Mem(r.HL()) + delta) & 0xFF;
-            Store(r.HL(), v);
+            v = (Mem(r.Word(HL)) + delta) & 0xFF;
+            Store(r.Word(HL), v);
         } else {
             r.Set8(y, r.Get8(y) + delta);
             v = r.Get8(y);
@@ -230,7 +218,7 @@ void Processor::ExecuteX0(int32_t a, int o) {
     }
     case 6:  // LD r,n
         if (y == 6)
-            Store(r.HL(), Mem(a + 1));
+            Store(r.Word(HL), Mem(a + 1));
         else
             r.Set8(y, Mem(a + 1));
         return;
@@ -240,23 +228,23 @@ void Processor::ExecuteX0(int32_t a, int o) {
 
 void Processor::AccumulatorOp(int y) {
     RegisterFile& r = regs_;
-    const int a = r.A();
-    const int c = r.F() & kFlagC;
+    const int a = r[A];
+    const int c = r[F] & kFlagC;
     switch (y) {
     case 0:  // RLCA
         r.WriteFlags(kFlagH | kFlagN | kFlagC, a >> 7);
-        r.SetA((a << 1) | (a >> 7));
+        r.Set(A, (a << 1) | (a >> 7));
         return;
     case 1:  // RRCA
         r.WriteFlags(kFlagH | kFlagN | kFlagC, a & 1);
-        r.SetA((a >> 1) | ((a & 1) << 7));
+        r.Set(A, (a >> 1) | ((a & 1) << 7));
         return;
     case 2:  // RLA
-        r.SetA((a << 1) | c);
+        r.Set(A, (a << 1) | c);
         r.WriteFlags(kFlagH | kFlagN | kFlagC, a >> 7);
         return;
     case 3:  // RRA
-        r.SetA((a >> 1) | (c << 7));
+        r.Set(A, (a >> 1) | (c << 7));
         r.WriteFlags(kFlagH | kFlagN | kFlagC, a & 1);
         return;
     case 4: {  // DAA, after the Z80 manual's table; both corrections are
@@ -272,13 +260,13 @@ void Processor::AccumulatorOp(int y) {
         }
         const int result = (n ? a - correction : a + correction) & 0xFF;
         const bool half = n ? (h && (a & 0xF) < 6) : ((a & 0xF) > 9);
-        r.SetA(result);
+        r.Set(A, result);
         r.WriteFlags(kFlagS | kFlagZ | kFlagH | kFlagPV | kFlagC,
                      SignZero(result) | ParityFlag(result) | (half ? kFlagH : 0) | (carry ? kFlagC : 0), PV::Parity);
         return;
     }
     case 5:  // CPL
-        r.SetA(255 - a);
+        r.Set(A, 255 - a);
         r.WriteFlags(kFlagH | kFlagN, kFlagH | kFlagN);
         return;
     case 6: r.WriteFlags(kFlagH | kFlagN | kFlagC, kFlagC); return;  // SCF
@@ -295,104 +283,71 @@ void Processor::ExecuteX3(int32_t a, int o) {
     const bool q = (y & 1) != 0;
     switch (o & 7) {
     case 0:  // RET cc
-        if (Condition(y)) r.SetPC(Pop());
+        if (Condition(y)) r.Set(PC, Pop());
         return;
     case 1:
-        if (!q) {  // POP qq: low half first; POP AF loads F whole
-            r.SetSP(r.SP() + 2);
-            const int low = Mem(r.SP() - 2);
-            const int high = Mem(r.SP() - 1);
-            switch (p) {
-            case 0: r.SetC(low); r.SetB(high); break;
-            case 1: r.SetE(low); r.SetD(high); break;
-            case 2: r.SetL(low); r.SetH(high); break;
-            default: r.SetF(low); r.SetA(high); break;
-            }
+        if (!q) {  // POP qq; POP AF loads F whole
+            r.SetWord(kStackPairOfCode[static_cast<size_t>(p)], Pop());
             return;
         }
         switch (p) {
-        case 0: r.SetPC(Pop()); return;  // RET
-        case 1: {  // EXX
-            int t = r.Bt();
-            r.SetBt(r.B());
-            r.SetB(t);
-            t = r.Ct();
-            r.SetCt(r.C());
-            r.SetC(t);
-            t = r.Dt();
-            r.SetDt(r.D());
-            r.SetD(t);
-            t = r.Et();
-            r.SetEt(r.E());
-            r.SetE(t);
-            t = r.Ht();
-            r.SetHt(r.H());
-            r.SetH(t);
-            t = r.Lt();
-            r.SetLt(r.L());
-            r.SetL(t);
+        case 0: r.Set(PC, Pop()); return;  // RET
+        case 1:  // EXX
+            for (auto [main, alternate] : {std::pair{BC, BCt}, std::pair{DE, DEt}, std::pair{HL, HLt}})
+                r.Exchange(main, alternate);
             return;
-        }
-        case 2: r.SetPC(r.HL()); return;  // JP (HL)
-        default: r.SetSP(r.HL()); return;  // LD SP,HL
+        case 2: r.Set(PC, r.Word(HL)); return;  // JP (HL)
+        default: r.Set(SP, r.Word(HL)); return;  // LD SP,HL
         }
     case 2:  // JP cc,nn
-        if (Condition(y)) r.SetPC(Word(a + 1));
+        if (Condition(y)) r.Set(PC, Word(a + 1));
         return;
     case 3:
         switch (y) {
-        case 0: r.SetPC(Word(a + 1)); return;  // JP nn
+        case 0: r.Set(PC, Word(a + 1)); return;  // JP nn
         case 1: ExecuteCB(a); return;
         case 2:  // OUT (n),A
-            SelectOUTPort(Mem(a + 1));
-            WriteOUTPort(r.A());
+            SelectOUT(Mem(a + 1));
+            WriteOUT(r[A]);
             return;
         case 3:  // IN A,(n)
-            SelectINPort(Mem(a + 1));
-            r.SetA(r.INValue());
+            SelectIN(Mem(a + 1));
+            r.Set(A, r.INValue());
             return;
         case 4: {  // EX (SP),HL
-            const int32_t t = Word(r.SP());
-            StoreWord(r.SP(), r.L(), r.H());
-            r.SetH(t >> 8);
-            r.SetL(t & 0xFF);
+            const int32_t t = Word(r[SP]);
+            StoreWord(r[SP], r[L], r[H]);
+            r.Set(H, t >> 8);
+            r.Set(L, t & 0xFF);
             return;
         }
-        case 5: {  // EX DE,HL
-            int t = r.D();
-            r.SetD(r.H());
-            r.SetH(t);
-            t = r.E();
-            r.SetE(r.L());
-            r.SetL(t);
-            return;
-        }
+        case 5: r.Exchange(DE, HL); return;  // EX DE,HL
         case 6:  // DI
-            r.SetIFF1(false);
-            r.SetIFF2(false);
+            r.Set(IFF1, false);
+            r.Set(IFF2, false);
             return;
         default:  // EI
-            r.SetIFF1(true);
-            r.SetIFF2(true);
+            r.Set(IFF1, true);
+            r.Set(IFF2, true);
             return;
         }
     case 4:  // CALL cc,nn: the target is read before the push
         if (Condition(y)) {
             const int32_t target = Word(a + 1);
-            Push(r.PC());
-            r.SetPC(target);
+            Push(r[PC]);
+            r.Set(PC, target);
         }
         return;
     case 5:
         if (!q) {  // PUSH qq
-            Push(p == 3 ? r.A() * 256 + r.F() : Pair(p));
+            Push(r.Word(kStackPairOfCode[static_cast<size_t>(p)]));
             return;
         }
         switch (p) {
         case 0: {  // CALL nn
             const int32_t target = Word(a + 1);
-            Push(r.PC());
-            r.SetPC(target);
+            Push(r[PC]);
+            r.Set(PC, target);
             return;
         }
         case 1: ExecuteDD(a); return;
@@ -401,8 +356,8 @@ void Processor::ExecuteX3(int32_t a, int o) {
         }
     case 6: Alu8(y, Mem(a + 1), false); return;  // ALU A,n
     default:                                     // RST p
-        Push(r.PC());
-        r.SetPC(y * 8);
+        Push(r[PC]);
+        r.Set(PC, y * 8);
         return;
     }
 }

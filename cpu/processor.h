@@ -2,8 +2,8 @@
 // The simulated Z80 of the main program: the half-step engine StepCPU, the
 // executors of every instruction group, interrupts and the I/O port latches.
 // GUI-free: it works on the shared Machine (memory, breakpoints, device
-// tables, INTPending), tells the machine's listeners of every store and the
-// ProcessorObserver of its RegisterFile of every register it writes.
+// tables, INTPending), tells the machine's listeners of every store and its
+// ProcessorObserver, once per half-step, of what the half-step changed.
 //
 // Driving it:
 //   Machine machine;
@@ -23,6 +23,7 @@
 // Every call ends with two clock ticks for each device in Components.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cpu/register_file.h"
@@ -46,7 +47,20 @@ public:
     RegisterFile& Registers() { return regs_; }
     const RegisterFile& Registers() const { return regs_; }
     // The observer that the registers window installs (nullptr: none).
-    void SetObserver(ProcessorObserver* observer) { regs_.SetObserver(observer); }
+    // Marks made before it was installed are dropped.
+    void SetObserver(ProcessorObserver* observer) {
+        observer_ = observer;
+        regs_.changed_ = 0;
+    }
+    ProcessorObserver* Observer() const { return observer_; }
+    // Hands the marks made since the last call to the observer, if any. A
+    // half-step and every operation below end with it; whoever writes the
+    // register file directly (an edit) calls it after the write.
+    void Tell();
+
+    // The current instruction's text in RegistersStyle, built from the
+    // bytes that the fetch half found.
+    std::string InstructionText() const;
 
     // ------------------------------------------------------ half-step engine
     // Runs the half that FetchPending selects, then clocks the devices. It
@@ -84,11 +98,6 @@ public:
     // instruction with its execute half when the bus is free, then inverts
     // BusAck (as it stands after that half).
     void BusRequest();
-
-    // ------------------------------------------------------ refresh
-    // Tells the observer that F, A, B, D, H, IX, IY and SP were rewritten
-    // (their displays and the memory words at BC, DE, HL, IX, IY and SP).
-    void CheckRegisterViews();
 
     // ------------------------------------------------------ I/O ports
     // Selects IN port p (its low 8 bits); a device mapped to it is asked for the
@@ -131,6 +140,12 @@ private:
     void ClockDevices();
     void ClockDevicesInTurn();
     void SetLamp(Lamp lamp, bool lit);
+    bool OptionTicked(BreakClass option) const;
+    // The port operations without the observer call: the executors use
+    // them inside a half-step.
+    void SelectIN(int32_t p);
+    void SelectOUT(int32_t p);
+    void WriteOUT(int32_t v);
 
     // Interrupts
     void AcceptInterrupts();
@@ -178,29 +193,15 @@ private:
     void ExecuteIndexed(int32_t a, bool iy);
     void ExecuteIndexedBit(int32_t a, bool iy);
     void ExecuteIndexedSet(int32_t a, bool iy);
-    int32_t IndexRegister(bool iy) const { return iy ? regs_.IY() : regs_.IX(); }
-    void SetIndexRegister(bool iy, int32_t v) { iy ? regs_.SetIY(v) : regs_.SetIX(v); }
+    int32_t IndexRegister(bool iy) const { return iy ? regs_[Register::IY] : regs_[Register::IX]; }
+    void SetIndexRegister(bool iy, int32_t v) { iy ? regs_.Set(Register::IY, v) : regs_.Set(Register::IX, v); }
     int32_t IndexedAddress(int32_t a, bool iy) const;
     // ED groups
     void BlockInstruction(int y, int z);
 
-    struct DecodeCacheEntry {
-        uint32_t bytes = 0;
-        bool valid = false;
-        bool lightsM1 = false;    // the fetch half lights M1
-        bool advances = false;    // the fetch half counts R and moves PC
-        uint8_t breakOption = 0;  // the option that breaks before it, if any
-        DecodedInstruction decoded;
-    };
-    static constexpr int kDecodeCacheBits = 10;
-
     Machine& machine_;
     RegisterFile regs_;
-    std::vector<DecodeCacheEntry> decodeCache_;
-    // The slot whose text the fetch half last copied into the register
-    // file's Instruction (kNoSlot: none, or the slot was refilled since).
-    static constexpr uint32_t kNoSlot = ~uint32_t{0};
-    uint32_t shownSlot_ = kNoSlot;
+    ProcessorObserver* observer_ = nullptr;
     std::vector<BusDevice*> clockedDevices_;  // ClockDevices' snapshot
     uint64_t clockedChanges_ = 0;             // Components.Changes() when it was taken
     std::array<bool, 4> lamps_{};

@@ -101,7 +101,7 @@ public:
 
     // Runs one instruction on both; "" when they agree, else the report.
     std::string Step(const Instruction& ins) {
-        const int pc = cpu_.Registers().PC();
+        const int pc = cpu_.Registers()[Register::PC];
         std::vector<int> bytes = ins.bytes;
         for (int& b : bytes)
             if (b < 0) b = Byte();
@@ -164,7 +164,7 @@ public:
             head += ' ';
             head += Hex(b, 2);
         }
-        head += " (" + cpu_.Registers().Instruction.InstructionText + ") from AF=" + Hex(before.af, 4) +
+        head += " (" + cpu_.InstructionText() + ") from AF=" + Hex(before.af, 4) +
                 " BC=" + Hex(before.bc, 4) + " DE=" + Hex(before.de, 4) + " HL=" + Hex(before.hl, 4) +
                 " SP=" + Hex(before.sp, 4) + " IX=" + Hex(before.ix, 4) + " IY=" + Hex(before.iy, 4) + ":\n";
         return head + report;
@@ -186,31 +186,31 @@ private:
 
     void Load(const State& s) {
         RegisterFile& r = cpu_.Registers();
-        r.SetA(s.af >> 8);
-        r.SetF(s.af);
-        r.SetB(s.bc >> 8);
-        r.SetC(s.bc);
-        r.SetD(s.de >> 8);
-        r.SetE(s.de);
-        r.SetH(s.hl >> 8);
-        r.SetL(s.hl);
-        r.SetAt(s.af2 >> 8);
-        r.SetFt(s.af2);
-        r.SetBt(s.bc2 >> 8);
-        r.SetCt(s.bc2);
-        r.SetDt(s.de2 >> 8);
-        r.SetEt(s.de2);
-        r.SetHt(s.hl2 >> 8);
-        r.SetLt(s.hl2);
-        r.SetIX(s.ix);
-        r.SetIY(s.iy);
-        r.SetSP(s.sp);
-        r.SetPC(s.pc);
-        r.SetI(s.i);
-        r.SetIFF1(s.iff1 != 0);
-        r.SetIFF2(s.iff2 != 0);
-        r.SetIMFa(s.im != 0);
-        r.SetIMFb(s.im == 2);
+        r.Set(Register::A, s.af >> 8);
+        r.Set(Register::F, s.af);
+        r.Set(Register::B, s.bc >> 8);
+        r.Set(Register::C, s.bc);
+        r.Set(Register::D, s.de >> 8);
+        r.Set(Register::E, s.de);
+        r.Set(Register::H, s.hl >> 8);
+        r.Set(Register::L, s.hl);
+        r.Set(Register::At, s.af2 >> 8);
+        r.Set(Register::Ft, s.af2);
+        r.Set(Register::Bt, s.bc2 >> 8);
+        r.Set(Register::Ct, s.bc2);
+        r.Set(Register::Dt, s.de2 >> 8);
+        r.Set(Register::Et, s.de2);
+        r.Set(Register::Ht, s.hl2 >> 8);
+        r.Set(Register::Lt, s.hl2);
+        r.Set(Register::IX, s.ix);
+        r.Set(Register::IY, s.iy);
+        r.Set(Register::SP, s.sp);
+        r.Set(Register::PC, s.pc);
+        r.Set(Register::I, s.i);
+        r.Set(Register::IFF1, s.iff1 != 0);
+        r.Set(Register::IFF2, s.iff2 != 0);
+        r.Set(Register::IMFa, s.im != 0);
+        r.Set(Register::IMFb, s.im == 2);
         const std::pair<Z80_REG_T, int> regs[] = {
             {regAF, s.af},   {regBC, s.bc}, {regDE, s.de}, {regHL, s.hl}, {regAF_, s.af2}, {regBC_, s.bc2},
             {regDE_, s.de2}, {regHL_, s.hl2}, {regIX, s.ix}, {regIY, s.iy}, {regSP, s.sp},   {regPC, s.pc},
@@ -221,8 +221,8 @@ private:
 
     State Ours() const {
         const RegisterFile& r = cpu_.Registers();
-        return {r.A() * 256 + r.F(), r.BC(), r.DE(), r.HL(), r.At() * 256 + r.Ft(), r.BCt(), r.DEt(), r.HLt(),
-                r.IX(), r.IY(), r.SP(), r.PC(), r.I(), r.IFF1(), r.IFF2(), r.InterruptMode()};
+        return {r[Register::A] * 256 + r[Register::F], r.Word(RegisterPair::BC), r.Word(RegisterPair::DE), r.Word(RegisterPair::HL), r[Register::At] * 256 + r[Register::Ft], r.Word(RegisterPair::BCt), r.Word(RegisterPair::DEt), r.Word(RegisterPair::HLt),
+                r[Register::IX], r[Register::IY], r[Register::SP], r[Register::PC], r[Register::I], r.On(Register::IFF1), r.On(Register::IFF2), r.InterruptMode()};
     }
     State Theirs() const {
         auto get = [&](Z80_REG_T reg) { return static_cast<int>(z80ex_get_reg(reference_, reg)); };
