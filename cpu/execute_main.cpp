@@ -89,27 +89,65 @@ int32_t Processor::Add16(int32_t x, int32_t y) {
 }
 
 int32_t Processor::Pair(int p) const {
-    return (p & 3) == 3 ? regs_[SP] : regs_.Word(kStackPairOfCode[static_cast<size_t>(p & 3)]);
+    switch (p & 3) {
+    case 2: return HLOrIndex();
+    case 3: return regs_[SP];
+    default: return regs_.Word(kStackPairOfCode[static_cast<size_t>(p & 3)]);
+    }
 }
 
 void Processor::SetPair(int p, int32_t v) {
-    if ((p & 3) == 3)
-        regs_.Set(SP, v);
-    else
-        regs_.SetWord(kStackPairOfCode[static_cast<size_t>(p & 3)], v);
+    switch (p & 3) {
+    case 2: SetHLOrIndex(v); return;
+    case 3: regs_.Set(SP, v); return;
+    default: regs_.SetWord(kStackPairOfCode[static_cast<size_t>(p & 3)], v); return;
+    }
 }
 
 void Processor::StepPair(int p, int delta) {
     // A pair steps through its low half, and its high half only when the
     // low half wrapped round.
     RegisterFile& r = regs_;
-    if ((p & 3) == 3) {
-        r.Set(SP, r[SP] + delta);
+    if ((p & 3) == 3 || (indexed_ && (p & 3) == 2)) {
+        SetPair(p, Pair(p) + delta);
         return;
     }
     const PairRow& pair = RowOf(kStackPairOfCode[static_cast<size_t>(p & 3)]);
     r.Set(pair.low, r[pair.low] + delta);
     if (r[pair.low] == (delta > 0 ? 0x00 : 0xFF)) r.Set(pair.high, r[pair.high] + delta);
+}
+
+// ---------------------------------------------------------------- operand resolver
+
+int32_t Processor::HLOrIndex() const { return indexed_ ? regs_[index_] : regs_.Word(HL); }
+
+void Processor::SetHLOrIndex(int32_t v) {
+    if (indexed_)
+        regs_.Set(index_, v);
+    else
+        regs_.SetWord(HL, v);
+}
+
+int32_t Processor::MemoryOperand(int32_t code) const {
+    // (IX+d): the displacement follows the code byte.
+    return indexed_ ? (regs_[index_] + SignedByte(Mem(code + 1))) & 0xFFFF : regs_.Word(HL);
+}
+
+int Processor::Operand8(int k, int32_t code) const {
+    if (k == 6) return Mem(MemoryOperand(code));
+    if (indexed_ && (k == 4 || k == 5)) return k == 4 ? regs_[index_] >> 8 : regs_[index_] & 0xFF;
+    return regs_.Get8(k);
+}
+
+void Processor::SetOperand8(int k, int32_t code, int32_t v) {
+    if (k == 6) {
+        Store(MemoryOperand(code), v);
+    } else if (indexed_ && (k == 4 || k == 5)) {
+        const int32_t x = regs_[index_];
+        regs_.Set(index_, k == 4 ? (v & 0xFF) << 8 | (x & 0xFF) : (x & 0xFF00) | (v & 0xFF));
+    } else {
+        regs_.Set8(k, v);
+    }
 }
 
 void Processor::Push(int32_t v) {
@@ -127,6 +165,29 @@ int32_t Processor::Pop() {
 // ---------------------------------------------------------------- dispatch
 
 void Processor::ExecuteInstruction(int32_t a) {
+    indexed_ = false;
+    switch (Mem(a)) {
+    case 0xCB: ExecuteCB(a); return;
+    case 0xED: ExecuteED(a); return;
+    case 0xDD: ExecuteIndexed(a, IX); return;
+    case 0xFD: ExecuteIndexed(a, IY); return;
+    default: ExecuteMain(a); return;
+    }
+}
+
+void Processor::ExecuteIndexed(int32_t a, Register index) {
+    const int code = Mem(a + 1);
+    if (code == 0xCB) return ExecuteIndexedBit(a, index);
+    // The codes without an index form stop the processor.
+    if (FactsOf(InstructionBytesAt(machine_.RAM, a)).mnemonic == Mnemonic::DB) return regs_.Set(BusAck, true);
+    indexed_ = true;
+    index_ = index;
+    ExecuteMain(a + 1);
+}
+
+// The unprefixed instruction whose code byte is at a, or with an index
+// register the DD or FD instruction whose code follows the prefix at a - 1.
+void Processor::ExecuteMain(int32_t a) {
     RegisterFile& r = regs_;
     const int o = Mem(a);
     const int y = (o >> 3) & 7;
@@ -138,15 +199,15 @@ void Processor::ExecuteInstruction(int32_t a) {
             SetLamp(Lamp::Halt, true);
             r.Set(R, r[R] + 1);
             r.halted_ = true;
-        } else if (y == 6) {  // LD (HL),r
-            Store(r.Word(HL), r.Get8(z));
+        } else if (y == 6) {  // LD (HL),r: H and L themselves beside (IX+d)
+            Store(MemoryOperand(a), r.Get8(z));
         } else if (z == 6) {  // LD r,(HL)
-            r.Set8(y, Mem(r.Word(HL)));
+            r.Set8(y, Mem(MemoryOperand(a)));
         } else if (y != z) {  // LD r,r'; LD r,r does nothing at all
-            r.Set8(y, r.Get8(z));
+            SetOperand8(y, a, Operand8(z, a));
         }
         return;
-    case 2: Alu8(y, z == 6 ? Mem(r.Word(HL)) : r.Get8(z), z == 7); return;
+    case 2: Alu8(y, Operand8(z, a), z == 7); return;
     default: ExecuteX3(a, o); return;
     }
 }
@@ -177,20 +238,16 @@ void Processor::ExecuteX0(int32_t a, int o) {
         if (!q) {  // LD rr,nn
             SetPair(p, Word(a + 1));
         } else {  // ADD HL,rr
-            const int32_t sum = Add16(r.Word(HL), Pair(p));
-            r.Set(H, sum >> 8);
-            r.Set(L, sum);
+            SetPair(2, Add16(Pair(2), Pair(p)));
         }
         return;
     case 2: {
         if (p == 2) {  // LD (nn),HL / LD HL,(nn)
             const int32_t nn = Word(a + 1);
-            if (!q) {
-                StoreWord(nn, r[L], r[H]);
-            } else {
-                r.Set(H, Mem(nn + 1));
-                r.Set(L, Mem(nn));
-            }
+            if (!q)
+                StoreWord(nn, Pair(2) & 0xFF, Pair(2) >> 8);
+            else
+                SetPair(2, Word(nn));
             return;
         }
         // LD (BC),A / LD (DE),A / LD (nn),A and the loads of A back
@@ -205,22 +262,13 @@ void Processor::ExecuteX0(int32_t a, int o) {
     case 4:                                   // INC r
     case 5: {                                 // DEC r
         const int delta = (o & 7) == 4 ? 1 : -1;
-        int v;
-        if (y == 6) {
-            v = (Mem(r.Word(HL)) + delta) & 0xFF;
-            Store(r.Word(HL), v);
-        } else {
-            r.Set8(y, r.Get8(y) + delta);
-            v = r.Get8(y);
-        }
+        const int v = (Operand8(y, a) + delta) & 0xFF;
+        SetOperand8(y, a, v);
         delta > 0 ? Inc8Flags(v) : Dec8Flags(v);
         return;
     }
-    case 6:  // LD r,n
-        if (y == 6)
-            Store(r.Word(HL), Mem(a + 1));
-        else
-            r.Set8(y, Mem(a + 1));
+    case 6:  // LD r,n; with (IX+d) the byte follows the displacement
+        SetOperand8(y, a, Mem(a + (indexed_ && y == 6 ? 2 : 1)));
         return;
     default: AccumulatorOp(y); return;
     }
@@ -287,7 +335,8 @@ void Processor::ExecuteX3(int32_t a, int o) {
         return;
     case 1:
         if (!q) {  // POP qq; POP AF loads F whole
-            r.SetWord(kStackPairOfCode[static_cast<size_t>(p)], Pop());
+            const int32_t v = Pop();
+            p == 2 ? SetPair(2, v) : r.SetWord(kStackPairOfCode[static_cast<size_t>(p)], v);
             return;
         }
         switch (p) {
@@ -296,8 +345,8 @@ void Processor::ExecuteX3(int32_t a, int o) {
             for (auto [main, alternate] : {std::pair{BC, BCt}, std::pair{DE, DEt}, std::pair{HL, HLt}})
                 r.Exchange(main, alternate);
             return;
-        case 2: r.Set(PC, r.Word(HL)); return;  // JP (HL)
-        default: r.Set(SP, r.Word(HL)); return;  // LD SP,HL
+        case 2: r.Set(PC, Pair(2)); return;  // JP (HL)
+        default: r.Set(SP, Pair(2)); return;  // LD SP,HL
         }
     case 2:  // JP cc,nn
         if (Condition(y)) r.Set(PC, Word(a + 1));
@@ -305,7 +354,7 @@ void Processor::ExecuteX3(int32_t a, int o) {
     case 3:
         switch (y) {
         case 0: r.Set(PC, Word(a + 1)); return;  // JP nn
-        case 1: ExecuteCB(a); return;
+        case 1: return;  // CBH: dispatched before
         case 2:  // OUT (n),A
             SelectOUT(Mem(a + 1));
             WriteOUT(r[A]);
@@ -316,9 +365,8 @@ void Processor::ExecuteX3(int32_t a, int o) {
             return;
         case 4: {  // EX (SP),HL
             const int32_t t = Word(r[SP]);
-            StoreWord(r[SP], r[L], r[H]);
-            r.Set(H, t >> 8);
-            r.Set(L, t & 0xFF);
+            StoreWord(r[SP], Pair(2) & 0xFF, Pair(2) >> 8);
+            SetPair(2, t);
             return;
         }
         case 5: r.Exchange(DE, HL); return;  // EX DE,HL
@@ -340,7 +388,7 @@ void Processor::ExecuteX3(int32_t a, int o) {
         return;
     case 5:
         if (!q) {  // PUSH qq
-            Push(r.Word(kStackPairOfCode[static_cast<size_t>(p)]));
+            Push(p == 2 ? Pair(2) : r.Word(kStackPairOfCode[static_cast<size_t>(p)]));
             return;
         }
         switch (p) {
@@ -350,9 +398,7 @@ void Processor::ExecuteX3(int32_t a, int o) {
             r.Set(PC, target);
             return;
         }
-        case 1: ExecuteDD(a); return;
-        case 2: ExecuteED(a); return;
-        default: ExecuteFD(a); return;
+        default: return;  // DDH, EDH, FDH: dispatched before
         }
     case 6: Alu8(y, Mem(a + 1), false); return;  // ALU A,n
     default:                                     // RST p

@@ -125,12 +125,8 @@ public:
     void ExecuteInstruction(int32_t a);
     void ExecuteCB(int32_t a);
     void ExecuteED(int32_t a);
-    void ExecuteDD(int32_t a) { ExecuteIndexed(a, false); }
-    void ExecuteFD(int32_t a) { ExecuteIndexed(a, true); }
-    void ExecuteDDCB(int32_t a) { ExecuteIndexedBit(a, false); }
-    void ExecuteFDCB(int32_t a) { ExecuteIndexedBit(a, true); }
-    void ExecuteDDCBSet(int32_t a) { ExecuteIndexedSet(a, false); }
-    void ExecuteFDCBSet(int32_t a) { ExecuteIndexedSet(a, true); }
+    // DD and FD: the unprefixed executors with IX or IY for HL.
+    void ExecuteIndexed(int32_t a, Register index);
 
 private:
     // Half-step engine
@@ -176,7 +172,7 @@ private:
     void Dec8Flags(int v);
     void BitFlags(int b, int v);
     int32_t Add16(int32_t x, int32_t y);  // writes H, N and C; returns x + y
-    int32_t Pair(int p) const;            // 0 BC, 1 DE, 2 HL, 3 SP
+    int32_t Pair(int p) const;            // 0 BC, 1 DE, 2 HL (or IX, IY), 3 SP
     void SetPair(int p, int32_t v);
     void StepPair(int p, int delta);
     void Push(int32_t v);
@@ -185,23 +181,31 @@ private:
     // counts R once.
     void EndRepetition();
 
-    // Unprefixed groups
+    // Unprefixed groups, also for DD and FD through the operand resolver
+    void ExecuteMain(int32_t a);
     void ExecuteX0(int32_t a, int o);
     void ExecuteX3(int32_t a, int o);
     void AccumulatorOp(int y);
-    // DD / FD
-    void ExecuteIndexed(int32_t a, bool iy);
-    void ExecuteIndexedBit(int32_t a, bool iy);
-    void ExecuteIndexedSet(int32_t a, bool iy);
-    int32_t IndexRegister(bool iy) const { return iy ? regs_[Register::IY] : regs_[Register::IX]; }
-    void SetIndexRegister(bool iy, int32_t v) { iy ? regs_.Set(Register::IY, v) : regs_.Set(Register::IX, v); }
-    int32_t IndexedAddress(int32_t a, bool iy) const;
+    // The operand resolver: with an index register (indexed_), HL is IX or
+    // IY, H and L are its halves and (HL) is (IX+d); a is the address of
+    // the code byte (the displacement follows it).
+    int32_t HLOrIndex() const;
+    void SetHLOrIndex(int32_t v);
+    int32_t MemoryOperand(int32_t a) const;
+    int Operand8(int k, int32_t a) const;
+    void SetOperand8(int k, int32_t a, int32_t v);
+    // DD CB and FD CB
+    void ExecuteIndexedBit(int32_t a, Register index);
+    void ExecuteIndexedSet(int32_t a, Register index);
+    int32_t IndexedAddress(int32_t a, Register index) const;
     // ED groups
     void BlockInstruction(int y, int z);
 
     Machine& machine_;
     RegisterFile regs_;
     ProcessorObserver* observer_ = nullptr;
+    bool indexed_ = false;
+    Register index_ = Register::IX;
     std::vector<BusDevice*> clockedDevices_;  // ClockDevices' snapshot
     uint64_t clockedChanges_ = 0;             // Components.Changes() when it was taken
     std::array<bool, 4> lamps_{};
