@@ -7,6 +7,9 @@
 // read again from memory at fixed distances from the instruction address a.
 // Flags follow the Z80: S, Z, H, P/V, N and C as the Z80 user manual gives
 // them; bits 5 and 3 of F only ever get cleared, by the flag setters.
+#include <array>
+#include <utility>
+
 #include "cpu/operations.h"
 #include "cpu/processor.h"
 
@@ -104,18 +107,7 @@ void Processor::SetPair(int p, int32_t v) {
     }
 }
 
-void Processor::StepPair(int p, int delta) {
-    // A pair steps through its low half, and its high half only when the
-    // low half wrapped round.
-    RegisterFile& r = regs_;
-    if ((p & 3) == 3 || (indexed_ && (p & 3) == 2)) {
-        SetPair(p, Pair(p) + delta);
-        return;
-    }
-    const PairRow& pair = RowOf(kStackPairOfCode[static_cast<size_t>(p & 3)]);
-    r.Set(pair.low, r[pair.low] + delta);
-    if (r[pair.low] == (delta > 0 ? 0x00 : 0xFF)) r.Set(pair.high, r[pair.high] + delta);
-}
+void Processor::StepPair(int p, int delta) { SetPair(p, Pair(p) + delta); }
 
 // ---------------------------------------------------------------- operand resolver
 
@@ -162,119 +154,198 @@ int32_t Processor::Pop() {
     return Mem(r[SP] - 2) + 256 * Mem(r[SP] - 1);
 }
 
+// ---------------------------------------------------------------- handlers
+
+// The handlers of the unprefixed codes, one stored per code: each gets the
+// processor, the address a of its code byte (after the prefix of a DD or FD
+// code) and the code o. With an index register the same handlers run the
+// DD and FD codes, through the operand resolver.
+struct Processor::Main {
+    static constexpr int Y(int o) { return (o >> 3) & 7; }
+    static constexpr int P(int o) { return (o >> 4) & 3; }
+
+    static void Nop(Processor&, int32_t, int) {}
+    static void ExchangeAF(Processor& cpu, int32_t, int) {
+        cpu.regs_.Exchange(AF, AFt);
+        cpu.regs_.ExchangePVLetters();
+    }
+    static void Djnz(Processor& cpu, int32_t a, int) {
+        RegisterFile& r = cpu.regs_;
+        r.Set(B, r[B] - 1);
+        if (r[B] != 0) r.Set(PC, r[PC] + SignedByte(cpu.Mem(a + 1)));
+    }
+    static void Jr(Processor& cpu, int32_t a, int) { cpu.regs_.Set(PC, cpu.regs_[PC] + SignedByte(cpu.Mem(a + 1))); }
+    static void JrIf(Processor& cpu, int32_t a, int o) {
+        if (cpu.Condition(Y(o) - 4)) Jr(cpu, a, o);
+    }
+    static void LoadPair(Processor& cpu, int32_t a, int o) { cpu.SetPair(P(o), cpu.Word(a + 1)); }
+    static void AddPair(Processor& cpu, int32_t, int o) { cpu.SetPair(2, cpu.Add16(cpu.Pair(2), cpu.Pair(P(o)))); }
+    // LD (BC),A / LD A,(BC) / LD (DE),A / LD A,(DE) / LD (nn),HL / LD HL,(nn)
+    // / LD (nn),A / LD A,(nn)
+    static void LoadIndirect(Processor& cpu, int32_t a, int o) {
+        RegisterFile& r = cpu.regs_;
+        const int p = P(o);
+        const bool toMemory = (o & 8) == 0;
+        if (p == 2) {
+            const int32_t nn = cpu.Word(a + 1);
+            const int32_t hl = cpu.Pair(2);
+            toMemory ? cpu.StoreWord(nn, hl & 0xFF, hl >> 8) : cpu.SetPair(2, cpu.Word(nn));
+            return;
+        }
+        const int32_t m = p == 0 ? r.Word(BC) : p == 1 ? r.Word(DE) : cpu.Word(a + 1);
+        toMemory ? cpu.Store(m, r[A]) : r.Set(A, cpu.Mem(m));
+    }
+    static void StepPair(Processor& cpu, int32_t, int o) { cpu.StepPair(P(o), (o & 8) ? -1 : 1); }
+    static void Increment(Processor& cpu, int32_t a, int o) {
+        const int v = (cpu.Operand8(Y(o), a) + 1) & 0xFF;
+        cpu.SetOperand8(Y(o), a, v);
+        cpu.Inc8Flags(v);
+    }
+    static void Decrement(Processor& cpu, int32_t a, int o) {
+        const int v = (cpu.Operand8(Y(o), a) - 1) & 0xFF;
+        cpu.SetOperand8(Y(o), a, v);
+        cpu.Dec8Flags(v);
+    }
+    // LD r,n; with (IX+d) the byte follows the displacement.
+    static void LoadByte(Processor& cpu, int32_t a, int o) {
+        cpu.SetOperand8(Y(o), a, cpu.Mem(a + (cpu.indexed_ && Y(o) == 6 ? 2 : 1)));
+    }
+    static void Accumulator(Processor& cpu, int32_t, int o) { cpu.AccumulatorOp(Y(o)); }
+    // HALT: PC stays on it until an interrupt.
+    static void Halt(Processor& cpu, int32_t, int) {
+        cpu.SetLamp(Lamp::Halt, true);
+        cpu.regs_.Set(R, cpu.regs_[R] + 1);
+        cpu.regs_.halted_ = true;
+    }
+    // LD r,r'. Beside (HL) (or (IX+d)) H and L are themselves; LD r,r does
+    // nothing at all.
+    static void Load(Processor& cpu, int32_t a, int o) {
+        const int y = Y(o), z = o & 7;
+        if (y == 6)
+            cpu.Store(cpu.MemoryOperand(a), cpu.regs_.Get8(z));
+        else if (z == 6)
+            cpu.regs_.Set8(y, cpu.Mem(cpu.MemoryOperand(a)));
+        else if (y != z)
+            cpu.SetOperand8(y, a, cpu.Operand8(z, a));
+    }
+    static void Alu(Processor& cpu, int32_t a, int o) { cpu.Alu8(Y(o), cpu.Operand8(o & 7, a), (o & 7) == 7); }
+    static void AluByte(Processor& cpu, int32_t a, int o) { cpu.Alu8(Y(o), cpu.Mem(a + 1), false); }
+    static void RetIf(Processor& cpu, int32_t, int o) {
+        if (cpu.Condition(Y(o))) cpu.regs_.Set(PC, cpu.Pop());
+    }
+    // POP qq; POP AF loads F whole.
+    static void PopPair(Processor& cpu, int32_t, int o) {
+        const int32_t v = cpu.Pop();
+        P(o) == 2 ? cpu.SetPair(2, v) : cpu.regs_.SetWord(kStackPairOfCode[static_cast<size_t>(P(o))], v);
+    }
+    static void PushPair(Processor& cpu, int32_t, int o) {
+        cpu.Push(P(o) == 2 ? cpu.Pair(2) : cpu.regs_.Word(kStackPairOfCode[static_cast<size_t>(P(o))]));
+    }
+    static void Ret(Processor& cpu, int32_t, int) { cpu.regs_.Set(PC, cpu.Pop()); }
+    static void Exx(Processor& cpu, int32_t, int) {
+        for (auto [main, alternate] : {std::pair{BC, BCt}, std::pair{DE, DEt}, std::pair{HL, HLt}})
+            cpu.regs_.Exchange(main, alternate);
+    }
+    static void JumpHL(Processor& cpu, int32_t, int) { cpu.regs_.Set(PC, cpu.Pair(2)); }
+    static void LoadSP(Processor& cpu, int32_t, int) { cpu.regs_.Set(SP, cpu.Pair(2)); }
+    static void Jump(Processor& cpu, int32_t a, int) { cpu.regs_.Set(PC, cpu.Word(a + 1)); }
+    static void JumpIf(Processor& cpu, int32_t a, int o) {
+        if (cpu.Condition(Y(o))) Jump(cpu, a, o);
+    }
+    static void Out(Processor& cpu, int32_t a, int) {
+        cpu.SelectOUT(cpu.Mem(a + 1));
+        cpu.WriteOUT(cpu.regs_[A]);
+    }
+    static void In(Processor& cpu, int32_t a, int) {
+        cpu.SelectIN(cpu.Mem(a + 1));
+        cpu.regs_.Set(A, cpu.regs_.INValue());
+    }
+    static void ExchangeSP(Processor& cpu, int32_t, int) {
+        const int32_t sp = cpu.regs_[SP];
+        const int32_t t = cpu.Word(sp);
+        const int32_t hl = cpu.Pair(2);
+        cpu.StoreWord(sp, hl & 0xFF, hl >> 8);
+        cpu.SetPair(2, t);
+    }
+    static void ExchangeDE(Processor& cpu, int32_t, int) { cpu.regs_.Exchange(DE, HL); }
+    // DI and EI.
+    static void Interrupts(Processor& cpu, int32_t, int o) {
+        cpu.regs_.Set(IFF1, o == 0xFB);
+        cpu.regs_.Set(IFF2, o == 0xFB);
+    }
+    // CALL nn and CALL cc,nn: the target is read before the push.
+    static void Call(Processor& cpu, int32_t a, int) {
+        const int32_t target = cpu.Word(a + 1);
+        cpu.Push(cpu.regs_[PC]);
+        cpu.regs_.Set(PC, target);
+    }
+    static void CallIf(Processor& cpu, int32_t a, int o) {
+        if (cpu.Condition(Y(o))) Call(cpu, a, o);
+    }
+    static void Restart(Processor& cpu, int32_t, int o) {
+        cpu.Push(cpu.regs_[PC]);
+        cpu.regs_.Set(PC, Y(o) * 8);
+    }
+    static void PrefixCB(Processor& cpu, int32_t a, int) { cpu.ExecuteCB(a); }
+    static void PrefixED(Processor& cpu, int32_t a, int) { cpu.ExecuteED(a); }
+    static void PrefixIX(Processor& cpu, int32_t a, int) { cpu.ExecuteIndexed(a, IX); }
+    static void PrefixIY(Processor& cpu, int32_t a, int) { cpu.ExecuteIndexed(a, IY); }
+
+    static constexpr Handler Of(int o) {
+        constexpr Handler kX0[8][2] = {{Nop, Nop},     {LoadPair, AddPair}, {LoadIndirect, LoadIndirect},
+                                       {StepPair, StepPair}, {Increment, Increment}, {Decrement, Decrement},
+                                       {LoadByte, LoadByte}, {Accumulator, Accumulator}};
+        constexpr Handler kX0Z0[8] = {Nop, ExchangeAF, Djnz, Jr, JrIf, JrIf, JrIf, JrIf};
+        constexpr Handler kX3Z1[4] = {Ret, Exx, JumpHL, LoadSP};
+        constexpr Handler kX3Z3[8] = {Jump, PrefixCB, Out, In, ExchangeSP, ExchangeDE, Interrupts, Interrupts};
+        constexpr Handler kX3Z5[4] = {Call, PrefixIX, PrefixED, PrefixIY};
+        const int y = Y(o), z = o & 7;
+        switch (o >> 6) {
+        case 0: return z == 0 ? kX0Z0[y] : kX0[z][y & 1];
+        case 1: return o == 0x76 ? Halt : Load;
+        case 2: return Alu;
+        default: break;
+        }
+        switch (z) {
+        case 0: return RetIf;
+        case 1: return (y & 1) ? kX3Z1[y >> 1] : PopPair;
+        case 2: return JumpIf;
+        case 3: return kX3Z3[y];
+        case 4: return CallIf;
+        case 5: return (y & 1) ? kX3Z5[y >> 1] : PushPair;
+        case 6: return AluByte;
+        default: return Restart;
+        }
+    }
+    static constexpr std::array<Handler, 256> Table() {
+        std::array<Handler, 256> table{};
+        for (int o = 0; o < 256; ++o) table[static_cast<size_t>(o)] = Of(o);
+        return table;
+    }
+};
+
+const std::array<Processor::Handler, 256> Processor::kMainHandlers = Processor::Main::Table();
+
 // ---------------------------------------------------------------- dispatch
 
 void Processor::ExecuteInstruction(int32_t a) {
     indexed_ = false;
-    switch (Mem(a)) {
-    case 0xCB: ExecuteCB(a); return;
-    case 0xED: ExecuteED(a); return;
-    case 0xDD: ExecuteIndexed(a, IX); return;
-    case 0xFD: ExecuteIndexed(a, IY); return;
-    default: ExecuteMain(a); return;
-    }
+    const int o = Mem(a);
+    kMainHandlers[static_cast<size_t>(o)](*this, a, o);
 }
 
 void Processor::ExecuteIndexed(int32_t a, Register index) {
     const int code = Mem(a + 1);
     if (code == 0xCB) return ExecuteIndexedBit(a, index);
     // The codes without an index form stop the processor.
-    if (FactsOf(InstructionBytesAt(machine_.RAM, a)).mnemonic == Mnemonic::DB) return regs_.Set(BusAck, true);
+    if (facts_.Of(InstructionBytesAt(machine_.RAM, a)).mnemonic == Mnemonic::DB) return regs_.Set(BusAck, true);
     indexed_ = true;
     index_ = index;
-    ExecuteMain(a + 1);
-}
-
-// The unprefixed instruction whose code byte is at a, or with an index
-// register the DD or FD instruction whose code follows the prefix at a - 1.
-void Processor::ExecuteMain(int32_t a) {
-    RegisterFile& r = regs_;
-    const int o = Mem(a);
-    const int y = (o >> 3) & 7;
-    const int z = o & 7;
-    switch (o >> 6) {
-    case 0: ExecuteX0(a, o); return;
-    case 1:
-        if (o == 0x76) {  // HALT: PC stays on it until an interrupt
-            SetLamp(Lamp::Halt, true);
-            r.Set(R, r[R] + 1);
-            r.halted_ = true;
-        } else if (y == 6) {  // LD (HL),r: H and L themselves beside (IX+d)
-            Store(MemoryOperand(a), r.Get8(z));
-        } else if (z == 6) {  // LD r,(HL)
-            r.Set8(y, Mem(MemoryOperand(a)));
-        } else if (y != z) {  // LD r,r'; LD r,r does nothing at all
-            SetOperand8(y, a, Operand8(z, a));
-        }
-        return;
-    case 2: Alu8(y, Operand8(z, a), z == 7); return;
-    default: ExecuteX3(a, o); return;
-    }
-}
-
-void Processor::ExecuteX0(int32_t a, int o) {
-    RegisterFile& r = regs_;
-    const int y = (o >> 3) & 7;
-    const int p = y >> 1;
-    const bool q = (y & 1) != 0;
-    switch (o & 7) {
-    case 0:
-        switch (y) {
-        case 0: return;  // NOP
-        case 1:  // EX AF,AF'
-            r.Exchange(AF, AFt);
-            r.ExchangePVLetters();
-            return;
-        case 2:  // DJNZ e
-            r.Set(B, r[B] - 1);
-            if (r[B] != 0) r.Set(PC, r[PC] + SignedByte(Mem(a + 1)));
-            return;
-        case 3: r.Set(PC, r[PC] + SignedByte(Mem(a + 1))); return;  // JR e
-        default:                                                  // JR cc,e
-            if (Condition(y - 4)) r.Set(PC, r[PC] + SignedByte(Mem(a + 1)));
-            return;
-        }
-    case 1:
-        if (!q) {  // LD rr,nn
-            SetPair(p, Word(a + 1));
-        } else {  // ADD HL,rr
-            SetPair(2, Add16(Pair(2), Pair(p)));
-        }
-        return;
-    case 2: {
-        if (p == 2) {  // LD (nn),HL / LD HL,(nn)
-            const int32_t nn = Word(a + 1);
-            if (!q)
-                StoreWord(nn, Pair(2) & 0xFF, Pair(2) >> 8);
-            else
-                SetPair(2, Word(nn));
-            return;
-        }
-        // LD (BC),A / LD (DE),A / LD (nn),A and the loads of A back
-        const int32_t m = p == 0 ? r.Word(BC) : p == 1 ? r.Word(DE) : Word(a + 1);
-        if (!q)
-            Store(m, r[A]);
-        else
-            r.Set(A, Mem(m));
-        return;
-    }
-    case 3: StepPair(p, q ? -1 : 1); return;  // INC rr, DEC rr
-    case 4:                                   // INC r
-    case 5: {                                 // DEC r
-        const int delta = (o & 7) == 4 ? 1 : -1;
-        const int v = (Operand8(y, a) + delta) & 0xFF;
-        SetOperand8(y, a, v);
-        delta > 0 ? Inc8Flags(v) : Dec8Flags(v);
-        return;
-    }
-    case 6:  // LD r,n; with (IX+d) the byte follows the displacement
-        SetOperand8(y, a, Mem(a + (indexed_ && y == 6 ? 2 : 1)));
-        return;
-    default: AccumulatorOp(y); return;
-    }
+    kMainHandlers[static_cast<size_t>(code)](*this, a + 1, code);
 }
 
 void Processor::AccumulatorOp(int y) {
+
     RegisterFile& r = regs_;
     const int a = r[A];
     const int c = r[F] & kFlagC;
@@ -320,90 +391,6 @@ void Processor::AccumulatorOp(int y) {
     case 6: r.WriteFlags(kFlagH | kFlagN | kFlagC, kFlagC); return;  // SCF
     default:                                                          // CCF: old C into H
         r.WriteFlags(kFlagH | kFlagN | kFlagC, c ? kFlagH : kFlagC);
-        return;
-    }
-}
-
-void Processor::ExecuteX3(int32_t a, int o) {
-    RegisterFile& r = regs_;
-    const int y = (o >> 3) & 7;
-    const int p = y >> 1;
-    const bool q = (y & 1) != 0;
-    switch (o & 7) {
-    case 0:  // RET cc
-        if (Condition(y)) r.Set(PC, Pop());
-        return;
-    case 1:
-        if (!q) {  // POP qq; POP AF loads F whole
-            const int32_t v = Pop();
-            p == 2 ? SetPair(2, v) : r.SetWord(kStackPairOfCode[static_cast<size_t>(p)], v);
-            return;
-        }
-        switch (p) {
-        case 0: r.Set(PC, Pop()); return;  // RET
-        case 1:  // EXX
-            for (auto [main, alternate] : {std::pair{BC, BCt}, std::pair{DE, DEt}, std::pair{HL, HLt}})
-                r.Exchange(main, alternate);
-            return;
-        case 2: r.Set(PC, Pair(2)); return;  // JP (HL)
-        default: r.Set(SP, Pair(2)); return;  // LD SP,HL
-        }
-    case 2:  // JP cc,nn
-        if (Condition(y)) r.Set(PC, Word(a + 1));
-        return;
-    case 3:
-        switch (y) {
-        case 0: r.Set(PC, Word(a + 1)); return;  // JP nn
-        case 1: return;  // CBH: dispatched before
-        case 2:  // OUT (n),A
-            SelectOUT(Mem(a + 1));
-            WriteOUT(r[A]);
-            return;
-        case 3:  // IN A,(n)
-            SelectIN(Mem(a + 1));
-            r.Set(A, r.INValue());
-            return;
-        case 4: {  // EX (SP),HL
-            const int32_t t = Word(r[SP]);
-            StoreWord(r[SP], Pair(2) & 0xFF, Pair(2) >> 8);
-            SetPair(2, t);
-            return;
-        }
-        case 5: r.Exchange(DE, HL); return;  // EX DE,HL
-        case 6:  // DI
-            r.Set(IFF1, false);
-            r.Set(IFF2, false);
-            return;
-        default:  // EI
-            r.Set(IFF1, true);
-            r.Set(IFF2, true);
-            return;
-        }
-    case 4:  // CALL cc,nn: the target is read before the push
-        if (Condition(y)) {
-            const int32_t target = Word(a + 1);
-            Push(r[PC]);
-            r.Set(PC, target);
-        }
-        return;
-    case 5:
-        if (!q) {  // PUSH qq
-            Push(p == 2 ? Pair(2) : r.Word(kStackPairOfCode[static_cast<size_t>(p)]));
-            return;
-        }
-        switch (p) {
-        case 0: {  // CALL nn
-            const int32_t target = Word(a + 1);
-            Push(r[PC]);
-            r.Set(PC, target);
-            return;
-        }
-        default: return;  // DDH, EDH, FDH: dispatched before
-        }
-    case 6: Alu8(y, Mem(a + 1), false); return;  // ALU A,n
-    default:                                     // RST p
-        Push(r[PC]);
-        r.Set(PC, y * 8);
         return;
     }
 }

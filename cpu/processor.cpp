@@ -11,7 +11,7 @@ namespace tessera {
 
 using enum Register;
 
-Processor::Processor(Machine& machine) : machine_(machine) {}
+Processor::Processor(Machine& machine) : machine_(machine), facts_(FactTables()) {}
 
 // ---------------------------------------------------------------- engine
 
@@ -20,8 +20,10 @@ void Processor::StepCPU() {
         FetchHalf();
     else
         ExecuteHalf();
-    if (!machine_.Components.empty()) ClockDevices();
-    Tell();
+    if (!machine_.Components.empty()) [[unlikely]]
+        ClockDevices();
+    if (observer_) [[unlikely]]
+        Tell();
 }
 
 void Processor::Tell() {
@@ -38,38 +40,41 @@ std::string Processor::InstructionText() const {
 }
 
 void Processor::FetchHalf() {
-    if (regs_.NMIAccepted || regs_.INTAccepted) ServiceInterrupts();
-
     RegisterFile& r = regs_;
+    if (r.NMIAccepted || r.INTAccepted) [[unlikely]]
+        ServiceInterrupts();
+
     const int32_t pc = r[PC];
     const uint32_t bytes = InstructionBytesAt(machine_.RAM, pc);
-    const InstructionFacts& facts = FactsOf(bytes);
+    const InstructionFacts facts = facts_.Of(bytes);
     r.InstructionBytes = bytes;
     r.Instruction = facts;
     r.InstructionAddress = pc;
-    r.changed_ |= StateChanges::Mark(Shown::Instruction);
 
     // A repeating block instruction leaves M1 dark and counts R and moves
     // PC itself when it ends; a HALT lights M1 but keeps PC on itself.
-    if (!facts.repeats) SetLamp(Lamp::M1, true);
-    if (!facts.repeats && !facts.IsHalt()) {
-        r.Set(R, r[R] + 1);
-        r.Set(PC, pc + facts.length);
+    uint64_t marks = StateChanges::Mark(Shown::Instruction);
+    if (!facts.repeats) {
+        lamps_[static_cast<size_t>(Lamp::M1)] = true;
+        marks |= StateChanges::Mark(Lamp::M1);
+        if (!facts.IsHalt()) {
+            r.Set(R, r[R] + 1);
+            r.Set(PC, pc + facts.length);
+        }
     }
-    if (facts.breakClass != BreakClass::None && OptionTicked(facts.breakClass)) Break();
-    const BreakPointList& breakPoints = machine_.BreakPoints;
-    if (breakPoints.BreakPointCount() > 0 && breakPoints.CheckBreakPoint(pc, facts.length)) Break();
+    r.changed_ |= marks;
+    if ((facts.breakClass != BreakClass::None && OptionTicked(facts.breakClass)) ||
+        machine_.BreakPoints.BreakPointCount() > 0) [[unlikely]]
+        BreakTests(facts, pc);
     r.FetchPending = false;
 }
 
-bool Processor::OptionTicked(BreakClass option) const {
-    switch (option) {
-    case BreakClass::RAMWrite: return RAMWriteBreak;
-    case BreakClass::IN: return INBreak;
-    case BreakClass::OUT: return OUTBreak;
-    case BreakClass::None: break;
-    }
-    return false;
+// The break-before option of the instruction's class, then the breakpoints
+// on any of its bytes (also when the option broke already).
+void Processor::BreakTests(const InstructionFacts& facts, int32_t pc) {
+    if (OptionTicked(facts.breakClass)) Break();
+    const BreakPointList& breakPoints = machine_.BreakPoints;
+    if (breakPoints.BreakPointCount() > 0 && breakPoints.CheckBreakPoint(pc, facts.length)) Break();
 }
 
 void Processor::ExecuteHalf() {
@@ -89,23 +94,28 @@ void Processor::ClockDevices() {
     // collection changed, so that a step neither allocates nor copies; a
     // half-step never runs inside another, so it is never in use twice.
     const ComponentList& components = machine_.Components;
-    if (clockedChanges_ != components.Changes()) {
-        components.InOrder(clockedDevices_);
-        clockedChanges_ = components.Changes();
+    if (clockedChanges_ != components.Changes()) [[unlikely]]
+        TakeDeviceSnapshot();
+    BusDevice* const* device = clockedDevices_.data();
+    BusDevice* const* const end = device + clockedDevices_.size();
+    for (; device != end; ++device) {
+        (*device)->ClockTick(2);
+        if (components.Changes() != clockedChanges_) [[unlikely]]
+            return ClockDevicesInTurn(device + 1, end);
     }
-    // One device (the usual case) is ticked without the loop's bookkeeping.
-    if (clockedDevices_.size() == 1) return clockedDevices_.front()->ClockTick(2);
-    ClockDevicesInTurn();
 }
 
-void Processor::ClockDevicesInTurn() {
-    // A device may leave the collection (its window closes) while an
-    // earlier one ticks: then each is ticked only while it is still a member.
+void Processor::TakeDeviceSnapshot() {
+    machine_.Components.InOrder(clockedDevices_);
+    clockedChanges_ = machine_.Components.Changes();
+}
+
+void Processor::ClockDevicesInTurn(BusDevice* const* device, BusDevice* const* end) {
+    // A device left the collection (its window closed) while an earlier one
+    // ticked: the rest are ticked only while they are still members.
     const ComponentList& components = machine_.Components;
-    for (BusDevice* device : clockedDevices_) {
-        if (components.Changes() != clockedChanges_ && !components.Contains(device)) continue;
-        device->ClockTick(2);
-    }
+    for (; device != end; ++device)
+        if (components.Contains(*device)) (*device)->ClockTick(2);
 }
 
 void Processor::SetLamp(Lamp lamp, bool lit) {

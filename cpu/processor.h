@@ -132,11 +132,17 @@ private:
     // Half-step engine
     void FetchHalf();
     void ExecuteHalf();
+    void BreakTests(const InstructionFacts& facts, int32_t pc);
     void Break();
     void ClockDevices();
-    void ClockDevicesInTurn();
+    // Out of line, so that the usual path saves no registers.
+    [[gnu::noinline]] void TakeDeviceSnapshot();
+    [[gnu::noinline]] void ClockDevicesInTurn(BusDevice* const* device, BusDevice* const* end);
     void SetLamp(Lamp lamp, bool lit);
-    bool OptionTicked(BreakClass option) const;
+    bool OptionTicked(BreakClass option) const {
+        return (option == BreakClass::RAMWrite && RAMWriteBreak) || (option == BreakClass::IN && INBreak) ||
+               (option == BreakClass::OUT && OUTBreak);
+    }
     // The port operations without the observer call: the executors use
     // them inside a half-step.
     void SelectIN(int32_t p);
@@ -181,10 +187,11 @@ private:
     // counts R once.
     void EndRepetition();
 
-    // Unprefixed groups, also for DD and FD through the operand resolver
-    void ExecuteMain(int32_t a);
-    void ExecuteX0(int32_t a, int o);
-    void ExecuteX3(int32_t a, int o);
+    // The unprefixed codes, also for DD and FD through the operand
+    // resolver: one handler stored per code.
+    using Handler = void (*)(Processor& cpu, int32_t a, int o);
+    struct Main;
+    static const std::array<Handler, 256> kMainHandlers;
     void AccumulatorOp(int y);
     // The operand resolver: with an index register (indexed_), HL is IX or
     // IY, H and L are its halves and (HL) is (IX+d); a is the address of
@@ -202,6 +209,7 @@ private:
     void BlockInstruction(int y, int z);
 
     Machine& machine_;
+    const InstructionFactTables& facts_;
     RegisterFile regs_;
     ProcessorObserver* observer_ = nullptr;
     bool indexed_ = false;

@@ -198,7 +198,11 @@ public:
     // The 3-bit register code of the instruction set: 0 B, 1 C, 2 D, 3 E,
     // 4 H, 5 L, 7 A. Code 6 names the memory operand: callers handle it.
     int Get8(int code) const { return (*this)[kRegisterOfCode[static_cast<size_t>(code & 7)]]; }
-    void Set8(int code, int32_t v) { Set(kRegisterOfCode[static_cast<size_t>(code & 7)], v); }
+    void Set8(int code, int32_t v) {
+        const Register r = kRegisterOfCode[static_cast<size_t>(code & 7)];
+        values_[IndexOf(r)] = static_cast<uint16_t>(v & 0xFF);
+        changed_ |= StateChanges::Mark(r);
+    }
 
     // ---------------------------------------------------------- flags
     bool Flag(int bit) const { return ((*this)[Register::F] & bit) != 0; }

@@ -693,20 +693,14 @@ InstructionFacts FactsFrom(const Shape& shape, std::string_view text) {
     return facts;
 }
 
-// The facts of every code, by group: unprefixed, CB, ED, DD or FD (the
-// same facts for both), and DD CB or FD CB by their last byte.
-struct FactTables {
-    std::array<InstructionFacts, 256> main, cb, ed, index, indexCb;
-};
-
 InstructionFacts Measure(uint32_t bytes) {
     Text text;
     const Shape shape = Disassemble(bytes, 0, DecodeStyle::RegistersStyle, text);
     return FactsFrom(shape, text.View());
 }
 
-FactTables MakeFactTables() {
-    FactTables t;
+InstructionFactTables MakeFactTables() {
+    InstructionFactTables t;
     for (uint32_t code = 0; code < 256; ++code) {
         t.main[code] = Measure(code);
         t.cb[code] = Measure(0xCBu | code << 8);
@@ -717,33 +711,11 @@ FactTables MakeFactTables() {
     return t;
 }
 
-const FactTables& Tables() {
-    static const FactTables tables = MakeFactTables();
-    return tables;
-}
-
 }  // namespace
 
-uint32_t InstructionBytesAt(const Ram& ram, int32_t address) {
-    if (address >= 0 && address <= Ram::Size - 4) {
-        const uint8_t* b = ram.Bytes().data() + address;
-        return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
-    }
-    uint32_t bytes = 0;
-    for (int k = 3; k >= 0; --k) bytes = bytes << 8 | static_cast<uint32_t>(ram.Read(address + k));
-    return bytes;
-}
-
-const InstructionFacts& FactsOf(uint32_t bytes) {
-    const FactTables& t = Tables();
-    const uint32_t code = bytes >> 8 & 0xFF;
-    switch (bytes & 0xFF) {
-    case 0xCB: return t.cb[code];
-    case 0xED: return t.ed[code];
-    case 0xDD:
-    case 0xFD: return code == 0xCB ? t.indexCb[bytes >> 24] : t.index[code];
-    default: return t.main[bytes & 0xFF];
-    }
+const InstructionFactTables& FactTables() {
+    static const InstructionFactTables tables = MakeFactTables();
+    return tables;
 }
 
 void DecodeBytes(uint32_t bytes, int32_t address, DecodeStyle style, DecodedInstruction& into) {

@@ -32,7 +32,10 @@
 // A caller that decodes many instructions (a listing, the processor) keeps
 // one DecodedInstruction and passes it to the second overload, which reuses
 // the text's storage and so allocates nothing once it has grown.
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "frame/ram.h"
@@ -78,11 +81,41 @@ struct DecodedInstruction {
 };
 
 // The four bytes from address on (wrapping at FFFFH), the first lowest.
-uint32_t InstructionBytesAt(const Ram& ram, int32_t address);
+inline uint32_t InstructionBytesAt(const Ram& ram, int32_t address) {
+    if (address >= 0 && address <= Ram::Size - 4) {
+        const uint8_t* b = ram.Bytes().data() + address;
+        if constexpr (std::endian::native == std::endian::little) {
+            uint32_t bytes;
+            std::memcpy(&bytes, b, sizeof bytes);
+            return bytes;
+        }
+        return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+    }
+    uint32_t bytes = 0;
+    for (int k = 3; k >= 0; --k) bytes = bytes << 8 | static_cast<uint32_t>(ram.Read(address + k));
+    return bytes;
+}
 
-// The facts of the instruction whose bytes are `bytes`, from tables made
-// once: no text is built.
-const InstructionFacts& FactsOf(uint32_t bytes);
+// The facts of every code, by group: unprefixed, CB, ED, DD or FD (the
+// same facts for both), and DD CB or FD CB by their last byte.
+struct InstructionFactTables {
+    std::array<InstructionFacts, 256> main, cb, ed, index, indexCb;
+
+    const InstructionFacts& Of(uint32_t bytes) const {
+        const uint32_t first = bytes & 0xFF;
+        const uint32_t code = bytes >> 8 & 0xFF;
+        if ((first & 0xDF) == 0xDD) return code == 0xCB ? indexCb[bytes >> 24] : index[code];  // DDH, FDH
+        if (first == 0xCB) return cb[code];
+        if (first == 0xED) return ed[code];
+        return main[first];
+    }
+};
+
+// The tables, made once on first use by decoding every code.
+const InstructionFactTables& FactTables();
+
+// The facts of the instruction whose bytes are `bytes`: no text is built.
+inline const InstructionFacts& FactsOf(uint32_t bytes) { return FactTables().Of(bytes); }
 
 // The text and facts of the instruction whose bytes are `bytes` and whose
 // first byte stands at address (which only DisassemblerStyle's jump
