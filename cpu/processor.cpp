@@ -15,17 +15,6 @@ Processor::Processor(Machine& machine) : machine_(machine), facts_(FactTables())
 
 // ---------------------------------------------------------------- engine
 
-void Processor::StepCPU() {
-    if (regs_.FetchPending)
-        FetchHalf();
-    else
-        ExecuteHalf();
-    if (!machine_.Components.empty()) [[unlikely]]
-        ClockDevices();
-    if (observer_) [[unlikely]]
-        Tell();
-}
-
 void Processor::Tell() {
     if (!observer_ || regs_.changed_ == 0) return;
     const StateChanges changed(regs_.changed_);

@@ -66,7 +66,16 @@ public:
     // Runs the half that FetchPending selects, then clocks the devices. It
     // tests neither BusAck nor the speed: its callers decide whether a step
     // may run.
-    void StepCPU();
+    void StepCPU() {
+        if (regs_.FetchPending)
+            FetchHalf();
+        else
+            ExecuteHalf();
+        if (!machine_.Components.empty()) [[unlikely]]
+            ClockDevices();
+        if (observer_) [[unlikely]]
+            Tell();
+    }
 
     // The break-before options of the Tools menu (their check marks).
     bool INBreak = false;
