@@ -216,6 +216,8 @@ private:
     int32_t IndexedAddress(int32_t a, Register index) const;
     // ED groups
     void BlockInstruction(int y, int z);
+    void ArithmeticWithCarry16(bool add, int p);
+    void SpecialLoad(int y);
 
     Machine& machine_;
     const InstructionFactTables& facts_;
