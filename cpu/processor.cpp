@@ -35,7 +35,7 @@ void Processor::FetchHalf() {
 
     const int32_t pc = r[PC];
     const uint32_t bytes = InstructionBytesAt(machine_.RAM, pc);
-    const InstructionFacts facts = facts_.Of(bytes);
+    const InstructionFacts& facts = facts_.Of(bytes);
     r.InstructionBytes = bytes;
     r.Instruction = facts;
     r.InstructionAddress = pc;

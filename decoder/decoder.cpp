@@ -702,7 +702,8 @@ InstructionFacts Measure(uint32_t bytes) {
 InstructionFactTables MakeFactTables() {
     InstructionFactTables t;
     for (uint32_t code = 0; code < 256; ++code) {
-        t.main[code] = Measure(code);
+        const bool prefix = code == 0xCB || code == 0xED || code == 0xDD || code == 0xFD;
+        t.main[code] = prefix ? InstructionFacts{Mnemonic::DB, 0} : Measure(code);
         t.cb[code] = Measure(0xCBu | code << 8);
         t.ed[code] = Measure(0xEDu | code << 8);
         t.index[code] = Measure(0xDDu | code << 8);

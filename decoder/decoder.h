@@ -99,15 +99,19 @@ inline uint32_t InstructionBytesAt(const Ram& ram, int32_t address) {
 // The facts of every code, by group: unprefixed, CB, ED, DD or FD (the
 // same facts for both), and DD CB or FD CB by their last byte.
 struct InstructionFactTables {
+    // main holds length 0 for the four prefixes, whose facts come from the
+    // other tables.
     std::array<InstructionFacts, 256> main, cb, ed, index, indexCb;
 
     const InstructionFacts& Of(uint32_t bytes) const {
-        const uint32_t first = bytes & 0xFF;
+        const InstructionFacts& unprefixed = main[bytes & 0xFF];
+        return unprefixed.length != 0 ? unprefixed : Prefixed(bytes);
+    }
+    const InstructionFacts& Prefixed(uint32_t bytes) const {
         const uint32_t code = bytes >> 8 & 0xFF;
-        if ((first & 0xDF) == 0xDD) return code == 0xCB ? indexCb[bytes >> 24] : index[code];  // DDH, FDH
-        if (first == 0xCB) return cb[code];
-        if (first == 0xED) return ed[code];
-        return main[first];
+        if ((bytes & 0xFF) == 0xCB) return cb[code];
+        if ((bytes & 0xFF) == 0xED) return ed[code];
+        return code == 0xCB ? indexCb[bytes >> 24] : index[code];  // DDH, FDH
     }
 };
 
