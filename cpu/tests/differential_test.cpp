@@ -22,6 +22,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cpu/processor.h"
@@ -186,22 +187,11 @@ private:
 
     void Load(const State& s) {
         RegisterFile& r = cpu_.Registers();
-        r.Set(Register::A, s.af >> 8);
-        r.Set(Register::F, s.af);
-        r.Set(Register::B, s.bc >> 8);
-        r.Set(Register::C, s.bc);
-        r.Set(Register::D, s.de >> 8);
-        r.Set(Register::E, s.de);
-        r.Set(Register::H, s.hl >> 8);
-        r.Set(Register::L, s.hl);
-        r.Set(Register::At, s.af2 >> 8);
-        r.Set(Register::Ft, s.af2);
-        r.Set(Register::Bt, s.bc2 >> 8);
-        r.Set(Register::Ct, s.bc2);
-        r.Set(Register::Dt, s.de2 >> 8);
-        r.Set(Register::Et, s.de2);
-        r.Set(Register::Ht, s.hl2 >> 8);
-        r.Set(Register::Lt, s.hl2);
+        using enum RegisterPair;
+        for (auto [pair, value] : {std::pair{AF, s.af}, std::pair{BC, s.bc}, std::pair{DE, s.de}, std::pair{HL, s.hl},
+                                   std::pair{AFt, s.af2}, std::pair{BCt, s.bc2}, std::pair{DEt, s.de2},
+                                   std::pair{HLt, s.hl2}})
+            r.SetWord(pair, value);
         r.Set(Register::IX, s.ix);
         r.Set(Register::IY, s.iy);
         r.Set(Register::SP, s.sp);
@@ -221,8 +211,10 @@ private:
 
     State Ours() const {
         const RegisterFile& r = cpu_.Registers();
-        return {r[Register::A] * 256 + r[Register::F], r.Word(RegisterPair::BC), r.Word(RegisterPair::DE), r.Word(RegisterPair::HL), r[Register::At] * 256 + r[Register::Ft], r.Word(RegisterPair::BCt), r.Word(RegisterPair::DEt), r.Word(RegisterPair::HLt),
-                r[Register::IX], r[Register::IY], r[Register::SP], r[Register::PC], r[Register::I], r.On(Register::IFF1), r.On(Register::IFF2), r.InterruptMode()};
+        using enum RegisterPair;
+        return {r.Word(AF), r.Word(BC), r.Word(DE), r.Word(HL), r.Word(AFt), r.Word(BCt), r.Word(DEt), r.Word(HLt),
+                r[Register::IX], r[Register::IY], r[Register::SP], r[Register::PC], r[Register::I],
+                r.On(Register::IFF1), r.On(Register::IFF2), r.InterruptMode()};
     }
     State Theirs() const {
         auto get = [&](Z80_REG_T reg) { return static_cast<int>(z80ex_get_reg(reference_, reg)); };
