@@ -328,6 +328,15 @@ const std::array<Processor::Handler, 256> Processor::kMainHandlers = Processor::
 
 // ---------------------------------------------------------------- dispatch
 
+// Beside the executors, so that the dispatch of the code is inlined here.
+void Processor::ExecuteHalf() {
+    SetLamp(Lamp::M1, false);
+    ExecuteInstruction(regs_.InstructionAddress);
+    regs_.FetchPending = true;
+    if (regs_.NMIRequest || machine_.INTPending) [[unlikely]]
+        AcceptInterrupts();
+}
+
 void Processor::ExecuteInstruction(int32_t a) {
     indexed_ = false;
     const int o = Mem(a);

@@ -66,13 +66,6 @@ void Processor::BreakTests(const InstructionFacts& facts, int32_t pc) {
     if (breakPoints.BreakPointCount() > 0 && breakPoints.CheckBreakPoint(pc, facts.length)) Break();
 }
 
-void Processor::ExecuteHalf() {
-    SetLamp(Lamp::M1, false);
-    ExecuteInstruction(regs_.InstructionAddress);
-    regs_.FetchPending = true;
-    if (regs_.NMIRequest || machine_.INTPending) AcceptInterrupts();
-}
-
 void Processor::Break() {
     BreakRequested = true;
     if (observer_) observer_->BreakRequested();
@@ -105,11 +98,6 @@ void Processor::ClockDevicesInTurn(BusDevice* const* device, BusDevice* const* e
     const ComponentList& components = machine_.Components;
     for (; device != end; ++device)
         if (components.Contains(*device)) (*device)->ClockTick(2);
-}
-
-void Processor::SetLamp(Lamp lamp, bool lit) {
-    lamps_[static_cast<size_t>(lamp)] = lit;
-    regs_.changed_ |= StateChanges::Mark(lamp);
 }
 
 // ---------------------------------------------------------------- run control

@@ -147,7 +147,10 @@ private:
     // Out of line, so that the usual path saves no registers.
     [[gnu::noinline]] void TakeDeviceSnapshot();
     [[gnu::noinline]] void ClockDevicesInTurn(BusDevice* const* device, BusDevice* const* end);
-    void SetLamp(Lamp lamp, bool lit);
+    void SetLamp(Lamp lamp, bool lit) {
+        lamps_[static_cast<size_t>(lamp)] = lit;
+        regs_.changed_ |= StateChanges::Mark(lamp);
+    }
     bool OptionTicked(BreakClass option) const {
         return (option == BreakClass::RAMWrite && RAMWriteBreak) || (option == BreakClass::IN && INBreak) ||
                (option == BreakClass::OUT && OUTBreak);
