@@ -1,5 +1,5 @@
-// The half-step engine, run control, the register and memory refresh, the
-// I/O port latches and the interrupts.
+// The fetch half, run control, the observer's marks, the I/O port latches,
+// the device clock and the interrupts.
 #include "cpu/processor.h"
 
 #include <string_view>

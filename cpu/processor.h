@@ -90,9 +90,9 @@ public:
 
     // ------------------------------------------------------ run control
     // The processor's part of the registers window's load steps: every
-    // register and flip-flop 0 or false through its setter, C cleared, both
-    // P/V letters "V", M1/HALT/INT/NMI lamps dark, FetchPending set, and the
-    // processor stopped with SetBusAck(true). Ports, latches, INTPending and
+    // register and flip-flop 0, C cleared, both P/V letters "V",
+    // M1/HALT/INT/NMI lamps dark, FetchPending set, and the processor
+    // stopped (BusAck 1). Ports, latches, INTPending and
     // the interrupt markers keep their values.
     void LoadState();
     // The processor's part of the Reset button: PC, R, I 0, both IFFs and

@@ -56,8 +56,9 @@ TEST(Engine, FetchHalfDecodesAndAdvancesExecuteHalfRuns) {
 }
 
 TEST(Engine, RegistersStyleTextDependsOnTheBytesAlone) {
-    // The fetch half keeps decoded instructions by their bytes; that holds
-    // only while the decoder's RegistersStyle ignores the address.
+    // The current instruction keeps only its bytes and address, and its
+    // text is built again from them when shown; RegistersStyle must
+    // therefore depend on the bytes alone.
     Ram low, high;
     std::mt19937 random(7);
     for (int i = 0; i < 20000; ++i) {

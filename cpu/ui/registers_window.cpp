@@ -98,7 +98,7 @@ frmRegisters::frmRegisters(MainForm& frame)
     // The break-before options are the menu's check marks, all off.
     cpu_.INBreak = cpu_.OUTBreak = cpu_.RAMWriteBreak = false;
     cpu_.BreakRequested = false;
-    // Every register 0 through its setter, the processor stopped.
+    // Every register 0, the processor stopped.
     cpu_.SetObserver(this);
     cpu_.LoadState();
     // The port selections and latches survived an earlier closing.
