@@ -92,7 +92,8 @@ inline uint32_t InstructionBytesAt(const Ram& ram, int32_t address) {
         return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
     }
     uint32_t bytes = 0;
-    for (int k = 3; k >= 0; --k) bytes = bytes << 8 | static_cast<uint32_t>(ram.Read(address + k));
+    for (uint32_t k = 4; k-- > 0;)
+        bytes = bytes << 8 | static_cast<uint32_t>(ram.Read(static_cast<int32_t>((static_cast<uint32_t>(address) + k) & 0xFFFFu)));
     return bytes;
 }
 
