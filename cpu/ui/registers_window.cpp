@@ -321,9 +321,7 @@ void frmRegisters::BuildWordFrames() {
     }
 }
 
-void frmRegisters::BuildControls() {
-    BuildRegisterFrames();
-    BuildWordFrames();
+void frmRegisters::BuildFlipFlopAndPortFrames() {
     // Interrupt flip-flops.
     {
         QGroupBox* iff = AddFrame(QStringLiteral("IFF"), 720, 4050, 585);
@@ -361,6 +359,12 @@ void frmRegisters::BuildControls() {
             p->hex->adjustSize();
         }
     }
+}
+
+void frmRegisters::BuildControls() {
+    BuildRegisterFrames();
+    BuildWordFrames();
+    BuildFlipFlopAndPortFrames();
     // The clock frame.
     {
         QGroupBox* clock = AddFrame(QStringLiteral("Óra"), 7245, 3825, 2310, 945);
@@ -412,7 +416,7 @@ void frmRegisters::BuildControls() {
         AddLabel(this, name + QStringLiteral("Label"), left + 300, top + 15, text);
         return lamp;
     };
-    BusackLED = status(QStringLiteral("BusackLED"), QStringLiteral("BUSACK"), 6105, 3495);
+    BusackLED = status(QStringLiteral("BusackLED"), Caption(Register::BusAck), 6105, 3495);
     HaltLED = status(QStringLiteral("HaltLED"), QStringLiteral("HALT"), 7335, 3495);
     NMILED = status(QStringLiteral("NMILED"), QStringLiteral("NMI"), 8505, 3495);
     INTLED = status(QStringLiteral("INTLED"), QStringLiteral("INT"), 6105, 3705);

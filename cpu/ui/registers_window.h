@@ -183,6 +183,7 @@ private:
     void AddBitRow(QGroupBox* frame, Register reg, Views& views);
     void BuildRegisterFrames();
     void BuildWordFrames();
+    void BuildFlipFlopAndPortFrames();
 
     Views& ViewsOf(Register r) { return registerViews_[IndexOf(r)]; }
     Views& ViewsOf(RegisterPair p) { return pairViews_[static_cast<size_t>(p)]; }
