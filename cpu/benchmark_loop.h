@@ -40,8 +40,8 @@ public:
         for (int i = 0; i < static_cast<int>(sizeof kLoop); ++i) machine_.RAM.Store(i, kLoop[i]);
         cpu_.LoadState();
         cpu_.Reset();
-        cpu_.Registers().SetSP(kStackPointer);
-        cpu_.Registers().SetIX(kIndexRegister);
+        cpu_.Registers().Set(Register::SP, kStackPointer);
+        cpu_.Registers().Set(Register::IX, kIndexRegister);
     }
     void Run(int64_t n) {
         for (int64_t i = 0; i < n; ++i) {
@@ -49,7 +49,7 @@ public:
             cpu_.StepCPU();
         }
     }
-    int PC() const { return cpu_.Registers().PC(); }
+    int PC() const { return cpu_.Registers()[Register::PC]; }
     // The loop's machine, for a benchmark that adds devices of its own.
     Machine& machine() { return machine_; }
 

@@ -6,13 +6,15 @@
 namespace tessera {
 
 using namespace ops;
+using enum Register;
+using enum RegisterPair;
 
 void Processor::ExecuteCB(int32_t a) {
     RegisterFile& r = regs_;
     const int op = Mem(a + 1);
     const int y = (op >> 3) & 7;
     const int z = op & 7;
-    const int32_t hl = r.HL();
+    const int32_t hl = r.Word(HL);
     const int v = z == 6 ? Mem(hl) : r.Get8(z);
     int result;
     switch (op >> 6) {

@@ -2,8 +2,8 @@
 // The simulated Z80 of the main program: the half-step engine StepCPU, the
 // executors of every instruction group, interrupts and the I/O port latches.
 // GUI-free: it works on the shared Machine (memory, breakpoints, device
-// tables, INTPending), tells the machine's listeners of every store and the
-// ProcessorObserver of its RegisterFile of every register it writes.
+// tables, INTPending), tells the machine's listeners of every store and its
+// ProcessorObserver, once per half-step, of what the half-step changed.
 //
 // Driving it:
 //   Machine machine;
@@ -23,6 +23,7 @@
 // Every call ends with two clock ticks for each device in Components.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cpu/register_file.h"
@@ -46,13 +47,35 @@ public:
     RegisterFile& Registers() { return regs_; }
     const RegisterFile& Registers() const { return regs_; }
     // The observer that the registers window installs (nullptr: none).
-    void SetObserver(ProcessorObserver* observer) { regs_.SetObserver(observer); }
+    // Marks made before it was installed are dropped.
+    void SetObserver(ProcessorObserver* observer) {
+        observer_ = observer;
+        regs_.changed_ = 0;
+    }
+    ProcessorObserver* Observer() const { return observer_; }
+    // Hands the marks made since the last call to the observer, if any. A
+    // half-step and every operation below end with it; whoever writes the
+    // register file directly (an edit) calls it after the write.
+    void Tell();
+
+    // The current instruction's text in RegistersStyle, built from the
+    // bytes that the fetch half found.
+    std::string InstructionText() const;
 
     // ------------------------------------------------------ half-step engine
     // Runs the half that FetchPending selects, then clocks the devices. It
     // tests neither BusAck nor the speed: its callers decide whether a step
     // may run.
-    void StepCPU();
+    void StepCPU() {
+        if (regs_.FetchPending)
+            FetchHalf();
+        else
+            ExecuteHalf();
+        if (!machine_.Components.empty()) [[unlikely]]
+            ClockDevices();
+        if (observer_) [[unlikely]]
+            Tell();
+    }
 
     // The break-before options of the Tools menu (their check marks).
     bool INBreak = false;
@@ -67,9 +90,9 @@ public:
 
     // ------------------------------------------------------ run control
     // The processor's part of the registers window's load steps: every
-    // register and flip-flop 0 or false through its setter, C cleared, both
-    // P/V letters "V", M1/HALT/INT/NMI lamps dark, FetchPending set, and the
-    // processor stopped with SetBusAck(true). Ports, latches, INTPending and
+    // register and flip-flop 0, C cleared, both P/V letters "V",
+    // M1/HALT/INT/NMI lamps dark, FetchPending set, and the processor
+    // stopped (BusAck 1). Ports, latches, INTPending and
     // the interrupt markers keep their values.
     void LoadState();
     // The processor's part of the Reset button: PC, R, I 0, both IFFs and
@@ -84,11 +107,6 @@ public:
     // instruction with its execute half when the bus is free, then inverts
     // BusAck (as it stands after that half).
     void BusRequest();
-
-    // ------------------------------------------------------ refresh
-    // Tells the observer that F, A, B, D, H, IX, IY and SP were rewritten
-    // (their displays and the memory words at BC, DE, HL, IX, IY and SP).
-    void CheckRegisterViews();
 
     // ------------------------------------------------------ I/O ports
     // Selects IN port p (its low 8 bits); a device mapped to it is asked for the
@@ -116,21 +134,32 @@ public:
     void ExecuteInstruction(int32_t a);
     void ExecuteCB(int32_t a);
     void ExecuteED(int32_t a);
-    void ExecuteDD(int32_t a) { ExecuteIndexed(a, false); }
-    void ExecuteFD(int32_t a) { ExecuteIndexed(a, true); }
-    void ExecuteDDCB(int32_t a) { ExecuteIndexedBit(a, false); }
-    void ExecuteFDCB(int32_t a) { ExecuteIndexedBit(a, true); }
-    void ExecuteDDCBSet(int32_t a) { ExecuteIndexedSet(a, false); }
-    void ExecuteFDCBSet(int32_t a) { ExecuteIndexedSet(a, true); }
+    // DD and FD: the unprefixed executors with IX or IY for HL.
+    void ExecuteIndexed(int32_t a, Register index);
 
 private:
     // Half-step engine
     void FetchHalf();
     void ExecuteHalf();
+    void BreakTests(const InstructionFacts& facts, int32_t pc);
     void Break();
     void ClockDevices();
-    void ClockDevicesInTurn();
-    void SetLamp(Lamp lamp, bool lit);
+    // Out of line, so that the usual path saves no registers.
+    [[gnu::noinline]] void TakeDeviceSnapshot();
+    [[gnu::noinline]] void ClockDevicesInTurn(BusDevice* const* device, BusDevice* const* end);
+    void SetLamp(Lamp lamp, bool lit) {
+        lamps_[static_cast<size_t>(lamp)] = lit;
+        regs_.changed_ |= StateChanges::Mark(lamp);
+    }
+    bool OptionTicked(BreakClass option) const {
+        return (option == BreakClass::RAMWrite && RAMWriteBreak) || (option == BreakClass::IN && INBreak) ||
+               (option == BreakClass::OUT && OUTBreak);
+    }
+    // The port operations without the observer call: the executors use
+    // them inside a half-step.
+    void SelectIN(int32_t p);
+    void SelectOUT(int32_t p);
+    void WriteOUT(int32_t v);
 
     // Interrupts
     void AcceptInterrupts();
@@ -161,7 +190,7 @@ private:
     void Dec8Flags(int v);
     void BitFlags(int b, int v);
     int32_t Add16(int32_t x, int32_t y);  // writes H, N and C; returns x + y
-    int32_t Pair(int p) const;            // 0 BC, 1 DE, 2 HL, 3 SP
+    int32_t Pair(int p) const;            // 0 BC, 1 DE, 2 HL (or IX, IY), 3 SP
     void SetPair(int p, int32_t v);
     void StepPair(int p, int delta);
     void Push(int32_t v);
@@ -170,37 +199,35 @@ private:
     // counts R once.
     void EndRepetition();
 
-    // Unprefixed groups
-    void ExecuteX0(int32_t a, int o);
-    void ExecuteX3(int32_t a, int o);
+    // The unprefixed codes, also for DD and FD through the operand
+    // resolver: one handler stored per code.
+    using Handler = void (*)(Processor& cpu, int32_t a, int o);
+    struct Main;
+    static const std::array<Handler, 256> kMainHandlers;
     void AccumulatorOp(int y);
-    // DD / FD
-    void ExecuteIndexed(int32_t a, bool iy);
-    void ExecuteIndexedBit(int32_t a, bool iy);
-    void ExecuteIndexedSet(int32_t a, bool iy);
-    int32_t IndexRegister(bool iy) const { return iy ? regs_.IY() : regs_.IX(); }
-    void SetIndexRegister(bool iy, int32_t v) { iy ? regs_.SetIY(v) : regs_.SetIX(v); }
-    int32_t IndexedAddress(int32_t a, bool iy) const;
+    // The operand resolver: with an index register (indexed_), HL is IX or
+    // IY, H and L are its halves and (HL) is (IX+d); a is the address of
+    // the code byte (the displacement follows it).
+    int32_t HLOrIndex() const;
+    void SetHLOrIndex(int32_t v);
+    int32_t MemoryOperand(int32_t a) const;
+    int Operand8(int k, int32_t a) const;
+    void SetOperand8(int k, int32_t a, int32_t v);
+    // DD CB and FD CB
+    void ExecuteIndexedBit(int32_t a, Register index);
+    void ExecuteIndexedSet(int32_t a, Register index);
+    int32_t IndexedAddress(int32_t a, Register index) const;
     // ED groups
     void BlockInstruction(int y, int z);
-
-    struct DecodeCacheEntry {
-        uint32_t bytes = 0;
-        bool valid = false;
-        bool lightsM1 = false;    // the fetch half lights M1
-        bool advances = false;    // the fetch half counts R and moves PC
-        uint8_t breakOption = 0;  // the option that breaks before it, if any
-        DecodedInstruction decoded;
-    };
-    static constexpr int kDecodeCacheBits = 10;
+    void ArithmeticWithCarry16(bool add, int p);
+    void SpecialLoad(int y);
 
     Machine& machine_;
+    const InstructionFactTables& facts_;
     RegisterFile regs_;
-    std::vector<DecodeCacheEntry> decodeCache_;
-    // The slot whose text the fetch half last copied into the register
-    // file's Instruction (kNoSlot: none, or the slot was refilled since).
-    static constexpr uint32_t kNoSlot = ~uint32_t{0};
-    uint32_t shownSlot_ = kNoSlot;
+    ProcessorObserver* observer_ = nullptr;
+    bool indexed_ = false;
+    Register index_ = Register::IX;
     std::vector<BusDevice*> clockedDevices_;  // ClockDevices' snapshot
     uint64_t clockedChanges_ = 0;             // Components.Changes() when it was taken
     std::array<bool, 4> lamps_{};

@@ -1,8 +1,13 @@
 #include "cpu/register_file.h"
 
+#include <utility>
+
 namespace tessera {
 
-void RegisterFile::WriteFlag(int bit, bool v) { SetF(v ? (f_ | bit) : (f_ & ~ClearedWith(bit))); }
+void RegisterFile::WriteFlag(int bit, bool v) {
+    const int f = (*this)[Register::F];
+    Set(Register::F, v ? (f | bit) : (f & ~ClearedWith(bit)));
+}
 
 void RegisterFile::SetOverflowFlag(bool v) {
     WriteFlag(kFlagPV, v);
@@ -15,22 +20,14 @@ void RegisterFile::SetParityFlag(int32_t value) {
 }
 
 void RegisterFile::ExchangePVLetters() {
-    const char t = pvLetter_;
-    pvLetter_ = pvLetterAlternate_;
-    pvLetterAlternate_ = t;
-    if (observer_) {
-        observer_->PVLetterWritten(false);
-        observer_->PVLetterWritten(true);
-    }
+    std::swap(pvLetter_, pvLetterAlternate_);
+    changed_ |= StateChanges::Mark(Shown::PVLetter) | StateChanges::Mark(Shown::PVLetterAlternate);
 }
 
 void RegisterFile::ResetPVLetters() {
     pvLetter_ = 'V';
     pvLetterAlternate_ = 'V';
-    if (observer_) {
-        observer_->PVLetterWritten(false);
-        observer_->PVLetterWritten(true);
-    }
+    changed_ |= StateChanges::Mark(Shown::PVLetter) | StateChanges::Mark(Shown::PVLetterAlternate);
 }
 
 }  // namespace tessera

@@ -2,13 +2,13 @@
 // The processor state of the main program: every register, flip-flop, port
 // latch and half-step field, and the only operations that write registers.
 //
-// Fields are read through the getters; every register and flip-flop is
-// written only through its setter, which keeps the low 8 or 16 bits of the
-// value (so callers pass raw sums and differences) and then tells the
-// observer, if one is installed, which register was written.
-// The registers window installs an observer that redraws the register's
-// labels and lamps; headless use installs none. A setter notifies also when
-// the value did not change.
+// The registers are one array indexed by Register; a table gives each its
+// name and width, and a second table the pairs made of two 8-bit halves.
+// Set keeps the low 8 or 16 bits of the value (or the lowest bit of a
+// flip-flop), so callers pass raw sums and differences, and marks the
+// register as changed. The processor hands the marks to its observer once
+// per half-step (or once per edit outside one) and clears them; a mark is
+// made also when the value did not change.
 //
 // Flags are written one at a time through the flag setters, or several at
 // once through WriteFlags, which leaves F exactly as the same flag setters
@@ -21,18 +21,20 @@
 //
 // Example:
 //   RegisterFile r;
-//   r.SetA(r.A() + 1);                 // 255 + 1 stores 0
-//   r.SetZeroFlag(r.A() == 0);
+//   r.Set(Register::A, r[Register::A] + 1);   // 255 + 1 stores 0
+//   r.SetZeroFlag(r[Register::A] == 0);
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "decoder/decoder.h"
+#include "frame/z80_names.h"
 
 namespace tessera {
 
-// Names of everything a setter writes, for the observer.
+// Every register and flip-flop, in the order of the register array.
 enum class Register : uint8_t {
     A, F, B, C, D, E, H, L,
     At, Ft, Bt, Ct, Dt, Et, Ht, Lt,
@@ -40,10 +42,92 @@ enum class Register : uint8_t {
     IFF1, IFF2, IMFa, IMFb,
     BusAck,
 };
+inline constexpr size_t kRegisterCount = static_cast<size_t>(Register::BusAck) + 1;
+
+constexpr size_t IndexOf(Register r) { return static_cast<size_t>(r); }
+
+// The name of a register as the user reads it, and the bits it keeps.
+struct RegisterRow {
+    std::string_view name;
+    uint16_t mask;
+};
+inline constexpr std::array<RegisterRow, kRegisterCount> kRegisterRows{{
+    {kRegisterNames[7], 0xFF}, {"F", 0xFF}, {kRegisterNames[0], 0xFF}, {kRegisterNames[1], 0xFF},
+    {kRegisterNames[2], 0xFF}, {kRegisterNames[3], 0xFF}, {kRegisterNames[4], 0xFF}, {kRegisterNames[5], 0xFF},
+    {"A'", 0xFF}, {"F'", 0xFF}, {"B'", 0xFF}, {"C'", 0xFF}, {"D'", 0xFF}, {"E'", 0xFF}, {"H'", 0xFF}, {"L'", 0xFF},
+    {"I", 0xFF}, {"R", 0xFF}, {"IX", 0xFFFF}, {"IY", 0xFFFF}, {kPairNames[3], 0xFFFF}, {"PC", 0xFFFF},
+    {"IFF1", 1}, {"IFF2", 1}, {"IMFa", 1}, {"IMFb", 1}, {"BUSACK", 1},
+}};
+
+// The pairs of two 8-bit halves: the value is high * 256 + low, never
+// stored on its own.
+enum class RegisterPair : uint8_t { BC, DE, HL, BCt, DEt, HLt, AF, AFt };
+inline constexpr size_t kPairCount = static_cast<size_t>(RegisterPair::AFt) + 1;
+
+struct PairRow {
+    std::string_view name;
+    Register high;
+    Register low;
+};
+inline constexpr std::array<PairRow, kPairCount> kPairRows{{
+    {kPairNames[0], Register::B, Register::C},
+    {kPairNames[1], Register::D, Register::E},
+    {kPairNames[2], Register::H, Register::L},
+    {"BC'", Register::Bt, Register::Ct},
+    {"DE'", Register::Dt, Register::Et},
+    {"HL'", Register::Ht, Register::Lt},
+    {kStackPairNames[3], Register::A, Register::F},
+    {"AF'", Register::At, Register::Ft},
+}};
+
+constexpr const PairRow& RowOf(RegisterPair p) { return kPairRows[static_cast<size_t>(p)]; }
+
+// The register of each 3-bit register code of the instruction set; code 6
+// names the memory operand and is not a register (callers handle it).
+inline constexpr std::array<Register, 8> kRegisterOfCode{Register::B, Register::C, Register::D, Register::E,
+                                                         Register::H, Register::L, Register::A, Register::A};
+
+// The pairs of the 2-bit pair codes of PUSH and POP (0 BC, 1 DE, 2 HL,
+// 3 AF); the loads and arithmetic have SP for code 3, which is no pair.
+inline constexpr std::array<RegisterPair, 4> kStackPairOfCode{RegisterPair::BC, RegisterPair::DE, RegisterPair::HL,
+                                                              RegisterPair::AF};
 
 // The status lamps of the processor that the engine and the interrupt code
 // switch (BUSACK follows Register::BusAck).
 enum class Lamp : uint8_t { M1, Halt, INT, NMI };
+
+// What else a half-step can change besides registers, each with its own
+// mark after the register marks.
+enum class Shown : uint8_t {
+    PVLetter = kRegisterCount,  // the P/V letter under bit 2 of F
+    PVLetterAlternate,          // the same under F'
+    LampM1, LampHalt, LampINT, LampNMI,
+    Instruction,  // the fetch half took a new current instruction
+    INPort,       // the IN port and its byte
+    INValue,      // the IN port's byte alone
+    OUTPort,      // the OUT port and its byte
+    OUTValue,     // the OUT port's byte alone
+};
+
+// The marks of one half-step or edit.
+class StateChanges {
+public:
+    StateChanges() = default;
+    explicit StateChanges(uint64_t bits) : bits_(bits) {}
+    bool Has(Register r) const { return (bits_ >> IndexOf(r) & 1) != 0; }
+    bool Has(Shown s) const { return (bits_ >> static_cast<unsigned>(s) & 1) != 0; }
+    bool Has(Lamp l) const { return Has(static_cast<Shown>(static_cast<unsigned>(Shown::LampM1) + static_cast<unsigned>(l))); }
+    bool HasPair(RegisterPair p) const { return Has(RowOf(p).high) || Has(RowOf(p).low); }
+    bool Empty() const { return bits_ == 0; }
+    uint64_t Bits() const { return bits_; }
+
+    static constexpr uint64_t Mark(Register r) { return uint64_t{1} << IndexOf(r); }
+    static constexpr uint64_t Mark(Shown s) { return uint64_t{1} << static_cast<unsigned>(s); }
+    static constexpr uint64_t Mark(Lamp l) { return uint64_t{1} << (static_cast<unsigned>(Shown::LampM1) + static_cast<unsigned>(l)); }
+
+private:
+    uint64_t bits_ = 0;
+};
 
 // What the processor tells the registers window. Every call comes after the
 // state changed, so the window reads the new values from the processor.
@@ -52,17 +136,9 @@ enum class Lamp : uint8_t { M1, Halt, INT, NMI };
 class ProcessorObserver {
 public:
     virtual ~ProcessorObserver() = default;
-    // A register, flip-flop or the bus state was written through its setter.
-    virtual void RegisterWritten(Register /*which*/) {}
-    // The P/V letter under bit 2 of F (alternate: of F') was written.
-    virtual void PVLetterWritten(bool /*alternate*/) {}
-    virtual void LampSwitched(Lamp /*which*/, bool /*lit*/) {}
-    // The fetch half decoded a new current instruction, or Reset cleared it.
-    virtual void CurrentInstructionShown(const std::string& /*text*/) {}
-    // The IN port frame changed: everything (port and byte), or only the
-    // byte when onlyValue is true. Likewise the OUT port frame.
-    virtual void INPortShown(bool /*onlyValue*/) {}
-    virtual void OUTPortShown(bool /*onlyValue*/) {}
+    // Once at the end of a half-step, and once after an edit, Reset or load
+    // outside a half-step: everything that was written, marked.
+    virtual void StateChanged(const StateChanges& /*changed*/) {}
     // A break: free run must stop (the speed slider goes to its manual
     // position). The half-step itself runs to its end.
     virtual void BreakRequested() {}
@@ -89,110 +165,47 @@ constexpr bool EvenParity(int32_t v) { return (std::popcount(static_cast<unsigne
 
 class RegisterFile {
 public:
-    void SetObserver(ProcessorObserver* observer) { observer_ = observer; }
-    ProcessorObserver* Observer() const { return observer_; }
-
     // ---------------------------------------------------------- registers
-    int A() const { return a_; }
-    int F() const { return f_; }
-    int B() const { return b_; }
-    int C() const { return c_; }
-    int D() const { return d_; }
-    int E() const { return e_; }
-    int H() const { return h_; }
-    int L() const { return l_; }
-    int At() const { return at_; }
-    int Ft() const { return ft_; }
-    int Bt() const { return bt_; }
-    int Ct() const { return ct_; }
-    int Dt() const { return dt_; }
-    int Et() const { return et_; }
-    int Ht() const { return ht_; }
-    int Lt() const { return lt_; }
-    int I() const { return i_; }
-    int R() const { return r_; }
-    int32_t IX() const { return ix_; }
-    int32_t IY() const { return iy_; }
-    int32_t SP() const { return sp_; }
-    int32_t PC() const { return pc_; }
-    bool IFF1() const { return iff1_; }
-    bool IFF2() const { return iff2_; }
-    bool IMFa() const { return imfa_; }
-    bool IMFb() const { return imfb_; }
+    int operator[](Register r) const { return values_[IndexOf(r)]; }
+    bool On(Register flipFlop) const { return values_[IndexOf(flipFlop)] != 0; }
+    void Set(Register r, int32_t v) {
+        values_[IndexOf(r)] = static_cast<uint16_t>(v & kRegisterRows[IndexOf(r)].mask);
+        changed_ |= StateChanges::Mark(r);
+        // Writing PC also ends a HALT's wait (see halted_).
+        if (r == Register::PC) halted_ = false;
+    }
+    int32_t Word(RegisterPair p) const { return (*this)[RowOf(p).high] * 256 + (*this)[RowOf(p).low]; }
+    // High half floor(v / 256), then the low 8 bits.
+    void SetWord(RegisterPair p, int32_t v) {
+        Set(RowOf(p).high, v >> 8);
+        Set(RowOf(p).low, v);
+    }
+    // Swaps two registers (both marked).
+    void Exchange(Register x, Register y) {
+        const int t = (*this)[x];
+        Set(x, (*this)[y]);
+        Set(y, t);
+    }
+    void Exchange(RegisterPair x, RegisterPair y) {
+        Exchange(RowOf(x).high, RowOf(y).high);
+        Exchange(RowOf(x).low, RowOf(y).low);
+    }
+
     // Interrupt mode from the two flip-flops: IMFa clear is mode 0 whatever
     // IMFb holds; IMFa set is mode 1, or mode 2 with IMFb set.
-    int InterruptMode() const { return !imfa_ ? 0 : (imfb_ ? 2 : 1); }
-
-    // The pairs are never stored: high * 256 + low from the current halves.
-    int32_t BC() const { return b_ * 256 + c_; }
-    int32_t DE() const { return d_ * 256 + e_; }
-    int32_t HL() const { return h_ * 256 + l_; }
-    int32_t BCt() const { return bt_ * 256 + ct_; }
-    int32_t DEt() const { return dt_ * 256 + et_; }
-    int32_t HLt() const { return ht_ * 256 + lt_; }
-
-    void SetA(int32_t v) { Store8(a_, v, Register::A); }
-    void SetF(int32_t v) { Store8(f_, v, Register::F); }
-    void SetB(int32_t v) { Store8(b_, v, Register::B); }
-    void SetC(int32_t v) { Store8(c_, v, Register::C); }
-    void SetD(int32_t v) { Store8(d_, v, Register::D); }
-    void SetE(int32_t v) { Store8(e_, v, Register::E); }
-    void SetH(int32_t v) { Store8(h_, v, Register::H); }
-    void SetL(int32_t v) { Store8(l_, v, Register::L); }
-    void SetAt(int32_t v) { Store8(at_, v, Register::At); }
-    void SetFt(int32_t v) { Store8(ft_, v, Register::Ft); }
-    void SetBt(int32_t v) { Store8(bt_, v, Register::Bt); }
-    void SetCt(int32_t v) { Store8(ct_, v, Register::Ct); }
-    void SetDt(int32_t v) { Store8(dt_, v, Register::Dt); }
-    void SetEt(int32_t v) { Store8(et_, v, Register::Et); }
-    void SetHt(int32_t v) { Store8(ht_, v, Register::Ht); }
-    void SetLt(int32_t v) { Store8(lt_, v, Register::Lt); }
-    void SetI(int32_t v) { Store8(i_, v, Register::I); }
-    // All eight bits of R count alike.
-    void SetR(int32_t v) { Store8(r_, v, Register::R); }
-    void SetIX(int32_t v) { Store16(ix_, v, Register::IX); }
-    void SetIY(int32_t v) { Store16(iy_, v, Register::IY); }
-    void SetSP(int32_t v) { Store16(sp_, v, Register::SP); }
-    // Writing PC also ends a HALT's wait (see halted_).
-    void SetPC(int32_t v) {
-        Store16(pc_, v, Register::PC);
-        halted_ = false;
-    }
-    void SetIFF1(bool v) { SetFlipFlop(iff1_, v, Register::IFF1); }
-    void SetIFF2(bool v) { SetFlipFlop(iff2_, v, Register::IFF2); }
-    void SetIMFa(bool v) { SetFlipFlop(imfa_, v, Register::IMFa); }
-    void SetIMFb(bool v) { SetFlipFlop(imfb_, v, Register::IMFb); }
+    int InterruptMode() const { return !On(Register::IMFa) ? 0 : (On(Register::IMFb) ? 2 : 1); }
 
     // The 3-bit register code of the instruction set: 0 B, 1 C, 2 D, 3 E,
-    // 4 H, 5 L, 7 A. Code 6 names the memory operand and is not a register:
-    // callers handle it themselves.
-    int Get8(int code) const {
-        switch (code & 7) {
-        case 0: return b_;
-        case 1: return c_;
-        case 2: return d_;
-        case 3: return e_;
-        case 4: return h_;
-        case 5: return l_;
-        case 7: return a_;
-        default: return 0;  // (HL): the caller reads memory
-        }
-    }
+    // 4 H, 5 L, 7 A. Code 6 names the memory operand: callers handle it.
+    int Get8(int code) const { return (*this)[kRegisterOfCode[static_cast<size_t>(code & 7)]]; }
     void Set8(int code, int32_t v) {
-        switch (code & 7) {
-        case 0: SetB(v); break;
-        case 1: SetC(v); break;
-        case 2: SetD(v); break;
-        case 3: SetE(v); break;
-        case 4: SetH(v); break;
-        case 5: SetL(v); break;
-        case 7: SetA(v); break;
-        default: break;  // (HL): the caller writes memory
-        }
+        const Register r = kRegisterOfCode[static_cast<size_t>(code & 7)];
+        values_[IndexOf(r)] = static_cast<uint16_t>(v & 0xFF);
+        changed_ |= StateChanges::Mark(r);
     }
 
     // ---------------------------------------------------------- flags
-    bool Flag(int bit) const { return (f_ & bit) != 0; }
+    bool Flag(int bit) const { return ((*this)[Register::F] & bit) != 0; }
     void SetCarryFlag(bool v) { WriteFlag(kFlagC, v); }
     void SetSubtractFlag(bool v) { WriteFlag(kFlagN, v); }
     void SetHalfCarryFlag(bool v) { WriteFlag(kFlagH, v); }
@@ -203,14 +216,14 @@ public:
     // P/V as the parity of value (of A when no value is given), set for an
     // even number of 1 bits: the letter under it becomes "P".
     void SetParityFlag(int32_t value);
-    void SetParityFlag() { SetParityFlag(a_); }
+    void SetParityFlag() { SetParityFlag((*this)[Register::A]); }
 
     // How a WriteFlags call that includes P/V names it.
     enum class PV : uint8_t { Unchanged, Overflow, Parity };
     // Writes every flag whose bit is in `written` from the same bit of
     // `values`, with the same final F as the single flag setters.
     void WriteFlags(int written, int values, PV pv = PV::Unchanged) {
-        SetF((f_ & ~ClearedWith(written & ~values)) | (written & values));
+        Set(Register::F, ((*this)[Register::F] & ~ClearedWith(written & ~values)) | (written & values));
         if (pv == PV::Overflow) SetPVLetter('V');
         if (pv == PV::Parity) SetPVLetter('P');
     }
@@ -224,16 +237,18 @@ public:
     void ResetPVLetters();
 
     // ---------------------------------------------------------- bus state
-    bool BusAck() const { return busAck_; }
-    // The one operation that stops (true) and releases (false) the processor.
-    void SetBusAck(bool v) { SetFlipFlop(busAck_, v, Register::BusAck); }
+    // Register::BusAck is the one flip-flop that stops (1) and releases (0)
+    // the processor.
+    bool BusAck() const { return On(Register::BusAck); }
 
     // ---------------------------------------------------------- half-step
     bool FetchPending = false;
     int32_t InstructionAddress = 0;
-    // The current instruction as the fetch half decoded it (RegistersStyle):
-    // Instruction.InstructionText and Instruction.InstructionLength.
-    DecodedInstruction Instruction;
+    // The current instruction as the fetch half found it: its bytes and
+    // what the decoder knows of them. The text is built from the bytes
+    // only when something shows it (Processor::InstructionText).
+    uint32_t InstructionBytes = 0;
+    InstructionFacts Instruction;
 
     // ---------------------------------------------------------- interrupts
     bool INTAccepted = false;
@@ -249,6 +264,10 @@ public:
     int INLatch(int port) const { return inLatch_[static_cast<size_t>(port & 0xFF)]; }
     int OUTLatch(int port) const { return outLatch_[static_cast<size_t>(port & 0xFF)]; }
 
+    // ---------------------------------------------------------- changes
+    // The marks made since they were last taken.
+    StateChanges Changes() const { return StateChanges(changed_); }
+
 private:
     // What clearing the flags in `flags` clears with them: C, N and P/V
     // also bits 5 and 3, H also bit 5, S and Z only themselves.
@@ -260,35 +279,14 @@ private:
 
     friend class Processor;
 
-    void Notify(Register which) {
-        if (observer_) observer_->RegisterWritten(which);
-    }
-    void Store8(int16_t& field, int32_t v, Register which) {
-        field = static_cast<int16_t>(v & 0xFF);
-        Notify(which);
-    }
-    void Store16(int32_t& field, int32_t v, Register which) {
-        field = v & 0xFFFF;
-        Notify(which);
-    }
-    void SetFlipFlop(bool& field, bool v, Register which) {
-        field = v;
-        Notify(which);
-    }
     void WriteFlag(int bit, bool v);
     void SetPVLetter(char letter) {
         pvLetter_ = letter;
-        if (observer_) observer_->PVLetterWritten(false);
+        changed_ |= StateChanges::Mark(Shown::PVLetter);
     }
 
-    ProcessorObserver* observer_ = nullptr;
-
-    int16_t a_ = 0, f_ = 0, b_ = 0, c_ = 0, d_ = 0, e_ = 0, h_ = 0, l_ = 0;
-    int16_t at_ = 0, ft_ = 0, bt_ = 0, ct_ = 0, dt_ = 0, et_ = 0, ht_ = 0, lt_ = 0;
-    int32_t ix_ = 0, iy_ = 0, sp_ = 0, pc_ = 0;
-    int16_t i_ = 0, r_ = 0;
-    bool iff1_ = false, iff2_ = false, imfa_ = false, imfb_ = false;
-    bool busAck_ = false;
+    std::array<uint16_t, kRegisterCount> values_{};
+    uint64_t changed_ = 0;
     char pvLetter_ = 'V', pvLetterAlternate_ = 'V';
 
     int16_t inPort_ = 0, inValue_ = 0, outPort_ = 0, outValue_ = 0;

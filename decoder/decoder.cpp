@@ -157,6 +157,7 @@ public:
     }
 
     void MoveInto(std::string& out) const { out.assign(buf_, static_cast<size_t>(len_)); }
+    std::string_view View() const { return {buf_, static_cast<size_t>(len_)}; }
 
 private:
     char buf_[48];
@@ -164,6 +165,9 @@ private:
 };
 
 int Signed(int byte) { return byte < 0x80 ? byte : byte - 256; }
+
+// Byte k (0 to 3) of an instruction's packed bytes.
+int ByteOf(uint32_t bytes, int k) { return static_cast<int>(bytes >> (8 * k) & 0xFF); }
 
 // ---------------------------------------------------------------- decoding
 
@@ -176,16 +180,29 @@ enum class Index { None, IX, IY };
 // so an operand's position follows from what was read before it.
 class Decoder {
 public:
-    Decoder(const Ram& ram, uint32_t address, DecodeStyle style, Index index, Text& text)
-        : ram_(ram), address_(address), style_(style), index_(index),
+    Decoder(uint32_t bytes, uint32_t address, DecodeStyle style, Index index, Text& text)
+        : bytes_(bytes), address_(address), style_(style), index_(index),
           codeOffset_(index == Index::None ? 0 : 1), text_(text) {}
 
     // Writes the text of the instruction whose code byte (already read, at
     // the address or after the prefix) is code; returns the length.
     int Decode(int code);
 
+    // Whether an operand names memory, and whether the first one does (a
+    // memory destination).
+    bool NamesMemory() const { return namesMemory_; }
+    bool FirstNamesMemory() const { return firstNamesMemory_; }
+
 private:
-    int Byte(int offset) const { return ram_.Read(static_cast<int32_t>((address_ + static_cast<uint32_t>(offset)) & 0xFFFFu)); }
+    int Byte(int offset) const { return ByteOf(bytes_, offset); }
+    void Comma() {
+        text_.Put(',');
+        ++operand_;
+    }
+    void Memory() {
+        namesMemory_ = true;
+        if (operand_ == 0) firstNamesMemory_ = true;
+    }
     int OperandOffset() const { return codeOffset_ + 1 + displacementBytes_ + operandBytes_; }
 
     // The register of code k. With an index register, (HL) becomes the
@@ -200,6 +217,7 @@ private:
                 return;
             }
         }
+        if (k == 6) Memory();
         text_.Put(kRegister[k]);
     }
     void Pair(int p, const std::array<Name, 4>& names) {
@@ -214,6 +232,7 @@ private:
     }
     // "(IX+5)", "(IY-128)", "(IX)": the displacement byte after the code.
     void IndexedOperand() {
+        Memory();
         const int d = Signed(Byte(codeOffset_ + 1));
         displacementBytes_ = 1;
         text_.PutIndexed(index_ == Index::IX ? 'X' : 'Y', d);
@@ -228,6 +247,7 @@ private:
         operandBytes_ += 2;
     }
     void WordAddress() {
+        Memory();
         text_.Put('(');
         WordOperand();
         text_.Put(')');
@@ -257,13 +277,16 @@ private:
     void DecodeX0(int y, int z, int p, int q);
     void DecodeX3(int y, int z, int p, int q);
 
-    const Ram& ram_;
+    const uint32_t bytes_;
     const uint32_t address_;
     const DecodeStyle style_;
     const Index index_;
     const int codeOffset_;
     int displacementBytes_ = 0;
     int operandBytes_ = 0;
+    int operand_ = 0;
+    bool namesMemory_ = false;
+    bool firstNamesMemory_ = false;
     Text& text_;
 };
 
@@ -280,7 +303,7 @@ int Decoder::Decode(int code) {
             const bool namesMemory = y == 6 || z == 6;
             text_.Put("LD   ");
             Register(y, namesMemory);
-            text_.Put(',');
+            Comma();
             Register(z, namesMemory);
         }
         break;
@@ -306,7 +329,7 @@ void Decoder::DecodeX0(int y, int z, int p, int q) {
         default:
             text_.Put("JR   ");
             text_.Put(kCondition[y - 4]);
-            text_.Put(',');
+            Comma();
             RelativeJump();
             break;
         }
@@ -315,12 +338,12 @@ void Decoder::DecodeX0(int y, int z, int p, int q) {
         if (q == 0) {
             text_.Put("LD   ");
             Pair(p, kPair);
-            text_.Put(',');
+            Comma();
             WordOperand();
         } else {
             text_.Put("ADD  ");
             Pair(2, kPair);
-            text_.Put(',');
+            Comma();
             Pair(p, kPair);
         }
         break;
@@ -328,16 +351,18 @@ void Decoder::DecodeX0(int y, int z, int p, int q) {
         // LD (BC),A  LD A,(BC)  LD (DE),A  LD A,(DE)  LD (nn),HL  LD HL,(nn)  LD (nn),A  LD A,(nn)
         text_.Put("LD   ");
         if (q == 0) {
+            Memory();
             if (p == 0) text_.Put("(BC)");
             else if (p == 1) text_.Put("(DE)");
             else WordAddress();
-            text_.Put(',');
+            Comma();
             if (p == 2) Pair(2, kPair);
             else text_.Put('A');
         } else {
             if (p == 2) Pair(2, kPair);
             else text_.Put('A');
-            text_.Put(',');
+            Comma();
+            Memory();
             if (p == 0) text_.Put("(BC)");
             else if (p == 1) text_.Put("(DE)");
             else WordAddress();
@@ -359,7 +384,7 @@ void Decoder::DecodeX0(int y, int z, int p, int q) {
     case 6:
         text_.Put("LD   ");
         Register(y);
-        text_.Put(',');
+        Comma();
         ByteOperand();
         break;
     default:
@@ -394,7 +419,7 @@ void Decoder::DecodeX3(int y, int z, int p, int q) {
     case 2:
         text_.Put("JP   ");
         text_.Put(kCondition[y]);
-        text_.Put(',');
+        Comma();
         WordOperand();
         break;
     case 3:
@@ -402,7 +427,12 @@ void Decoder::DecodeX3(int y, int z, int p, int q) {
         case 0: text_.Put("JP   "); WordOperand(); break;
         case 2: text_.Put("OUT  ("); ByteOperand(); text_.Put("),A"); break;
         case 3: text_.Put("IN   A,("); ByteOperand(); text_.Put(')'); break;
-        case 4: text_.Put("EX   (SP),"); Pair(2, kPair); break;
+        case 4:
+            Memory();
+            text_.Put("EX   (SP),");
+            ++operand_;
+            Pair(2, kPair);
+            break;
         case 5: text_.Put("EX   DE,HL"); break;
         case 6: text_.Put("DI"); break;
         case 7: text_.Put("EI"); break;
@@ -412,7 +442,7 @@ void Decoder::DecodeX3(int y, int z, int p, int q) {
     case 4:
         text_.Put("CALL ");
         text_.Put(kCondition[y]);
-        text_.Put(',');
+        Comma();
         WordOperand();
         break;
     case 5:
@@ -455,18 +485,25 @@ bool HasIndexForm(int code) {
 
 // ---------------------------------------------------------------- sub-decoders
 
+// What a sub-decoder found besides the text.
+struct Shape {
+    int length;
+    bool namesMemory = false;       // some operand is a memory byte or word
+    bool firstNamesMemory = false;  // the first operand is (a destination)
+};
+
 // "DB   EDH,00H", "DB   DDH,0EBH": a prefix and a second byte without a
 // meaning together.
-int UndefinedPair(Text& text, char prefix, int code) {
+Shape UndefinedPair(Text& text, char prefix, int code) {
     text.Put("DB   ");
     text.Put(prefix);
     text.Put("DH,");
     text.PutByte(code);
-    return 2;
+    return {2};
 }
 
-int DisassembleCB(const Ram& ram, uint32_t address, Text& text) {
-    const int code = ram.Read(static_cast<int32_t>((address + 1u) & 0xFFFFu));
+Shape DisassembleCB(uint32_t bytes, Text& text) {
+    const int code = ByteOf(bytes, 1);
     const int x = code >> 6, y = (code >> 3) & 7, z = code & 7;
     if (x == 0) {
         text.Put(kRotate[y]);
@@ -476,16 +513,15 @@ int DisassembleCB(const Ram& ram, uint32_t address, Text& text) {
         text.Put(',');
     }
     text.Put(kRegister[z]);
-    return 2;
+    return {2, z == 6, z == 6 && x == 0};
 }
 
-int DisassembleED(const Ram& ram, uint32_t address, Text& text) {
-    const auto byte = [&](uint32_t offset) { return ram.Read(static_cast<int32_t>((address + offset) & 0xFFFFu)); };
-    const int code = byte(1);
+Shape DisassembleED(uint32_t bytes, Text& text) {
+    const int code = ByteOf(bytes, 1);
     const int x = code >> 6, y = (code >> 3) & 7, z = code & 7, p = y >> 1, q = y & 1;
     if (x == 2 && y >= 4 && z <= 3) {
         text.Put(kEdBlock[y - 4][z]);
-        return 2;
+        return {2};
     }
     if (x != 1) return UndefinedPair(text, 'E', code);
     switch (z) {
@@ -493,69 +529,68 @@ int DisassembleED(const Ram& ram, uint32_t address, Text& text) {
         text.Put("IN   ");
         text.Put(y == 6 ? 'F' : kRegister[y].text[0]);
         text.Put(",(C)");
-        return 2;
+        return {2};
     case 1:
         text.Put("OUT  (C),");
         text.Put(y == 6 ? '0' : kRegister[y].text[0]);
-        return 2;
+        return {2};
     case 2:
         if (q == 0) text.Put("SBC  HL,");
         else text.Put("ADC  HL,");
         text.Put(kPair[p]);
-        return 2;
+        return {2};
     case 3:
         text.Put("LD   ");
         if (q == 0) {
             text.Put('(');
-            text.PutWord(byte(2), byte(3));
+            text.PutWord(ByteOf(bytes, 2), ByteOf(bytes, 3));
             text.Put("),");
             text.Put(kPair[p]);
         } else {
             text.Put(kPair[p]);
             text.Put(",(");
-            text.PutWord(byte(2), byte(3));
+            text.PutWord(ByteOf(bytes, 2), ByteOf(bytes, 3));
             text.Put(')');
         }
-        return 4;
+        return {4, true, q == 0};
     case 4:
         if (y != 0) break;
         text.Put("NEG");
-        return 2;
+        return {2};
     case 5:
         if (y > 1) break;
         if (y == 0) text.Put("RETN");
         else text.Put("RETI");
-        return 2;
+        return {2};
     case 6:
         // IM 0 (46H), IM 1 (56H), IM 2 (5EH); the other IM codes are undocumented.
         if (y == 0) text.Put("IM   0");
         else if (y == 2) text.Put("IM   1");
         else if (y == 3) text.Put("IM   2");
         else break;
-        return 2;
+        return {2};
     default:
         if (kEdSpecialLoads[y].length == 0) break;
         text.Put(kEdSpecialLoads[y]);
-        return 2;
+        return {2};
     }
     return UndefinedPair(text, 'E', code);
 }
 
-// DD CB d s and FD CB d s, address at the prefix. The undocumented forms
+// DD CB d s and FD CB d s, the prefix lowest in bytes. The undocumented forms
 // that also copy the result into a register (bits 2-0 of s other than 110)
 // name the register first: "RLC  B,(IX+5)", "SET  A,7,(IX-2)"; the BIT row
 // has no such form and lists as bytes.
-int DisassembleIndexCB(const Ram& ram, uint32_t address, Index index, Text& text) {
-    const auto byte = [&](uint32_t offset) { return ram.Read(static_cast<int32_t>((address + offset) & 0xFFFFu)); };
-    const int s = byte(3);
+Shape DisassembleIndexCB(uint32_t bytes, Index index, Text& text) {
+    const int s = ByteOf(bytes, 3);
     const int x = s >> 6, y = (s >> 3) & 7, z = s & 7;
     if (x == 1 && z != 6) {
         if (index == Index::IX) text.Put("DB   DDH,CBH,");
         else text.Put("DB   FDH,CBH,");
-        text.PutByte(byte(2));
+        text.PutByte(ByteOf(bytes, 2));
         text.Put(',');
         text.PutByte(s);
-        return 4;
+        return {4};
     }
     text.Put(x == 0 ? kRotate[y] : kBitOperation[x]);
     if (z != 6) {
@@ -566,37 +601,133 @@ int DisassembleIndexCB(const Ram& ram, uint32_t address, Index index, Text& text
         text.Put(static_cast<char>('0' + y));
         text.Put(',');
     }
-    text.PutIndexed(index == Index::IX ? 'X' : 'Y', Signed(byte(2)));
-    return 4;
+    text.PutIndexed(index == Index::IX ? 'X' : 'Y', Signed(ByteOf(bytes, 2)));
+    return {4, true, x == 0 && z == 6};
 }
 
-// A DD (IX) or FD (IY) instruction: the prefix at address, the code after
-// it.
-int DisassembleIndex(const Ram& ram, uint32_t address, DecodeStyle style, Index index, Text& text) {
-    const int code = ram.Read(static_cast<int32_t>((address + 1u) & 0xFFFFu));
-    if (code == 0xCB) return DisassembleIndexCB(ram, address, index, text);
+Shape DecodeWith(Decoder decoder, int code) {
+    const int length = decoder.Decode(code);
+    return {length, decoder.NamesMemory(), decoder.FirstNamesMemory()};
+}
+
+// A DD (IX) or FD (IY) instruction: the prefix lowest, the code after it.
+Shape DisassembleIndex(uint32_t bytes, uint32_t address, DecodeStyle style, Index index, Text& text) {
+    const int code = ByteOf(bytes, 1);
+    if (code == 0xCB) return DisassembleIndexCB(bytes, index, text);
     if (!HasIndexForm(code)) return UndefinedPair(text, index == Index::IX ? 'D' : 'F', code);
-    return Decoder(ram, address, style, index, text).Decode(code);
+    return DecodeWith(Decoder(bytes, address, style, index, text), code);
 }
 
-int Disassemble(const Ram& ram, int32_t address, DecodeStyle style, Text& text) {
-    const uint32_t at = static_cast<uint32_t>(address);
-    const int code = ram.Read(address);
+Shape Disassemble(uint32_t bytes, uint32_t address, DecodeStyle style, Text& text) {
+    const int code = ByteOf(bytes, 0);
     switch (code) {
-    case 0xCB: return DisassembleCB(ram, at, text);
-    case 0xDD: return DisassembleIndex(ram, at, style, Index::IX, text);
-    case 0xED: return DisassembleED(ram, at, text);
-    case 0xFD: return DisassembleIndex(ram, at, style, Index::IY, text);
-    default: return Decoder(ram, at, style, Index::None, text).Decode(code);
+    case 0xCB: return DisassembleCB(bytes, text);
+    case 0xDD: return DisassembleIndex(bytes, address, style, Index::IX, text);
+    case 0xED: return DisassembleED(bytes, text);
+    case 0xFD: return DisassembleIndex(bytes, address, style, Index::IY, text);
+    default: return DecodeWith(Decoder(bytes, address, style, Index::None, text), code);
     }
+}
+
+// ---------------------------------------------------------------- facts
+
+// The names of the mnemonics, in the order of Mnemonic; the operand tables
+// shared with the assembler give the names of the groups.
+constexpr size_t kMnemonicCount = static_cast<size_t>(Mnemonic::OTDR) + 1;
+constexpr std::array<std::string_view, kMnemonicCount> MnemonicNames() {
+    std::array<std::string_view, kMnemonicCount> names{
+        "DB", "NOP", "LD", "EX", "DJNZ", "JR", "INC", "DEC", "HALT", "RET", "POP", "EXX", "JP",
+        "OUT", "IN", "DI", "EI", "CALL", "PUSH", "RST", "NEG", "RETN", "RETI", "IM", "RRD", "RLD"};
+    const auto copy = [&names](Mnemonic first, const auto& from, size_t skip) {
+        for (size_t i = skip; i < from.size(); ++i) names[static_cast<size_t>(first) + i - skip] = from[i];
+    };
+    copy(Mnemonic::ADD, kAluNames, 0);
+    copy(Mnemonic::RLC, kRotateNames, 0);
+    copy(Mnemonic::BIT, kBitOperationNames, 1);
+    copy(Mnemonic::RLCA, kAccumulatorNames, 0);
+    for (size_t row = 0; row < 4; ++row) copy(static_cast<Mnemonic>(static_cast<size_t>(Mnemonic::LDI) + 4 * row), kBlockNames[row], 0);
+    return names;
+}
+constexpr auto kMnemonicNames = MnemonicNames();
+
+// When the option of a mnemonic breaks before it.
+enum class BreakWhen : uint8_t { Never, Always, MemoryDestination, MemoryOperand };
+struct BreakRow {
+    BreakClass option;
+    BreakWhen when;
+};
+
+constexpr BreakRow BreakRowOf(Mnemonic m) {
+    using enum Mnemonic;
+    switch (m) {
+    case LD: case EX: return {BreakClass::RAMWrite, BreakWhen::MemoryDestination};
+    case INC: case DEC: case RLC: case RL: case RRC: case RR: case SLA: case SRA: case SRL: case SET: case RES:
+        return {BreakClass::RAMWrite, BreakWhen::MemoryOperand};
+    // A conditional CALL breaks whether its condition holds or not.
+    case PUSH: case LDI: case LDD: case RLD: case RRD: case CALL: case RST: case LDIR: case LDDR:
+        return {BreakClass::RAMWrite, BreakWhen::Always};
+    // CPIR and CPDR are judged by the IN option, with INIR and INDR.
+    case CPIR: case CPDR: case INIR: case INDR: case IN: return {BreakClass::IN, BreakWhen::Always};
+    case OTIR: case OTDR: case OUT: return {BreakClass::OUT, BreakWhen::Always};
+    default: return {BreakClass::None, BreakWhen::Never};
+    }
+}
+
+Mnemonic MnemonicOf(std::string_view text) {
+    const std::string_view word = text.substr(0, text.find(' '));
+    for (size_t i = 0; i < kMnemonicCount; ++i)
+        if (kMnemonicNames[i] == word) return static_cast<Mnemonic>(i);
+    return Mnemonic::DB;
+}
+
+InstructionFacts FactsFrom(const Shape& shape, std::string_view text) {
+    InstructionFacts facts;
+    facts.mnemonic = MnemonicOf(text);
+    facts.length = static_cast<uint8_t>(shape.length);
+    const BreakRow row = BreakRowOf(facts.mnemonic);
+    const bool breaks = row.when == BreakWhen::Always ||
+                        (row.when == BreakWhen::MemoryDestination && shape.firstNamesMemory) ||
+                        (row.when == BreakWhen::MemoryOperand && shape.namesMemory);
+    facts.breakClass = breaks ? row.option : BreakClass::None;
+    facts.repeats = facts.mnemonic >= Mnemonic::LDIR;
+    return facts;
+}
+
+InstructionFacts Measure(uint32_t bytes) {
+    Text text;
+    const Shape shape = Disassemble(bytes, 0, DecodeStyle::RegistersStyle, text);
+    return FactsFrom(shape, text.View());
+}
+
+InstructionFactTables MakeFactTables() {
+    InstructionFactTables t;
+    for (uint32_t code = 0; code < 256; ++code) {
+        const bool prefix = code == 0xCB || code == 0xED || code == 0xDD || code == 0xFD;
+        t.main[code] = prefix ? InstructionFacts{Mnemonic::DB, 0} : Measure(code);
+        t.cb[code] = Measure(0xCBu | code << 8);
+        t.ed[code] = Measure(0xEDu | code << 8);
+        t.index[code] = Measure(0xDDu | code << 8);
+        t.indexCb[code] = Measure(0xDDu | 0xCBu << 8 | code << 24);
+    }
+    return t;
 }
 
 }  // namespace
 
-void DisassembleInstruction(const Ram& ram, int32_t address, DecodeStyle style, DecodedInstruction& into) {
+const InstructionFactTables& FactTables() {
+    static const InstructionFactTables tables = MakeFactTables();
+    return tables;
+}
+
+void DecodeBytes(uint32_t bytes, int32_t address, DecodeStyle style, DecodedInstruction& into) {
     Text text;
-    into.InstructionLength = Disassemble(ram, address, style, text);
+    into.InstructionLength = Disassemble(bytes, static_cast<uint32_t>(address), style, text).length;
+    into.Facts = FactsOf(bytes);
     text.MoveInto(into.InstructionText);
+}
+
+void DisassembleInstruction(const Ram& ram, int32_t address, DecodeStyle style, DecodedInstruction& into) {
+    DecodeBytes(InstructionBytesAt(ram, address), address, style, into);
 }
 
 DecodedInstruction DisassembleInstruction(const Ram& ram, int32_t address, DecodeStyle style) {

@@ -19,51 +19,25 @@ struct Field {
 const std::map<std::string, Field>& Fields() {
     static const std::map<std::string, Field> fields = [] {
         std::map<std::string, Field> f;
-#define TESSERA_REG(name, getter, setter) \
-    f[name] = {[](const RegisterFile& r) { return r.getter(); }, [](RegisterFile& r, int32_t v) { r.setter(v); }}
-        TESSERA_REG("A", A, SetA);
-        TESSERA_REG("F", F, SetF);
-        TESSERA_REG("B", B, SetB);
-        TESSERA_REG("C", C, SetC);
-        TESSERA_REG("D", D, SetD);
-        TESSERA_REG("E", E, SetE);
-        TESSERA_REG("H", H, SetH);
-        TESSERA_REG("L", L, SetL);
-        TESSERA_REG("A'", At, SetAt);
-        TESSERA_REG("F'", Ft, SetFt);
-        TESSERA_REG("B'", Bt, SetBt);
-        TESSERA_REG("C'", Ct, SetCt);
-        TESSERA_REG("D'", Dt, SetDt);
-        TESSERA_REG("E'", Et, SetEt);
-        TESSERA_REG("H'", Ht, SetHt);
-        TESSERA_REG("L'", Lt, SetLt);
-        TESSERA_REG("I", I, SetI);
-        TESSERA_REG("R", R, SetR);
-        TESSERA_REG("IX", IX, SetIX);
-        TESSERA_REG("IY", IY, SetIY);
-        TESSERA_REG("SP", SP, SetSP);
-        TESSERA_REG("PC", PC, SetPC);
-#undef TESSERA_REG
-        f["BC"] = {[](const RegisterFile& r) { return r.BC(); },
-                   [](RegisterFile& r, int32_t v) { r.SetB(v >> 8); r.SetC(v); }};
-        f["DE"] = {[](const RegisterFile& r) { return r.DE(); },
-                   [](RegisterFile& r, int32_t v) { r.SetD(v >> 8); r.SetE(v); }};
-        f["HL"] = {[](const RegisterFile& r) { return r.HL(); },
-                   [](RegisterFile& r, int32_t v) { r.SetH(v >> 8); r.SetL(v); }};
-        f["BC'"] = {[](const RegisterFile& r) { return r.BCt(); },
-                    [](RegisterFile& r, int32_t v) { r.SetBt(v >> 8); r.SetCt(v); }};
-        f["DE'"] = {[](const RegisterFile& r) { return r.DEt(); },
-                    [](RegisterFile& r, int32_t v) { r.SetDt(v >> 8); r.SetEt(v); }};
-        f["HL'"] = {[](const RegisterFile& r) { return r.HLt(); },
-                    [](RegisterFile& r, int32_t v) { r.SetHt(v >> 8); r.SetLt(v); }};
-        f["IFF1"] = {[](const RegisterFile& r) { return int32_t{r.IFF1()}; },
-                     [](RegisterFile& r, int32_t v) { r.SetIFF1(v != 0); }};
-        f["IFF2"] = {[](const RegisterFile& r) { return int32_t{r.IFF2()}; },
-                     [](RegisterFile& r, int32_t v) { r.SetIFF2(v != 0); }};
+        // Every register up to PC and every pair under its own name.
+        for (size_t k = 0; k <= IndexOf(Register::PC); ++k) {
+            const auto reg = static_cast<Register>(k);
+            f[std::string(kRegisterRows[k].name)] = {[reg](const RegisterFile& r) { return int32_t{r[reg]}; },
+                                                     [reg](RegisterFile& r, int32_t v) { r.Set(reg, v); }};
+        }
+        for (size_t p = 0; p < kPairCount; ++p) {
+            const auto pair = static_cast<RegisterPair>(p);
+            f[std::string(kPairRows[p].name)] = {[pair](const RegisterFile& r) { return r.Word(pair); },
+                                                 [pair](RegisterFile& r, int32_t v) { r.SetWord(pair, v); }};
+        }
+        for (Register flipFlop : {Register::IFF1, Register::IFF2})
+            f[std::string(kRegisterRows[IndexOf(flipFlop)].name)] = {
+                [flipFlop](const RegisterFile& r) { return int32_t{r.On(flipFlop)}; },
+                [flipFlop](RegisterFile& r, int32_t v) { r.Set(flipFlop, v != 0); }};
         f["IM"] = {[](const RegisterFile& r) { return int32_t{r.InterruptMode()}; },
                    [](RegisterFile& r, int32_t v) {
-                       r.SetIMFa(v != 0);
-                       r.SetIMFb(v == 2);
+                       r.Set(Register::IMFa, v != 0);
+                       r.Set(Register::IMFb, v == 2);
                    }};
         return f;
     }();
@@ -125,13 +99,13 @@ constexpr int kDocumented = kFlagS | kFlagZ | kFlagH | kFlagPV | kFlagN | kFlagC
 CpuHarness::CpuHarness() {
     cpu.LoadState();
     cpu.Reset();
-    regs().SetPC(kCodeAddress);
+    regs().Set(Register::PC, kCodeAddress);
 }
 
 void CpuHarness::Apply(std::string_view assignments) {
     for (const Token& t : Tokens(assignments)) {
         if (t.key == "flags") {
-            regs().SetF((regs().F() & ~kDocumented) | FlagsFromLetters(t.value));
+            regs().Set(Register::F, (regs()[Register::F] & ~kDocumented) | FlagsFromLetters(t.value));
         } else if (t.key.front() == '(') {
             machine.RAM.Store(Hex(t.key.substr(1, t.key.size() - 2)), Hex(t.value));
         } else if (t.key.rfind("INLATCH", 0) == 0) {
@@ -153,7 +127,7 @@ std::string CpuHarness::Mismatches(std::string_view expectations) const {
     for (const Token& t : Tokens(expectations)) {
         if (t.key == "flags") {
             const int want = FlagsFromLetters(t.value);
-            const int got = r.F() & kDocumented;
+            const int got = r[Register::F] & kDocumented;
             if (want != got) out += "flags: want " + FlagLetters(want) + ", got " + FlagLetters(got) + "\n";
         } else if (t.key.front() == '(') {
             const int32_t address = Hex(t.key.substr(1, t.key.size() - 2));
@@ -177,7 +151,7 @@ void CpuHarness::Place(int32_t address, const std::vector<int>& bytes) {
 }
 
 void CpuHarness::Run(const std::vector<int>& code, int instructions) {
-    Place(regs().PC(), code);
+    Place(regs()[Register::PC], code);
     for (int i = 0; i < instructions; ++i) Step();
 }
 

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cpu/processor.h"
@@ -101,7 +102,7 @@ public:
 
     // Runs one instruction on both; "" when they agree, else the report.
     std::string Step(const Instruction& ins) {
-        const int pc = cpu_.Registers().PC();
+        const int pc = cpu_.Registers()[Register::PC];
         std::vector<int> bytes = ins.bytes;
         for (int& b : bytes)
             if (b < 0) b = Byte();
@@ -164,7 +165,7 @@ public:
             head += ' ';
             head += Hex(b, 2);
         }
-        head += " (" + cpu_.Registers().Instruction.InstructionText + ") from AF=" + Hex(before.af, 4) +
+        head += " (" + cpu_.InstructionText() + ") from AF=" + Hex(before.af, 4) +
                 " BC=" + Hex(before.bc, 4) + " DE=" + Hex(before.de, 4) + " HL=" + Hex(before.hl, 4) +
                 " SP=" + Hex(before.sp, 4) + " IX=" + Hex(before.ix, 4) + " IY=" + Hex(before.iy, 4) + ":\n";
         return head + report;
@@ -186,31 +187,20 @@ private:
 
     void Load(const State& s) {
         RegisterFile& r = cpu_.Registers();
-        r.SetA(s.af >> 8);
-        r.SetF(s.af);
-        r.SetB(s.bc >> 8);
-        r.SetC(s.bc);
-        r.SetD(s.de >> 8);
-        r.SetE(s.de);
-        r.SetH(s.hl >> 8);
-        r.SetL(s.hl);
-        r.SetAt(s.af2 >> 8);
-        r.SetFt(s.af2);
-        r.SetBt(s.bc2 >> 8);
-        r.SetCt(s.bc2);
-        r.SetDt(s.de2 >> 8);
-        r.SetEt(s.de2);
-        r.SetHt(s.hl2 >> 8);
-        r.SetLt(s.hl2);
-        r.SetIX(s.ix);
-        r.SetIY(s.iy);
-        r.SetSP(s.sp);
-        r.SetPC(s.pc);
-        r.SetI(s.i);
-        r.SetIFF1(s.iff1 != 0);
-        r.SetIFF2(s.iff2 != 0);
-        r.SetIMFa(s.im != 0);
-        r.SetIMFb(s.im == 2);
+        using enum RegisterPair;
+        for (auto [pair, value] : {std::pair{AF, s.af}, std::pair{BC, s.bc}, std::pair{DE, s.de}, std::pair{HL, s.hl},
+                                   std::pair{AFt, s.af2}, std::pair{BCt, s.bc2}, std::pair{DEt, s.de2},
+                                   std::pair{HLt, s.hl2}})
+            r.SetWord(pair, value);
+        r.Set(Register::IX, s.ix);
+        r.Set(Register::IY, s.iy);
+        r.Set(Register::SP, s.sp);
+        r.Set(Register::PC, s.pc);
+        r.Set(Register::I, s.i);
+        r.Set(Register::IFF1, s.iff1 != 0);
+        r.Set(Register::IFF2, s.iff2 != 0);
+        r.Set(Register::IMFa, s.im != 0);
+        r.Set(Register::IMFb, s.im == 2);
         const std::pair<Z80_REG_T, int> regs[] = {
             {regAF, s.af},   {regBC, s.bc}, {regDE, s.de}, {regHL, s.hl}, {regAF_, s.af2}, {regBC_, s.bc2},
             {regDE_, s.de2}, {regHL_, s.hl2}, {regIX, s.ix}, {regIY, s.iy}, {regSP, s.sp},   {regPC, s.pc},
@@ -221,8 +211,10 @@ private:
 
     State Ours() const {
         const RegisterFile& r = cpu_.Registers();
-        return {r.A() * 256 + r.F(), r.BC(), r.DE(), r.HL(), r.At() * 256 + r.Ft(), r.BCt(), r.DEt(), r.HLt(),
-                r.IX(), r.IY(), r.SP(), r.PC(), r.I(), r.IFF1(), r.IFF2(), r.InterruptMode()};
+        using enum RegisterPair;
+        return {r.Word(AF), r.Word(BC), r.Word(DE), r.Word(HL), r.Word(AFt), r.Word(BCt), r.Word(DEt), r.Word(HLt),
+                r[Register::IX], r[Register::IY], r[Register::SP], r[Register::PC], r[Register::I],
+                r.On(Register::IFF1), r.On(Register::IFF2), r.InterruptMode()};
     }
     State Theirs() const {
         auto get = [&](Z80_REG_T reg) { return static_cast<int>(z80ex_get_reg(reference_, reg)); };
@@ -307,21 +299,18 @@ std::vector<Instruction> ED() {
     return out;
 }
 
-// The DD and FD codes this processor carries out, CB aside.
-constexpr int kIndexCodes[] = {
-    0x09, 0x19, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x34, 0x35, 0x36, 0x39,
-    0x44, 0x45, 0x46, 0x4C, 0x4D, 0x4E, 0x54, 0x55, 0x56, 0x5C, 0x5D, 0x5E, 0x60, 0x61, 0x62, 0x63, 0x64, 0x65,
-    0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x77, 0x7C,
-    0x7D, 0x7E, 0x84, 0x85, 0x86, 0x8C, 0x8D, 0x8E, 0x94, 0x95, 0x96, 0x9C, 0x9D, 0x9E, 0xA4, 0xA5, 0xA6, 0xAC,
-    0xAD, 0xAE, 0xB4, 0xB5, 0xB6, 0xBC, 0xBD, 0xBE, 0xE1, 0xE3, 0xE5, 0xE9, 0xF9,
-};
-
+// Every DD and FD code that has a meaning, CB aside: those the decoder
+// gives an index form.
 std::vector<Instruction> Indexed() {
     std::vector<Instruction> out;
     for (int prefix : {0xDD, 0xFD})
-        for (int op : kIndexCodes) out.push_back({{prefix, op}});
+        for (int op = 0; op < 256; ++op)
+            if (op != 0xCB && FactsOf(static_cast<uint32_t>(prefix | op << 8)).mnemonic != Mnemonic::DB)
+                out.push_back({{prefix, op}});
     return out;
 }
+
+TEST(Differential, EightyFiveIndexCodesOfEachPrefix) { EXPECT_EQ(Indexed().size(), 2u * 85u); }
 
 std::vector<Instruction> IndexedBit() {
     std::vector<Instruction> out;

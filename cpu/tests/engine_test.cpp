@@ -16,25 +16,35 @@
 namespace tessera::test {
 namespace {
 
+// Records what each call tells: the registers marked (in call order), the
+// calls that took a new instruction, the M1 lamp at each call that marked
+// it, and the breaks.
 class RecordingObserver : public ProcessorObserver {
 public:
-    void RegisterWritten(Register which) override { written.push_back(which); }
-    void CurrentInstructionShown(const std::string& text) override { shown.push_back(text); }
-    void BreakRequested() override { ++breaks; }
-    void LampSwitched(Lamp lamp, bool lit) override {
-        if (lamp == Lamp::M1) m1.push_back(lit);
+    explicit RecordingObserver(const Processor& cpu) : cpu_(cpu) {}
+    void StateChanged(const StateChanges& changed) override {
+        ++calls;
+        for (size_t k = 0; k < kRegisterCount; ++k)
+            if (changed.Has(static_cast<Register>(k))) written.push_back(static_cast<Register>(k));
+        if (changed.Has(Shown::Instruction)) shown.push_back(cpu_.InstructionText());
+        if (changed.Has(Lamp::M1)) m1.push_back(cpu_.LampLit(Lamp::M1));
     }
+    void BreakRequested() override { ++breaks; }
     std::vector<Register> written;
     std::vector<std::string> shown;
     std::vector<bool> m1;
     int breaks = 0;
+    int calls = 0;
+
+private:
+    const Processor& cpu_;
 };
 
 TEST(Engine, FetchHalfDecodesAndAdvancesExecuteHalfRuns) {
     CpuHarness h;
     h.Place(0x4000, {0x3E, 0x05});  // LD A,05H
     h.cpu.StepCPU();
-    EXPECT_EQ(h.regs().Instruction.InstructionText, "LD   A,05H");
+    EXPECT_EQ(h.cpu.InstructionText(), "LD   A,05H");
     EXPECT_EQ(h.regs().InstructionAddress, 0x4000);
     EXPECT_EQ(h.Mismatches("PC=4002 R=01 A=00"), "");
     EXPECT_FALSE(h.regs().FetchPending);
@@ -46,8 +56,9 @@ TEST(Engine, FetchHalfDecodesAndAdvancesExecuteHalfRuns) {
 }
 
 TEST(Engine, RegistersStyleTextDependsOnTheBytesAlone) {
-    // The fetch half keeps decoded instructions by their bytes; that holds
-    // only while the decoder's RegistersStyle ignores the address.
+    // The current instruction keeps only its bytes and address, and its
+    // text is built again from them when shown; RegistersStyle must
+    // therefore depend on the bytes alone.
     Ram low, high;
     std::mt19937 random(7);
     for (int i = 0; i < 20000; ++i) {
@@ -72,9 +83,9 @@ TEST(Engine, RewrittenCodeIsDecodedAfresh) {
     h.Step();
     h.Place(0x4000, {0x3C});  // INC A over the NOP
     h.cpu.StepCPU();
-    EXPECT_EQ(h.regs().Instruction.InstructionText, "INC  A");
+    EXPECT_EQ(h.cpu.InstructionText(), "INC  A");
     h.cpu.StepCPU();
-    EXPECT_EQ(h.regs().A(), 1);
+    EXPECT_EQ(h.regs()[Register::A], 1);
 }
 
 TEST(Engine, ShownTextIsTheDecoderTextAtEveryFetch) {
@@ -93,12 +104,12 @@ TEST(Engine, ShownTextIsTheDecoderTextAtEveryFetch) {
             h.machine.RAM.Store(byte, static_cast<int>(random() & 0xFF));
         }
         if (choice >= 2) pc = static_cast<int32_t>(random() & 0xFFFF);
-        h.regs().SetPC(pc);
+        h.regs().Set(Register::PC, pc);
         h.regs().FetchPending = true;
         h.cpu.StepCPU();
         const DecodedInstruction expected = DisassembleInstruction(h.machine.RAM, pc, DecodeStyle::RegistersStyle);
-        ASSERT_EQ(h.regs().Instruction.InstructionText, expected.InstructionText) << "fetch " << i << " at " << pc;
-        ASSERT_EQ(h.regs().Instruction.InstructionLength, expected.InstructionLength) << "fetch " << i << " at " << pc;
+        ASSERT_EQ(h.cpu.InstructionText(), expected.InstructionText) << "fetch " << i << " at " << pc;
+        ASSERT_EQ(int{h.regs().Instruction.length}, expected.InstructionLength) << "fetch " << i << " at " << pc;
     }
 }
 
@@ -140,7 +151,7 @@ TEST(Engine, HaltStaysOnItselfAndCountsR) {
 
 TEST(Engine, BlockInstructionAdvancesPCAndROnlyWhenItEnds) {
     CpuHarness h;
-    RecordingObserver o;
+    RecordingObserver o(h.cpu);
     h.Apply("HL=1000 DE=2000 BC=0003 R=00 (1000)=11 (1001)=22 (1002)=33");
     h.Place(0x4000, {0xED, 0xB0});  // LDIR
     h.cpu.SetObserver(&o);
@@ -167,7 +178,7 @@ void ExpectBreaks(const char* option, bool Processor::*flag, const std::vector<B
         h.Place(0x4000, c.code);
         h.cpu.StepCPU();
         EXPECT_EQ(h.cpu.BreakRequested, c.breaks) << option << ": " << c.text << " (decoded as \""
-                                                  << h.regs().Instruction.InstructionText << "\")";
+                                                  << h.cpu.InstructionText() << "\")";
     }
 }
 
@@ -232,7 +243,7 @@ TEST(Engine, NoBreakWithoutTheOption) {
 
 TEST(Engine, BreakpointOnAnyByteBreaksAtEveryFetch) {
     CpuHarness h;
-    RecordingObserver o;
+    RecordingObserver o(h.cpu);
     h.cpu.SetObserver(&o);
     h.Place(0x4000, {0xC3, 0x00, 0x40});  // JP 4000H: the same instruction again
     h.machine.ToggleBreakPoint(0x4002, Origin::MemoryWindow);
@@ -243,7 +254,7 @@ TEST(Engine, BreakpointOnAnyByteBreaksAtEveryFetch) {
     h.cpu.BreakRequested = false;
     h.cpu.StepCPU();  // executes it
     EXPECT_FALSE(h.cpu.BreakRequested);
-    EXPECT_EQ(h.regs().PC(), 0x4000);
+    EXPECT_EQ(h.regs()[Register::PC], 0x4000);
     h.cpu.StepCPU();
     EXPECT_TRUE(h.cpu.BreakRequested);
     EXPECT_EQ(o.breaks, 2);
@@ -292,7 +303,7 @@ TEST(Engine, APcEditEndsTheWaitOfAHaltAndPutsItsLampOut) {
     EXPECT_FALSE(h.cpu.LampLit(Lamp::Halt));
     EXPECT_TRUE(h.regs().FetchPending);
     h.cpu.StepCPU();
-    EXPECT_EQ(h.regs().PC(), 0x5001) << "the fetch runs from the new PC";
+    EXPECT_EQ(h.regs()[Register::PC], 0x5001) << "the fetch runs from the new PC";
 }
 
 TEST(Engine, StoresAreToldToTheListenersOnceEachWithTheBytesWritten) {
@@ -335,7 +346,7 @@ TEST(Engine, ObserverHearsOnlyRealWrites) {
     };
     for (const Case& c : cases) {
         CpuHarness h;
-        RecordingObserver o;
+        RecordingObserver o(h.cpu);
         h.cpu.SetObserver(&o);
         h.Run(c.code);
         EXPECT_EQ(o.written, c.written) << c.name;
@@ -343,26 +354,39 @@ TEST(Engine, ObserverHearsOnlyRealWrites) {
     }
 }
 
-TEST(Engine, CheckRegisterViewsNamesTheRegistersWithMemoryWords) {
+TEST(Engine, ObserverIsToldOncePerHalfStepAndOncePerOperation) {
     CpuHarness h;
-    RecordingObserver o;
+    RecordingObserver o(h.cpu);
     h.cpu.SetObserver(&o);
-    h.cpu.CheckRegisterViews();
-    EXPECT_EQ(o.written, (std::vector<Register>{Register::F, Register::A, Register::B, Register::D, Register::H,
-                                                Register::IX, Register::IY, Register::SP}));
+    h.Run({0x3E, 0x05, 0x47, 0x00}, 3);  // LD A,05H / LD B,A / NOP
+    EXPECT_EQ(o.calls, 6);
+    EXPECT_EQ(o.shown, (std::vector<std::string>{"LD   A,05H", "LD   B,A", "NOP"}));
+    h.cpu.Reset();
+    EXPECT_EQ(o.calls, 7);
+    h.cpu.PressNMI();
+    h.cpu.SelectOUTPort(3);
+    EXPECT_EQ(o.calls, 9);
+    // A direct write is told when its writer says so.
+    h.regs().Set(Register::C, 1);
+    EXPECT_EQ(o.calls, 9);
+    h.cpu.Tell();
+    EXPECT_EQ(o.calls, 10);
+    EXPECT_EQ(o.written.back(), Register::C);
+    h.cpu.Tell();
+    EXPECT_EQ(o.calls, 10) << "nothing marked, nothing told";
 }
 
 TEST(RunControl, LoadStateStopsTheProcessorWithEverythingZero) {
     Machine machine;
     Processor cpu(machine);
-    cpu.Registers().SetA(5);
-    cpu.Registers().SetIFF1(true);
+    cpu.Registers().Set(Register::A, 5);
+    cpu.Registers().Set(Register::IFF1, true);
     cpu.SelectINPort(7);
     cpu.SetINPortValue(0x42);
     machine.INTPending = true;
     cpu.LoadState();
-    EXPECT_EQ(cpu.Registers().A(), 0);
-    EXPECT_FALSE(cpu.Registers().IFF1());
+    EXPECT_EQ(cpu.Registers()[Register::A], 0);
+    EXPECT_FALSE(cpu.Registers().On(Register::IFF1));
     EXPECT_TRUE(cpu.Registers().BusAck());
     EXPECT_TRUE(cpu.Registers().FetchPending);
     EXPECT_EQ(cpu.Registers().PVLetter(), 'V');
@@ -376,7 +400,7 @@ TEST(RunControl, ResetClearsControlStateAndKeepsTheRest) {
     h.Apply("PC=1234 R=56 I=78 IFF1=1 IFF2=1 IM=2 SP=ABCD BC=1111 A=22");
     h.cpu.PressNMI();
     h.machine.INTPending = true;
-    h.regs().SetBusAck(true);
+    h.regs().Set(Register::BusAck, true);
     h.regs().FetchPending = false;
     h.cpu.Reset();
     EXPECT_EQ(h.Mismatches("PC=0000 R=00 I=00 IFF1=0 IFF2=0 IM=0 SP=ABCD BC=1111 A=22"), "");
@@ -394,7 +418,7 @@ TEST(RunControl, BusRequestCompletesAFetchedInstruction) {
     h.Place(0x4000, {0x3C});  // INC A
     h.cpu.StepCPU();          // fetched, not executed
     h.cpu.BusRequest();
-    EXPECT_EQ(h.regs().A(), 1);
+    EXPECT_EQ(h.regs()[Register::A], 1);
     EXPECT_TRUE(h.regs().BusAck());
     EXPECT_TRUE(h.regs().FetchPending);
     EXPECT_EQ(device.ticks.size(), 2u);
@@ -432,7 +456,7 @@ TEST(Ports, InReadsTheDeviceAndOverwritesAnEnteredValue) {
     h.cpu.SetINPortValue(0x11);
     EXPECT_EQ(h.regs().INLatch(5), 0x11);
     h.Run({0xDB, 0x05});
-    EXPECT_EQ(h.regs().A(), 0xC3);
+    EXPECT_EQ(h.regs()[Register::A], 0xC3);
     EXPECT_EQ(h.regs().INLatch(5), 0xC3);
     EXPECT_EQ(device.reads.size(), 2u);
 }
@@ -443,7 +467,7 @@ TEST(Ports, EnteredValueServesAPortWithoutDevice) {
     h.cpu.SetINPortValue(0x1AB);
     EXPECT_EQ(h.regs().INValue(), 0xAB);
     h.Run({0xDB, 0x09, 0xDB, 0x09}, 2);
-    EXPECT_EQ(h.regs().A(), 0xAB);
+    EXPECT_EQ(h.regs()[Register::A], 0xAB);
 }
 
 TEST(Ports, PortNumbersAreEightBits) {

@@ -24,7 +24,7 @@ TEST(Interrupts, NmiIsTakenWhateverIFF1AndKeepsIFF2) {
     EXPECT_FALSE(h.regs().NMIRequest);
     h.cpu.StepCPU();
     h.Step();
-    EXPECT_EQ(h.regs().SP(), 0x7FFE);  // no second NMI
+    EXPECT_EQ(h.regs()[Register::SP], 0x7FFE);  // no second NMI
 }
 
 TEST(Interrupts, RetnRestoresIFF1FromIFF2) {
@@ -34,7 +34,7 @@ TEST(Interrupts, RetnRestoresIFF1FromIFF2) {
     h.Place(0x0066, {0xED, 0x45});  // RETN
     h.cpu.PressNMI();
     h.Step();
-    EXPECT_FALSE(h.regs().IFF1());
+    EXPECT_FALSE(h.regs().On(Register::IFF1));
     h.Step();  // RETN
     EXPECT_EQ(h.Mismatches("PC=4001 SP=8000 IFF1=1 IFF2=1"), "");
     EXPECT_FALSE(h.cpu.LampLit(Lamp::NMI));
@@ -98,7 +98,7 @@ TEST(Interrupts, ServiceByMode) {
         if (c.device) h.machine.Priority.Set(5, &device);
         h.Apply("SP=8000 IFF1=1 IFF2=1");
         h.Apply(c.state);
-        if (std::string(c.name).find("IMFb") != std::string::npos) h.regs().SetIMFb(true);
+        if (std::string(c.name).find("IMFb") != std::string::npos) h.regs().Set(Register::IMFb, true);
         h.Place(0x4000, {0x00, 0x00});
         if (c.device)
             device.Raise();
@@ -122,7 +122,7 @@ TEST(Interrupts, InterruptOnHaltReturnsAfterTheHalt) {
     h.Place(0x0200, {0x76});  // HALT
     h.Step();
     h.Step();
-    EXPECT_EQ(h.regs().PC(), 0x0200);
+    EXPECT_EQ(h.regs()[Register::PC], 0x0200);
     device.Raise();
     h.Step();  // HALT again; accepted at its end
     EXPECT_FALSE(h.cpu.LampLit(Lamp::Halt));
@@ -159,8 +159,8 @@ TEST(Interrupts, RetiReleasesAndHandsOnToTheNextPendingDevice) {
     h.cpu.StepCPU();
     h.Step();
     EXPECT_EQ(seventh.released, 1);
-    EXPECT_EQ(h.regs().PC(), 0x4001);
-    EXPECT_EQ(h.regs().SP(), 0x9000);
+    EXPECT_EQ(h.regs()[Register::PC], 0x4001);
+    EXPECT_EQ(h.regs()[Register::SP], 0x9000);
 }
 
 TEST(Interrupts, InnerRetiFindsTheOuterServiceStillOpen) {
@@ -188,8 +188,8 @@ TEST(Interrupts, ResetDropsEveryRequest) {
     h.Place(0x0000, {0x00, 0x00});
     h.Step();
     h.Step();
-    EXPECT_EQ(h.regs().SP(), 0x8000);
-    EXPECT_EQ(h.regs().PC(), 0x0002);
+    EXPECT_EQ(h.regs()[Register::SP], 0x8000);
+    EXPECT_EQ(h.regs()[Register::PC], 0x0002);
 }
 
 // A program assembled by hand:
@@ -229,9 +229,9 @@ TEST(Interrupts, ProgramInterruptedInEachModeTakesItsHandler) {
         EXPECT_EQ(device.acknowledged, 1) << c.name;
         EXPECT_EQ(device.released, 1) << c.name;
         EXPECT_FALSE(device.underService) << c.name;
-        EXPECT_EQ(h.regs().SP(), 0x9000) << c.name;
-        EXPECT_TRUE(h.regs().PC() == 0x010A || h.regs().PC() == 0x010B) << c.name;
-        EXPECT_TRUE(h.regs().IFF1()) << c.name;
+        EXPECT_EQ(h.regs()[Register::SP], 0x9000) << c.name;
+        EXPECT_TRUE(h.regs()[Register::PC] == 0x010A || h.regs()[Register::PC] == 0x010B) << c.name;
+        EXPECT_TRUE(h.regs().On(Register::IFF1)) << c.name;
         // It can interrupt again.
         device.Raise();
         for (int i = 0; i < 10; ++i) h.Step();

@@ -240,7 +240,7 @@ TEST(Prefixed, CodesNotCarriedOutStopTheProcessor) {
         h.Run(c.code);
         EXPECT_TRUE(h.regs().BusAck()) << c.name;
         EXPECT_EQ(h.Mismatches(state), "") << c.name;
-        EXPECT_EQ(h.Mismatches(c.pc), "") << c.name << " (" << h.regs().Instruction.InstructionText << ")";
+        EXPECT_EQ(h.Mismatches(c.pc), "") << c.name << " (" << h.cpu.InstructionText() << ")";
     }
 }
 

@@ -9,14 +9,6 @@
 namespace tessera {
 namespace {
 
-class RecordingObserver : public ProcessorObserver {
-public:
-    void RegisterWritten(Register which) override { written.push_back(which); }
-    void PVLetterWritten(bool alternate) override { letters.push_back(alternate); }
-    std::vector<Register> written;
-    std::vector<bool> letters;
-};
-
 TEST(RegisterFile, EightBitSettersKeepTheLowEightBits) {
     struct Case {
         int32_t in;
@@ -24,34 +16,34 @@ TEST(RegisterFile, EightBitSettersKeepTheLowEightBits) {
     };
     for (const Case& c : {Case{-1, 255}, Case{256, 0}, Case{300, 44}, Case{128, 128}, Case{-256, 0}}) {
         RegisterFile r;
-        r.SetA(c.in);
-        r.SetR(c.in);
-        r.SetLt(c.in);
-        EXPECT_EQ(r.A(), c.out) << c.in;
-        EXPECT_EQ(r.R(), c.out) << c.in;
-        EXPECT_EQ(r.Lt(), c.out) << c.in;
+        r.Set(Register::A, c.in);
+        r.Set(Register::R, c.in);
+        r.Set(Register::Lt, c.in);
+        EXPECT_EQ(r[Register::A], c.out) << c.in;
+        EXPECT_EQ(r[Register::R], c.out) << c.in;
+        EXPECT_EQ(r[Register::Lt], c.out) << c.in;
     }
 }
 
 TEST(RegisterFile, SixteenBitSettersKeepTheLowSixteenBits) {
     RegisterFile r;
-    r.SetSP(-2);
-    EXPECT_EQ(r.SP(), 0xFFFE);
-    r.SetPC(65536);
-    EXPECT_EQ(r.PC(), 0);
-    r.SetIX(0x12345);
-    EXPECT_EQ(r.IX(), 0x2345);
+    r.Set(Register::SP, -2);
+    EXPECT_EQ(r[Register::SP], 0xFFFE);
+    r.Set(Register::PC, 65536);
+    EXPECT_EQ(r[Register::PC], 0);
+    r.Set(Register::IX, 0x12345);
+    EXPECT_EQ(r[Register::IX], 0x2345);
 }
 
 TEST(RegisterFile, PairsComeFromTheirHalves) {
     RegisterFile r;
-    r.SetB(0x80);
-    EXPECT_EQ(r.BC(), 0x8000);
-    r.SetC(0x01);
-    EXPECT_EQ(r.BC(), 0x8001);
-    r.SetHt(0xFF);
-    r.SetLt(0xFF);
-    EXPECT_EQ(r.HLt(), 0xFFFF);
+    r.Set(Register::B, 0x80);
+    EXPECT_EQ(r.Word(RegisterPair::BC), 0x8000);
+    r.Set(Register::C, 0x01);
+    EXPECT_EQ(r.Word(RegisterPair::BC), 0x8001);
+    r.Set(Register::Ht, 0xFF);
+    r.Set(Register::Lt, 0xFF);
+    EXPECT_EQ(r.Word(RegisterPair::HLt), 0xFFFF);
 }
 
 TEST(RegisterFile, FlagSettersClearBitsFiveAndThreeAsTheyClear) {
@@ -67,9 +59,9 @@ TEST(RegisterFile, FlagSettersClearBitsFiveAndThreeAsTheyClear) {
     };
     for (const Case& c : cases) {
         RegisterFile r;
-        r.SetF(0xFF);
+        r.Set(Register::F, 0xFF);
         (r.*c.setter)(false);
-        EXPECT_EQ(r.F(), c.cleared) << c.name;
+        EXPECT_EQ(r[Register::F], c.cleared) << c.name;
     }
 }
 
@@ -83,7 +75,7 @@ TEST(RegisterFile, SettingAFlagTouchesOnlyItsOwnBit) {
     for (const auto& c : cases) {
         RegisterFile r;
         (r.*c.setter)(true);
-        EXPECT_EQ(r.F(), c.bit);
+        EXPECT_EQ(r[Register::F], c.bit);
     }
 }
 
@@ -100,8 +92,8 @@ TEST(RegisterFile, WriteFlagsEndsLikeTheSingleSetters) {
                     if (values & (1 << i)) v |= bits[i];
                 }
                 RegisterFile batch, single;
-                batch.SetF(start);
-                single.SetF(start);
+                batch.Set(Register::F, start);
+                single.Set(Register::F, start);
                 batch.WriteFlags(w, v);
                 if (w & kFlagS) single.SetSignFlag(v & kFlagS);
                 if (w & kFlagZ) single.SetZeroFlag(v & kFlagZ);
@@ -109,7 +101,7 @@ TEST(RegisterFile, WriteFlagsEndsLikeTheSingleSetters) {
                 if (w & kFlagPV) single.SetOverflowFlag(v & kFlagPV);
                 if (w & kFlagN) single.SetSubtractFlag(v & kFlagN);
                 if (w & kFlagC) single.SetCarryFlag(v & kFlagC);
-                ASSERT_EQ(batch.F(), single.F()) << "start " << start << " written " << w << " values " << v;
+                ASSERT_EQ(batch[Register::F], single[Register::F]) << "start " << start << " written " << w << " values " << v;
             }
         }
     }
@@ -122,10 +114,10 @@ TEST(RegisterFile, ParityFlagCountsTheLowEightBits) {
     };
     for (const Case& c : {Case{0, true}, Case{7, false}, Case{257, false}, Case{0xFF, true}, Case{0x81, true}}) {
         RegisterFile r;
-        r.SetF(0xFF);
+        r.Set(Register::F, 0xFF);
         r.SetParityFlag(c.value);
-        EXPECT_EQ((r.F() & kFlagPV) != 0, c.set) << c.value;
-        EXPECT_EQ(r.F(), c.set ? 0xFF : 0xD3) << c.value;
+        EXPECT_EQ((r[Register::F] & kFlagPV) != 0, c.set) << c.value;
+        EXPECT_EQ(r[Register::F], c.set ? 0xFF : 0xD3) << c.value;
         EXPECT_EQ(r.PVLetter(), 'P');
     }
     RegisterFile r;
@@ -138,7 +130,7 @@ TEST(RegisterFile, PVLetterFollowsTheLastPVSetter) {
     EXPECT_EQ(r.PVLetter(), 'V');
     r.SetParityFlag(3);
     EXPECT_EQ(r.PVLetter(), 'P');
-    r.SetF(0);
+    r.Set(Register::F, 0);
     EXPECT_EQ(r.PVLetter(), 'P');
     r.SetOverflowFlag(true);
     EXPECT_EQ(r.PVLetter(), 'V');
@@ -160,29 +152,48 @@ TEST(RegisterFile, SignConversions) {
     EXPECT_EQ(SignedWord(32767), 32767);
 }
 
-TEST(RegisterFile, ObserverHearsEveryWriteEvenUnchanged) {
-    RecordingObserver o;
+TEST(RegisterFile, EveryWriteIsMarkedEvenUnchanged) {
     RegisterFile r;
-    r.SetObserver(&o);
-    r.SetA(0);
-    r.SetA(0);
-    r.SetIX(5);
-    r.SetBusAck(true);
+    EXPECT_TRUE(r.Changes().Empty());
+    r.Set(Register::A, 0);
+    r.Set(Register::IX, 5);
+    r.Set(Register::BusAck, true);
     r.SetCarryFlag(true);
+    const StateChanges c = r.Changes();
+    for (Register k : {Register::A, Register::IX, Register::BusAck, Register::F}) EXPECT_TRUE(c.Has(k));
+    EXPECT_FALSE(c.Has(Register::B));
+    EXPECT_FALSE(c.Has(Shown::PVLetter));
     r.SetOverflowFlag(false);
-    EXPECT_EQ(o.written, (std::vector<Register>{Register::A, Register::A, Register::IX, Register::BusAck,
-                                                Register::F, Register::F}));
-    EXPECT_EQ(o.letters, (std::vector<bool>{false}));
+    EXPECT_TRUE(r.Changes().Has(Shown::PVLetter));
+    EXPECT_FALSE(r.Changes().Has(Shown::PVLetterAlternate));
+}
+
+TEST(RegisterFile, PairsAndExchangesFollowTheTables) {
+    RegisterFile r;
+    r.SetWord(RegisterPair::HL, 0x1234);
+    r.SetWord(RegisterPair::DE, -1);
+    EXPECT_EQ(r[Register::H], 0x12);
+    EXPECT_EQ(r[Register::L], 0x34);
+    EXPECT_EQ(r.Word(RegisterPair::DE), 0xFFFF);
+    r.Exchange(RegisterPair::DE, RegisterPair::HL);
+    EXPECT_EQ(r.Word(RegisterPair::DE), 0x1234);
+    EXPECT_EQ(r.Word(RegisterPair::HL), 0xFFFF);
+    for (int code = 0; code < 8; ++code) {
+        if (code == 6) continue;
+        r.Set8(code, 0x40 + code);
+        EXPECT_EQ(r.Get8(code), 0x40 + code);
+        EXPECT_EQ(kRegisterRows[IndexOf(kRegisterOfCode[static_cast<size_t>(code)])].name, kRegisterNames[static_cast<size_t>(code)]);
+    }
 }
 
 TEST(RegisterFile, InterruptModeFromTheFlipFlops) {
     RegisterFile r;
     EXPECT_EQ(r.InterruptMode(), 0);
-    r.SetIMFb(true);
+    r.Set(Register::IMFb, true);
     EXPECT_EQ(r.InterruptMode(), 0);  // IMFb alone selects nothing
-    r.SetIMFa(true);
+    r.Set(Register::IMFa, true);
     EXPECT_EQ(r.InterruptMode(), 2);
-    r.SetIMFb(false);
+    r.Set(Register::IMFb, false);
     EXPECT_EQ(r.InterruptMode(), 1);
 }
 

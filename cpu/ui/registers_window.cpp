@@ -28,6 +28,15 @@ namespace {
 
 QString U(const std::string& s) { return QString::fromStdString(s); }
 
+// A register's or pair's name in object names: "A'" becomes "At".
+QString ObjectName(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).replace(QLatin1Char('\''), QLatin1Char('t'));
+}
+QString ObjectName(Register r) { return ObjectName(kRegisterRows[IndexOf(r)].name); }
+QString ObjectName(RegisterPair p) { return ObjectName(RowOf(p).name); }
+QString Caption(Register r) { return QString::fromLatin1(kRegisterRows[IndexOf(r)].name.data(), static_cast<qsizetype>(kRegisterRows[IndexOf(r)].name.size())); }
+QString Caption(RegisterPair p) { return QString::fromLatin1(RowOf(p).name.data(), static_cast<qsizetype>(RowOf(p).name.size())); }
+
 WindowRegistration registration{WindowKind::Registers, [](MainForm& frame) { return new frmRegisters(frame); }};
 
 constexpr int kManualSpeed = 25;
@@ -89,7 +98,7 @@ frmRegisters::frmRegisters(MainForm& frame)
     // The break-before options are the menu's check marks, all off.
     cpu_.INBreak = cpu_.OUTBreak = cpu_.RAMWriteBreak = false;
     cpu_.BreakRequested = false;
-    // Every register 0 through its setter, the processor stopped.
+    // Every register 0, the processor stopped.
     cpu_.SetObserver(this);
     cpu_.LoadState();
     // The port selections and latches survived an earlier closing.
@@ -98,13 +107,13 @@ frmRegisters::frmRegisters(MainForm& frame)
 }
 
 frmRegisters::~frmRegisters() {
-    if (cpu_.Registers().Observer() == this) cpu_.SetObserver(nullptr);
+    if (cpu_.Observer() == this) cpu_.SetObserver(nullptr);
 }
 
 void frmRegisters::OnUnload() {
     heard_.Cancel();
     Timer1->stop();
-    if (cpu_.Registers().Observer() == this) cpu_.SetObserver(nullptr);
+    if (cpu_.Observer() == this) cpu_.SetObserver(nullptr);
 }
 
 void frmRegisters::showEvent(QShowEvent* e) {
@@ -202,113 +211,117 @@ QLabel* frmRegisters::AddLetter(QWidget* parent, const QString& text, int left, 
 }
 
 ClickLabel* frmRegisters::AddValue(QGroupBox* frame, const QString& name, int left, int top,
-                                      const std::string& key, int boxOffset) {
+                                   std::optional<EditTarget> target, int boxOffset) {
     ClickLabel* label = AddLabel(frame, name, left, top, QStringLiteral("0"));
-    if (key.empty()) return label;
-    int frameLeft = 0, frameTop = 0;
-    // The frame's place in twips, back from pixels exactly as it was set.
-    frameLeft = platform::PixelsToTwipsX(frame->x(), this);
-    frameTop = platform::PixelsToTwipsY(frame->y(), this);
+    if (!target) return label;
     Target t;
+    t.target = *target;
     t.label = label;
-    t.leftTwips = left + frameLeft + boxOffset;
-    t.topTwips = top + frameTop;
-    const bool dec = key.size() > 4 && key.compare(key.size() - 4, 4, " dec") == 0;
-    const bool narrow = key == "in dec" || key == "out dec" || key == "in hex" || key == "in idx" || key == "out hex";
-    t.radix = dec ? EditRadix::Dec : EditRadix::Hex;
+    // The frame's place in twips, back from pixels exactly as it was set.
+    t.leftTwips = left + platform::PixelsToTwipsX(frame->x(), this) + boxOffset;
+    t.topTwips = top + platform::PixelsToTwipsY(frame->y(), this);
+    const bool dec = target->radix == EditRadix::Dec;
+    const EditKind kind = target->kind;
+    const bool narrow = kind == EditKind::INPort || kind == EditKind::INValue || kind == EditKind::OUTPort;
     t.range = dec ? (narrow ? EditRange::Dec16 : EditRange::Dec32) : (narrow ? EditRange::Hex16 : EditRange::Hex32);
-    targets_[key] = t;
+    targets_.push_back(t);
     label->setCursor(Qt::IBeamCursor);
-    connect(label, &ClickLabel::clicked, this, [this, key] { ValueLabel_Click(key); });
+    connect(label, &ClickLabel::clicked, this, [this, target = *target] { ValueLabel_Click(target); });
     return label;
 }
 
-void frmRegisters::AddBitRow(QGroupBox* frame, const QString& reg, Views& views) {
-    static const std::map<QString, Register> kRegisters = {
-        {"A", Register::A}, {"F", Register::F}, {"B", Register::B}, {"C", Register::C},  {"D", Register::D},
-        {"E", Register::E}, {"H", Register::H}, {"L", Register::L}, {"Ft", Register::Ft}};
-    const Register which = kRegisters.at(reg);
+void frmRegisters::AddBitRow(QGroupBox* frame, Register reg, Views& views) {
+    const QString name = ObjectName(reg);
     for (int i = 7; i >= 0; --i) {
-        LampImage* lamp =
-            AddLamp(frame, QStringLiteral("Reg%1Bit(%2)").arg(reg).arg(i), 90 + 195 * (7 - i), 210);
+        LampImage* lamp = AddLamp(frame, QStringLiteral("Reg%1Bit(%2)").arg(name).arg(i), 90 + 195 * (7 - i), 210);
         views.bits[static_cast<size_t>(i)] = lamp;
-        connect(lamp, &ClickLabel::clicked, this, [this, which, i] { BitLamp_Click(which, i); });
+        connect(lamp, &ClickLabel::clicked, this, [this, reg, i] { BitLamp_Click(reg, i); });
     }
 }
 
-void frmRegisters::BuildControls() {
+void frmRegisters::BuildRegisterFrames() {
+    using enum Register;
+    using enum EditRadix;
     // Main 8-bit registers: bit lamps, signed decimal and hexadecimal.
-    struct Main8 {
-        const char* name;
+    struct Place {
+        Register reg;
         int left, top;
     };
-    for (const Main8& m : {Main8{"A", 15, -15}, Main8{"B", 15, 705}, Main8{"C", 1800, 705}, Main8{"D", 15, 1425},
-                           Main8{"E", 1800, 1425}, Main8{"H", 15, 2145}, Main8{"L", 1800, 2145}}) {
-        const QString reg = QString::fromLatin1(m.name);
-        QGroupBox* box = AddFrame(reg, m.left, m.top, 1755);
-        Views& v = views_[m.name];
-        AddBitRow(box, reg, v);
-        const std::string key = QString(reg).toLower().toStdString();
-        v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(reg), 75, 435, key + " dec", 0);
-        v.hex = AddValue(box, QStringLiteral("Reg%1HexValue").arg(reg), 1455, 435, key + " hex", -390);
+    for (const Place& m : {Place{A, 15, -15}, Place{B, 15, 705}, Place{C, 1800, 705}, Place{D, 15, 1425},
+                           Place{E, 1800, 1425}, Place{H, 15, 2145}, Place{L, 1800, 2145}}) {
+        const QString name = ObjectName(m.reg);
+        QGroupBox* box = AddFrame(Caption(m.reg), m.left, m.top, 1755);
+        Views& v = ViewsOf(m.reg);
+        v.signedForm = true;
+        AddBitRow(box, m.reg, v);
+        v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(name), 75, 435, EditTarget::Of(m.reg, Dec), 0);
+        v.hex = AddValue(box, QStringLiteral("Reg%1HexValue").arg(name), 1455, 435, EditTarget::Of(m.reg, Hex), -390);
     }
     // F and F': flag lamps with their letters.
-    for (bool alternate : {false, true}) {
-        const QString reg = alternate ? QStringLiteral("Ft") : QStringLiteral("F");
-        QGroupBox* box = AddFrame(alternate ? QStringLiteral("F'") : QStringLiteral("F"), alternate ? 7230 : 1800,
-                                  -15, 1755);
-        AddBitRow(box, reg, views_[reg.toStdString()]);
+    for (Register reg : {F, Ft}) {
+        QGroupBox* box = AddFrame(Caption(reg), reg == Ft ? 7230 : 1800, -15, 1755);
+        AddBitRow(box, reg, ViewsOf(reg));
         const std::pair<int, const char*> letters[] = {{7, "S"}, {6, "Z"}, {4, "H"}, {2, "V"}, {1, "N"}, {0, "C"}};
         for (const auto& [bit, text] : letters) {
             QLabel* letter = AddLetter(box, QString::fromLatin1(text), 90 + 195 * (7 - bit), 420);
             if (bit == 2) {
-                letter->setObjectName(QStringLiteral("Reg%1PVLabel").arg(reg));
-                (alternate ? regFtPVLabel_ : regFPVLabel_) = letter;
+                letter->setObjectName(QStringLiteral("Reg%1PVLabel").arg(ObjectName(reg)));
+                (reg == Ft ? regFtPVLabel_ : regFPVLabel_) = letter;
             }
         }
     }
-    // Pairs, index registers and SP: memory word, decimal, hexadecimal.
-    struct Wide {
-        const char* name;
-        const char* caption;
-        int left, top;
-    };
-    for (const Wide& w : {Wide{"BC", "BC", 3585, 705}, Wide{"DE", "DE", 3585, 1425}, Wide{"HL", "HL", 3585, 2145},
-                          Wide{"IX", "IX", 15, 3105}, Wide{"IY", "IY", 1800, 3105}, Wide{"SP", "SP", 3585, 3105}}) {
-        const QString reg = QString::fromLatin1(w.name);
-        QGroupBox* box = AddFrame(QString::fromLatin1(w.caption), w.left, w.top, 1755);
-        Views& v = views_[w.name];
-        const std::string key = reg.toLower().toStdString();
-        v.idx = AddValue(box, QStringLiteral("Reg%1IndexValue").arg(reg), 765, 180, key + " idx", 330);
-        v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(reg), 75, 435, key + " dec", 0);
-        v.hex = AddValue(box, QStringLiteral("Reg%1HexValue").arg(reg), 1260, 435, key + " hex", -200);
-    }
-    // Alternate registers, I and R: plain decimal and hexadecimal.
-    for (const Wide& w : {Wide{"At", "A'", 6045, -15}, Wide{"Bt", "B'", 6045, 705}, Wide{"Ct", "C'", 7230, 705},
-                          Wide{"Dt", "D'", 6045, 1425}, Wide{"Et", "E'", 7230, 1425}, Wide{"Ht", "H'", 6045, 2145},
-                          Wide{"Lt", "L'", 7230, 2145}, Wide{"I", "I", 2205, 4050}, Wide{"R", "R", 3390, 4050}}) {
-        const QString reg = QString::fromLatin1(w.name);
-        QGroupBox* box = AddFrame(QString::fromLatin1(w.caption), w.left, w.top, 1155);
-        Views& v = views_[w.name];
-        // R counts by itself and cannot be edited.
-        const std::string key = reg == "R" ? std::string() : reg.toLower().toStdString();
-        v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(reg), 75, 435, key.empty() ? key : key + " dec", 0);
-        v.hex = AddValue(box, QStringLiteral("Reg%1HexValue").arg(reg), 825, 435, key.empty() ? key : key + " hex",
-                         reg == "I" ? -330 : -390);
-    }
-    for (const Wide& w : {Wide{"BCt", "BC'", 8415, 705}, Wide{"DEt", "DE'", 8415, 1425}, Wide{"HLt", "HL'", 8415, 2145}}) {
-        const QString reg = QString::fromLatin1(w.name);
-        QGroupBox* box = AddFrame(QString::fromLatin1(w.caption), w.left, w.top, 1155);
-        Views& v = views_[w.name];
-        const std::string key = reg.toLower().toStdString();
-        v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(reg), 75, 435, key + " dec", 0);
-        v.hex = AddValue(box, QStringLiteral("Reg%1HexValue").arg(reg), 675, 435, key + " hex", -200);
+    // Alternate registers and I: plain decimal and hexadecimal. R counts by
+    // itself and cannot be edited.
+    for (const Place& w : {Place{At, 6045, -15}, Place{Bt, 6045, 705}, Place{Ct, 7230, 705}, Place{Dt, 6045, 1425},
+                           Place{Et, 7230, 1425}, Place{Ht, 6045, 2145}, Place{Lt, 7230, 2145}, Place{I, 2205, 4050},
+                           Place{R, 3390, 4050}}) {
+        const QString name = ObjectName(w.reg);
+        QGroupBox* box = AddFrame(Caption(w.reg), w.left, w.top, 1155);
+        Views& v = ViewsOf(w.reg);
+        const auto target = [&w](EditRadix radix) {
+            return w.reg == R ? std::nullopt : std::optional(EditTarget::Of(w.reg, radix));
+        };
+        v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(name), 75, 435, target(Dec), 0);
+        v.hex = AddValue(box, QStringLiteral("Reg%1HexValue").arg(name), 825, 435, target(Hex), w.reg == I ? -330 : -390);
     }
     // PC: hexadecimal only.
-    {
-        QGroupBox* box = AddFrame(QStringLiteral("PC"), 15, 4050, 675);
-        views_["PC"].hex = AddValue(box, QStringLiteral("RegPCHexValue"), 150, 435, "pc", -120);
+    QGroupBox* box = AddFrame(Caption(PC), 15, 4050, 675);
+    ViewsOf(PC).hex = AddValue(box, QStringLiteral("RegPCHexValue"), 150, 435, EditTarget::Of(PC, Hex), -120);
+}
+
+void frmRegisters::BuildWordFrames() {
+    using enum RegisterPair;
+    using enum EditRadix;
+    // Pairs, index registers and SP: memory word, decimal, hexadecimal.
+    struct Place {
+        RegisterPair pair;  // the pair, or
+        Register reg;       // the 16-bit register when pair is AF
+        int left, top;
+    };
+    for (const Place& w : {Place{BC, {}, 3585, 705}, Place{DE, {}, 3585, 1425}, Place{HL, {}, 3585, 2145},
+                           Place{AF, Register::IX, 15, 3105}, Place{AF, Register::IY, 1800, 3105},
+                           Place{AF, Register::SP, 3585, 3105}}) {
+        const bool isPair = w.pair != AF;
+        const QString name = isPair ? ObjectName(w.pair) : ObjectName(w.reg);
+        QGroupBox* box = AddFrame(isPair ? Caption(w.pair) : Caption(w.reg), w.left, w.top, 1755);
+        Views& v = isPair ? ViewsOf(w.pair) : ViewsOf(w.reg);
+        v.signedForm = isPair;
+        const auto target = [&](EditRadix radix) { return isPair ? EditTarget::Of(w.pair, radix) : EditTarget::Of(w.reg, radix); };
+        v.idx = AddValue(box, QStringLiteral("Reg%1IndexValue").arg(name), 765, 180,
+                         isPair ? EditTarget::WordAt(w.pair) : EditTarget::WordAt(w.reg), 330);
+        v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(name), 75, 435, target(Dec), 0);
+        v.hex = AddValue(box, QStringLiteral("Reg%1HexValue").arg(name), 1260, 435, target(Hex), -200);
     }
+    for (const Place& w : {Place{BCt, {}, 8415, 705}, Place{DEt, {}, 8415, 1425}, Place{HLt, {}, 8415, 2145}}) {
+        const QString name = ObjectName(w.pair);
+        QGroupBox* box = AddFrame(Caption(w.pair), w.left, w.top, 1155);
+        Views& v = ViewsOf(w.pair);
+        v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(name), 75, 435, EditTarget::Of(w.pair, Dec), 0);
+        v.hex = AddValue(box, QStringLiteral("Reg%1HexValue").arg(name), 675, 435, EditTarget::Of(w.pair, Hex), -200);
+    }
+}
+
+void frmRegisters::BuildFlipFlopAndPortFrames() {
     // Interrupt flip-flops.
     {
         QGroupBox* iff = AddFrame(QStringLiteral("IFF"), 720, 4050, 585);
@@ -329,15 +342,16 @@ void frmRegisters::BuildControls() {
     // Port frames, with their design texts until a port is selected.
     {
         QGroupBox* in = AddFrame(QStringLiteral("IN"), 4845, 4050, 1155);
-        Views& v = views_["IN"];
-        v.idx = AddValue(in, QStringLiteral("INPortIndexValue"), 270, 210, "in idx", 260);
-        v.dec = AddValue(in, QStringLiteral("INPortDecValue"), 75, 435, "in dec", 0);
-        v.hex = AddValue(in, QStringLiteral("INPortHexValue"), 825, 450, "in hex", -300);
+        using enum EditRadix;
+        Views& v = inViews_;
+        v.idx = AddValue(in, QStringLiteral("INPortIndexValue"), 270, 210, EditTarget::Port(EditKind::INValue, Hex), 260);
+        v.dec = AddValue(in, QStringLiteral("INPortDecValue"), 75, 435, EditTarget::Port(EditKind::INPort, Dec), 0);
+        v.hex = AddValue(in, QStringLiteral("INPortHexValue"), 825, 450, EditTarget::Port(EditKind::INPort, Hex), -300);
         QGroupBox* out = AddFrame(QStringLiteral("OUT"), 6045, 4050, 1155);
-        Views& o = views_["OUT"];
-        o.idx = AddValue(out, QStringLiteral("OUTPortIndexValue"), 270, 210, std::string(), 0);
-        o.dec = AddValue(out, QStringLiteral("OUTPortDecValue"), 75, 435, "out dec", 0);
-        o.hex = AddValue(out, QStringLiteral("OUTPortHexValue"), 825, 435, "out hex", -300);
+        Views& o = outViews_;
+        o.idx = AddValue(out, QStringLiteral("OUTPortIndexValue"), 270, 210, std::nullopt, 0);
+        o.dec = AddValue(out, QStringLiteral("OUTPortDecValue"), 75, 435, EditTarget::Port(EditKind::OUTPort, Dec), 0);
+        o.hex = AddValue(out, QStringLiteral("OUTPortHexValue"), 825, 435, EditTarget::Port(EditKind::OUTPort, Hex), -300);
         for (Views* p : {&v, &o}) {
             p->idx->setText(QStringLiteral("(Port) = 00"));
             p->hex->setText(QStringLiteral("00"));
@@ -345,6 +359,12 @@ void frmRegisters::BuildControls() {
             p->hex->adjustSize();
         }
     }
+}
+
+void frmRegisters::BuildControls() {
+    BuildRegisterFrames();
+    BuildWordFrames();
+    BuildFlipFlopAndPortFrames();
     // The clock frame.
     {
         QGroupBox* clock = AddFrame(QStringLiteral("Óra"), 7245, 3825, 2310, 945);
@@ -396,7 +416,7 @@ void frmRegisters::BuildControls() {
         AddLabel(this, name + QStringLiteral("Label"), left + 300, top + 15, text);
         return lamp;
     };
-    BusackLED = status(QStringLiteral("BusackLED"), QStringLiteral("BUSACK"), 6105, 3495);
+    BusackLED = status(QStringLiteral("BusackLED"), Caption(Register::BusAck), 6105, 3495);
     HaltLED = status(QStringLiteral("HaltLED"), QStringLiteral("HALT"), 7335, 3495);
     NMILED = status(QStringLiteral("NMILED"), QStringLiteral("NMI"), 8505, 3495);
     INTLED = status(QStringLiteral("INTLED"), QStringLiteral("INT"), 6105, 3705);
@@ -416,9 +436,15 @@ void frmRegisters::BuildControls() {
 
 QLabel* frmRegisters::Control(const QString& name) const { return findChild<QLabel*>(name); }
 
-ClickLabel* frmRegisters::TargetLabel(const std::string& key) const {
-    auto it = targets_.find(key);
-    return it == targets_.end() ? nullptr : it->second.label;
+const frmRegisters::Target* frmRegisters::FindTarget(const EditTarget& target) const {
+    for (const Target& t : targets_)
+        if (t.target == target) return &t;
+    return nullptr;
+}
+
+ClickLabel* frmRegisters::TargetLabel(const EditTarget& target) const {
+    const Target* t = FindTarget(target);
+    return t ? t->label : nullptr;
 }
 
 QGroupBox* frmRegisters::FrameBox(const QString& caption) const {
@@ -428,124 +454,80 @@ QGroupBox* frmRegisters::FrameBox(const QString& caption) const {
 
 // ------------------------------------------------------------------ displays
 
-void frmRegisters::Show8(const char* reg, int v, bool signedForm) {
-    Views& views = views_[reg];
-    views.dec->setText(signedForm ? SignedText(v, 128) : QString::number(v));
-    views.dec->adjustSize();
-    views.hex->setText(HexText(v, 2));
-    views.hex->adjustSize();
-    if (views.bits[0]) ShowBits(reg, v);
-}
-
-void frmRegisters::ShowBits(const char* reg, int v) {
-    Views& views = views_[reg];
-    for (int i = 0; i < 8; ++i) views.bits[static_cast<size_t>(i)]->SetLit(((v >> i) & 1) != 0);
-}
-
-void frmRegisters::ShowWord(const char* reg, int32_t v, bool signedForm, int hexDigits) {
-    Views& views = views_[reg];
+void frmRegisters::ShowValue(Views& views, int32_t v, int hexDigits, int32_t signedLimit) {
     if (views.dec) {
-        views.dec->setText(signedForm ? SignedText(v, 32768) : QString::number(v));
+        views.dec->setText(views.signedForm ? SignedText(v, signedLimit) : QString::number(v));
         views.dec->adjustSize();
     }
-    views.hex->setText(HexText(v, hexDigits));
-    views.hex->adjustSize();
+    if (views.hex) {
+        views.hex->setText(HexText(v, hexDigits));
+        views.hex->adjustSize();
+    }
+    if (views.bits[0])
+        for (int i = 0; i < 8; ++i) views.bits[static_cast<size_t>(i)]->SetLit(((v >> i) & 1) != 0);
 }
 
-void frmRegisters::ShowMemoryWord(const char* reg, int32_t p) {
+void frmRegisters::ShowMemoryWord(Views& views, std::string_view name, int32_t p) {
+    if (!views.idx) return;
     const Ram& ram = machine_.RAM;
     const int32_t word = ram.Read(p + 1) * 256 + ram.Read(p);
-    ClickLabel* idx = views_[reg].idx;
-    idx->setText(QStringLiteral("(%1) = %2").arg(QString::fromLatin1(reg), HexText(word, 4)));
-    idx->adjustSize();
+    views.idx->setText(QStringLiteral("(%1) = %2").arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), HexText(word, 4)));
+    views.idx->adjustSize();
 }
 
-void frmRegisters::RegisterWritten(Register which) {
+void frmRegisters::ShowRegister(Register r) {
+    const bool wide = kRegisterRows[IndexOf(r)].mask == 0xFFFF;
+    Views& views = ViewsOf(r);
+    const int32_t v = cpu_.Registers()[r];
+    ShowValue(views, v, wide ? 4 : 2, wide ? 32768 : 128);
+    ShowMemoryWord(views, kRegisterRows[IndexOf(r)].name, v);
+}
+
+void frmRegisters::ShowMemoryWords() {
     const RegisterFile& r = cpu_.Registers();
-    switch (which) {
-    case Register::A: Show8("A", r.A(), true); break;
-    case Register::F: ShowBits("F", r.F()); break;
-    case Register::B:
-    case Register::C:
-        Show8(which == Register::B ? "B" : "C", which == Register::B ? r.B() : r.C(), true);
-        ShowWord("BC", r.BC(), true, 4);
-        ShowMemoryWord("BC", r.BC());
-        break;
-    case Register::D:
-    case Register::E:
-        Show8(which == Register::D ? "D" : "E", which == Register::D ? r.D() : r.E(), true);
-        ShowWord("DE", r.DE(), true, 4);
-        ShowMemoryWord("DE", r.DE());
-        break;
-    case Register::H:
-    case Register::L:
-        Show8(which == Register::H ? "H" : "L", which == Register::H ? r.H() : r.L(), true);
-        ShowWord("HL", r.HL(), true, 4);
-        ShowMemoryWord("HL", r.HL());
-        break;
-    case Register::At: Show8("At", r.At(), false); break;
-    case Register::Ft: ShowBits("Ft", r.Ft()); break;
-    case Register::Bt:
-    case Register::Ct:
-        Show8(which == Register::Bt ? "Bt" : "Ct", which == Register::Bt ? r.Bt() : r.Ct(), false);
-        ShowWord("BCt", r.BCt(), false, 4);
-        break;
-    case Register::Dt:
-    case Register::Et:
-        Show8(which == Register::Dt ? "Dt" : "Et", which == Register::Dt ? r.Dt() : r.Et(), false);
-        ShowWord("DEt", r.DEt(), false, 4);
-        break;
-    case Register::Ht:
-    case Register::Lt:
-        Show8(which == Register::Ht ? "Ht" : "Lt", which == Register::Ht ? r.Ht() : r.Lt(), false);
-        ShowWord("HLt", r.HLt(), false, 4);
-        break;
-    case Register::I: Show8("I", r.I(), false); break;
-    case Register::R: Show8("R", r.R(), false); break;
-    case Register::IX:
-        ShowWord("IX", r.IX(), false, 4);
-        ShowMemoryWord("IX", r.IX());
-        break;
-    case Register::IY:
-        ShowWord("IY", r.IY(), false, 4);
-        ShowMemoryWord("IY", r.IY());
-        break;
-    case Register::SP:
-        ShowWord("SP", r.SP(), false, 4);
-        ShowMemoryWord("SP", r.SP());
-        break;
-    case Register::PC: ShowWord("PC", r.PC(), false, 4); break;
-    case Register::IFF1: IFF1Bit->SetLit(r.IFF1()); break;
-    case Register::IFF2: IFF2Bit->SetLit(r.IFF2()); break;
-    case Register::IMFa: IMFaBit->SetLit(r.IMFa()); break;
-    case Register::IMFb: IMFbBit->SetLit(r.IMFb()); break;
-    case Register::BusAck: SetBusAckViews(r.BusAck()); break;
-    }
+    for (size_t p = 0; p < kPairCount; ++p)
+        ShowMemoryWord(pairViews_[p], kPairRows[p].name, r.Word(static_cast<RegisterPair>(p)));
+    for (Register k : {Register::IX, Register::IY, Register::SP}) ShowMemoryWord(ViewsOf(k), kRegisterRows[IndexOf(k)].name, r[k]);
 }
 
-void frmRegisters::PVLetterWritten(bool alternate) {
+void frmRegisters::StateChanged(const StateChanges& changed) {
     const RegisterFile& r = cpu_.Registers();
-    QLabel* letter = alternate ? regFtPVLabel_ : regFPVLabel_;
-    letter->setText(QString(QChar::fromLatin1(alternate ? r.PVLetterAlternate() : r.PVLetter())));
-}
-
-void frmRegisters::LampSwitched(Lamp which, bool lit) {
-    switch (which) {
-    case Lamp::M1: M1LED->SetLit(lit); break;
-    case Lamp::Halt: HaltLED->SetLit(lit); break;
-    case Lamp::INT: INTLED->SetLit(lit); break;
-    case Lamp::NMI: NMILED->SetLit(lit); break;
+    for (size_t k = 0; k < IndexOf(Register::IFF1); ++k)
+        if (changed.Has(static_cast<Register>(k))) ShowRegister(static_cast<Register>(k));
+    for (size_t p = 0; p < kPairCount; ++p) {
+        const auto pair = static_cast<RegisterPair>(p);
+        if (!changed.HasPair(pair)) continue;
+        ShowValue(pairViews_[p], r.Word(pair), 4, 32768);
+        ShowMemoryWord(pairViews_[p], kPairRows[p].name, r.Word(pair));
     }
+    ShowLamps(changed);
+    if (changed.Has(Register::BusAck)) SetBusAckViews(r.BusAck());
+    if (changed.Has(Shown::PVLetter)) regFPVLabel_->setText(QString(QChar::fromLatin1(r.PVLetter())));
+    if (changed.Has(Shown::PVLetterAlternate))
+        regFtPVLabel_->setText(QString(QChar::fromLatin1(r.PVLetterAlternate())));
+    if (changed.Has(Shown::Instruction)) {
+        CurrentInstruction->setText(U(cpu_.InstructionText()));
+        CurrentInstruction->adjustSize();
+    }
+    if (changed.Has(Shown::INPort) || changed.Has(Shown::INValue)) ShowINPort(!changed.Has(Shown::INPort));
+    if (changed.Has(Shown::OUTPort) || changed.Has(Shown::OUTValue)) ShowOUTPort(!changed.Has(Shown::OUTPort));
 }
 
-void frmRegisters::CurrentInstructionShown(const std::string& text) {
-    CurrentInstruction->setText(U(text));
-    CurrentInstruction->adjustSize();
+void frmRegisters::ShowLamps(const StateChanges& changed) {
+    const RegisterFile& r = cpu_.Registers();
+    const std::pair<Register, LampImage*> flipFlops[] = {
+        {Register::IFF1, IFF1Bit}, {Register::IFF2, IFF2Bit}, {Register::IMFa, IMFaBit}, {Register::IMFb, IMFbBit}};
+    for (const auto& [reg, lamp] : flipFlops)
+        if (changed.Has(reg)) lamp->SetLit(r.On(reg));
+    const std::pair<Lamp, LampImage*> lamps[] = {
+        {Lamp::M1, M1LED}, {Lamp::Halt, HaltLED}, {Lamp::INT, INTLED}, {Lamp::NMI, NMILED}};
+    for (const auto& [which, lamp] : lamps)
+        if (changed.Has(which)) lamp->SetLit(cpu_.LampLit(which));
 }
 
 void frmRegisters::ShowINPort(bool onlyValue) {
     const RegisterFile& r = cpu_.Registers();
-    Views& v = views_["IN"];
+    Views& v = inViews_;
     if (!onlyValue) {
         v.dec->setText(QString::number(r.INPort()));
         v.hex->setText(HexText(r.INPort(), 2));
@@ -558,7 +540,7 @@ void frmRegisters::ShowINPort(bool onlyValue) {
 
 void frmRegisters::ShowOUTPort(bool onlyValue) {
     const RegisterFile& r = cpu_.Registers();
-    Views& v = views_["OUT"];
+    Views& v = outViews_;
     if (!onlyValue) {
         v.dec->setText(QString::number(r.OUTPort()));
         v.hex->setText(HexText(r.OUTPort(), 2));
@@ -569,12 +551,7 @@ void frmRegisters::ShowOUTPort(bool onlyValue) {
     v.idx->adjustSize();
 }
 
-void frmRegisters::INPortShown(bool onlyValue) { ShowINPort(onlyValue); }
-void frmRegisters::OUTPortShown(bool onlyValue) { ShowOUTPort(onlyValue); }
-
-void frmRegisters::CheckRegisterViews() { cpu_.CheckRegisterViews(); }
-
-void frmRegisters::MemoryWritten(int32_t /*first*/, int32_t /*last*/, Origin /*by*/) { CheckRegisterViews(); }
+void frmRegisters::MemoryWritten(int32_t /*first*/, int32_t /*last*/, Origin /*by*/) { ShowMemoryWords(); }
 
 // ------------------------------------------------------------------ run control
 
@@ -639,7 +616,8 @@ void frmRegisters::BusRequest_Click() {
     if (!busAck && !cpu_.Registers().FetchPending) Step();
     // A press while running always ends with the bus granted, even when that
     // execute half already stopped the processor.
-    cpu_.Registers().SetBusAck(!busAck);
+    cpu_.Registers().Set(Register::BusAck, !busAck);
+    cpu_.Tell();
 }
 
 void frmRegisters::Reset_Click() {
@@ -654,14 +632,12 @@ void frmRegisters::NMI_Click() { cpu_.PressNMI(); }
 
 // ------------------------------------------------------------------ editing
 
-void frmRegisters::ValueLabel_Click(const std::string& key) {
-    auto it = targets_.find(key);
-    if (it == targets_.end()) return;
-    const Target& t = it->second;
-    EnterRegisterValue->move(platform::TwipsToPixelsX(t.leftTwips, this),
-                             platform::TwipsToPixelsY(t.topTwips - 60, this));
-    editRadix_ = t.radix;
-    editTarget_ = key;
+void frmRegisters::ValueLabel_Click(const EditTarget& target) {
+    const Target* t = FindTarget(target);
+    if (!t) return;
+    EnterRegisterValue->move(platform::TwipsToPixelsX(t->leftTwips, this),
+                             platform::TwipsToPixelsY(t->topTwips - 60, this));
+    editTarget_ = target;
     EnterRegisterValue->show();
     EnterRegisterValue->raise();
     EnterRegisterValue->setFocus();
@@ -671,7 +647,7 @@ bool frmRegisters::eventFilter(QObject* watched, QEvent* event) {
     if (watched != EnterRegisterValue || event->type() != QEvent::KeyPress)
         return platform::ChildWindow::eventFilter(watched, event);
     return platform::InPlaceEntryKey(
-        *EnterRegisterValue, *static_cast<QKeyEvent*>(event), [this](char c) { return FilterEditKey(c, editRadix_); },
+        *EnterRegisterValue, *static_cast<QKeyEvent*>(event), [this](char c) { return FilterEditKey(c, editTarget_.radix); },
         [this] { Commit(); });
 }
 
@@ -679,87 +655,52 @@ void frmRegisters::Commit() {
     EnterRegisterValue->hide();
     const QString text = EnterRegisterValue->text();
     if (text.isEmpty()) return;
-    auto it = targets_.find(editTarget_);
-    const std::optional<int32_t> value =
-        it == targets_.end() ? std::nullopt : ConvertEditText(text.toStdString(), it->second.range);
+    const Target* t = FindTarget(editTarget_);
+    const std::optional<int32_t> value = t ? ConvertEditText(text.toStdString(), t->range) : std::nullopt;
     // A text that does not convert in its radix and range writes nothing.
     EnterRegisterValue->clear();
     if (!value) return;
     WriteTarget(editTarget_, *value);
-    CheckRegisterViews();
+    ShowMemoryWords();
 }
 
-void frmRegisters::WriteTarget(const std::string& key, int32_t v) {
-    using Setter = void (RegisterFile::*)(int32_t);
-    static const std::map<std::string, Setter> kSingles = {
-        {"a", &RegisterFile::SetA},   {"b", &RegisterFile::SetB},   {"c", &RegisterFile::SetC},
-        {"d", &RegisterFile::SetD},   {"e", &RegisterFile::SetE},   {"h", &RegisterFile::SetH},
-        {"l", &RegisterFile::SetL},   {"at", &RegisterFile::SetAt}, {"bt", &RegisterFile::SetBt},
-        {"ct", &RegisterFile::SetCt}, {"dt", &RegisterFile::SetDt}, {"et", &RegisterFile::SetEt},
-        {"ht", &RegisterFile::SetHt}, {"lt", &RegisterFile::SetLt}, {"i", &RegisterFile::SetI},
-        {"ix", &RegisterFile::SetIX}, {"iy", &RegisterFile::SetIY}, {"sp", &RegisterFile::SetSP}};
-    static const std::map<std::string, std::pair<Setter, Setter>> kPairs = {
-        {"bc", {&RegisterFile::SetB, &RegisterFile::SetC}},    {"de", {&RegisterFile::SetD, &RegisterFile::SetE}},
-        {"hl", {&RegisterFile::SetH, &RegisterFile::SetL}},    {"bct", {&RegisterFile::SetBt, &RegisterFile::SetCt}},
-        {"det", {&RegisterFile::SetDt, &RegisterFile::SetEt}}, {"hlt", {&RegisterFile::SetHt, &RegisterFile::SetLt}}};
-
+void frmRegisters::WriteTarget(const EditTarget& target, int32_t v) {
     RegisterFile& r = cpu_.Registers();
-    const size_t space = key.find(' ');
-    const std::string name = key.substr(0, space);
-    const std::string kind = space == std::string::npos ? std::string() : key.substr(space + 1);
-
-    if (name == "pc") {
+    const auto reg = static_cast<Register>(target.which);
+    const auto pair = static_cast<RegisterPair>(target.which);
+    switch (target.kind) {
+    case EditKind::Register:
+        if (reg != Register::PC) break;
         cpu_.EditPC(v);
         Step();
-    } else if (name == "in") {
-        if (kind == "idx")
-            cpu_.SetINPortValue(v);
-        else
-            cpu_.SelectINPort(v);
-    } else if (name == "out") {
-        cpu_.SelectOUTPort(v);
-    } else if (kind == "idx") {
-        const int32_t a = name == "bc" ? r.BC() : name == "de" ? r.DE() : name == "hl" ? r.HL()
-                        : name == "ix" ? r.IX() : name == "iy" ? r.IY() : r.SP();
+        return;
+    case EditKind::Pair: r.SetWord(pair, v); break;
+    case EditKind::WordAtPair:
+    case EditKind::WordAtRegister: {
+        const int32_t a = target.kind == EditKind::WordAtPair ? r.Word(pair) : r[reg];
         machine_.RAM.Store(a, v & 0xFF);
         machine_.RAM.Store(a + 1, (v >> 8) & 0xFF);
         machine_.Wrote(a, a + 1, Origin::RegisterEdit);
-    } else if (auto pair = kPairs.find(name); pair != kPairs.end()) {
-        // High half floor(v / 256), then the low 8 bits.
-        (r.*(pair->second.first))(v >> 8);
-        (r.*(pair->second.second))(v & 0xFF);
-    } else if (auto single = kSingles.find(name); single != kSingles.end()) {
-        (r.*(single->second))(v);
+        return;
     }
+    case EditKind::INPort: cpu_.SelectINPort(v); return;
+    case EditKind::INValue: cpu_.SetINPortValue(v); return;
+    case EditKind::OUTPort: cpu_.SelectOUTPort(v); return;
+    }
+    if (target.kind == EditKind::Register) r.Set(reg, v);
+    cpu_.Tell();
 }
 
 void frmRegisters::BitLamp_Click(Register reg, int bit) {
     RegisterFile& r = cpu_.Registers();
-    const int m = 1 << bit;
-    auto flip = [m](int v) { return (v & m) != 0 ? v & (255 - m) : v | m; };
-    switch (reg) {
-    case Register::A: r.SetA(flip(r.A())); break;
-    case Register::F: r.SetF(flip(r.F())); break;
-    case Register::B: r.SetB(flip(r.B())); break;
-    case Register::C: r.SetC(flip(r.C())); break;
-    case Register::D: r.SetD(flip(r.D())); break;
-    case Register::E: r.SetE(flip(r.E())); break;
-    case Register::H: r.SetH(flip(r.H())); break;
-    case Register::L: r.SetL(flip(r.L())); break;
-    case Register::Ft: r.SetFt(flip(r.Ft())); break;
-    default: break;
-    }
+    r.Set(reg, r[reg] ^ (1 << bit));
+    cpu_.Tell();
 }
 
 void frmRegisters::FlipFlop_Click(Register flipFlop) {
     RegisterFile& r = cpu_.Registers();
-    switch (flipFlop) {
-    case Register::IFF1: r.SetIFF1(!r.IFF1()); break;
-    case Register::IFF2: r.SetIFF2(!r.IFF2()); break;
-    case Register::IMFa: r.SetIMFa(!r.IMFa()); break;
-    case Register::IMFb: r.SetIMFb(!r.IMFb()); break;
-    default: break;
-    }
+    r.Set(flipFlop, !r.On(flipFlop));
+    cpu_.Tell();
 }
 
 }  // namespace tessera

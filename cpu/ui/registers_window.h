@@ -21,7 +21,10 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cpu/processor.h"
 #include "cpu/register_edit.h"
@@ -55,6 +58,22 @@ private:
     bool lit_ = false;
 };
 
+// What a value label edits: a register, a pair, the memory word that a
+// pair or a 16-bit register points at, or a port; and in which radix.
+enum class EditKind : uint8_t { Register, Pair, WordAtPair, WordAtRegister, INPort, INValue, OUTPort };
+struct EditTarget {
+    EditKind kind = EditKind::Register;
+    uint8_t which = 0;  // the Register or RegisterPair, by its index
+    EditRadix radix = EditRadix::Dec;
+
+    static EditTarget Of(Register r, EditRadix radix) { return {EditKind::Register, static_cast<uint8_t>(r), radix}; }
+    static EditTarget Of(RegisterPair p, EditRadix radix) { return {EditKind::Pair, static_cast<uint8_t>(p), radix}; }
+    static EditTarget WordAt(RegisterPair p) { return {EditKind::WordAtPair, static_cast<uint8_t>(p), EditRadix::Hex}; }
+    static EditTarget WordAt(Register r) { return {EditKind::WordAtRegister, static_cast<uint8_t>(r), EditRadix::Hex}; }
+    static EditTarget Port(EditKind kind, EditRadix radix) { return {kind, 0, radix}; }
+    bool operator==(const EditTarget&) const = default;
+};
+
 class frmRegisters : public platform::ChildWindow, public ProcessorObserver, private MachineListener {
     Q_OBJECT
 public:
@@ -64,8 +83,8 @@ public:
 
     Processor& Cpu() { return cpu_; }
 
-    // Redraws F, A, B, D, H, IX, IY and SP with the memory words.
-    void CheckRegisterViews();
+    // Redraws the memory words at BC, DE, HL, IX, IY and SP.
+    void ShowMemoryWords();
 
     // Run control.
     void SingleStep_Click();
@@ -75,19 +94,18 @@ public:
     void Reset_Click();
     void NMI_Click();
 
-    // In-place editing: the value label with target key key ("a dec",
-    // "bc idx", "pc", ...) was clicked; a typed character; the commit.
-    void ValueLabel_Click(const std::string& key);
+    // In-place editing: the value label of target was clicked; a typed
+    // character; the commit.
+    void ValueLabel_Click(const EditTarget& target);
     void BitLamp_Click(Register reg, int bit);
     void FlipFlop_Click(Register flipFlop);
-    QString EditRadixText() const { return editRadix_ == EditRadix::Hex ? "hex" : "dec"; }
-    const std::string& EditTarget() const { return editTarget_; }
+    QString EditRadixText() const { return editTarget_.radix == EditRadix::Hex ? "hex" : "dec"; }
 
     // The value label, lamp or letter named name ("RegADecValue",
     // "RegABit(7)", "RegFPVLabel"), or none.
     QLabel* Control(const QString& name) const;
-    // The value label that opens the box for key.
-    ClickLabel* TargetLabel(const std::string& key) const;
+    // The value label that opens the box for target, or none.
+    ClickLabel* TargetLabel(const EditTarget& target) const;
 
     QGroupBox* FrameBox(const QString& caption) const;
 
@@ -127,12 +145,7 @@ public:
     QAction* mnuAbout;
 
     // ProcessorObserver: redraws only.
-    void RegisterWritten(Register which) override;
-    void PVLetterWritten(bool alternate) override;
-    void LampSwitched(Lamp which, bool lit) override;
-    void CurrentInstructionShown(const std::string& text) override;
-    void INPortShown(bool onlyValue) override;
-    void OUTPortShown(bool onlyValue) override;
+    void StateChanged(const StateChanges& changed) override;
     void BreakRequested() override;
 
 protected:
@@ -147,13 +160,14 @@ private:
         ClickLabel* hex = nullptr;
         ClickLabel* idx = nullptr;
         std::array<LampImage*, 8> bits{};
+        bool signedForm = false;  // the decimal value shows its negative reading
     };
     // Where a value label stands and how its box opens.
     struct Target {
+        EditTarget target;
         ClickLabel* label = nullptr;
         int leftTwips = 0;  // label's left in the window, box offset included
         int topTwips = 0;   // label's top in the window
-        EditRadix radix = EditRadix::Dec;
         EditRange range = EditRange::Dec32;
     };
 
@@ -163,15 +177,20 @@ private:
     ClickLabel* AddLabel(QWidget* parent, const QString& name, int left, int top, const QString& text);
     LampImage* AddLamp(QWidget* parent, const QString& name, int left, int top);
     QLabel* AddLetter(QWidget* parent, const QString& text, int left, int top);
-    // A value label with its edit target (key empty: no click action).
-    ClickLabel* AddValue(QGroupBox* frame, const QString& name, int left, int top, const std::string& key,
-                         int boxOffset);
-    void AddBitRow(QGroupBox* frame, const QString& reg, Views& views);
+    // A value label with its edit target (none: no click action).
+    ClickLabel* AddValue(QGroupBox* frame, const QString& name, int left, int top,
+                         std::optional<EditTarget> target, int boxOffset);
+    void AddBitRow(QGroupBox* frame, Register reg, Views& views);
+    void BuildRegisterFrames();
+    void BuildWordFrames();
+    void BuildFlipFlopAndPortFrames();
 
-    void Show8(const char* reg, int v, bool signedForm);
-    void ShowWord(const char* reg, int32_t v, bool signedForm, int hexDigits);
-    void ShowBits(const char* reg, int v);
-    void ShowMemoryWord(const char* reg, int32_t p);
+    Views& ViewsOf(Register r) { return registerViews_[IndexOf(r)]; }
+    Views& ViewsOf(RegisterPair p) { return pairViews_[static_cast<size_t>(p)]; }
+    void ShowRegister(Register r);
+    void ShowValue(Views& views, int32_t v, int hexDigits, int32_t signedLimit);
+    void ShowMemoryWord(Views& views, std::string_view name, int32_t p);
+    void ShowLamps(const StateChanges& changed);
     void ShowINPort(bool onlyValue);
     void ShowOUTPort(bool onlyValue);
     void SetBusAckViews(bool busAck);
@@ -181,17 +200,19 @@ private:
 
     void EditKey(QChar c, bool& swallow);
     void Commit();
-    void WriteTarget(const std::string& key, int32_t v);
+    void WriteTarget(const EditTarget& target, int32_t v);
+    const Target* FindTarget(const EditTarget& target) const;
 
     MainForm& frame_;
     Machine& machine_;
     Processor& cpu_;
     Subscription heard_;
-    std::map<std::string, Views> views_;
-    std::map<std::string, Target> targets_;
+    std::array<Views, kRegisterCount> registerViews_{};
+    std::array<Views, kPairCount> pairViews_{};
+    Views inViews_, outViews_;
+    std::vector<Target> targets_;
     std::map<QString, QGroupBox*> frames_;
-    EditRadix editRadix_ = EditRadix::Dec;
-    std::string editTarget_;
+    EditTarget editTarget_;
     QLabel* regFPVLabel_ = nullptr;
     QLabel* regFtPVLabel_ = nullptr;
     bool sized_ = false;

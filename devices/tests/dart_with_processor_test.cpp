@@ -92,7 +92,7 @@ TEST(DARTWithProcessor, PolledProgramPrintsAStringAndEchoesKeys) {
 
     EXPECT_TRUE(RunUntil(rig.cpu, [&] { return rig.FirstRow(14) == "Hello, serial!"; }))
         << rig.FirstRow(20);
-    EXPECT_TRUE(RunUntil(rig.cpu, [&] { return rig.cpu.Registers().PC() >= 0x0022; }));
+    EXPECT_TRUE(RunUntil(rig.cpu, [&] { return rig.cpu.Registers()[Register::PC] >= 0x0022; }));
 
     for (char16_t key : std::u16string(u"ok")) {
         ASSERT_TRUE(rig.keyboard->Type(key));
@@ -165,8 +165,8 @@ TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
     ASSERT_TRUE(rig.keyboard->Type(u'!'));
     EXPECT_TRUE(RunUntil(rig.cpu, [&] { return rig.FirstRow(7) == "Mode 2!"; })) << rig.FirstRow(10);
     RunUntil(rig.cpu, [] { return false; }, 300);
-    EXPECT_NE(rig.cpu.Registers().PC(), 0x0301) << "no wrong vector was taken";
-    EXPECT_EQ(rig.cpu.Registers().PC() & 0xFFF0, 0x0030) << "back in the main loop";
+    EXPECT_NE(rig.cpu.Registers()[Register::PC], 0x0301) << "no wrong vector was taken";
+    EXPECT_EQ(rig.cpu.Registers()[Register::PC] & 0xFFF0, 0x0030) << "back in the main loop";
     EXPECT_FALSE(rig.dart.INTUnderService());
 }
 

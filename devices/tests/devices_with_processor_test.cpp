@@ -27,7 +27,7 @@ void RunUntil(Processor& cpu, Done done, int maxInstructions = 200) {
 }
 
 void RunUntilPC(Processor& cpu, int32_t stop) {
-    RunUntil(cpu, [&] { return cpu.Registers().PC() == stop; });
+    RunUntil(cpu, [&] { return cpu.Registers()[Register::PC] == stop; });
 }
 
 TEST(DevicesWithProcessor, ProgramWritesALatchWithOutAndReadsItBack) {
@@ -49,7 +49,7 @@ TEST(DevicesWithProcessor, ProgramWritesALatchWithOutAndReadsItBack) {
     RunUntilPC(cpu, 8);
     EXPECT_EQ(latch.LatchValue(), 0xF8);
     EXPECT_EQ(DeviceByteText(latch.LatchValue()), "F8 (248)");
-    EXPECT_EQ(cpu.Registers().A(), 0xF8) << "IN read the latch back";
+    EXPECT_EQ(cpu.Registers()[Register::A], 0xF8) << "IN read the latch back";
 }
 
 TEST(DevicesWithProcessor, Mode2InterruptIsAcknowledgedAndReleasedAlongTheChain) {
@@ -87,11 +87,11 @@ TEST(DevicesWithProcessor, Mode2InterruptIsAcknowledgedAndReleasedAlongTheChain)
     EXPECT_FALSE(below->IEIState());
     RunUntil(cpu, [&] { return top->ChannelInService(1); });
     ASSERT_TRUE(top->ChannelInService(1)) << "the processor acknowledged the request";
-    EXPECT_GE(cpu.Registers().PC(), 0x0300) << "the vector led to the handler";
-    EXPECT_LT(cpu.Registers().PC(), 0x0307);
+    EXPECT_GE(cpu.Registers()[Register::PC], 0x0300) << "the vector led to the handler";
+    EXPECT_LT(cpu.Registers()[Register::PC], 0x0307);
     EXPECT_FALSE(m.INTPending);
 
-    RunUntil(cpu, [&] { return cpu.Registers().PC() < 0x0100; });
+    RunUntil(cpu, [&] { return cpu.Registers()[Register::PC] < 0x0100; });
     EXPECT_EQ(latch.LatchValue(), 0x55) << "the handler ran";
     EXPECT_FALSE(top->INTUnderService()) << "RETI released the device";
     EXPECT_TRUE(top->IEO());

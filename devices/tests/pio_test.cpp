@@ -380,7 +380,7 @@ TEST_F(PIOProgramTest, BitControlInterruptsInMode2EnterTheHandlerOnlyForARisingM
     Poke(m, 0x0230, {0x00, 0x03});
     PokeCountingHandler(m);
     Start();
-    RunUntil([&] { return cpu.Registers().PC() == 0x0022; });
+    RunUntil([&] { return cpu.Registers()[Register::PC] == 0x0022; });
     EXPECT_EQ(line.OutputValue(), 0xF0);
     EXPECT_EQ(pio->IOControl(kB), 0x01);
     EXPECT_EQ(pio->MaskControl(kB), 0xFE);

@@ -90,12 +90,12 @@ public:
     }
     int Read(int address) const override { return machine_.RAM.Read(address); }
     void Write(int address, int value) override { machine_.RAM.Store(address, value); }
-    int PC() const override { return cpu_.Registers().PC(); }
-    void SetPC(int value) override { cpu_.Registers().SetPC(value); }
-    int SP() const override { return cpu_.Registers().SP(); }
-    void SetSP(int value) override { cpu_.Registers().SetSP(value); }
-    int C() const override { return cpu_.Registers().C(); }
-    int DE() const override { return cpu_.Registers().DE(); }
+    int PC() const override { return cpu_.Registers()[tessera::Register::PC]; }
+    void SetPC(int value) override { cpu_.Registers().Set(tessera::Register::PC, value); }
+    int SP() const override { return cpu_.Registers()[tessera::Register::SP]; }
+    void SetSP(int value) override { cpu_.Registers().Set(tessera::Register::SP, value); }
+    int C() const override { return cpu_.Registers()[tessera::Register::C]; }
+    int DE() const override { return cpu_.Registers().Word(tessera::RegisterPair::DE); }
 
     bool Step(std::string& why) override {
         const tessera::RegisterFile& r = cpu_.Registers();
@@ -103,10 +103,10 @@ public:
         cpu_.StepCPU();
         if (r.BusAck()) {
             why = "stopped on an unsupported code at " + tessera::Hex4(r.InstructionAddress) + " (" +
-                  r.Instruction.InstructionText + ")";
+                  cpu_.InstructionText() + ")";
             return false;
         }
-        if (r.Instruction.InstructionText == "HALT") {
+        if (r.Instruction.IsHalt()) {
             // Nothing here raises an interrupt, so a HALT never ends.
             why = "HALT at " + tessera::Hex4(r.InstructionAddress);
             return false;

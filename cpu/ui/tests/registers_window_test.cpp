@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,36 @@ protected:
     void Place(int32_t address, const std::vector<int>& bytes) {
         for (int b : bytes) M().RAM.Store(address++, b);
     }
+    // The edit target of a short key: a register or pair name in lower
+    // case ("a", "bct" for BC') and "dec", "hex" or "idx" (the memory word,
+    // or the IN port's byte); "pc"; "in" and "out" with a radix.
+    static EditTarget Key(const std::string& key) {
+        const std::string name = key.substr(0, key.find(' '));
+        const std::string kind = key.find(' ') == std::string::npos ? "hex" : key.substr(key.find(' ') + 1);
+        const EditRadix radix = kind == "dec" ? EditRadix::Dec : EditRadix::Hex;
+        const auto lower = [](std::string_view n) {
+            std::string out;
+            for (char c : n) out += c == '\'' ? 't' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return out;
+        };
+        if (name == "in") return EditTarget::Port(kind == "idx" ? EditKind::INValue : EditKind::INPort, radix);
+        if (name == "out") return EditTarget::Port(EditKind::OUTPort, radix);
+        for (size_t p = 0; p < kPairCount; ++p)
+            if (lower(kPairRows[p].name) == name) {
+                const auto pair = static_cast<RegisterPair>(p);
+                return kind == "idx" ? EditTarget::WordAt(pair) : EditTarget::Of(pair, radix);
+            }
+        for (size_t k = 0; k < kRegisterCount; ++k)
+            if (lower(kRegisterRows[k].name) == name) {
+                const auto reg = static_cast<Register>(k);
+                return kind == "idx" ? EditTarget::WordAt(reg) : EditTarget::Of(reg, radix);
+            }
+        ADD_FAILURE() << "no target " << key;
+        return {};
+    }
     // Types text into the box opened by the label of key, then Enter.
     void Commit(frmRegisters* w, const std::string& key, const QString& text) {
-        ClickLabel* label = w->TargetLabel(key);
+        ClickLabel* label = w->TargetLabel(Key(key));
         ASSERT_NE(label, nullptr) << key;
         QTest::mouseClick(label, Qt::LeftButton);
         ASSERT_TRUE(w->EnterRegisterValue->isVisible()) << key;
@@ -110,13 +138,14 @@ TEST_F(RegistersWindowTest, EveryViewMenuBringsTheOneWindowToTheFrontUnchanged) 
     auto* memory = qobject_cast<Memory*>(frame_->LoadedWindow(WindowKind::Memory));
     ASSERT_NE(memory, nullptr);
     // The first opening, from another window's View menu, loads it.
-    R().SetA(0x77);
+    R().Set(Register::A, 0x77);
     memory->mnuRegisters->trigger();
     auto* w = qobject_cast<frmRegisters*>(frame_->LoadedWindow(WindowKind::Registers));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Text(w, "RegAHexValue"), "00");
     EXPECT_TRUE(w->BusackLED->Lit());
-    R().SetA(0x55);
+    R().Set(Register::A, 0x55);
+    frame_->cpu().Tell();
     const std::vector<std::pair<const char*, QAction*>> items = {
         {"frame", frame_->mnuRegisters}, {"memory window", memory->mnuRegisters}, {"registers window", w->mnuRegisters}};
     for (const auto& [where, item] : items) {
@@ -132,7 +161,7 @@ TEST_F(RegistersWindowTest, EveryViewMenuBringsTheOneWindowToTheFrontUnchanged) 
 TEST_F(RegistersWindowTest, SingleStepShowsTheFetchAndExecuteHalvesOfOut) {
     frmRegisters* w = Open();
     Place(0, {0xD3, 0xA0});  // OUT (0A0H),A
-    R().SetA(0x42);
+    R().Set(Register::A, 0x42);
     Manual(w);
     EXPECT_TRUE(w->SingleStep->isEnabled());
     EXPECT_FALSE(w->BusackLED->Lit());
@@ -156,8 +185,8 @@ TEST_F(RegistersWindowTest, SingleStepShowsTheFetchAndExecuteHalvesOfOut) {
 TEST_F(RegistersWindowTest, ReopeningClearsRegistersAndRedrawsThePortFramesFromTheLatches) {
     frmRegisters* w = Open();
     Place(0, {0xD3, 0x7F});  // OUT (7FH),A
-    R().SetA(0x99);
-    R().SetSP(0x1234);
+    R().Set(Register::A, 0x99);
+    R().Set(Register::SP, 0x1234);
     Manual(w);
     QTest::mouseClick(w->SingleStep, Qt::LeftButton);
     QTest::mouseClick(w->SingleStep, Qt::LeftButton);
@@ -219,7 +248,7 @@ TEST_F(RegistersWindowTest, BreakpointAndEachBreakBeforeOptionStopFreeRun) {
         M().RAM.Zero();
         Place(4, c.instruction);
         Place(4 + static_cast<int32_t>(c.instruction.size()), {0xC3, 0x00, 0x00});
-        R().SetH(0x80);
+        R().Set(Register::H, 0x80);
         c.arm(w);
         QTest::mouseClick(w->Reset, Qt::LeftButton);
         EXPECT_TRUE(w->Timer1->isActive()) << c.what;
@@ -230,9 +259,9 @@ TEST_F(RegistersWindowTest, BreakpointAndEachBreakBeforeOptionStopFreeRun) {
         EXPECT_FALSE(R().FetchPending) << c.what;
         EXPECT_EQ(R().InstructionAddress, 4) << c.what;
         // Stopped: nothing runs while events go on.
-        const int32_t pc = R().PC();
+        const int32_t pc = R()[Register::PC];
         QTest::qWait(20);
-        EXPECT_EQ(R().PC(), pc) << c.what;
+        EXPECT_EQ(R()[Register::PC], pc) << c.what;
         ASSERT_TRUE(w->Unload());
         platform::FlushDeferredDeletes();
     }
@@ -242,13 +271,13 @@ TEST_F(RegistersWindowTest, SliderToManualStopsFreeRunAtOnce) {
     frmRegisters* w = Open();
     Place(0, {0x00, 0x00, 0xC3, 0x00, 0x00});
     QTest::mouseClick(w->Reset, Qt::LeftButton);
-    ASSERT_TRUE(RunUntil([this] { return R().R() > 20; }));
+    ASSERT_TRUE(RunUntil([this] { return R()[Register::R] > 20; }));
     w->Speed->setValue(25);
     EXPECT_FALSE(w->Timer1->isActive());
-    const int r = R().R();
+    const int r = R()[Register::R];
     const bool fetchPending = R().FetchPending;
     QTest::qWait(20);
-    EXPECT_EQ(R().R(), r);
+    EXPECT_EQ(R()[Register::R], r);
     EXPECT_EQ(R().FetchPending, fetchPending);
 }
 
@@ -258,7 +287,7 @@ TEST_F(RegistersWindowTest, BusRequestCompletesTheInstructionAndAlwaysGrantsTheB
     Manual(w);
     QTest::mouseClick(w->SingleStep, Qt::LeftButton);  // fetch of LD A,7
     QTest::mouseClick(w->BusRequest, Qt::LeftButton);
-    EXPECT_EQ(R().A(), 7);  // its execute half ran first
+    EXPECT_EQ(R()[Register::A], 7);  // its execute half ran first
     EXPECT_TRUE(R().FetchPending);
     EXPECT_TRUE(w->BusackLED->Lit());
     EXPECT_FALSE(w->SingleStep->isEnabled());
@@ -280,14 +309,14 @@ TEST_F(RegistersWindowTest, BusRequestDuringFreeRunStopsIt) {
     frmRegisters* w = Open();
     Place(0, {0x00, 0x3C, 0xC3, 0x00, 0x00});  // NOP; INC A; JP 0
     QTest::mouseClick(w->Reset, Qt::LeftButton);
-    ASSERT_TRUE(RunUntil([this] { return R().R() > 10; }));
+    ASSERT_TRUE(RunUntil([this] { return R()[Register::R] > 10; }));
     QTest::mouseClick(w->BusRequest, Qt::LeftButton);
     EXPECT_TRUE(R().BusAck());
     EXPECT_TRUE(R().FetchPending) << "the half-done instruction was not completed";
     EXPECT_FALSE(w->Timer1->isActive());
-    const int r = R().R();
+    const int r = R()[Register::R];
     QTest::qWait(20);
-    EXPECT_EQ(R().R(), r);
+    EXPECT_EQ(R()[Register::R], r);
     // Released, free run goes on at the slider's rate.
     w->Speed->setValue(10);
     QTest::mouseClick(w->BusRequest, Qt::LeftButton);
@@ -297,10 +326,10 @@ TEST_F(RegistersWindowTest, BusRequestDuringFreeRunStopsIt) {
 
 TEST_F(RegistersWindowTest, ResetKeepsRegistersAndRestartsAtZero) {
     frmRegisters* w = Open();
-    R().SetSP(0x4321);
-    R().SetB(0x12);
-    R().SetPC(0x200);
-    R().SetIFF1(true);
+    R().Set(Register::SP, 0x4321);
+    R().Set(Register::B, 0x12);
+    R().Set(Register::PC, 0x200);
+    R().Set(Register::IFF1, true);
     w->Speed->setValue(25);
     QTest::mouseClick(w->NMI, Qt::LeftButton);
     EXPECT_TRUE(w->NMILED->Lit());
@@ -326,25 +355,25 @@ TEST_F(RegistersWindowTest, EveryRegisterCanBeTypedInBothRadixes) {
     };
     std::vector<Case> cases;
     const std::vector<std::pair<std::string, Get>> bytes = {
-        {"a", [](const RegisterFile& r) { return r.A(); }},   {"b", [](const RegisterFile& r) { return r.B(); }},
-        {"c", [](const RegisterFile& r) { return r.C(); }},   {"d", [](const RegisterFile& r) { return r.D(); }},
-        {"e", [](const RegisterFile& r) { return r.E(); }},   {"h", [](const RegisterFile& r) { return r.H(); }},
-        {"l", [](const RegisterFile& r) { return r.L(); }},   {"at", [](const RegisterFile& r) { return r.At(); }},
-        {"bt", [](const RegisterFile& r) { return r.Bt(); }}, {"ct", [](const RegisterFile& r) { return r.Ct(); }},
-        {"dt", [](const RegisterFile& r) { return r.Dt(); }}, {"et", [](const RegisterFile& r) { return r.Et(); }},
-        {"ht", [](const RegisterFile& r) { return r.Ht(); }}, {"lt", [](const RegisterFile& r) { return r.Lt(); }},
-        {"i", [](const RegisterFile& r) { return r.I(); }}};
+        {"a", [](const RegisterFile& r) { return r[Register::A]; }},   {"b", [](const RegisterFile& r) { return r[Register::B]; }},
+        {"c", [](const RegisterFile& r) { return r[Register::C]; }},   {"d", [](const RegisterFile& r) { return r[Register::D]; }},
+        {"e", [](const RegisterFile& r) { return r[Register::E]; }},   {"h", [](const RegisterFile& r) { return r[Register::H]; }},
+        {"l", [](const RegisterFile& r) { return r[Register::L]; }},   {"at", [](const RegisterFile& r) { return r[Register::At]; }},
+        {"bt", [](const RegisterFile& r) { return r[Register::Bt]; }}, {"ct", [](const RegisterFile& r) { return r[Register::Ct]; }},
+        {"dt", [](const RegisterFile& r) { return r[Register::Dt]; }}, {"et", [](const RegisterFile& r) { return r[Register::Et]; }},
+        {"ht", [](const RegisterFile& r) { return r[Register::Ht]; }}, {"lt", [](const RegisterFile& r) { return r[Register::Lt]; }},
+        {"i", [](const RegisterFile& r) { return r[Register::I]; }}};
     for (const auto& [name, get] : bytes) {
         cases.push_back({name + " dec", "-1", 0xFF, get});
         cases.push_back({name + " dec", "300", 0x2C, get});
         cases.push_back({name + " hex", "c8", 0xC8, get});
     }
     const std::vector<std::pair<std::string, Get>> words = {
-        {"ix", [](const RegisterFile& r) { return r.IX(); }},   {"iy", [](const RegisterFile& r) { return r.IY(); }},
-        {"sp", [](const RegisterFile& r) { return r.SP(); }},   {"bc", [](const RegisterFile& r) { return r.BC(); }},
-        {"de", [](const RegisterFile& r) { return r.DE(); }},   {"hl", [](const RegisterFile& r) { return r.HL(); }},
-        {"bct", [](const RegisterFile& r) { return r.BCt(); }}, {"det", [](const RegisterFile& r) { return r.DEt(); }},
-        {"hlt", [](const RegisterFile& r) { return r.HLt(); }}};
+        {"ix", [](const RegisterFile& r) { return r[Register::IX]; }},   {"iy", [](const RegisterFile& r) { return r[Register::IY]; }},
+        {"sp", [](const RegisterFile& r) { return r[Register::SP]; }},   {"bc", [](const RegisterFile& r) { return r.Word(RegisterPair::BC); }},
+        {"de", [](const RegisterFile& r) { return r.Word(RegisterPair::DE); }},   {"hl", [](const RegisterFile& r) { return r.Word(RegisterPair::HL); }},
+        {"bct", [](const RegisterFile& r) { return r.Word(RegisterPair::BCt); }}, {"det", [](const RegisterFile& r) { return r.Word(RegisterPair::DEt); }},
+        {"hlt", [](const RegisterFile& r) { return r.Word(RegisterPair::HLt); }}};
     for (const auto& [name, get] : words) {
         cases.push_back({name + " dec", "-257", 0xFEFF, get});
         cases.push_back({name + " dec", "65836", 0x012C, get});
@@ -373,8 +402,8 @@ TEST_F(RegistersWindowTest, EveryRegisterCanBeTypedInBothRadixes) {
 
 TEST_F(RegistersWindowTest, TextsThatDoNotConvertWriteNothing) {
     frmRegisters* w = Open();
-    R().SetA(0x11);
-    R().SetIX(0x2222);
+    R().Set(Register::A, 0x11);
+    R().Set(Register::IX, 0x2222);
     frame_->cpu().SelectINPort(5);
     const std::vector<std::pair<std::string, QString>> cases = {
         {"a dec", "1-2"},     {"a dec", "-"},          {"a dec", "3000000000"}, {"ix hex", "80000000"},
@@ -383,8 +412,8 @@ TEST_F(RegistersWindowTest, TextsThatDoNotConvertWriteNothing) {
     for (const auto& [key, typed] : cases) {
         Commit(w, key, typed);
         EXPECT_FALSE(w->EnterRegisterValue->isVisible()) << key;
-        EXPECT_EQ(R().A(), 0x11) << key << " \"" << typed.toStdString() << "\"";
-        EXPECT_EQ(R().IX(), 0x2222) << key << " \"" << typed.toStdString() << "\"";
+        EXPECT_EQ(R()[Register::A], 0x11) << key << " \"" << typed.toStdString() << "\"";
+        EXPECT_EQ(R()[Register::IX], 0x2222) << key << " \"" << typed.toStdString() << "\"";
         EXPECT_EQ(R().INPort(), 5) << key << " \"" << typed.toStdString() << "\"";
         EXPECT_EQ(R().INValue(), 0) << key << " \"" << typed.toStdString() << "\"";
     }
@@ -393,10 +422,10 @@ TEST_F(RegistersWindowTest, TextsThatDoNotConvertWriteNothing) {
 TEST_F(RegistersWindowTest, TheBoxFiltersKeysAndKeepsItsTextAcrossLabels) {
     frmRegisters* w = Open();
     QLineEdit* box = w->EnterRegisterValue;
-    QTest::mouseClick(w->TargetLabel("a hex"), Qt::LeftButton);
+    QTest::mouseClick(w->TargetLabel(Key("a hex")), Qt::LeftButton);
     EXPECT_EQ(w->EditRadixText(), "hex");
     // Box placed 60 twips above the label, 390 twips left of it.
-    QWidget* label = w->TargetLabel("a hex");
+    QWidget* label = w->TargetLabel(Key("a hex"));
     const QPoint at = label->mapTo(w, QPoint(0, 0));
     EXPECT_EQ(box->pos(), at - QPoint(26, 4));
     QTest::keyClicks(box, "1b g-.");
@@ -405,27 +434,27 @@ TEST_F(RegistersWindowTest, TheBoxFiltersKeysAndKeepsItsTextAcrossLabels) {
     EXPECT_EQ(box->text(), "1");
     QTest::keyClicks(box, "2");
     // Text typed for A goes to the label clicked last, in its radix.
-    QTest::mouseClick(w->TargetLabel("b dec"), Qt::LeftButton);
+    QTest::mouseClick(w->TargetLabel(Key("b dec")), Qt::LeftButton);
     EXPECT_EQ(box->text(), "12");
     QTest::keyClicks(box, "x-");
     EXPECT_EQ(box->text(), "12-");
     QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(R().B(), 12);
-    EXPECT_EQ(R().A(), 0);
+    EXPECT_EQ(R()[Register::B], 12);
+    EXPECT_EQ(R()[Register::A], 0);
     // Escape hides and empties; Enter on an empty box writes nothing.
-    QTest::mouseClick(w->TargetLabel("c dec"), Qt::LeftButton);
+    QTest::mouseClick(w->TargetLabel(Key("c dec")), Qt::LeftButton);
     QTest::keyClicks(box, "7");
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_FALSE(box->isVisible());
     EXPECT_TRUE(box->text().isEmpty());
-    EXPECT_EQ(R().C(), 0);
-    QTest::mouseClick(w->TargetLabel("c dec"), Qt::LeftButton);
+    EXPECT_EQ(R()[Register::C], 0);
+    QTest::mouseClick(w->TargetLabel(Key("c dec")), Qt::LeftButton);
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_FALSE(box->isVisible());
-    EXPECT_EQ(R().C(), 0);
+    EXPECT_EQ(R()[Register::C], 0);
     // R and the OUT port's byte cannot be edited.
-    EXPECT_EQ(w->TargetLabel("r dec"), nullptr);
+    EXPECT_EQ(w->TargetLabel(Key("r dec")), nullptr);
     QTest::mouseClick(w->Control("RegRDecValue"), Qt::LeftButton);
     QTest::mouseClick(w->Control("OUTPortIndexValue"), Qt::LeftButton);
     EXPECT_FALSE(box->isVisible());
@@ -437,8 +466,8 @@ TEST_F(RegistersWindowTest, MemoryWordEditWritesBothBytesAndRedrawsTheMemoryWind
     auto* memory = qobject_cast<Memory*>(frame_->LoadedWindow(WindowKind::Memory));
     ASSERT_NE(memory, nullptr);
     memory->SubWindow()->resize(500, 400);
-    R().SetB(0x00);
-    R().SetC(0x0F);  // the word at 000FH spans two lines of the page
+    R().Set(Register::B, 0x00);
+    R().Set(Register::C, 0x0F);  // the word at 000FH spans two lines of the page
     const std::string before = memory->Page().Text();
     Commit(w, "bc idx", "12ab");
     EXPECT_EQ(M().RAM.Read(0x0F), 0xAB);
@@ -450,7 +479,7 @@ TEST_F(RegistersWindowTest, MemoryWordEditWritesBothBytesAndRedrawsTheMemoryWind
     EXPECT_EQ(memory->Page().Text(), after) << "the page was not redrawn with both bytes";
 
     // At FFFFH the high byte goes to 0000H.
-    R().SetIX(0xFFFF);
+    R().Set(Register::IX, 0xFFFF);
     Commit(w, "ix idx", "3456");
     EXPECT_EQ(M().RAM.Read(0xFFFF), 0x56);
     EXPECT_EQ(M().RAM.Read(0x0000), 0x34);
@@ -466,7 +495,7 @@ TEST_F(RegistersWindowTest, MemoryWordEditWritesBothBytesAndRedrawsTheMemoryWind
 
 TEST_F(RegistersWindowTest, TheMemoryWordsFollowEveryWriteWhoeverMadeIt) {
     frmRegisters* w = Open();
-    R().SetH(0x40);
+    R().Set(Register::H, 0x40);
     int value = 0xC0;
     for (Origin by : {Origin::MemoryWindow, Origin::MemoryImage, Origin::Assembly, Origin::FailedAssembly,
                       Origin::Processor}) {
@@ -484,9 +513,9 @@ TEST_F(RegistersWindowTest, PcEditFetchesTheInstructionThere) {
     Commit(w, "pc", "100");
     EXPECT_EQ(w->CurrentInstruction->text(), "LD   HL,1234H");
     EXPECT_EQ(Text(w, "RegPCHexValue"), "0103");
-    EXPECT_EQ(R().R(), 1);
+    EXPECT_EQ(R()[Register::R], 1);
     QTest::mouseClick(w->SingleStep, Qt::LeftButton);
-    EXPECT_EQ(R().HL(), 0x1234);
+    EXPECT_EQ(R().Word(RegisterPair::HL), 0x1234);
 
     // With the bus granted the fetch still runs; a breakpoint there moves
     // the slider to manual but leaves Single step disabled.
@@ -517,11 +546,11 @@ TEST_F(RegistersWindowTest, LampClicksFlipTheirBits) {
     frmRegisters* w = Open();
     using Get = std::function<int(const RegisterFile&)>;
     const std::vector<std::pair<QString, Get>> rows = {
-        {"A", [](const RegisterFile& r) { return r.A(); }},   {"F", [](const RegisterFile& r) { return r.F(); }},
-        {"B", [](const RegisterFile& r) { return r.B(); }},   {"C", [](const RegisterFile& r) { return r.C(); }},
-        {"D", [](const RegisterFile& r) { return r.D(); }},   {"E", [](const RegisterFile& r) { return r.E(); }},
-        {"H", [](const RegisterFile& r) { return r.H(); }},   {"L", [](const RegisterFile& r) { return r.L(); }},
-        {"Ft", [](const RegisterFile& r) { return r.Ft(); }}};
+        {"A", [](const RegisterFile& r) { return r[Register::A]; }},   {"F", [](const RegisterFile& r) { return r[Register::F]; }},
+        {"B", [](const RegisterFile& r) { return r[Register::B]; }},   {"C", [](const RegisterFile& r) { return r[Register::C]; }},
+        {"D", [](const RegisterFile& r) { return r[Register::D]; }},   {"E", [](const RegisterFile& r) { return r[Register::E]; }},
+        {"H", [](const RegisterFile& r) { return r[Register::H]; }},   {"L", [](const RegisterFile& r) { return r[Register::L]; }},
+        {"Ft", [](const RegisterFile& r) { return r[Register::Ft]; }}};
     for (const auto& [reg, get] : rows) {
         for (int bit = 0; bit < 8; ++bit) {
             const QString name = QStringLiteral("Reg%1Bit(%2)").arg(reg).arg(bit);
@@ -536,10 +565,10 @@ TEST_F(RegistersWindowTest, LampClicksFlipTheirBits) {
     }
     EXPECT_EQ(Text(w, "RegHLDecValue"), "65535 (-1)");
     const std::vector<std::pair<LampImage*, std::function<bool()>>> flipFlops = {
-        {w->IFF1Bit, [this] { return R().IFF1(); }},
-        {w->IFF2Bit, [this] { return R().IFF2(); }},
-        {w->IMFaBit, [this] { return R().IMFa(); }},
-        {w->IMFbBit, [this] { return R().IMFb(); }}};
+        {w->IFF1Bit, [this] { return R().On(Register::IFF1); }},
+        {w->IFF2Bit, [this] { return R().On(Register::IFF2); }},
+        {w->IMFaBit, [this] { return R().On(Register::IMFa); }},
+        {w->IMFbBit, [this] { return R().On(Register::IMFb); }}};
     for (const auto& [lamp, get] : flipFlops) {
         QTest::mouseClick(lamp, Qt::LeftButton);
         EXPECT_TRUE(get()) << lamp->objectName().toStdString();
@@ -555,15 +584,15 @@ TEST_F(RegistersWindowTest, ClosingDuringFreeRunStopsAndNeverCrashes) {
         frmRegisters* w = Open();
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w->Reset, Qt::LeftButton);
-        ASSERT_TRUE(RunUntil([this] { return R().R() > 10; })) << round;
+        ASSERT_TRUE(RunUntil([this] { return R()[Register::R] > 10; })) << round;
         // Closed from the event loop, between two half-steps of free run.
         QPointer<frmRegisters> guard(w);
         QTimer::singleShot(0, w, [w] { w->Unload(); });
         ASSERT_TRUE(RunUntil([this] { return frame_->LoadedWindow(WindowKind::Registers) == nullptr; })) << round;
-        const int r = R().R();
+        const int r = R()[Register::R];
         QTest::qWait(20);
-        EXPECT_EQ(R().R(), r) << "the processor went on after the window closed, round " << round;
-        EXPECT_EQ(R().Observer(), nullptr) << round;
+        EXPECT_EQ(R()[Register::R], r) << "the processor went on after the window closed, round " << round;
+        EXPECT_EQ(frame_->cpu().Observer(), nullptr) << round;
         platform::FlushDeferredDeletes();
         EXPECT_TRUE(guard.isNull()) << round;
     }
@@ -578,15 +607,15 @@ TEST_F(RegistersWindowTest, Screenshot) {
     const QByteArray dir = qgetenv("TESSERA_SCREENSHOT_DIR");
     if (dir.isEmpty()) GTEST_SKIP() << "TESSERA_SCREENSHOT_DIR not set";
     frmRegisters* w = Open();
-    R().SetA(200);
-    R().SetB(0x80);
-    R().SetC(0x01);
-    R().SetIX(0xFFFF);
-    R().SetF(0xD7);
+    R().Set(Register::A, 200);
+    R().Set(Register::B, 0x80);
+    R().Set(Register::C, 0x01);
+    R().Set(Register::IX, 0xFFFF);
+    R().Set(Register::F, 0xD7);
     Place(0, {0xDD, 0x77, 0x7F});
     Manual(w);
     QTest::mouseClick(w->SingleStep, Qt::LeftButton);
-    QTest::mouseClick(w->TargetLabel("i dec"), Qt::LeftButton);
+    QTest::mouseClick(w->TargetLabel(Key("i dec")), Qt::LeftButton);
     QTest::keyClicks(w->EnterRegisterValue, "12");
     const QPixmap picture = w->SubWindow()->grab();
     EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + "/registers_window.png"));

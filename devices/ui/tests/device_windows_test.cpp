@@ -171,12 +171,12 @@ TEST_F(DeviceWindows, ProgramOutputShowsInTheLatchWindow) {
     Processor cpu(M());
     cpu.LoadState();
     cpu.Reset();
-    for (int i = 0; i < 20 && cpu.Registers().PC() != 8; ++i) {
+    for (int i = 0; i < 20 && cpu.Registers()[Register::PC] != 8; ++i) {
         cpu.StepCPU();
         cpu.StepCPU();
     }
     EXPECT_EQ(w->ValueLabel()->text(), QStringLiteral("F8 (248)"));
-    EXPECT_EQ(cpu.Registers().A(), 0xF8);
+    EXPECT_EQ(cpu.Registers()[Register::A], 0xF8);
 }
 
 TEST_F(DeviceWindows, SetBoxOfASecondLatchOnTheSamePortIsDisabled) {
