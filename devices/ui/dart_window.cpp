@@ -24,7 +24,7 @@ const WindowRegistration registration{WindowKind::DARTObject,
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // The register names of the frames, in DARTReg order.
-const char* const kRegisterNames[DARTRegisterCount] = {"RR0", "RR1", "WR0", "WR1", "WR3", "WR4", "WR5"};
+const char* const kDartRegisterNames[DARTRegisterCount] = {"RR0", "RR1", "WR0", "WR1", "WR3", "WR4", "WR5"};
 
 // The width of the widest text the label of lamp `bit` of register r shows
 // on either channel for any value; 0 for a lamp that never has a label.
@@ -133,8 +133,8 @@ QWidget* DARTObject::MakeRegisters() {
 
 QGroupBox* DARTObject::MakeRegisterFrame(DARTReg r) {
     const int row = static_cast<int>(r);
-    auto* frame = new QGroupBox(QString::fromLatin1(kRegisterNames[row]), this);
-    frame->setObjectName(QString::fromLatin1(kRegisterNames[row]));
+    auto* frame = new QGroupBox(QString::fromLatin1(kDartRegisterNames[row]), this);
+    frame->setObjectName(QString::fromLatin1(kDartRegisterNames[row]));
     frames_[static_cast<size_t>(row)] = frame;
     auto* grid = new QGridLayout(frame);
     grid->setVerticalSpacing(1);
