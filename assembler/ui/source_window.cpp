@@ -95,21 +95,12 @@ void frmAssemblerSource::BuildMenus() {
     mnuFindNext = AddMenuItem(mnuEdit, QString::fromStdString(LocalisedTexts().FindNextCaption),
                               QKeySequence(Qt::Key_F3));
 
-    const ViewMenuItems view = AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::None});
-    mnuView = view.menu;
-    mnuNew = view.newSource;
-    mnuMemoryViewer = view.memoryViewer;
-    mnuVirtualMachine = view.virtualMachine;
-    mnuRegisters = view.registers;
+    AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::None}, *this);
 
     mnuTools = AddMenu(QStringLiteral("&Eszközök"));
     mnuAssemble = AddMenuItem(mnuTools, QStringLiteral("Le&fordít"));
 
-    const HelpMenuItems help = AddHelpMenu(*this, frame_);
-    mnuHelp = help.menu;
-    mnuHelpContents = help.contents;
-    mnuTechnicalSupport = help.support;
-    mnuAbout = help.about;
+    AddHelpMenu(*this, frame_, *this);
 
     connect(mnuOpen, &QAction::triggered, this, &frmAssemblerSource::mnuOpen_Click);
     connect(mnuSave, &QAction::triggered, this, &frmAssemblerSource::mnuSave_Click);

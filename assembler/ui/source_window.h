@@ -19,6 +19,7 @@
 
 #include "assembler/assembler.h"
 #include "assembler/source_file.h"
+#include "frame/ui/child_menus.h"
 #include "frame/ui/find_dialog.h"
 #include "platform/common_dialog.h"
 #include "platform/mdi.h"
@@ -32,7 +33,7 @@ namespace tessera {
 
 class MainForm;
 
-class frmAssemblerSource : public platform::ChildWindow, public FindOwner {
+class frmAssemblerSource : public platform::ChildWindow, public SharedMenus, public FindOwner {
     Q_OBJECT
 public:
     // The load: captions, size, no file, not modified, the assembler ready.
@@ -83,17 +84,8 @@ public:
     QAction* mnuPaste;
     QAction* mnuFind;
     QAction* mnuFindNext;
-    QMenu* mnuView;
-    QAction* mnuNew;
-    QAction* mnuMemoryViewer;
-    QAction* mnuVirtualMachine;
-    QAction* mnuRegisters;
     QMenu* mnuTools;
     QAction* mnuAssemble;
-    QMenu* mnuHelp;
-    QAction* mnuHelpContents;
-    QAction* mnuTechnicalSupport;
-    QAction* mnuAbout;
 
 protected:
     bool QueryUnload() override;

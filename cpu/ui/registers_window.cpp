@@ -129,12 +129,7 @@ void frmRegisters::BuildMenus() {
     mnuFile = AddMenu(QStringLiteral("&File"));
     mnuClose = AddMenuItem(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
     mnuExit = AddMenuItem(mnuFile, QStringLiteral("&Kilépés"));
-    const ViewMenuItems view = AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::Registers});
-    mnuView = view.menu;
-    mnuNew = view.newSource;
-    mnuMemoryViewer = view.memoryViewer;
-    mnuVirtualMachine = view.virtualMachine;
-    mnuRegisters = view.registers;
+    AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::Registers}, *this);
     mnuTools = AddMenu(QStringLiteral("&Eszközök"));
     mnuINBreak = AddMenuItem(mnuTools, U(t.BreakBeforeInCaption));
     mnuOUTBreak = AddMenuItem(mnuTools, U(t.BreakBeforeOutCaption));
@@ -143,11 +138,7 @@ void frmRegisters::BuildMenus() {
         a->setCheckable(true);
         a->setChecked(false);
     }
-    const HelpMenuItems help = AddHelpMenu(*this, frame_);
-    mnuHelp = help.menu;
-    mnuHelpContents = help.contents;
-    mnuTechnicalSupport = help.support;
-    mnuAbout = help.about;
+    AddHelpMenu(*this, frame_, *this);
 
     connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
     connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);

@@ -29,6 +29,7 @@
 #include "cpu/processor.h"
 #include "cpu/register_edit.h"
 #include "frame/machine.h"
+#include "frame/ui/child_menus.h"
 #include "platform/click_label.h"
 #include "platform/mdi.h"
 
@@ -74,7 +75,7 @@ struct EditTarget {
     bool operator==(const EditTarget&) const = default;
 };
 
-class frmRegisters : public platform::ChildWindow, public ProcessorObserver, private MachineListener {
+class frmRegisters : public platform::ChildWindow, public SharedMenus, public ProcessorObserver, private MachineListener {
     Q_OBJECT
 public:
     // The load steps.
@@ -130,19 +131,10 @@ public:
     QMenu* mnuFile;
     QAction* mnuClose;
     QAction* mnuExit;
-    QMenu* mnuView;
-    QAction* mnuNew;
-    QAction* mnuMemoryViewer;
-    QAction* mnuVirtualMachine;
-    QAction* mnuRegisters;
     QMenu* mnuTools;
     QAction* mnuINBreak;
     QAction* mnuOUTBreak;
     QAction* mnuRAMWriteBreak;
-    QMenu* mnuHelp;
-    QAction* mnuHelpContents;
-    QAction* mnuTechnicalSupport;
-    QAction* mnuAbout;
 
     // ProcessorObserver: redraws only.
     void StateChanged(const StateChanges& changed) override;

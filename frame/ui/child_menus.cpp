@@ -22,17 +22,16 @@ void SetStatesWhileOpen(QMenu* menu, std::initializer_list<QAction*> items, std:
     });
 }
 
-ViewMenuItems AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions options) {
-    ViewMenuItems m{};
-    m.menu = window.AddMenu(QStringLiteral("&Nézet"));
-    m.newSource = AddMenuItem(m.menu, QStringLiteral("Új &forrás"),
-                              options.newSourceShortcut ? QKeySequence(Qt::CTRL | Qt::Key_N) : QKeySequence());
-    m.memoryViewer = m.menu->addAction(QString::fromStdString(LocalisedTexts().MemoryViewerMenuText));
-    m.virtualMachine = m.menu->addAction(QStringLiteral("&Virtuális gép"));
-    m.registers = m.menu->addAction(QStringLiteral("&Regiszterek"));
+void AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions options, SharedMenus& m) {
+    m.mnuView = window.AddMenu(QStringLiteral("&Nézet"));
+    m.mnuNew = AddMenuItem(m.mnuView, QStringLiteral("Új &forrás"),
+                           options.newSourceShortcut ? QKeySequence(Qt::CTRL | Qt::Key_N) : QKeySequence());
+    m.mnuMemoryViewer = m.mnuView->addAction(QString::fromStdString(LocalisedTexts().MemoryViewerMenuText));
+    m.mnuVirtualMachine = m.mnuView->addAction(QStringLiteral("&Virtuális gép"));
+    m.mnuRegisters = m.mnuView->addAction(QStringLiteral("&Regiszterek"));
 
-    QObject::connect(m.newSource, &QAction::triggered, &frame, &MainForm::mnuNewAssemblerSource_Click);
-    QObject::connect(m.virtualMachine, &QAction::triggered, &frame, &MainForm::mnuVirtualMachine_Click);
+    QObject::connect(m.mnuNew, &QAction::triggered, &frame, &MainForm::mnuNewAssemblerSource_Click);
+    QObject::connect(m.mnuVirtualMachine, &QAction::triggered, &frame, &MainForm::mnuVirtualMachine_Click);
     const auto own = [&](QAction* item, void (MainForm::*operation)(), ViewMenuOwnItem which) {
         if (options.own == which) {
             item->setCheckable(true);
@@ -41,24 +40,21 @@ ViewMenuItems AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMe
             QObject::connect(item, &QAction::triggered, &frame, operation);
         }
     };
-    own(m.memoryViewer, &MainForm::mnuMemoryViewer_Click, ViewMenuOwnItem::MemoryViewer);
-    own(m.registers, &MainForm::mnuRegisters_Click, ViewMenuOwnItem::Registers);
+    own(m.mnuMemoryViewer, &MainForm::mnuMemoryViewer_Click, ViewMenuOwnItem::MemoryViewer);
+    own(m.mnuRegisters, &MainForm::mnuRegisters_Click, ViewMenuOwnItem::Registers);
     // The frame's window list follows the View menu.
     window.PlaceWindowMenuHere();
-    return m;
 }
 
-HelpMenuItems AddHelpMenu(platform::ChildWindow& window, MainForm& frame) {
-    HelpMenuItems m{};
-    m.menu = window.AddMenu(QStringLiteral("&Súgó"));
-    m.contents = AddMenuItem(m.menu, QStringLiteral("&Tartalomjegyzék"), QKeySequence(Qt::Key_F1));
-    m.support = m.menu->addAction(QStringLiteral("Tá&mogatás..."));
-    m.menu->addSeparator();
-    m.about = m.menu->addAction(QStringLiteral("&Névjegy..."));
-    QObject::connect(m.contents, &QAction::triggered, &frame, &MainForm::mnuHelpContents_Click);
-    QObject::connect(m.support, &QAction::triggered, &frame, &MainForm::mnuTechnicalSupport_Click);
-    QObject::connect(m.about, &QAction::triggered, &frame, &MainForm::mnuAbout_Click);
-    return m;
+void AddHelpMenu(platform::ChildWindow& window, MainForm& frame, SharedMenus& m) {
+    m.mnuHelp = window.AddMenu(QStringLiteral("&Súgó"));
+    m.mnuHelpContents = AddMenuItem(m.mnuHelp, QStringLiteral("&Tartalomjegyzék"), QKeySequence(Qt::Key_F1));
+    m.mnuTechnicalSupport = m.mnuHelp->addAction(QStringLiteral("Tá&mogatás..."));
+    m.mnuHelp->addSeparator();
+    m.mnuAbout = m.mnuHelp->addAction(QStringLiteral("&Névjegy..."));
+    QObject::connect(m.mnuHelpContents, &QAction::triggered, &frame, &MainForm::mnuHelpContents_Click);
+    QObject::connect(m.mnuTechnicalSupport, &QAction::triggered, &frame, &MainForm::mnuTechnicalSupport_Click);
+    QObject::connect(m.mnuAbout, &QAction::triggered, &frame, &MainForm::mnuAbout_Click);
 }
 
 }  // namespace tessera

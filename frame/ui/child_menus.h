@@ -26,12 +26,18 @@ QAction* AddMenuItem(QMenu* menu, const QString& text, const QKeySequence& key =
 // condition when it runs.
 void SetStatesWhileOpen(QMenu* menu, std::initializer_list<QAction*> items, std::function<void()> setStates);
 
-struct ViewMenuItems {
-    QMenu* menu;
-    QAction* newSource;
-    QAction* memoryViewer;
-    QAction* virtualMachine;
-    QAction* registers;
+// The View and Help items of a child window, under the names the window
+// uses; a window with these menus derives from it.
+struct SharedMenus {
+    QMenu* mnuView = nullptr;
+    QAction* mnuNew = nullptr;
+    QAction* mnuMemoryViewer = nullptr;
+    QAction* mnuVirtualMachine = nullptr;
+    QAction* mnuRegisters = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpContents = nullptr;
+    QAction* mnuTechnicalSupport = nullptr;
+    QAction* mnuAbout = nullptr;
 };
 
 // The window's own item in the View menu, if it has one: it is shown ticked
@@ -44,17 +50,11 @@ struct ViewMenuOptions {
 };
 
 // Adds the View menu to window's menu bar, connects its items to frame and
-// places the frame's window list ("&Ablak") right after it.
-ViewMenuItems AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions options);
-
-struct HelpMenuItems {
-    QMenu* menu;
-    QAction* contents;
-    QAction* support;
-    QAction* about;
-};
+// places the frame's window list ("&Ablak") right after it; the items go
+// into menus.
+void AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions options, SharedMenus& menus);
 
 // Adds the Help menu to window's menu bar and connects its items to frame.
-HelpMenuItems AddHelpMenu(platform::ChildWindow& window, MainForm& frame);
+void AddHelpMenu(platform::ChildWindow& window, MainForm& frame, SharedMenus& menus);
 
 }  // namespace tessera

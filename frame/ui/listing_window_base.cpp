@@ -35,21 +35,12 @@ ListingWindowBase::ListingWindowBase(MainForm& frame, const QString& listingName
     mnuFind = AddMenuItem(mnuEdit, QStringLiteral("&Keresés..."), QKeySequence(Qt::CTRL | Qt::Key_F));
     mnuFindNext = AddMenuItem(mnuEdit, QString::fromStdString(LocalisedTexts().FindNextCaption), QKeySequence(Qt::Key_F3));
 
-    const ViewMenuItems v = AddViewMenu(*this, frame_, view);
-    mnuView = v.menu;
-    mnuNew = v.newSource;
-    mnuMemoryViewer = v.memoryViewer;
-    mnuVirtualMachine = v.virtualMachine;
-    mnuRegisters = v.registers;
+    AddViewMenu(*this, frame_, view, *this);
 
     mnuTools = AddMenu(QStringLiteral("&Eszközök"));
     mnuToggleBreakpoint = AddMenuItem(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
 
-    const HelpMenuItems help = AddHelpMenu(*this, frame_);
-    mnuHelp = help.menu;
-    mnuHelpContents = help.contents;
-    mnuTechnicalSupport = help.support;
-    mnuAbout = help.about;
+    AddHelpMenu(*this, frame_, *this);
 
     // The window's own commands are reached when the item is chosen, once
     // the derived window is whole.

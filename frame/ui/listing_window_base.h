@@ -28,7 +28,7 @@ namespace platform {
 class ListingBox;
 }  // namespace platform
 
-class ListingWindowBase : public platform::ChildWindow, public FindOwner {
+class ListingWindowBase : public platform::ChildWindow, public SharedMenus, public FindOwner {
     Q_OBJECT
 public:
     // The commands each listing window carries out in its own way.
@@ -54,17 +54,8 @@ public:
     QAction* mnuCopy;
     QAction* mnuFind;
     QAction* mnuFindNext;
-    QMenu* mnuView;
-    QAction* mnuNew;
-    QAction* mnuMemoryViewer;
-    QAction* mnuVirtualMachine;
-    QAction* mnuRegisters;
     QMenu* mnuTools;
     QAction* mnuToggleBreakpoint;
-    QMenu* mnuHelp;
-    QAction* mnuHelpContents;
-    QAction* mnuTechnicalSupport;
-    QAction* mnuAbout;
 
 protected:
     // Makes the listing box (named listingName; every typed character is

@@ -99,12 +99,7 @@ void Memory::BuildMenus() {
     mnuEdit = AddMenu(QStringLiteral("S&zerkesztés"));
     mnuUndo = AddMenuItem(mnuEdit, QStringLiteral("&Visszavonás"), QKeySequence(Qt::CTRL | Qt::Key_Z));
 
-    const ViewMenuItems view = AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::MemoryViewer});
-    mnuView = view.menu;
-    mnuNew = view.newSource;
-    mnuMemoryViewer = view.memoryViewer;
-    mnuVirtualMachine = view.virtualMachine;
-    mnuRegisters = view.registers;
+    AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::MemoryViewer}, *this);
 
     mnuTools = AddMenu(QStringLiteral("&Eszközök"));
     mnuASCIIDisplay = AddMenuItem(mnuTools, QStringLiteral("&ASCII megjelenítés"));
@@ -112,11 +107,7 @@ void Memory::BuildMenus() {
     mnuDisassemble = AddMenuItem(mnuTools, QStringLiteral("&Visszafordítás"));
     mnuToggleBreakpoint = AddMenuItem(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
 
-    const HelpMenuItems help = AddHelpMenu(*this, frame_);
-    mnuHelp = help.menu;
-    mnuHelpContents = help.contents;
-    mnuTechnicalSupport = help.support;
-    mnuAbout = help.about;
+    AddHelpMenu(*this, frame_, *this);
 
     connect(mnuZero, &QAction::triggered, this, &Memory::mnuZero_Click);
     connect(mnuLoad, &QAction::triggered, this, &Memory::mnuLoad_Click);

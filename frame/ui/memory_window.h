@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "frame/memory_page.h"
+#include "frame/ui/child_menus.h"
 #include "platform/mdi.h"
 
 class QAction;
@@ -27,7 +28,7 @@ class TextBox;
 class VbScrollBar;
 }  // namespace platform
 
-class Memory : public platform::ChildWindow, private MachineListener {
+class Memory : public platform::ChildWindow, public SharedMenus, private MachineListener {
     Q_OBJECT
 public:
     // The load: captions, loaded-flag, size, no file name, nothing to undo,
@@ -77,19 +78,10 @@ public:
     QAction* mnuExit;
     QMenu* mnuEdit;
     QAction* mnuUndo;
-    QMenu* mnuView;
-    QAction* mnuNew;
-    QAction* mnuMemoryViewer;
-    QAction* mnuVirtualMachine;
-    QAction* mnuRegisters;
     QMenu* mnuTools;
     QAction* mnuASCIIDisplay;
     QAction* mnuDisassemble;
     QAction* mnuToggleBreakpoint;
-    QMenu* mnuHelp;
-    QAction* mnuHelpContents;
-    QAction* mnuTechnicalSupport;
-    QAction* mnuAbout;
 
 protected:
     void OnUnload() override;
