@@ -171,6 +171,10 @@ FileResult WriteFileReplacing(const std::string& path, std::span<const uint8_t> 
     return {};
 }
 
+FileResult WriteFileReplacing(const std::string& path, std::string_view bytes) {
+    return WriteFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
 std::vector<uint8_t> SegmentBytes(const Ram& ram, int32_t start, int32_t stop) {
     std::vector<uint8_t> bytes;
     if (start > stop) return bytes;

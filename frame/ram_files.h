@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/ram.h"
@@ -50,6 +51,8 @@ FileResult DumpRamInPlace(const std::string& path, const Ram& ram);
 // same folder, which then takes the old name. On failure the old file (if
 // any) is untouched and no new file is left behind.
 FileResult WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes);
+// The same for a text's bytes as they stand.
+FileResult WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 // The bytes from start to stop inclusive, none when start is above stop.
 std::vector<uint8_t> SegmentBytes(const Ram& ram, int32_t start, int32_t stop);

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QTemporaryFile>
 #include <cerrno>
-#include <span>
 #include <utility>
 
 #include "assembler/assembler.h"
@@ -55,8 +54,7 @@ QString KeepListingInTemporaryFile(const std::string& listing, QWidget* owner) {
     }
     const QString path = QDir::toNativeSeparators(file.fileName());
     file.close();
-    const FileResult written = WriteFileReplacing(
-        path.toStdString(), std::span(reinterpret_cast<const uint8_t*>(listing.data()), listing.size()));
+    const FileResult written = WriteFileReplacing(path.toStdString(), listing);
     if (!written) {
         QFile::remove(path);
         ReportFileFailure(failure, path, written.reason, owner);

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QProgressBar>
-#include <span>
 
 #include "decoder/disassembly_listing.h"
 #include "frame/ram_files.h"
@@ -81,8 +80,7 @@ void frmAssemblerOutput::mnuSaveAs_Click() {
     // The file is replaced only once the new text is written whole; the
     // window keeps no file name.
     const auto write = [&content](const std::string& path) {
-        return WriteFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(content.constData()),
-                                                  static_cast<size_t>(content.size())));
+        return WriteFileReplacing(path, std::string_view(content.constData(), static_cast<size_t>(content.size())));
     };
     WriteFileReporting(d.FileName, write, QStringLiteral("A lista nem menthető:"), this);
 }

@@ -214,9 +214,7 @@ void frmAssemblerSource::mnuOpen_Click() {
 bool frmAssemblerSource::WriteSourceFile(const QString& path) {
     SourceEncoding encoding = encoding_;
     const std::string bytes = SourceFileBytes(Text().toStdString(), encoding);
-    const auto write = [&bytes](const std::string& p) {
-        return WriteFileReplacing(p, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    };
+    const auto write = [&bytes](const std::string& p) { return WriteFileReplacing(p, bytes); };
     if (!WriteFileReporting(path, write, SaveFailedText, this)) return false;
     encoding_ = encoding;
     SetFileName(path);

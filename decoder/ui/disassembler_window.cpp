@@ -206,8 +206,7 @@ void frmDisassemble::mnuSaveAs_Click() {
     if (assemblerSource) platform::SetDefaultPointer();
     // The new text goes to a file of its own that replaces the old one only
     // once it is written whole, so a failed save leaves the old file intact.
-    const FileResult saved = WriteFileReplacing(
-        name.toStdString(), std::span(reinterpret_cast<const uint8_t*>(content.data()), content.size()));
+    const FileResult saved = WriteFileReplacing(name.toStdString(), content);
     if (!saved) {
         platform::MsgBox(QStringLiteral("A file mentése nem sikerült: %1\n%2")
                              .arg(QDir::toNativeSeparators(name), QString::fromStdString(saved.reason)),
