@@ -66,13 +66,14 @@ struct Machine {
 
     // Whether memory was written since the memory window last saved it as an
     // image, loaded one or zeroed it: the memory window asks before Zero or
-    // Load throws such contents away.
+    // Load throws such contents away. A write of a whole image (Zero, Load)
+    // leaves memory as the image, so it clears the flag; any other sets it.
     bool RAMModified = false;
 
     // Tells the listeners that the bytes first to last were written; a range
     // that runs past FFFFH is told as two, its part from 0000H second.
     void Wrote(int32_t first, int32_t last, Origin by) {
-        if (by != Origin::MemoryImage) RAMModified = true;
+        RAMModified = by != Origin::MemoryImage;
         if (!listeners.empty()) TellWritten(first, last, by);
     }
     // Toggles a breakpoint and tells the listeners; a refused set (every

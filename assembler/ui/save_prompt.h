@@ -46,4 +46,15 @@ private:
 // dialogResponse (a member of owner) when owner still exists afterwards.
 SaveAnswer AskSave(QWidget* owner, QString& dialogResponse);
 
+// Carries out an answer of the prompt: Yes runs saveAs, which leaves
+// "Cancel" in dialogResponse when it did not save. True when the command
+// that asked may go on (No, or a completed save).
+template <typename SaveAs>
+bool GoOnAfter(SaveAnswer answer, const QString& dialogResponse, SaveAs saveAs) {
+    if (answer == SaveAnswer::Cancel) return false;
+    if (answer == SaveAnswer::No) return true;
+    saveAs();
+    return dialogResponse != DialogResponseText(SaveAnswer::Cancel);
+}
+
 }  // namespace tessera

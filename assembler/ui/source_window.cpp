@@ -165,13 +165,7 @@ bool frmAssemblerSource::SavedOrDeclined() {
     const SaveAnswer answer = AskSave(this, DialogResponse);
     if (!self) return false;
     prompting_ = false;
-    switch (answer) {
-    case SaveAnswer::Cancel: return false;
-    case SaveAnswer::No: return true;
-    case SaveAnswer::Yes: break;
-    }
-    mnuSaveAs_Click();
-    return DialogResponse != DialogResponseText(SaveAnswer::Cancel);
+    return GoOnAfter(answer, DialogResponse, [this] { mnuSaveAs_Click(); });
 }
 
 void frmAssemblerSource::mnuOpen_Click() {

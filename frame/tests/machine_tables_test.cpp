@@ -208,5 +208,17 @@ TEST(Numeric, MinMaxPreferSecondOnTies) {
     EXPECT_EQ(Min(4, 4), 4);
 }
 
+TEST(MachineListeners, EveryWriteButAWholeImageMarksMemoryChanged) {
+    Machine machine;
+    EXPECT_FALSE(machine.RAMModified);
+    for (Origin by : {Origin::Processor, Origin::RegisterEdit, Origin::MemoryWindow, Origin::Assembly,
+                      Origin::FailedAssembly}) {
+        machine.Wrote(0, Ram::Size - 1, Origin::MemoryImage);
+        EXPECT_FALSE(machine.RAMModified) << "a whole image leaves memory as saved";
+        machine.Wrote(0x100, 0x100, by);
+        EXPECT_TRUE(machine.RAMModified) << static_cast<int>(by);
+    }
+}
+
 }  // namespace
 }  // namespace tessera

@@ -317,13 +317,7 @@ void Memory::UnloadDisassembler() {
 
 bool Memory::SavedOrDeclined() {
     if (!machine_.RAMModified) return true;
-    switch (AskSave(this, DialogResponse)) {
-    case SaveAnswer::Cancel: return false;
-    case SaveAnswer::No: return true;
-    case SaveAnswer::Yes: break;
-    }
-    mnuSaveAs_Click();
-    return DialogResponse != DialogResponseText(SaveAnswer::Cancel);
+    return GoOnAfter(AskSave(this, DialogResponse), DialogResponse, [this] { mnuSaveAs_Click(); });
 }
 
 void Memory::mnuZero_Click() {
@@ -335,7 +329,6 @@ void Memory::mnuZero_Click() {
     SetFileName(QString());
     machine_.RAM.Zero();
     machine_.Wrote(0, Ram::Size - 1, Origin::MemoryImage);
-    machine_.RAMModified = false;
     page_.ClearUndo();
     page_.Redraw();
     page_.SetCaret(FirstDigitColumn);
@@ -366,7 +359,6 @@ void Memory::mnuLoad_Click() {
     SetFileName(path);
     machine_.RAM.Bytes() = image;
     machine_.Wrote(0, Ram::Size - 1, Origin::MemoryImage);
-    machine_.RAMModified = false;
     page_.ClearUndo();
     page_.Redraw();
     page_.SetCaret(FirstDigitColumn);
