@@ -264,11 +264,7 @@ TEST_F(ListingWindowTest, ToggleOnALineWhoseFirstCharactersAreNoAddress) {
 }
 
 TEST_F(ListingWindowTest, ToggledBreakpointsAgreeWithTheMemoryAndDisassemblerWindows) {
-    frame_->mnuMemoryViewer_Click();
-    auto* memory = qobject_cast<platform::ChildWindow*>(frame_->LoadedWindow(WindowKind::Memory));
-    ASSERT_NE(memory, nullptr);
-    memory->SubWindow()->resize(500, 400);
-    auto* page = memory->findChild<platform::TextBox*>(QStringLiteral("MemoryEditor"));
+    platform::TextBox* page = OpenMemoryPage();
     ASSERT_NE(page, nullptr);
     frmDisassemble* disassembler = OpenDisassemblerAt(*frame_, 0x10);
     ASSERT_NE(disassembler, nullptr);

@@ -218,11 +218,7 @@ TEST_F(DisassemblerWindowTest, ListingKeysMoveTheCaretButNeverChangeTheText) {
 
 TEST_F(DisassemblerWindowTest, ToggleBreakpointRewritesColumnFiveAndAgreesWithTheMemoryWindow) {
     Poke(0x0010, {0x01, 0x34, 0x12});
-    frame_->mnuMemoryViewer_Click();
-    auto* memory = qobject_cast<platform::ChildWindow*>(frame_->LoadedWindow(WindowKind::Memory));
-    ASSERT_NE(memory, nullptr);
-    memory->SubWindow()->resize(500, 400);
-    auto* page = memory->findChild<platform::TextBox*>(QStringLiteral("MemoryEditor"));
+    platform::TextBox* page = OpenMemoryPage();
     ASSERT_NE(page, nullptr);
     frmDisassemble* w = Open();
     w->Disassemble(0x0010, 0x0013);

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/events.h"
 #include "platform/message_box.h"
 #include "platform/scoped_hook.h"
+#include "platform/text_box.h"
 
 namespace tessera {
 
@@ -46,6 +48,16 @@ protected:
     }
 
     Machine& M() { return frame_->machine(); }
+
+    // Opens the memory window, large enough to show several lines, and
+    // returns its page (none when the window did not open).
+    platform::TextBox* OpenMemoryPage() {
+        frame_->mnuMemoryViewer_Click();
+        auto* memory = qobject_cast<platform::ChildWindow*>(frame_->LoadedWindow(WindowKind::Memory));
+        if (!memory) return nullptr;
+        memory->SubWindow()->resize(500, 400);
+        return memory->findChild<platform::TextBox*>(QStringLiteral("MemoryEditor"));
+    }
 
     // Saves a picture of w as name.png in $TESSERA_SCREENSHOTS, when set.
     static void Shot(QWidget* w, const QString& name) {
