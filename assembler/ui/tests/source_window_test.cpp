@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -155,10 +156,23 @@ TEST_F(SourceWindowTest, ExitAsksEveryChangedWindowAndCancelKeepsThatWindowAndTh
     QPointer<frmAssemblerSource> one = NewSource(QStringLiteral("NOP\n"));
     QPointer<frmAssemblerSource> unchanged = NewSource();
     QPointer<frmAssemblerSource> two = NewSource(QStringLiteral("HALT\n"));
+    // Another window is in front when the user chooses Exit.
+    frame_->mnuMemoryViewer_Click();
+    // Each prompt asks with its own window active and in front, so the
+    // user sees which text it is about.
+    std::vector<QWidget*> active, inFront;
+    duringPrompt_ = [&] {
+        active.push_back(frame_->ActiveChild());
+        inFront.push_back(frame_->MdiArea()->subWindowList(QMdiArea::StackingOrder).last()->widget());
+    };
+    const std::vector<QWidget*> asking{one.data(), two.data()};
     promptAnswers_ = {SaveAnswer::No, SaveAnswer::Cancel};
     frame_->mnuExit_Click();
     platform::FlushDeferredDeletes();
     EXPECT_EQ(prompts_, 2);
+    EXPECT_EQ(active, asking);
+    EXPECT_EQ(inFront, active);
+    duringPrompt_ = nullptr;
     EXPECT_TRUE(!one || one->IsUnloaded());
     EXPECT_TRUE(!unchanged || unchanged->IsUnloaded());
     ASSERT_TRUE(two);
