@@ -134,11 +134,14 @@ bool Memory::OnPage(int32_t first, int32_t last) const {
 
 void Memory::MemoryWritten(int32_t first, int32_t last, Origin by) {
     // The window's own edits show at once; Zero and Load redraw the page
-    // themselves; a failed assembly leaves the page as it was.
+    // themselves. An assembly that found errors has written its correct
+    // lines and cleared the breakpoints all the same, so the page shows
+    // that too.
     switch (by) {
     case Origin::Processor:
     case Origin::RegisterEdit:
     case Origin::Assembly:
+    case Origin::FailedAssembly:
         if (OnPage(first, last)) RedrawMemoryEditor();
         break;
     default: break;

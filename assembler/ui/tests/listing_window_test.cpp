@@ -300,6 +300,14 @@ TEST_F(ListingWindowTest, ToggledBreakpointsAgreeWithTheMemoryAndDisassemblerWin
     M().ToggleBreakPoint(0x10, Origin::Disassembler);
     EXPECT_EQ(Listing(w), marked);
     EXPECT_NE(marked, listing);
+
+    // An assembly with errors has cleared every mark and written its correct
+    // lines: the memory window shows both, as the disassembler does.
+    Assemble(QStringLiteral("        ORG 10H\r\n        LD A,6\r\n        JP (BC)\r\n"));
+    ASSERT_TRUE(assembler_->AssemblyFailed());
+    EXPECT_EQ(page->Text().mid(lineOfMemory, 10), QStringLiteral("0010 3E 06"));
+    EXPECT_FALSE(page->Text().contains(QLatin1Char('*'))) << page->Text().toStdString();
+    EXPECT_TRUE(disassembler->DisassemblerOutput->Text().startsWith(QStringLiteral("0010    LD   A,06H")));
 }
 
 TEST_F(ListingWindowTest, TypingChangesNothingButTheCaretMoves) {

@@ -223,7 +223,7 @@ TEST_F(MemoryWindowTest, ThePageFollowsWritesAndMarksFromOtherWindowsWhenTheyFal
         {"a store on the page", 0x0012, Origin::Processor, true},
         {"a register edit on the last byte", lastOnPage, Origin::RegisterEdit, true},
         {"an assembly", 0x0012, Origin::Assembly, true},
-        {"a failed assembly", 0x0012, Origin::FailedAssembly, false},
+        {"a failed assembly", 0x0012, Origin::FailedAssembly, true},
         {"a store just below the page", lastOnPage + 1, Origin::Processor, false},
     };
     int value = 0x20;
