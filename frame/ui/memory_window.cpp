@@ -157,11 +157,7 @@ void Memory::BreakpointToggled(int32_t address, bool /*set*/, Origin by) {
 // ------------------------------------------------------------------ the page
 
 void Memory::Sync() {
-    if (shownText_ != page_.Text()) {
-        shownText_ = page_.Text();
-        MemoryEditor->SetText(QString::fromLatin1(shownText_.data(), static_cast<qsizetype>(shownText_.size())));
-    }
-    MemoryEditor->Select(page_.Caret(), 1);
+    ShowPageText();
     const ScrollSettings s = page_.Scroll();
     {
         const QSignalBlocker block(Start);
@@ -175,11 +171,22 @@ void Memory::Sync() {
     Label1->adjustSize();
 }
 
+void Memory::ShowPageText() {
+    if (shownText_ != page_.Text()) {
+        shownText_ = page_.Text();
+        MemoryEditor->SetText(QString::fromLatin1(shownText_.data(), static_cast<qsizetype>(shownText_.size())));
+    }
+    MemoryEditor->Select(page_.Caret(), 1);
+}
+
 void Memory::RedrawMemoryEditor() {
     platform::SetBusyPointer();
     page_.SetCaret(MemoryEditor->SelStart());
     page_.Redraw();
-    Sync();
+    // A redraw keeps the top line, so the scroll bar and its label are left
+    // alone: the running program's stores must not pull a thumb that the
+    // user is dragging back to where the drag began.
+    ShowPageText();
     platform::SetDefaultPointer();
 }
 
