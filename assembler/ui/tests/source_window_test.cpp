@@ -33,6 +33,7 @@
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/scoped_hook.h"
+#include "platform/twips.h"
 
 namespace tessera {
 namespace {
@@ -426,13 +427,30 @@ TEST_F(SourceWindowTest, AFileTooLargeForTheTextBoxLeavesTheWindowUntitledWithTh
     EXPECT_EQ(w->Text(), QStringLiteral("NOP\n"));
 }
 
-TEST(LimitDialog, NamesTheListingFileWhereItsTextNamesZ80Lst) {
+TEST(LimitDialog, GivesTheLimitAndNamesAListingsFileButNoneForAnOpenedFile) {
     InitLocalisedTexts();
-    frmLimitDialog d(nullptr, QStringLiteral("/tmp/tessera-lista-1.lst"));
-    EXPECT_TRUE(d.Label3->text().contains(QStringLiteral("tessera-lista-1.lst")));
-    EXPECT_FALSE(d.Label3->text().contains(QStringLiteral("z80.lst")));
-    frmLimitDialog plain;
-    EXPECT_TRUE(plain.Label3->text().contains(QStringLiteral("z80.lst")));
+    const struct {
+        const char* name;
+        QString listingFile;
+    } cases[] = {
+        {"a listing", QStringLiteral("/home/felhasznalo/.cache/z80.lst")},
+        {"an opened file", QString()},
+    };
+    for (const auto& c : cases) {
+        frmLimitDialog d(nullptr, c.listingFile);
+        EXPECT_TRUE(d.Label1->text().contains(QStringLiteral("ez a határ 16\u00A0777\u00A0216 karakter.")))
+            << c.name << ": " << d.Label1->text().toStdString();
+        const bool listing = !c.listingFile.isEmpty();
+        EXPECT_EQ(d.Label3->isVisibleTo(&d), listing) << c.name;
+        EXPECT_EQ(QString(d.Label3->text()).remove(QChar(0x200B)).contains(c.listingFile + QStringLiteral(" nevű")),
+                  listing)
+            << c.name;
+        // The OK button follows the last text shown, with no room left for
+        // a text that is not.
+        const QLabel* last = listing ? d.Label3 : d.Label2;
+        EXPECT_GT(d.OK->y(), last->geometry().bottom()) << c.name;
+        EXPECT_LT(d.OK->y() - last->geometry().bottom(), platform::TwipsToPixelsY(150, &d)) << c.name;
+    }
 }
 
 TEST(SavePrompt, EnterAnswersYesEscapeAndTheCloseBoxCancel) {
