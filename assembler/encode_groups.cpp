@@ -1,6 +1,8 @@
 // The encoders of INC and DEC, of the jumps, calls, returns and restarts,
 // of PUSH, POP, EX and IM, and of IN and OUT.
+#include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "assembler/encoders.h"
 #include "assembler/upper_case.h"
@@ -24,6 +26,17 @@ bool NamesALabel(std::string_view expression) {
         start = c == '+' || c == '-' || c == '*' || c == '/' || c == '(' || c == ')';
     }
     return false;
+}
+
+// The interrupt mode of an IM operand written in decimal digits alone: 0, 1
+// or 2, leading zeros allowed ("01" is 1); -1 for any other text, so a radix
+// suffix or a letter after the digits ("10B", "2H", "1X") is no mode.
+int InterruptModeOf(std::string_view text) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    text.remove_prefix(std::min(text.find_first_not_of('0'), text.size()));
+    if (text.empty()) return 0;
+    return text == "1" ? 1 : text == "2" ? 2 : -1;
 }
 
 }  // namespace
@@ -214,12 +227,9 @@ int EncodeExchange(Statement& st, const std::string& w) {
 }
 
 int EncodeInterruptMode(Statement& st, const std::string& w) {
-    // The mode is a number in any radix that value reads; anything else,
-    // or a mode other than 0, 1 and 2, is not accepted.
     const Operand op = st.ReadOperand();
-    const char status = st.LineStatus;
-    const int32_t mode = op.Kind == OperandKind::Number ? st.value(op.Text) : -1;
-    if (st.LineStatus != status || mode < 0 || mode > 2) {
+    const int mode = InterruptModeOf(op.Text);
+    if (mode < 0) {
         st.ReportBadOperands(w, {&op});
         return 0;
     }

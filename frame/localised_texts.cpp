@@ -23,8 +23,7 @@ void InitLocalisedTexts() {
     t.LimitDialogText1 =
         "Néhány Microsoft vezérlő amit a termék fejlesztéséhez használtunk korlátozza a megjeleníthető a szöveg "
         "méretét. Különösen jellemző ez a jelenség (szövegméret korlát) a forrásállományoknál és a visszafordított "
-        "listaállományoknál. A Microsoft dokumentációk ezt a méretet körülbelül 32 kB-ban határozzák meg. Azonban a "
-        "gyakorlatban úgy tűnik ez a határ körülbelül 64 kB-nál kezdődik. Megjegyezzük, hogy a lefordított lista "
+        "listaállományoknál. Ebben a programban ez a határ $ karakter. Megjegyezzük, hogy a lefordított lista "
         "mindig több szöveget tartalmaz mint az assembler forás, így valószínûleg ez mutatja először a "
         "hibajelenséget.";
     t.LimitDialogText2 =
@@ -33,8 +32,8 @@ void InitLocalisedTexts() {
     t.LimitDialogText3 =
         "A nagy assembler listáknál bár nem jelenik meg a kimeneti állomány a képernyőn, a fordítási művelet teljes "
         "és a Tessera RAM-jába kerül a lefordított állomány. A kimeneti lista egy z80.lst nevű ideiglenes állományba "
-        "kerül. Ha be van állítva a TEMP vagy a TMP környezeti változó (DOS) értéke, a file a változó által "
-        "meghatározott könyvtárba kerül, más esetekben a file a C:\\TEMP könytárban található.";
+        "kerül. Ha be van állítva az XDG_CACHE_HOME környezeti változó értéke, a file a változó által "
+        "meghatározott könyvtárba kerül, más esetekben a file a ~/.cache könytárban található.";
     t.FindDialogNextCaption = "Kö&vetkező";
     t.MemoryWindowCaption = "Memóriaszerkesztő";
     t.TimeConstantLabel = "Idő konstans:";

@@ -16,9 +16,9 @@ struct LocalisedTextTable {
     std::string SupportText;
     std::string FindNextCaption;
     std::string LimitErrorCaption;
-    std::string LimitDialogText1;
+    std::string LimitDialogText1;  // "$": the number of characters a text box holds
     std::string LimitDialogText2;
-    std::string LimitDialogText3;
+    std::string LimitDialogText3;  // of a listing only: where it went ("z80.lst")
     std::string FindDialogNextCaption;
     std::string MemoryWindowCaption;
     std::string TimeConstantLabel;

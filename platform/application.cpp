@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QVarLengthArray>
 #include <QWidget>
 
@@ -29,8 +30,12 @@ void ForEachWindowAround(QObject* receiver, F f) {
 
 Application::Application(int& argc, char** argv, Language language) : QApplication(argc, argv) {
     SetLanguage(language);
-    if (language == Language::Hungarian &&
-        toolkitTexts_.load(QStringLiteral("qtbase_hu"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (language != Language::Hungarian) return;
+    // Numbers, sizes, dates and the names of file types that the toolkit
+    // writes for the program (the file dialogs' columns among them) follow
+    // the program's language, whatever the system's locale.
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    if (toolkitTexts_.load(QStringLiteral("qtbase_hu"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&toolkitTexts_);
 }
 

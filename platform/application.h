@@ -12,10 +12,11 @@
 //
 // It also sets the program's language (SetLanguage, message_box.h) and
 // makes the toolkit's own dialogs and texts (file and print dialogs, their
-// buttons and messages) speak it: for Hungarian it installs the toolkit's
-// Hungarian translations, qtbase_hu from the toolkit's translations folder
-// (Debian package qt6-translations-l10n). Without that file they stay
-// English.
+// buttons and messages) speak it: for Hungarian it makes the Hungarian
+// locale the default one (numbers, sizes, dates, the names of file types)
+// and installs the toolkit's Hungarian translations, qtbase_hu from the
+// toolkit's translations folder (Debian package qt6-translations-l10n).
+// Without that file the toolkit's own texts stay English.
 //
 // How programs use it: main() creates a platform::Application instead of a
 // QApplication; window code never deals with it.

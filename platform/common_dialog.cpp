@@ -3,11 +3,16 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIcon>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <utility>
 
 #include "platform/focus_return.h"
@@ -72,10 +77,18 @@ public:
     }
 
     QString type(const QFileInfo& info) const override {
-        // Folders, links and the rest are told apart without reading.
-        if (!info.isFile()) return QFileIconProvider::type(info);
-        const QMimeType mime = TypeByName(info);
-        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+        if (info.isFile()) {
+            // In the default locale's language, the program's.
+            const QMimeType mime = TypeByName(info);
+            return mime.comment().isEmpty() ? mime.name() : mime.comment();
+        }
+        // Folders, links and the rest are told apart without reading. The
+        // toolkit has no Hungarian names for them.
+        if (CurrentLanguage() != Language::Hungarian) return QFileIconProvider::type(info);
+        if (info.isRoot()) return QStringLiteral("Meghajtó");
+        if (info.isDir()) return QStringLiteral("Mappa");
+        if (info.isSymLink()) return QStringLiteral("Hivatkozás");
+        return QStringLiteral("Ismeretlen");
     }
 
 private:
@@ -85,6 +98,47 @@ private:
     QMimeDatabase mimes_;
 };
 
+// Writes the listed files' sizes and dates as the program's locale (the
+// default one) writes them; the toolkit's file model writes them in the
+// system's locale. A text the model has not learnt yet stays empty.
+class LocalisedFileColumns : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The columns of the toolkit's file model: name, size, type, date.
+    static constexpr int NameColumn = 0;
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto* files = qobject_cast<const QFileSystemModel*>(index.model());
+        if (!files || option->text.isEmpty()) return;
+        if (index.column() == SizeColumn)
+            option->text = QLocale().formattedDataSize(files->size(index));
+        else if (index.column() == DateColumn)
+            option->text = QLocale().toString(files->lastModified(index), QLocale::ShortFormat);
+    }
+};
+
+// Writes the sizes and dates of the dialog's detail view in the program's
+// locale, and lets its size, type and date columns take the width of their
+// texts, so that none is cut; the names take the room that is left.
+void LocaliseFileColumns(QFileDialog& dlg) {
+    auto* columns = new LocalisedFileColumns(&dlg);
+    for (QTreeView* view : dlg.findChildren<QTreeView*>()) {
+        if (!qobject_cast<QFileSystemModel*>(view->model())) continue;
+        view->setItemDelegateForColumn(LocalisedFileColumns::SizeColumn, columns);
+        view->setItemDelegateForColumn(LocalisedFileColumns::DateColumn, columns);
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(LocalisedFileColumns::NameColumn, QHeaderView::Stretch);
+        for (int c = LocalisedFileColumns::SizeColumn; c <= LocalisedFileColumns::DateColumn; ++c)
+            header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+}
+
 FileDialogAnswer RunRealFileDialog(const FileDialogRequest& r, QWidget* parent) {
     NameOnlyIconProvider icons;  // outlives the dialog and its listing thread
     QFileDialog dlg(parent, r.title);
@@ -93,6 +147,7 @@ FileDialogAnswer RunRealFileDialog(const FileDialogRequest& r, QWidget* parent) 
     // both.
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setIconProvider(&icons);
+    LocaliseFileColumns(dlg);
     const bool save = r.kind == FileDialogRequest::Kind::Save;
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(!save && (r.flags & cdl::OFNFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -46,6 +46,14 @@ void ChildWindow::SetOuterSizeTwips(int width, int height) {
 int ChildWindow::OuterWidthTwips() const { return PixelsToTwipsX(Outer()->width(), this); }
 int ChildWindow::OuterHeightTwips() const { return PixelsToTwipsY(Outer()->height(), this); }
 
+void ChildWindow::FocusFirstControl() {
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus();
+            return;
+        }
+}
+
 bool ChildWindow::Unload() {
     if (unloaded_) return true;
     // Closing the MDI frame closes this window first (QMdiSubWindow asks

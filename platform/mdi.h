@@ -68,6 +68,11 @@ public:
     int OuterWidthTwips() const;
     int OuterHeightTwips() const;
 
+    // Gives the keyboard focus to the first control in Tab order that can
+    // take it (enabled, not hidden), so that the window's access keys work
+    // as soon as it opens. For the end of a window's load.
+    void FocusFirstControl();
+
     // Closes the window, asking QueryUnload first; false when refused.
     bool Unload();
     bool IsUnloaded() const { return unloaded_; }

@@ -294,8 +294,11 @@ TEST(Groups, StatementTable) {
         {"IM 1", "ED 56", "IM   1", ' '},
         {"IM 01", "ED 56", "IM   1", ' '},
         {"IM 2", "ED 5E", "IM   2", ' '},
-        {"IM 10B", "ED 5E", "IM   2", ' '},
+        {"IM 002", "ED 5E", "IM   2", ' '},
+        {"IM 10B", "", "IM   10B", 'O'},
+        {"IM 2H", "", "IM   2H", 'O'},
         {"IM 3", "", "IM   3", 'O'},
+        {"IM 10", "", "IM   10", 'O'},
         {"IM X", "", "IM   X", 'O'},
         {"IM 1X", "", "IM   1X", 'O'},
         // IN, OUT.

@@ -4,8 +4,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
-#include <QTemporaryFile>
-#include <cerrno>
+#include <QStandardPaths>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "assembler/assembler.h"
@@ -41,22 +42,21 @@ private:
     AssemblerHooks saved_;
 };
 
-// Writes listing into a new, uniquely named file in the temporary folder and
-// returns its path; reports why when it cannot and returns "".
-QString KeepListingInTemporaryFile(const std::string& listing, QWidget* owner) {
+// Writes listing as the user's one too-large listing, z80.lst in the user's
+// cache folder ($XDG_CACHE_HOME, else ~/.cache; made when missing), which
+// each such listing replaces whole, and returns its path; reports why when
+// it cannot and returns "".
+QString KeepListingInCacheFile(const std::string& listing, QWidget* owner) {
     const QString failure = QStringLiteral("A lista nem fér el az ablakban, és ideiglenes állományba sem írható:");
-    QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("z80-XXXXXX.lst")));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        const int error = errno;
-        ReportFileFailure(failure, QDir::toNativeSeparators(QDir::tempPath()), FileErrorText(error), owner);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    std::error_code made = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!folder.isEmpty()) std::filesystem::create_directories(folder.toStdString(), made);
+    if (made) {
+        ReportFileFailure(failure, folder, FileErrorText(made.value()), owner);
         return QString();
     }
-    const QString path = QDir::toNativeSeparators(file.fileName());
-    file.close();
-    const FileResult written = WriteFileReplacing(path.toStdString(), listing);
-    if (!written) {
-        QFile::remove(path);
+    const QString path = QDir(folder).filePath(QStringLiteral("z80.lst"));
+    if (const FileResult written = WriteFileReplacing(path.toStdString(), listing); !written) {
         ReportFileFailure(failure, path, written.reason, owner);
         return QString();
     }
@@ -114,7 +114,7 @@ void AssembleInWindow(MainForm& frame, SourceAssembler& assembler, const QString
     // listing, already complete in memory, goes to a file for the user.
     if (window) window->SetListing(QString::fromStdString(assembler.Banner()));
     QWidget* owner = window ? static_cast<QWidget*>(window) : &frame;
-    const QString file = KeepListingInTemporaryFile(assembler.ListingFile(), owner);
+    const QString file = KeepListingInCacheFile(assembler.ListingFile(), owner);
     if (!file.isEmpty()) ShowLimitDialog(owner, file);
 }
 

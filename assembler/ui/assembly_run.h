@@ -6,9 +6,9 @@
 //
 // While the assembly runs the hourglass shows and the windows repaint now
 // and then, but no key, click or timer is handled: no command can start in
-// its middle. A listing larger than the listing window holds is written to
-// a new file in the temporary folder, the window shows the banner alone,
-// and the limit dialog names the file.
+// its middle. A listing larger than the listing window holds replaces the
+// user's one such file, z80.lst in the user's cache folder; the window shows
+// the banner alone, and the limit dialog names the file.
 #include <QString>
 
 namespace tessera {

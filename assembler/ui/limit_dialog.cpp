@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -16,6 +17,8 @@ namespace tessera {
 namespace {
 
 QString Localised(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr int OKTop = 3705;
 
 // A path that may break after each folder separator, so that a long one
 // wraps inside its label.
@@ -45,25 +48,37 @@ frmLimitDialog::frmLimitDialog(QWidget* parent, const QString& listingFile)
     platform::PlaceTwips(lblLimitMessage, 315, 150, 945, 270);
     platform::WidenToFit(lblLimitMessage);
 
-    QString third = Localised(t.LimitDialogText3);
-    if (!listingFile.isEmpty()) third.replace(QStringLiteral("z80.lst"), Breakable(listingFile));
+    // The limit in characters, written as Hungarian writes numbers.
+    const QString capacity = QLocale(QLocale::Hungarian, QLocale::Hungary).toString(qint64{TextBoxCapacity});
+    const QString first = QString::fromStdString(ReplaceDollar(t.LimitDialogText1, capacity.toStdString()));
+    // Where a listing went; an opened file that did not fit has no such text.
+    QString third;
+    if (!listingFile.isEmpty())
+        third = Localised(t.LimitDialogText3).replace(QStringLiteral("z80.lst"), Breakable(listingFile));
 
     // The texts keep their design width and grow downwards when this
-    // system's font needs more lines; what follows moves down with them.
+    // system's font needs more lines; what follows moves down with them. A
+    // text left out gives its place, down to the next control's top, to
+    // what follows.
     struct Text {
         QLabel*& label;
         const char* name;
         QString text;
-        int left, top, width, height;
+        int left, top, width, height, nextTop;
     } texts[] = {
-        {Label1, "Label1", Localised(t.LimitDialogText1), 285, 465, 6285, 1275},
-        {Label2, "Label2", Localised(t.LimitDialogText2), 300, 1845, 6300, 690},
-        {Label3, "Label3", third, 300, 2595, 6300, 1020},
+        {Label1, "Label1", first, 285, 465, 6285, 1275, 1845},
+        {Label2, "Label2", Localised(t.LimitDialogText2), 300, 1845, 6300, 690, 2595},
+        {Label3, "Label3", third, 300, 2595, 6300, 1020, OKTop},
     };
     int shift = 0;
     for (Text& x : texts) {
         x.label = new QLabel(x.text, this);
         x.label->setObjectName(QString::fromLatin1(x.name));
+        if (x.text.isEmpty()) {
+            x.label->hide();
+            shift -= TwipsToPixelsY(x.nextTop - x.top, this);
+            continue;
+        }
         x.label->setWordWrap(true);
         x.label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         const int width = TwipsToPixelsX(x.width, this);
@@ -74,7 +89,7 @@ frmLimitDialog::frmLimitDialog(QWidget* parent, const QString& listingFile)
 
     OK = new QPushButton(QStringLiteral("&OK"), this);
     OK->setObjectName(QStringLiteral("OK"));
-    platform::PlaceTwips(OK, 5595, 3705, 990, 360);
+    platform::PlaceTwips(OK, 5595, OKTop, 990, 360);
     OK->move(OK->x(), OK->y() + shift);
     OK->setDefault(true);
     connect(OK, &QPushButton::clicked, this, &QDialog::accept);

@@ -16,8 +16,10 @@ constexpr qsizetype TextBoxCapacity = qsizetype{16} * 1024 * 1024;
 class frmLimitDialog : public QDialog {
     Q_OBJECT
 public:
-    // listingFile, when not empty, is the file that received a listing too
-    // large to show: the text names it where it names "z80.lst".
+    // listingFile is the file that received a listing too large to show:
+    // the text names it where it names "z80.lst". It is empty when an
+    // opened file did not fit, and then the dialog says nothing of a
+    // listing file (Label3 stays hidden).
     explicit frmLimitDialog(QWidget* parent = nullptr, const QString& listingFile = QString());
 
     QLabel* lblLimitMessage;

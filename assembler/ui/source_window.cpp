@@ -160,6 +160,9 @@ void frmAssemblerSource::SetFileName(const QString& path) {
 
 bool frmAssemblerSource::SavedOrDeclined() {
     if (!modified_) return true;
+    // The user sees which text the prompt asks about, also when the
+    // program's Exit asks each window in turn.
+    frame_.ActivateChild(this);
     prompting_ = true;
     QPointer<frmAssemblerSource> self(this);
     const SaveAnswer answer = AskSave(this, DialogResponse);

@@ -104,6 +104,9 @@ frmRegisters::frmRegisters(MainForm& frame)
     // The port selections and latches survived an earlier closing.
     ShowINPort(false);
     ShowOUTPort(false);
+    // The buttons' access keys (Alt+B, Alt+T, Alt+M, Alt+L) work only while
+    // the focus is inside the window.
+    FocusFirstControl();
 }
 
 frmRegisters::~frmRegisters() {

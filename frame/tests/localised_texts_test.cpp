@@ -5,7 +5,7 @@
 namespace tessera {
 namespace {
 
-TEST(LocalisedTexts, ShortEntriesMatchTheFixture) {
+TEST(LocalisedTexts, EntriesMatchTheFixture) {
     InitLocalisedTexts();
     const auto& t = LocalisedTexts();
     struct Case { const std::string& actual; const char* expected; };
@@ -15,6 +15,20 @@ TEST(LocalisedTexts, ShortEntriesMatchTheFixture) {
         {t.WarrantyText, ""},
         {t.FindNextCaption, "Köve&tkező"},
         {t.LimitErrorCaption, "Microsoft Vezérlő Korlátozási Hiba"},
+        {t.LimitDialogText1,
+         "Néhány Microsoft vezérlő amit a termék fejlesztéséhez használtunk korlátozza a megjeleníthető a szöveg "
+         "méretét. Különösen jellemző ez a jelenség (szövegméret korlát) a forrásállományoknál és a visszafordított "
+         "listaállományoknál. Ebben a programban ez a határ $ karakter. Megjegyezzük, hogy a lefordított lista "
+         "mindig több szöveget tartalmaz mint az assembler forás, így valószínûleg ez mutatja először a "
+         "hibajelenséget."},
+        {t.LimitDialogText2,
+         "Abban az esetben, ha nagy az assemler forrás állomány, szükséges több kisebb  állományra bontani. A Tessera "
+         "támogatja egyidejűleg több forrásállomány megtekintését, szerkesztését és fordítását is."},
+        {t.LimitDialogText3,
+         "A nagy assembler listáknál bár nem jelenik meg a kimeneti állomány a képernyőn, a fordítási művelet teljes "
+         "és a Tessera RAM-jába kerül a lefordított állomány. A kimeneti lista egy z80.lst nevű ideiglenes állományba "
+         "kerül. Ha be van állítva az XDG_CACHE_HOME környezeti változó értéke, a file a változó által "
+         "meghatározott könyvtárba kerül, más esetekben a file a ~/.cache könytárban található."},
         {t.FindDialogNextCaption, "Kö&vetkező"},
         {t.MemoryWindowCaption, "Memóriaszerkesztő"},
         {t.TimeConstantLabel, "Idő konstans:"},
@@ -54,7 +68,7 @@ TEST(LocalisedTexts, HungarianLettersAreTheRightCodePoints) {
     EXPECT_NE(t.KeyboardText.find("\xC5\xB1"), std::string::npos);
     EXPECT_NE(t.LimitDialogText1.find("val\xC3\xB3sz\xC3\xADn\xC3\xBBleg"), std::string::npos);
     EXPECT_NE(t.LimitDialogText2.find("kisebb  \xC3\xA1llom\xC3\xA1nyra"), std::string::npos);
-    EXPECT_NE(t.LimitDialogText3.find("C:\\TEMP k\xC3\xB6nyt\xC3\xA1rban"), std::string::npos);
+    EXPECT_NE(t.LimitDialogText3.find("~/.cache k\xC3\xB6nyt\xC3\xA1rban"), std::string::npos);
     EXPECT_EQ(t.SupportText.rfind("Támogatást és programfrissítési információkat a következő WWW címen talál: ", 0), 0u);
 }
 

@@ -216,9 +216,9 @@ int frmFind::Search(int start) {
 void frmFind::FindClicked() {
     if (TargetGone() || FindWhat->text().isEmpty()) return;
     Cancel->setText("&Bezár");
-    frmText()->SetSelStart(0);
     FindNext->setFocus();
-    // From the first character itself, so a match there is found.
+    // From the first character itself, so a match there is found; a miss
+    // leaves the selection where it was.
     Search(0);
 }
 

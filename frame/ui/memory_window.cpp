@@ -134,11 +134,14 @@ bool Memory::OnPage(int32_t first, int32_t last) const {
 
 void Memory::MemoryWritten(int32_t first, int32_t last, Origin by) {
     // The window's own edits show at once; Zero and Load redraw the page
-    // themselves; a failed assembly leaves the page as it was.
+    // themselves. An assembly that found errors has written its correct
+    // lines and cleared the breakpoints all the same, so the page shows
+    // that too.
     switch (by) {
     case Origin::Processor:
     case Origin::RegisterEdit:
     case Origin::Assembly:
+    case Origin::FailedAssembly:
         if (OnPage(first, last)) RedrawMemoryEditor();
         break;
     default: break;
@@ -154,11 +157,7 @@ void Memory::BreakpointToggled(int32_t address, bool /*set*/, Origin by) {
 // ------------------------------------------------------------------ the page
 
 void Memory::Sync() {
-    if (shownText_ != page_.Text()) {
-        shownText_ = page_.Text();
-        MemoryEditor->SetText(QString::fromLatin1(shownText_.data(), static_cast<qsizetype>(shownText_.size())));
-    }
-    MemoryEditor->Select(page_.Caret(), 1);
+    ShowPageText();
     const ScrollSettings s = page_.Scroll();
     {
         const QSignalBlocker block(Start);
@@ -172,11 +171,22 @@ void Memory::Sync() {
     Label1->adjustSize();
 }
 
+void Memory::ShowPageText() {
+    if (shownText_ != page_.Text()) {
+        shownText_ = page_.Text();
+        MemoryEditor->SetText(QString::fromLatin1(shownText_.data(), static_cast<qsizetype>(shownText_.size())));
+    }
+    MemoryEditor->Select(page_.Caret(), 1);
+}
+
 void Memory::RedrawMemoryEditor() {
     platform::SetBusyPointer();
     page_.SetCaret(MemoryEditor->SelStart());
     page_.Redraw();
-    Sync();
+    // A redraw keeps the top line, so the scroll bar and its label are left
+    // alone: the running program's stores must not pull a thumb that the
+    // user is dragging back to where the drag began.
+    ShowPageText();
     platform::SetDefaultPointer();
 }
 

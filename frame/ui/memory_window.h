@@ -94,6 +94,8 @@ private:
     void Relayout();
     // Shows the page's text, caret and top line in the controls.
     void Sync();
+    // Shows the page's text and caret only.
+    void ShowPageText();
     void KeyDown(QKeyEvent& e);
     bool KeyPress(QChar c);
     void Clicked();

@@ -300,6 +300,14 @@ TEST_F(ListingWindowTest, ToggledBreakpointsAgreeWithTheMemoryAndDisassemblerWin
     M().ToggleBreakPoint(0x10, Origin::Disassembler);
     EXPECT_EQ(Listing(w), marked);
     EXPECT_NE(marked, listing);
+
+    // An assembly with errors has cleared every mark and written its correct
+    // lines: the memory window shows both, as the disassembler does.
+    Assemble(QStringLiteral("        ORG 10H\r\n        LD A,6\r\n        JP (BC)\r\n"));
+    ASSERT_TRUE(assembler_->AssemblyFailed());
+    EXPECT_EQ(page->Text().mid(lineOfMemory, 10), QStringLiteral("0010 3E 06"));
+    EXPECT_FALSE(page->Text().contains(QLatin1Char('*'))) << page->Text().toStdString();
+    EXPECT_TRUE(disassembler->DisassemblerOutput->Text().startsWith(QStringLiteral("0010    LD   A,06H")));
 }
 
 TEST_F(ListingWindowTest, TypingChangesNothingButTheCaretMoves) {
@@ -360,8 +368,13 @@ TEST_F(ListingWindowTest, AFailedSaveIsReportedInHungarian) {
     EXPECT_EQ(messages_.size(), 1u);
 }
 
-TEST_F(ListingWindowTest, AListingTooLargeForTheWindowGoesToANewTemporaryFile) {
-    qputenv("TMPDIR", dir_.path().toLocal8Bit());
+TEST_F(ListingWindowTest, ListingsTooLargeForTheWindowReplaceTheUsersOneZ80Lst) {
+    // The cache folder does not exist yet; nothing goes to the temporary one.
+    const QString cache = dir_.filePath(QStringLiteral("cache"));
+    const QString temp = dir_.filePath(QStringLiteral("temp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    qputenv("XDG_CACHE_HOME", cache.toLocal8Bit());
+    qputenv("TMPDIR", temp.toLocal8Bit());
     std::vector<QString> dialogTexts;
     platform::ScopedHook modal(platform::SetModalRunner, [&](QDialog& d) {
         QString all;
@@ -369,27 +382,27 @@ TEST_F(ListingWindowTest, AListingTooLargeForTheWindowGoesToANewTemporaryFile) {
         dialogTexts.push_back(all);
         return int(QDialog::Accepted);
     });
-    std::vector<QString> files;
-    for (int run = 0; run < 2; ++run) {
-        AssembleInWindow(*frame_, *assembler_, Program, QString(), 200);
-        const QStringList found = QDir(dir_.path()).entryList({QStringLiteral("*.lst")}, QDir::Files, QDir::Time);
-        ASSERT_EQ(found.size(), run + 1);
-        for (const QString& name : found)
-            if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
+    const QString second = QString(Program).replace(QStringLiteral("LD A,5"), QStringLiteral("LD A,6"));
+    std::vector<QByteArray> written;
+    for (const QString& program : {Program, second}) {
+        AssembleInWindow(*frame_, *assembler_, program, QString(), 200);
+        EXPECT_EQ(QDir(cache).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("z80.lst")});
+        written.push_back(FileContents(QDir(cache).filePath(QStringLiteral("z80.lst"))));
+        EXPECT_EQ(written.back(), QByteArray::fromStdString(assembler_->ListingFile())) << "replaced whole";
     }
     qunsetenv("TMPDIR");
-    ASSERT_EQ(files.size(), 2u) << "each run has a file of its own";
-    for (const QString& name : files)
-        EXPECT_EQ(FileContents(dir_.filePath(name)), QByteArray::fromStdString(assembler_->ListingFile()));
+    qunsetenv("XDG_CACHE_HOME");
+    EXPECT_NE(written[0], written[1]);
+    EXPECT_TRUE(QDir(temp).isEmpty());
     frmAssemblerOutput* w = Window();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Listing(w), QStringLiteral("\r\n   *** Kész ***\r\n")) << "the window shows the banner";
-    EXPECT_EQ(M().RAM.Read(0x10), 0x3E) << "the code is in memory all the same";
-    // The limit dialog names the file it was given.
-    for (const QString& text : dialogTexts)
-        EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const QString& f) { return text.contains(f); }))
+    EXPECT_EQ(M().RAM.Read(0x11), 0x06) << "the code is in memory all the same";
+    // The limit dialog names the file, with its folder.
+    ASSERT_EQ(dialogTexts.size(), 2u);
+    for (QString text : dialogTexts)
+        EXPECT_TRUE(text.remove(QChar(0x200B)).contains(QDir(cache).filePath(QStringLiteral("z80.lst"))))
             << text.toStdString();
-    EXPECT_EQ(dialogTexts.size(), 2u);
 
     // A listing that fits is shown whole again.
     AssembleInWindow(*frame_, *assembler_, Program, QString(), 2000);

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/scoped_hook.h"
+#include "platform/twips.h"
 
 namespace tessera {
 namespace {
@@ -155,10 +157,23 @@ TEST_F(SourceWindowTest, ExitAsksEveryChangedWindowAndCancelKeepsThatWindowAndTh
     QPointer<frmAssemblerSource> one = NewSource(QStringLiteral("NOP\n"));
     QPointer<frmAssemblerSource> unchanged = NewSource();
     QPointer<frmAssemblerSource> two = NewSource(QStringLiteral("HALT\n"));
+    // Another window is in front when the user chooses Exit.
+    frame_->mnuMemoryViewer_Click();
+    // Each prompt asks with its own window active and in front, so the
+    // user sees which text it is about.
+    std::vector<QWidget*> active, inFront;
+    duringPrompt_ = [&] {
+        active.push_back(frame_->ActiveChild());
+        inFront.push_back(frame_->MdiArea()->subWindowList(QMdiArea::StackingOrder).last()->widget());
+    };
+    const std::vector<QWidget*> asking{one.data(), two.data()};
     promptAnswers_ = {SaveAnswer::No, SaveAnswer::Cancel};
     frame_->mnuExit_Click();
     platform::FlushDeferredDeletes();
     EXPECT_EQ(prompts_, 2);
+    EXPECT_EQ(active, asking);
+    EXPECT_EQ(inFront, active);
+    duringPrompt_ = nullptr;
     EXPECT_TRUE(!one || one->IsUnloaded());
     EXPECT_TRUE(!unchanged || unchanged->IsUnloaded());
     ASSERT_TRUE(two);
@@ -412,13 +427,30 @@ TEST_F(SourceWindowTest, AFileTooLargeForTheTextBoxLeavesTheWindowUntitledWithTh
     EXPECT_EQ(w->Text(), QStringLiteral("NOP\n"));
 }
 
-TEST(LimitDialog, NamesTheListingFileWhereItsTextNamesZ80Lst) {
+TEST(LimitDialog, GivesTheLimitAndNamesAListingsFileButNoneForAnOpenedFile) {
     InitLocalisedTexts();
-    frmLimitDialog d(nullptr, QStringLiteral("/tmp/tessera-lista-1.lst"));
-    EXPECT_TRUE(d.Label3->text().contains(QStringLiteral("tessera-lista-1.lst")));
-    EXPECT_FALSE(d.Label3->text().contains(QStringLiteral("z80.lst")));
-    frmLimitDialog plain;
-    EXPECT_TRUE(plain.Label3->text().contains(QStringLiteral("z80.lst")));
+    const struct {
+        const char* name;
+        QString listingFile;
+    } cases[] = {
+        {"a listing", QStringLiteral("/home/felhasznalo/.cache/z80.lst")},
+        {"an opened file", QString()},
+    };
+    for (const auto& c : cases) {
+        frmLimitDialog d(nullptr, c.listingFile);
+        EXPECT_TRUE(d.Label1->text().contains(QStringLiteral("ez a határ 16\u00A0777\u00A0216 karakter.")))
+            << c.name << ": " << d.Label1->text().toStdString();
+        const bool listing = !c.listingFile.isEmpty();
+        EXPECT_EQ(d.Label3->isVisibleTo(&d), listing) << c.name;
+        EXPECT_EQ(QString(d.Label3->text()).remove(QChar(0x200B)).contains(c.listingFile + QStringLiteral(" nevű")),
+                  listing)
+            << c.name;
+        // The OK button follows the last text shown, with no room left for
+        // a text that is not.
+        const QLabel* last = listing ? d.Label3 : d.Label2;
+        EXPECT_GT(d.OK->y(), last->geometry().bottom()) << c.name;
+        EXPECT_LT(d.OK->y() - last->geometry().bottom(), platform::TwipsToPixelsY(150, &d)) << c.name;
+    }
 }
 
 TEST(SavePrompt, EnterAnswersYesEscapeAndTheCloseBoxCancel) {

@@ -6,6 +6,7 @@
 
 #include "frame/tests/recording_listener.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -131,6 +133,29 @@ TEST_F(RegistersWindowTest, OpensWithEveryRegisterZeroAndTheProcessorStopped) {
     // 650 by 350 pixels at 96 dots per inch, and not resizable.
     EXPECT_EQ(w->SubWindow()->size(), QSize(650, 350));
     EXPECT_EQ(w->SubWindow()->minimumSize(), w->SubWindow()->maximumSize());
+}
+
+TEST_F(RegistersWindowTest, TheButtonsAccessKeysWorkRightAfterOpening) {
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    frmRegisters* w = Open();
+    ASSERT_NE(w, nullptr);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && w->isAncestorOf(focus)) << "the first control in Tab order has the focus";
+    // In an order that leaves each button enabled when its key comes: Single
+    // step needs the bus released at the manual speed.
+    w->Speed->setValue(25);
+    const struct {
+        Qt::Key key;
+        QPushButton* button;
+    } keys[] = {{Qt::Key_B, w->BusRequest}, {Qt::Key_L, w->SingleStep}, {Qt::Key_M, w->NMI}, {Qt::Key_T, w->Reset}};
+    for (const auto& k : keys) {
+        QSignalSpy pressed(k.button, &QPushButton::clicked);
+        QTest::keyClick(focus ? focus : w, k.key, Qt::AltModifier);
+        // An access key presses its button as a click does, a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pressed.count() == 1; }, 1000))
+            << "Alt+" << QKeySequence(k.key).toString().toStdString();
+    }
 }
 
 TEST_F(RegistersWindowTest, EveryViewMenuBringsTheOneWindowToTheFrontUnchanged) {

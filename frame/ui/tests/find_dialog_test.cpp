@@ -154,6 +154,7 @@ TEST_P(FindDialogTest, CaseRuleAndWhatTheOwnerLearns) {
         owner_->FindIgnoreCase = 7;
         frmFind* d = Open("LD  NOP xx nop", c.what);
         d->IgnoreCase->setChecked(c.ignoreCase);
+        owner_->Box().Select(8, 2);
         notFoundTexts_.clear();
         d->Find->click();
         if (c.hit >= 0) {
@@ -165,6 +166,8 @@ TEST_P(FindDialogTest, CaseRuleAndWhatTheOwnerLearns) {
             EXPECT_EQ(owner_->LastFind, QStringLiteral("before")) << c.name << ": a miss changes no owner state";
             EXPECT_EQ(owner_->FindIgnoreCase, 7) << c.name;
             EXPECT_EQ(notFoundTexts_.size(), 1u) << c.name;
+            EXPECT_EQ(Sel(), 8) << c.name << ": a miss changes no selection";
+            EXPECT_EQ(Len(), 2) << c.name;
         }
     }
 }

@@ -194,6 +194,25 @@ TEST_F(MemoryWindowTest, ScrollBarChangeRedrawsWithCaretAtTheSamePlace) {
     EXPECT_EQ(Line(w, 0).substr(0, 4), "1230");
 }
 
+TEST_F(MemoryWindowTest, StoresOnThePageWhileTheThumbIsDraggedLeaveTheThumbAndTheLabel) {
+    Memory* w = Open();
+    ASSERT_NE(w, nullptr);
+    w->Start->setSliderDown(true);
+    w->Start->setSliderPosition(0x456);
+    ASSERT_EQ(w->Label1->text(), QStringLiteral("45"));
+    // The running program stores on the page shown: the page shows the byte,
+    // the thumb stays under the mouse and the label with it.
+    M().RAM.Store(0x0012, 0x99);
+    M().Wrote(0x0012, 0x0012, Origin::Processor);
+    EXPECT_EQ(w->MemoryEditor->Text().mid(55 + 11, 2), QStringLiteral("99"));
+    EXPECT_EQ(w->Start->ThumbPosition(), 0x456);
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("45"));
+    // Releasing the thumb shows the page where it was dropped.
+    w->Start->setSliderDown(false);
+    EXPECT_EQ(w->Start->Value(), 0x456);
+    EXPECT_EQ(w->MemoryEditor->Text().left(4), QStringLiteral("4560"));
+}
+
 TEST_F(MemoryWindowTest, ClickSnapsTheCaretOntoADigit) {
     Memory* w = Open();
     ASSERT_NE(w, nullptr);
@@ -223,7 +242,7 @@ TEST_F(MemoryWindowTest, ThePageFollowsWritesAndMarksFromOtherWindowsWhenTheyFal
         {"a store on the page", 0x0012, Origin::Processor, true},
         {"a register edit on the last byte", lastOnPage, Origin::RegisterEdit, true},
         {"an assembly", 0x0012, Origin::Assembly, true},
-        {"a failed assembly", 0x0012, Origin::FailedAssembly, false},
+        {"a failed assembly", 0x0012, Origin::FailedAssembly, true},
         {"a store just below the page", lastOnPage + 1, Origin::Processor, false},
     };
     int value = 0x20;
