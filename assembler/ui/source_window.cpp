@@ -177,13 +177,14 @@ void frmAssemblerSource::mnuOpen_Click() {
 
     // The file is read whole first: one that cannot be read changes nothing.
     std::string bytes;
-    if (const FileResult r = ReadWholeFile(path.toStdString(), bytes, ReadLimit); !r) {
+    const FileResult r = ReadWholeFile(path.toStdString(), bytes, ReadLimit);
+    if (!r && !r.tooLarge) {
         ReportFileFailure(OpenFailedText, path, r.reason, this);
         return;
     }
     QString text;
     SourceEncoding encoding = SourceEncoding::Utf8;
-    const bool read = bytes.size() <= ReadLimit;
+    const bool read = r.ok;
     if (read) {
         SourceFileText shown = ReadSourceFileText(bytes);
         bytes.clear();
