@@ -345,9 +345,7 @@ TEST_F(ListingWindowTest, SaveAsWritesThroughALinkAndKeepsAReadOnlyFile) {
     ASSERT_NE(w, nullptr);
     auto messages = RecordMessages();
     const QString target = dir_.filePath(QStringLiteral("target.lst"));
-    const QString link = dir_.filePath(QStringLiteral("link.lst"));
-    PutFile(target, "old");
-    ASSERT_TRUE(QFile::link(QStringLiteral("target.lst"), link));
+    const QString link = PutFileBehindLink(dir_.path(), QStringLiteral("target.lst"), QStringLiteral("link.lst"), "old");
     {
         auto answer = AnswerFileDialogs(link);
         w->mnuSaveAs->trigger();

@@ -240,8 +240,7 @@ TEST_F(SourceWindowTest, AFileThatCannotBeReadChangesNothingAndSaysSo) {
 }
 
 TEST_F(SourceWindowTest, SavesWriteThroughLinksTakeTheLongestNamesAndKeepReadOnlyFiles) {
-    PutFile(Path("target.asm"), "NOP\r\n");
-    ASSERT_TRUE(QFile::link(QStringLiteral("target.asm"), Path("link.asm")));
+    PutFileBehindLink(dir_.path(), QStringLiteral("target.asm"), QStringLiteral("link.asm"), "NOP\r\n");
     frmAssemblerSource* w = NewSource();
     OpenFile(w, Path("link.asm"));
     QTest::keyClicks(w->AssemblerText, QStringLiteral("X"));

@@ -387,9 +387,7 @@ TEST_F(DisassemblerWindowTest, SaveAsWritesThroughALinkAndKeepsAReadOnlyFile) {
     w->Disassemble(0x0000, 0x0000);
     auto messages = RecordMessages();
     const QString target = dir_.filePath(QStringLiteral("target.lst"));
-    const QString link = dir_.filePath(QStringLiteral("link.lst"));
-    PutFile(target, "old");
-    ASSERT_TRUE(QFile::link(QStringLiteral("target.lst"), link));
+    const QString link = PutFileBehindLink(dir_.path(), QStringLiteral("target.lst"), QStringLiteral("link.lst"), "old");
     {
         auto answer = AnswerFileDialogs(link);
         w->mnuSaveAs_Click();

@@ -439,8 +439,7 @@ TEST_F(MemoryWindowTest, SavesWriteThroughALinkAndKeepAReadOnlyFile) {
     Memory* w = Open();
     ASSERT_NE(w, nullptr);
     auto messages = RecordMessages();
-    PutFile(Path("target.z80"), "old");
-    ASSERT_TRUE(QFile::link(QStringLiteral("target.z80"), Path("link.z80")));
+    PutFileBehindLink(dir_.path(), QStringLiteral("target.z80"), QStringLiteral("link.z80"), "old");
     M().RAM.Store(0, 0x3E);
     {
         auto runner = Answer({Path("link.z80")});
