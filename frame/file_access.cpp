@@ -114,7 +114,7 @@ Outcome FinalTarget(std::string path, std::string& target) {
         if (static_cast<size_t>(n) == link.size()) return System(ENAMETOOLONG);
         link.resize(static_cast<size_t>(n));
         const size_t slash = path.rfind('/');
-        path = (link.front() == '/' || slash == std::string::npos) ? link : path.substr(0, slash + 1) + link;
+        path = (link.starts_with('/') || slash == std::string::npos) ? link : path.substr(0, slash + 1) + link;
     }
     return System(ELOOP);
 }
