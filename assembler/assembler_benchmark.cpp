@@ -49,6 +49,22 @@ void Labels60000WithADuplicate(benchmark::State& state) {
 }
 BENCHMARK(Labels60000WithADuplicate)->Unit(benchmark::kMillisecond);
 
+// One line LD A,1+1+...+1 with n terms: the time must grow in proportion
+// to n, not to its square.
+void OneLongExpression(benchmark::State& state) {
+    std::string source = " LD A,1";
+    for (int64_t i = 1; i < state.range(0); ++i) source += "+1";
+    source += "\r\n";
+    tessera::Machine machine;
+    tessera::SourceAssembler as(machine);
+    for (auto _ : state) {
+        as.AssembleSource(source);
+        benchmark::DoNotOptimize(as.ListingFile().data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(OneLongExpression)->RangeMultiplier(4)->Range(2500, 160000)->Complexity()->Unit(benchmark::kMillisecond);
+
 // The same text through pasmo, one process per run (its start-up included).
 void Pasmo20000Lines(benchmark::State& state) {
     namespace fs = std::filesystem;

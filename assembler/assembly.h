@@ -279,8 +279,10 @@ private:
     // Expands the include lines into PreprocessedSource; false (with the
     // message shown) when an include fails.
     bool PreprocessIncludes(const std::string& text);
-    // Applies the leftmost operator op of an expression text.
-    std::string ApplyOperator(std::string_view text, char op);
+    // One operator step of an expression: op applied to the operand texts
+    // left and right (each a number or a label, maybe signed), in decimal;
+    // "0" with status N when it has no value.
+    std::string ApplyOperator(std::string_view left, std::string_view right, char op);
     // Pass 2: lists and stores the statement that word begins.
     void AssembleInstruction(const std::string& word);
     // Pass 1: the size of the statement that word begins (reads its operands).

@@ -1,10 +1,9 @@
 // Include files from the real file system.
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "assembler/assembler.h"
+#include "frame/file_access.h"
 
 namespace tessera {
 
@@ -55,7 +54,8 @@ std::optional<fs::path> Find(const fs::path& base, const fs::path& path) {
 }  // namespace
 
 IncludeReader FileIncludeReader(std::string currentFolder) {
-    return [currentFolder](const std::string& written, const std::string& includingFolder) -> std::optional<IncludeFile> {
+    return [currentFolder](const std::string& written, const std::string& includingFolder,
+                           size_t limit) -> std::optional<IncludeFile> {
         std::string normal = written;
         for (auto& c : normal)
             if (c == '\\') c = '/';  // the source's own folder separator
@@ -68,14 +68,13 @@ IncludeReader FileIncludeReader(std::string currentFolder) {
             if (!file) file = Find(currentFolder.empty() ? fs::path(".") : fs::path(currentFolder), path);
         }
         if (!file) return std::nullopt;
-        std::ifstream in(*file, std::ios::binary);
-        if (!in) return std::nullopt;
-        std::ostringstream text;
-        text << in.rdbuf();
+        std::string text;
+        const files::Outcome read = files::ReadWhole(file->string(), limit, text);
+        if (!read && read.fault != files::Fault::TooLarge) return std::nullopt;
         std::error_code ec;
         fs::path identity = fs::weakly_canonical(*file, ec);
         if (ec) identity = fs::absolute(*file, ec);
-        return IncludeFile{identity.string(), file->parent_path().string(), text.str()};
+        return IncludeFile{identity.string(), file->parent_path().string(), std::move(text), !read};
     };
 }
 

@@ -87,14 +87,14 @@ bool Assembly::PreprocessIncludes(const std::string& text) {
         if (after < t.size()) after += (t[after] == '\r' && after + 1 < t.size()) ? 2 : 1;
 
         std::optional<IncludeFile> file;
-        if (!path.empty() && hooks_.ReadInclude) file = hooks_.ReadInclude(path, f.Folder);
+        if (!path.empty() && hooks_.ReadInclude) file = hooks_.ReadInclude(path, f.Folder, MaxExpandedSize - expanded);
         if (!file) return fail(Message(shared.IncludeNotFoundText, IncludeNotFoundDefault, Upper(path)));
         for (const Frame& open : stack)
             if (!open.Identity.empty() && open.Identity == file->Identity)
                 return fail(Message("", IncludeRingText, Upper(path)));
         if (stack.size() > MaxIncludeDepth) return fail(Message("", IncludeDepthText, Upper(path)));
         expanded += file->Text.size();
-        if (expanded > MaxExpandedSize) return fail(Message("", ExpandedTooLargeText, Upper(path)));
+        if (file->TooLarge || expanded > MaxExpandedSize) return fail(Message("", ExpandedTooLargeText, Upper(path)));
 
         f.Pos = after;
         std::string body = NormaliseLineEnds(SourceText(file->Text), "\r\n");

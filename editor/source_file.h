@@ -4,22 +4,31 @@
 // A file is read whole into a string of bytes (the edit control shows each
 // byte as its Latin-1 character) and written back exactly as given, so an
 // unchanged text saves to the same bytes, line ends (LF, CR LF) included.
-// A file holding a NUL byte is refused rather than cut at it.
+// A file holding a NUL byte is refused rather than cut at it, and so is a
+// file larger than max_source_bytes, before any of it is read. Nothing
+// waits for another process: a pipe or a device is not read.
 //
 // A save writes a new file beside the old one and puts it in the old one's
 // place only when every byte was written: a failure leaves the user's file
-// as it was.
+// as it was. It writes the file that a symbolic link points to, and never
+// replaces a file that the user may not write.
 //
 //   std::string bytes;
 //   if (load_source(path, bytes) != load_status::loaded) warn(...);
 //   if (!store_source(path, bytes)) warn(...);
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+// The largest file that Open takes: far more than the edit control's own
+// limit for typing, yet shown without a noticeable pause.
+constexpr std::size_t max_source_bytes = std::size_t{1024} * 1024;
 
 enum class load_status {
     loaded,
     unreadable,  // missing, not a regular file, or a read error
     holds_nul,   // the text would end at the NUL byte
+    too_large,   // more than max_source_bytes
 };
 
 // Reads the whole file at path into bytes; bytes is changed only when the

@@ -7,7 +7,9 @@
 // half-done result behind: a file that cannot be read changes no memory,
 // and writing under a new name replaces the old file only once the new one
 // is completely written. The reason is the program's own Hungarian text
-// (FileErrorText), never the system's English one.
+// (FileErrorText), never the system's English one. The files themselves
+// are opened, read and replaced by frame/file_access.h: nothing waits for
+// a pipe or a device, and a replacement keeps links and read-only files.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -22,6 +24,7 @@ namespace tessera {
 struct FileResult {
     bool ok = true;
     std::string reason;  // why it failed, in Hungarian (UTF-8), for the user
+    bool tooLarge = false;  // failed because the file is larger than the caller takes
     explicit operator bool() const { return ok; }
 };
 
@@ -37,9 +40,8 @@ using RamImage = std::array<uint8_t, Ram::Size>;
 // image is left all zero.
 FileResult ReadRamImage(const std::string& path, RamImage& image);
 
-// Reads a whole file into bytes, but never more than limit + 1 bytes: a
-// result longer than limit means the file is larger than the caller takes.
-// On failure bytes is left empty.
+// Reads a whole file into bytes. A file of more than limit bytes is not
+// read: the result fails with tooLarge set. On failure bytes is left empty.
 FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t limit);
 
 // Writes the whole RAM over the first 65,536 bytes of the file, creating
@@ -47,9 +49,10 @@ FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t lim
 // keeps its tail.
 FileResult DumpRamInPlace(const std::string& path, const Ram& ram);
 
-// Writes bytes as the whole new content of the file: into a new file in the
-// same folder, which then takes the old name. On failure the old file (if
-// any) is untouched and no new file is left behind.
+// Writes bytes as the whole new content of the file (the target of a link):
+// into a new file in the same folder, which then takes the old name. A file
+// that the user may not write is refused. On failure the old file (if any)
+// is untouched and no new file is left behind.
 FileResult WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes);
 // The same for a text's bytes as they stand.
 FileResult WriteFileReplacing(const std::string& path, std::string_view bytes);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "assembler/tests/assemble_helper.h"
@@ -137,7 +139,7 @@ TEST_F(Includes, PathsAsWrittenThenAnyCaseThenFolders) {
 
 TEST_F(Includes, ExpansionThatGrowsWithoutRingEnds) {
     // Each file includes the next one twice: 2^15 copies of 1 KB.
-    IncludeReader reader = [](const std::string& path, const std::string&) -> std::optional<IncludeFile> {
+    IncludeReader reader = [](const std::string& path, const std::string&, size_t) -> std::optional<IncludeFile> {
         const int k = std::stoi(path.substr(1));
         std::string text = "; " + std::string(1000, 'x') + "\r\n";
         if (k < 15) text += "#INCLUDE F" + std::to_string(k + 1) + "\r\n#INCLUDE F" + std::to_string(k + 1) + "\r\n";
@@ -146,6 +148,41 @@ TEST_F(Includes, ExpansionThatGrowsWithoutRingEnds) {
     Assembled a(" RET\r\n#INCLUDE F0\r\n", reader);
     EXPECT_FALSE(a.ran);
     EXPECT_EQ(a.as.WindowText().rfind("Előfeldolgozó hiba: A kifejtett forrás túl nagy: F", 0), 0u) << a.as.WindowText();
+}
+
+TEST_F(Includes, AFileThatCannotBeTakenEndsTheExpansionAtOnce) {
+    // A sparse file of 64 GB is too large from its size alone; a pipe that
+    // nobody writes is not read at all, so nothing waits for a writer.
+    {
+        std::ofstream(dir_ / "huge.asm", std::ios::binary);
+    }
+    fs::resize_file(dir_ / "huge.asm", uintmax_t{64} << 30);
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.asm").c_str(), 0600), 0);
+    struct Case {
+        std::string include;
+        const char* message;
+    } cases[] = {
+        {"huge.asm", "Előfeldolgozó hiba: A kifejtett forrás túl nagy: HUGE.ASM"},
+        {"pipe.asm", "Előfeldolgozó hiba: Az INCLUDE file nem található: PIPE.ASM"},
+    };
+    ::alarm(20);  // a wait would hang the test: end it instead
+    for (const Case& c : cases) {
+        Assembled a(" RET\r\n#include " + c.include + "\r\n", Reader());
+        EXPECT_FALSE(a.ran) << c.include;
+        EXPECT_EQ(a.as.WindowText(), c.message);
+    }
+    ::alarm(0);
+}
+
+TEST_F(Includes, AFileWhoseReadWouldWaitIsNotFound) {
+    const int fd = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
+    if (fd < 0) GTEST_SKIP() << "/proc/kmsg cannot be opened here";
+    ::close(fd);
+    ::alarm(20);
+    Assembled a(" RET\r\n#include /proc/kmsg\r\n", Reader());
+    ::alarm(0);
+    EXPECT_FALSE(a.ran);
+    EXPECT_EQ(a.as.WindowText(), "Előfeldolgozó hiba: Az INCLUDE file nem található: /PROC/KMSG");
 }
 
 }  // namespace

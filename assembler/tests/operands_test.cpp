@@ -2,7 +2,9 @@
 // report of unusable operands.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <iterator>
+#include <map>
 #include <random>
 
 #include "assembler/tests/assemble_helper.h"
@@ -127,6 +129,127 @@ TEST(Expressions, PrecedenceSignsAndFaults) {
         as.AddSymbol(0x4000, "LBL");
         EXPECT_EQ(as.EvaluateExpression(c.text), c.result) << "expression " << c.text;
         EXPECT_EQ(st.LineStatus, c.status) << "status of " << c.text;
+    }
+}
+
+// The expression rules as plain text rewriting, step by step: each operator
+// step puts its result in place of its operands in the text. This is what
+// the evaluator must give, without taking time in the square of the length.
+struct RewritingReference {
+    std::map<std::string, int64_t> labels;  // upper case, without the colon
+    char status = ' ';
+
+    static bool IsOperator(char c) { return c == '*' || c == '/' || c == '+' || c == '-'; }
+
+    int64_t Operand(const std::string& s) {
+        const bool signedText = !s.empty() && (s[0] == '-' || s[0] == '+');
+        const std::string body = signedText ? s.substr(1) : s;
+        if (!body.empty() && std::isalpha(static_cast<unsigned char>(body[0]))) {
+            const auto it = labels.find(body);
+            if (it == labels.end()) status = 'U';
+            const int64_t v = it == labels.end() ? 0 : it->second;
+            return s[0] == '-' ? -v : v;
+        }
+        return value(s, &status);
+    }
+
+    std::string Apply(const std::string& text, char op) {
+        const size_t at = text.find(op, 1);
+        size_t left = at;
+        while (left > 0 && !IsOperator(text[left - 1])) --left;
+        if (left == 1 && (text[0] == '-' || text[0] == '+')) left = 0;
+        size_t right = at + 1;
+        if (right < text.size() && (text[right] == '-' || text[right] == '+')) ++right;
+        while (right < text.size() && !IsOperator(text[right])) ++right;
+        const int64_t a = Operand(text.substr(left, at - left));
+        const int64_t b = Operand(text.substr(at + 1, right - at - 1));
+        int64_t r = op == '*' ? a * b : op == '+' ? a + b : op == '-' ? a - b : 0;
+        if (op == '/' && b != 0) r = a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+        if ((op == '/' && b == 0) || r != static_cast<int32_t>(r)) {
+            status = 'N';
+            r = 0;
+        }
+        return text.substr(0, left) + std::to_string(r) + text.substr(right);
+    }
+
+    std::string Evaluate(std::string text) {
+        const bool outer = !text.empty() && text[0] == '(' && Closing(text, 0) == text.size() - 1;
+        if (outer) text = text.substr(1, text.size() - 2);
+        if (const size_t open = text.find('('); open != std::string::npos) {
+            const size_t close = Closing(text, open);
+            if (close == std::string::npos) return Bad(outer);
+            text = text.substr(0, open) + Evaluate(text.substr(open + 1, close - open - 1)) + text.substr(close + 1);
+        }
+        size_t steps = text.size();
+        for (const std::string level : {"*/", "+-"}) {
+            for (size_t at; (at = text.find_first_of(level, 1)) != std::string::npos;) {
+                if (steps-- == 0) return Bad(outer);
+                text = Apply(text, text[at]);
+            }
+        }
+        if (text.size() > 1 && (text[0] == '-' || text[0] == '+') && !std::isdigit(static_cast<unsigned char>(text[1])))
+            text = Apply("0" + text, text[0]);
+        char own = ' ';
+        value(text, &own);
+        if (own != ' ') {
+            status = 'N';
+            text = "0";
+        }
+        return outer ? "(" + text + ")" : text;
+    }
+
+    std::string Bad(bool outer) {
+        status = 'N';
+        return outer ? "(0)" : "0";
+    }
+    static size_t Closing(const std::string& text, size_t open) {
+        int depth = 0;
+        for (size_t i = open; i < text.size(); ++i) {
+            if (text[i] == '(') ++depth;
+            if (text[i] == ')' && --depth == 0) return i;
+        }
+        return std::string::npos;
+    }
+};
+
+TEST(Expressions, GiveWhatRewritingTheTextGives) {
+    // Every word of up to six characters over these, and long random ones.
+    const std::string alphabet = "09AZ+-*/(";
+    std::vector<std::string> words;
+    std::vector<size_t> digits;
+    for (size_t length = 1; length <= 6; ++length) {
+        digits.assign(length, 0);
+        for (;;) {
+            std::string word;
+            for (size_t d : digits) word += alphabet[d];
+            words.push_back(word);
+            size_t i = 0;
+            while (i < length && ++digits[i] == alphabet.size()) digits[i++] = 0;
+            if (i == length) break;
+        }
+    }
+    const std::string pieces[] = {"1", "7", "255", "0FFH", "101B", "A", "Z", "LBL", "$", "65535", "2147483647",
+                                  "+", "-", "*", "/", "(", ")", "--", "*-", "+-"};
+    std::mt19937 random(28);
+    for (int n = 0; n < 20000; ++n) {
+        std::string word;
+        const int length = 1 + static_cast<int>(random() % 40);
+        for (int k = 0; k < length; ++k) word += pieces[random() % std::size(pieces)];
+        words.push_back(word);
+    }
+    testing::Inside in;
+    Assembly& as = in.as;
+    Statement& st = as.CurrentStatement();
+    as.AddSymbol(5, "A");
+    as.AddSymbol(0x4000, "LBL");
+    RewritingReference reference;
+    reference.labels = {{"A", 5}, {"LBL", 0x4000}};
+    for (const std::string& word : words) {
+        st.LineStatus = ' ';
+        reference.status = ' ';
+        const std::string expected = reference.Evaluate(word);
+        ASSERT_EQ(as.EvaluateExpression(word), expected) << word;
+        ASSERT_EQ(st.LineStatus, reference.status) << word;
     }
 }
 

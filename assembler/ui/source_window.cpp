@@ -44,6 +44,23 @@ QString WithLfLineEnds(QString text) {
     return text;
 }
 
+// U+2028 and U+2029 are ordinary characters of a source line, as the
+// assembler reads them, but the text box would break its lines at them. It
+// holds them as stand-ins that no text read from a file or typed contains
+// (lone low surrogates), which the window's text turns back.
+constexpr QChar SeparatorStandIns[][2] = {{QChar::LineSeparator, QChar(0xDC28)},
+                                          {QChar::ParagraphSeparator, QChar(0xDC29)}};
+
+QString ForTextBox(QString text) {
+    for (const auto& s : SeparatorStandIns) text.replace(s[0], s[1]);
+    return text;
+}
+
+QString FromTextBox(QString text) {
+    for (const auto& s : SeparatorStandIns) text.replace(s[1], s[0]);
+    return text;
+}
+
 WindowRegistration registration{WindowKind::AssemblerSource,
                                 [](MainForm& frame) { return new frmAssemblerSource(frame); }};
 
@@ -148,7 +165,7 @@ QString frmAssemblerSource::Text() const {
     QString text = AssemblerText->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text;
+    return FromTextBox(text);
 }
 
 void frmAssemblerSource::SetFileName(const QString& path) {
@@ -180,13 +197,14 @@ void frmAssemblerSource::mnuOpen_Click() {
 
     // The file is read whole first: one that cannot be read changes nothing.
     std::string bytes;
-    if (const FileResult r = ReadWholeFile(path.toStdString(), bytes, ReadLimit); !r) {
+    const FileResult r = ReadWholeFile(path.toStdString(), bytes, ReadLimit);
+    if (!r && !r.tooLarge) {
         ReportFileFailure(OpenFailedText, path, r.reason, this);
         return;
     }
     QString text;
     SourceEncoding encoding = SourceEncoding::Utf8;
-    const bool read = bytes.size() <= ReadLimit;
+    const bool read = r.ok;
     if (read) {
         SourceFileText shown = ReadSourceFileText(bytes);
         bytes.clear();
@@ -201,7 +219,7 @@ void frmAssemblerSource::mnuOpen_Click() {
         return;
     }
     platform::SetBusyPointer();
-    AssemblerText->setPlainText(text);
+    AssemblerText->setPlainText(ForTextBox(text));
     platform::SetDefaultPointer();
     encoding_ = encoding;
     SetFileName(path);
@@ -257,18 +275,18 @@ void frmAssemblerSource::mnuUndo_Click() { AssemblerText->undo(); }
 
 void frmAssemblerSource::mnuCut_Click() {
     if (!AssemblerText->textCursor().hasSelection()) return;
-    platform::SetClipboardText(textBox_.SelText());
+    platform::SetClipboardText(FromTextBox(textBox_.SelText()));
     QTextCursor c = AssemblerText->textCursor();
     c.removeSelectedText();
     AssemblerText->setTextCursor(c);
 }
 
 void frmAssemblerSource::mnuCopy_Click() {
-    if (AssemblerText->textCursor().hasSelection()) platform::SetClipboardText(textBox_.SelText());
+    if (AssemblerText->textCursor().hasSelection()) platform::SetClipboardText(FromTextBox(textBox_.SelText()));
 }
 
 void frmAssemblerSource::mnuPaste_Click() {
-    const QString text = WithLfLineEnds(platform::ClipboardText());
+    const QString text = ForTextBox(WithLfLineEnds(platform::ClipboardText()));
     if (text.isEmpty()) return;
     // Replaces the selection, or goes in at the caret; the caret then stands
     // right after the pasted text.

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,6 +94,62 @@ TEST_F(source_file, failed_save_leaves_what_was_there) {
     EXPECT_EQ(entries(), 1u);
     // A folder that does not exist.
     EXPECT_FALSE(store_source(path("no/such/folder.asm"), "NOP\r\n"));
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(source_file, sizes_are_checked_before_reading) {
+    // A sparse file of 64 GB would not fit in memory; the bound is told from
+    // its size alone. A file at the bound and the 40,000-character sources
+    // that the program has always opened still load.
+    std::ofstream(path("huge.asm"), std::ios::binary).flush();
+    fs::resize_file(path("huge.asm"), std::uintmax_t{64} << 30);
+    write(path("over.asm"), std::string(max_source_bytes + 1, 'x'));
+    write(path("bound.asm"), std::string(max_source_bytes, 'x'));
+    write(path("forty.asm"), std::string(40000, 'x'));
+    struct sized {
+        const char* name;
+        load_status status;
+    };
+    for (const sized& c : {sized{"huge.asm", load_status::too_large}, sized{"over.asm", load_status::too_large},
+                           sized{"bound.asm", load_status::loaded}, sized{"forty.asm", load_status::loaded}}) {
+        std::string bytes = "kept";
+        EXPECT_EQ(load_source(path(c.name), bytes), c.status) << c.name;
+        EXPECT_EQ(bytes.size(), c.status == load_status::loaded ? fs::file_size(path(c.name)) : 4u) << c.name;
+    }
+}
+
+TEST_F(source_file, a_pipe_is_refused_without_waiting_for_a_writer) {
+    ASSERT_EQ(::mkfifo(path("pipe.asm").c_str(), 0600), 0);
+    ::alarm(20);  // a wait would hang the test: end it instead
+    std::string bytes = "kept";
+    EXPECT_EQ(load_source(path("pipe.asm"), bytes), load_status::unreadable);
+    EXPECT_FALSE(store_source(path("pipe.asm"), "NOP\r\n"));
+    ::alarm(0);
+    EXPECT_EQ(bytes, "kept");
+    EXPECT_TRUE(fs::is_fifo(path("pipe.asm")));
+}
+
+TEST_F(source_file, save_keeps_read_only_files_and_links) {
+    write(path("target.asm"), "old\r\n");
+    ASSERT_EQ(::symlink("target.asm", path("link.asm").c_str()), 0);
+    ASSERT_TRUE(store_source(path("link.asm"), "NEW\r\n"));
+    EXPECT_TRUE(fs::is_symlink(path("link.asm")));
+    EXPECT_EQ(read(path("target.asm")), "NEW\r\n");
+    EXPECT_EQ(entries(), 2u);
+
+    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
+    ::chmod(path("target.asm").c_str(), 0444);
+    EXPECT_FALSE(store_source(path("target.asm"), "LOST\r\n"));
+    EXPECT_FALSE(store_source(path("link.asm"), "LOST\r\n"));
+    EXPECT_EQ(read(path("target.asm")), "NEW\r\n");
+    EXPECT_EQ(entries(), 2u);
+}
+
+TEST_F(source_file, save_works_for_the_longest_name) {
+    const std::string name = std::string(251, 'n') + ".asm";
+    write(path(name.c_str()), "old\r\n");
+    ASSERT_TRUE(store_source(path(name.c_str()), "NEW\r\n"));
+    EXPECT_EQ(read(path(name.c_str())), "NEW\r\n");
     EXPECT_EQ(entries(), 1u);
 }
 

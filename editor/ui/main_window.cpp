@@ -270,6 +270,12 @@ bool main_window::open_file() {
     case load_status::holds_nul:
         warn_user(this, "The file %s holds a NUL byte and cannot be edited.", file_title_of(path));
         return false;
+    case load_status::too_large:
+        warn_user(this,
+                  "The file %s is larger than " + std::to_string(max_source_bytes / (1024 * 1024)) +
+                      " MB and cannot be edited.",
+                  file_title_of(path));
+        return false;
     case load_status::loaded:
         break;
     }

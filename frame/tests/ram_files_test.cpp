@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -93,15 +94,18 @@ TEST_F(RamFiles, UnreadableFilesFailWithAReason) {
     }
 }
 
-TEST_F(RamFiles, AWholeFileIsReadUpToOneByteOverTheLimit) {
+TEST_F(RamFiles, AWholeFileIsReadUpToTheLimit) {
     Put(Path("text"), {'a', 'b', 'c', 'd', 'e'});
     struct Case {
         size_t limit;
+        bool tooLarge;
         std::string read;
-    } cases[] = {{100, "abcde"}, {5, "abcde"}, {4, "abcde"}, {2, "abc"}, {0, "a"}};
+    } cases[] = {{100, false, "abcde"}, {5, false, "abcde"}, {4, true, ""}, {2, true, ""}, {0, true, ""}};
     for (const Case& c : cases) {
         std::string bytes = "old";
-        ASSERT_TRUE(ReadWholeFile(Path("text"), bytes, c.limit)) << c.limit;
+        const FileResult r = ReadWholeFile(Path("text"), bytes, c.limit);
+        EXPECT_EQ(r.ok, !c.tooLarge) << c.limit;
+        EXPECT_EQ(r.tooLarge, c.tooLarge) << c.limit;
         EXPECT_EQ(bytes, c.read) << c.limit;
     }
     Put(Path("empty"), {});
@@ -167,6 +171,10 @@ TEST_F(RamFiles, FailedReplaceKeepsTheOldAndLeavesNoTemporary) {
 TEST_F(RamFiles, FailuresGiveTheReasonInHungarian) {
     fs::create_directory(Path("folder"));
     Put(Path("plain"), {1});
+    // A pipe that nobody writes: reading it must not wait for a writer.
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    ::alarm(20);
+    std::string whole;
     const Ram ram = Patterned();
     RamImage image;
     const std::vector<uint8_t> bytes(4, 0x55);
@@ -189,12 +197,31 @@ TEST_F(RamFiles, FailuresGiveTheReasonInHungarian) {
         {"replace a folder", [&] { return WriteFileReplacing(Path("folder"), bytes); }, "Ez egy könyvtár, nem file"},
         {"replace below a plain file", [&] { return WriteFileReplacing(Path("plain/x.bin"), bytes); },
          "Az útvonal egyik tagja nem könyvtár"},
+        {"read a pipe", [&] { return ReadRamImage(Path("pipe"), image); }, "Ez nem közönséges file"},
+        {"read a whole pipe", [&] { return ReadWholeFile(Path("pipe"), whole, 100); }, "Ez nem közönséges file"},
+        {"dump into a pipe", [&] { return DumpRamInPlace(Path("pipe"), ram); }, "Ez nem közönséges file"},
+        {"replace a pipe", [&] { return WriteFileReplacing(Path("pipe"), bytes); }, "Ez nem közönséges file"},
     };
     for (const Case& c : cases) {
         const FileResult r = c.run();
         EXPECT_FALSE(r) << c.name;
         EXPECT_EQ(r.reason, c.reason) << c.name;
     }
+    ::alarm(0);
+}
+
+TEST_F(RamFiles, AReadOnlyFileIsNeitherReplacedNorWrittenOver) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
+    const std::string path = Path("kept.z80");
+    Put(path, {1, 2, 3});
+    ::chmod(path.c_str(), 0444);
+    const Ram ram = Patterned();
+    for (const FileResult& r : {WriteFileReplacing(path, ram.Bytes()), DumpRamInPlace(path, ram)}) {
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.reason, "Nincs jogosultság a file eléréséhez");
+    }
+    EXPECT_EQ(Contents(path), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(EntriesInFolder(), 1u);
 }
 
 TEST(FileErrorText, CommonErrorsHaveTextsOfTheirOwnTheRestTheirNumber) {

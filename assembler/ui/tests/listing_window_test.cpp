@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 #include "assembler/assembler.h"
 #include "assembler/ui/assembly_run.h"
 #include "decoder/ui/disassembler_window.h"
@@ -344,6 +346,32 @@ TEST_F(ListingWindowTest, SaveAsWritesTheListingWithALineEnd) {
     EXPECT_EQ(FileContents(path), (Listing(w) + QStringLiteral("\r\n")).toUtf8());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Lefordított kód")) << "the window keeps no file name";
     EXPECT_EQ(frame_->CommonDialog1.Filter, QStringLiteral("Listafile-ok (*.lst)|*.lst|Minden file (*.*)|*.*"));
+}
+
+TEST_F(ListingWindowTest, SaveAsWritesThroughALinkAndKeepsAReadOnlyFile) {
+    frmAssemblerOutput* w = Assemble(Program);
+    ASSERT_NE(w, nullptr);
+    auto messages = RecordMessages();
+    const QString target = dir_.filePath(QStringLiteral("target.lst"));
+    const QString link = PutFileBehindLink(dir_.path(), QStringLiteral("target.lst"), QStringLiteral("link.lst"), "old");
+    {
+        auto answer = AnswerFileDialogs(link);
+        w->mnuSaveAs->trigger();
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(FileContents(target), (Listing(w) + QStringLiteral("\r\n")).toUtf8());
+
+    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
+    PutFile(target, "old");
+    QFile::setPermissions(target, QFileDevice::ReadOwner);
+    for (const QString& name : {target, link}) {
+        auto answer = AnswerFileDialogs(name);
+        w->mnuSaveAs->trigger();
+    }
+    const QString refused = QStringLiteral("\n(Nincs jogosultság a file eléréséhez)");
+    EXPECT_EQ(messages_, (std::vector<QString>{QStringLiteral("A lista nem menthető:\n") + target + refused,
+                                               QStringLiteral("A lista nem menthető:\n") + link + refused}));
+    EXPECT_EQ(FileContents(target), QByteArray("old"));
 }
 
 TEST_F(ListingWindowTest, AFailedSaveIsReportedInHungarian) {

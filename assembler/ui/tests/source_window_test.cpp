@@ -16,10 +16,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QFileInfo>
 #include <QTest>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "assembler/ui/limit_dialog.h"
 #include "assembler/ui/save_prompt.h"
@@ -231,8 +236,11 @@ TEST_F(SourceWindowTest, OpenOverAChangedTextFollowsThePromptsAnswer) {
 
 TEST_F(SourceWindowTest, AFileThatCannotBeReadChangesNothingAndSaysSo) {
     frmAssemblerSource* w = NewSource(QStringLiteral("KEEP\n"));
-    promptAnswers_ = {SaveAnswer::No, SaveAnswer::No};
-    for (const QString& path : {Path("missing.asm"), dir_.path()}) {
+    // A pipe that nobody writes must not make Open wait for a writer.
+    ASSERT_EQ(::mkfifo(Path("pipe.asm").toLocal8Bit().constData(), 0600), 0);
+    ::alarm(20);
+    promptAnswers_ = {SaveAnswer::No, SaveAnswer::No, SaveAnswer::No};
+    for (const QString& path : {Path("missing.asm"), dir_.path(), Path("pipe.asm")}) {
         messages_.clear();
         OpenFile(w, path);
         EXPECT_EQ(w->Text(), QStringLiteral("KEEP\n"));
@@ -241,6 +249,67 @@ TEST_F(SourceWindowTest, AFileThatCannotBeReadChangesNothingAndSaysSo) {
         ASSERT_EQ(messages_.size(), 1u) << path.toStdString();
         EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("Az állomány nem nyitható meg:\n") + path));
     }
+    ::alarm(0);
+    EXPECT_EQ(messages_.back(), QStringLiteral("Az állomány nem nyitható meg:\n") + Path("pipe.asm") +
+                                    QStringLiteral("\n(Ez nem közönséges file)"));
+}
+
+TEST_F(SourceWindowTest, SavesWriteThroughLinksTakeTheLongestNamesAndKeepReadOnlyFiles) {
+    PutFileBehindLink(dir_.path(), QStringLiteral("target.asm"), QStringLiteral("link.asm"), "NOP\r\n");
+    frmAssemblerSource* w = NewSource();
+    OpenFile(w, Path("link.asm"));
+    QTest::keyClicks(w->AssemblerText, QStringLiteral("X"));
+    w->mnuSave_Click();
+    EXPECT_TRUE(QFileInfo(Path("link.asm")).isSymLink());
+    EXPECT_EQ(FileContents(Path("target.asm")), QByteArray("XNOP\r\n\r\n"));
+
+    const QString longest = Path(QString(251, QLatin1Char('n')) + QStringLiteral(".asm"));
+    fileAnswers_ = {longest};
+    w->mnuSaveAs_Click();
+    EXPECT_EQ(FileContents(longest), QByteArray("XNOP\r\n\r\n"));
+    EXPECT_EQ(w->SourceFileName(), longest);
+    EXPECT_TRUE(messages_.empty());
+
+    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
+    QFile::setPermissions(Path("target.asm"), QFileDevice::ReadOwner);
+    OpenFile(w, Path("link.asm"));
+    QTest::keyClicks(w->AssemblerText, QStringLiteral("Y"));
+    w->mnuSave_Click();
+    fileAnswers_ = {Path("target.asm")};
+    w->mnuSaveAs_Click();
+    const QString refused = QStringLiteral("\n(Nincs jogosultság a file eléréséhez)");
+    EXPECT_EQ(messages_, (std::vector<QString>{QStringLiteral("Az állomány nem menthető:\n") + Path("link.asm") + refused,
+                                               QStringLiteral("Az állomány nem menthető:\n") + Path("target.asm") + refused}));
+    EXPECT_EQ(FileContents(Path("target.asm")), QByteArray("XNOP\r\n\r\n"));
+    EXPECT_EQ(w->SourceFileName(), Path("link.asm"));
+    EXPECT_TRUE(w->Modified());
+    EXPECT_EQ(w->Text(), QStringLiteral("YXNOP\n\n"));
+    EXPECT_EQ(w->DialogResponse, QStringLiteral("Cancel"));
+}
+
+TEST_F(SourceWindowTest, LineAndParagraphSeparatorsAreOrdinaryCharacters) {
+    // U+2028 and U+2029 inside comments, each followed by what would be an
+    // instruction if they broke the line: the file's bytes survive an open
+    // and a save (which adds its one line end), and the text assembles as it
+    // does when the same file is included.
+    const QByteArray file = " ORG 100H\r\n; a\xE2\x80\xA8 NOP\r\n LD A,1 ;\xE2\x80\xA9 INC A\r\n";
+    PutFile(Path("sep.asm"), file);
+    frmAssemblerSource* w = NewSource();
+    OpenFile(w, Path("sep.asm"));
+    EXPECT_EQ(w->Text(), QString::fromUtf8(file).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(w->AssemblerText->document()->blockCount(), 4);
+    w->mnuSave_Click();
+    EXPECT_EQ(FileContents(Path("sep.asm")), file + "\r\n");
+
+    w->mnuAssemble->trigger();
+    const QByteArray opened(reinterpret_cast<const char*>(&M().RAM.Bytes()[0x100]), 8);
+    EXPECT_FALSE(w->Assembler().AssemblyFailed());
+    M().RAM.Zero();
+    frmAssemblerSource* including = NewSource(QStringLiteral("; including\n#include ") + Path("sep.asm") + "\n");
+    including->mnuAssemble->trigger();
+    EXPECT_FALSE(including->Assembler().AssemblyFailed());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&M().RAM.Bytes()[0x100]), 8), opened);
+    EXPECT_EQ(opened.left(4), QByteArray("\x3E\x01\x00\x00", 4));
 }
 
 TEST_F(SourceWindowTest, LfAndCrLfFilesLoadAlike) {

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <vector>
+
+#include <unistd.h>
 
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
@@ -377,6 +380,33 @@ TEST_F(DisassemblerWindowTest, SaveAsCancelledOrFailedIsHandled) {
         EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("\nEz egy könyvtár, nem file"))) << messages_[0].toStdString();
         EXPECT_TRUE(QFileInfo(dir_.path()).isDir());
     }
+}
+
+TEST_F(DisassemblerWindowTest, SaveAsWritesThroughALinkAndKeepsAReadOnlyFile) {
+    frmDisassemble* w = Open();
+    w->Disassemble(0x0000, 0x0000);
+    auto messages = RecordMessages();
+    const QString target = dir_.filePath(QStringLiteral("target.lst"));
+    const QString link = PutFileBehindLink(dir_.path(), QStringLiteral("target.lst"), QStringLiteral("link.lst"), "old");
+    {
+        auto answer = AnswerFileDialogs(link);
+        w->mnuSaveAs_Click();
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const QByteArray saved = FileContents(target);
+    EXPECT_NE(saved, QByteArray("old"));
+    EXPECT_TRUE(messages_.empty());
+
+    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
+    QFile::setPermissions(target, QFileDevice::ReadOwner);
+    w->Disassemble(0x0000, 0x0010);
+    {
+        auto answer = AnswerFileDialogs(link);
+        w->mnuSaveAs_Click();
+    }
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("\nNincs jogosultság a file eléréséhez"))) << messages_[0].toStdString();
+    EXPECT_EQ(FileContents(target), saved);
 }
 
 TEST_F(DisassemblerWindowTest, SaveAsAsmGivesAssemblerSourceLines) {

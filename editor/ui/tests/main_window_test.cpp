@@ -10,6 +10,9 @@
 
 #include "editor/ui/tests/editor_fixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace editor_ui {
 namespace {
 
@@ -71,6 +74,12 @@ TEST_F(editor_fixture, open_and_save_round_trip_byte_for_byte) {
 TEST_F(editor_fixture, failed_open_keeps_text_and_name) {
     write(path("mine.asm"), "NOP\r\n");
     write(path("nul.asm"), std::string("NOP\0HALT", 8));
+    // A pipe that nobody writes must not make Open wait, and a sparse file
+    // of 64 GB is refused from its size alone.
+    ASSERT_EQ(::mkfifo(path("pipe.asm").c_str(), 0600), 0);
+    std::ofstream(path("big.asm")).flush();
+    std::filesystem::resize_file(path("big.asm"), std::uintmax_t{64} << 30);
+    ::alarm(20);
     paths = {path("mine.asm")};
     ASSERT_TRUE(window->run(command::CMD_OPEN));
     struct failure {
@@ -78,7 +87,9 @@ TEST_F(editor_fixture, failed_open_keeps_text_and_name) {
         const char* warning;
     };
     for (const failure& f : {failure{"nul.asm", "The file nul.asm holds a NUL byte and cannot be edited."},
-                             failure{"gone.asm", "Unable to open file gone.asm."}}) {
+                             failure{"gone.asm", "Unable to open file gone.asm."},
+                             failure{"pipe.asm", "Unable to open file pipe.asm."},
+                             failure{"big.asm", "The file big.asm is larger than 1 MB and cannot be edited."}}) {
         shown.clear();
         paths = {path(f.file)};
         EXPECT_FALSE(window->run(command::CMD_OPEN)) << f.file;
@@ -89,6 +100,30 @@ TEST_F(editor_fixture, failed_open_keeps_text_and_name) {
         EXPECT_EQ(window->windowTitle(), "Ferrule - mine.asm") << f.file;
         EXPECT_EQ(window->state.file_path, path("mine.asm")) << f.file;
     }
+    ::alarm(0);
+}
+
+TEST_F(editor_fixture, save_writes_through_a_link_and_keeps_a_read_only_file) {
+    write(path("target.asm"), "NOP\r\n");
+    ASSERT_EQ(::symlink("target.asm", path("link.asm").c_str()), 0);
+    paths = {path("link.asm")};
+    ASSERT_TRUE(window->run(command::CMD_OPEN));
+    type("HALT\n");
+    ASSERT_TRUE(window->run(command::CMD_SAVE));
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.asm")));
+    EXPECT_EQ(read(path("target.asm")), "HALT\r\nNOP\r\n");
+
+    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
+    ::chmod(path("target.asm").c_str(), 0444);
+    type("EI\n");
+    EXPECT_FALSE(window->run(command::CMD_SAVE));
+    paths = {path("target.asm")};
+    EXPECT_FALSE(window->run(command::CMD_SAVE_AS));
+    EXPECT_EQ(shown_texts(), (std::vector<QString>{"Unable to save file link.asm.", "Unable to save file target.asm."}));
+    EXPECT_EQ(read(path("target.asm")), "HALT\r\nNOP\r\n");
+    EXPECT_TRUE(window->state.source_modified);
+    EXPECT_EQ(window->state.file_path, path("link.asm"));
+    EXPECT_EQ(window->windowTitle(), "Ferrule - link.asm");
 }
 
 TEST_F(editor_fixture, failed_save_is_reported_and_keeps_the_name) {

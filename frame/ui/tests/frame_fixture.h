@@ -34,6 +34,16 @@ inline void PutFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// Writes bytes as the content of folder/target and makes folder/link a
+// symbolic link to it by its relative name; returns the link's path.
+inline QString PutFileBehindLink(const QString& folder, const QString& target, const QString& link,
+                                 const QByteArray& bytes) {
+    PutFile(folder + QLatin1Char('/') + target, bytes);
+    const QString path = folder + QLatin1Char('/') + link;
+    EXPECT_TRUE(QFile::link(target, path));
+    return path;
+}
+
 class FrameFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "assembler/ui/save_prompt.h"
 #include "frame/localised_texts.h"
@@ -428,7 +432,12 @@ TEST_F(MemoryWindowTest, FailuresAndCancelsChangeNothing) {
         {"Save as over a folder", w->mnuSaveAs, dir_.path(), true},
         {"Load of a missing file", w->mnuLoad, Path("none.z80"), true},
         {"Load of a folder", w->mnuLoad, dir_.path(), true},
+        {"Load of a pipe", w->mnuLoad, Path("pipe.z80"), true},
+        {"Save as over a pipe", w->mnuSaveAs, Path("pipe.z80"), true},
     };
+    // A pipe that nobody writes must not make Load wait for a writer.
+    ASSERT_EQ(::mkfifo(Path("pipe.z80").toLocal8Bit().constData(), 0600), 0);
+    ::alarm(20);
     for (const auto& c : cases) {
         messages_.clear();
         {
@@ -441,7 +450,44 @@ TEST_F(MemoryWindowTest, FailuresAndCancelsChangeNothing) {
         EXPECT_EQ(M().RAM.Read(5), 0x55) << c.name;
         EXPECT_TRUE(M().BreakPoints.CheckBreakPoint(5, 1)) << c.name;
     }
+    ::alarm(0);
     EXPECT_EQ(FileContents(good).size(), 65536);
+}
+
+TEST_F(MemoryWindowTest, SavesWriteThroughALinkAndKeepAReadOnlyFile) {
+    Memory* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto messages = RecordMessages();
+    PutFileBehindLink(dir_.path(), QStringLiteral("target.z80"), QStringLiteral("link.z80"), "old");
+    M().RAM.Store(0, 0x3E);
+    {
+        auto runner = Answer({Path("link.z80")});
+        w->mnuSaveAs->trigger();
+    }
+    EXPECT_TRUE(QFileInfo(Path("link.z80")).isSymLink());
+    const QByteArray saved = FileContents(Path("target.z80"));
+    EXPECT_EQ(saved.size(), 65536);
+    EXPECT_EQ(saved[0], '\x3E');
+    EXPECT_TRUE(messages_.empty());
+
+    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
+    QFile::setPermissions(Path("target.z80"), QFileDevice::ReadOwner);
+    M().RAM.Store(0, 0x01);
+    const QString refused = QStringLiteral("\n(Nincs jogosultság a file eléréséhez)");
+    {
+        auto runner = Answer({Path("target.z80"), Path("target.z80")});
+        w->mnuSaveAs->trigger();
+        w->mnuSave->trigger();
+        frmSaveSegment d(M().RAM, frame_->CommonDialog1);
+        d.show();
+        d.Save->click();
+    }
+    EXPECT_EQ(messages_, (std::vector<QString>{
+                             QStringLiteral("A RAM tartalom nem menthető:\n") + Path("target.z80") + refused,
+                             QStringLiteral("A RAM tartalom nem menthető:\n") + Path("link.z80") + refused,
+                             QStringLiteral("A memóriaszegmens nem menthető:\n") + Path("target.z80") + refused}));
+    EXPECT_EQ(FileContents(Path("target.z80")), saved);
+    EXPECT_EQ(w->RAMFileName(), Path("link.z80"));
 }
 
 TEST_F(MemoryWindowTest, FileFailuresTellTheReasonInHungarian) {

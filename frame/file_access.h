@@ -1,0 +1,63 @@
+#pragma once
+// Opening, reading and replacing files: the one place where both programs
+// touch the files the user names, GUI-free and without texts of its own
+// (each program says what a failure means in its language).
+//
+// - Nothing here waits for another process: a path is opened without
+//   blocking and read only when it is a plain file; a pipe, a socket or a
+//   device is refused, and so is a file whose read would wait (some files
+//   of /proc look plain but are fed by the kernel).
+// - A read never takes more than its caller allows: the size is checked
+//   before the first byte is read.
+// - A replacement is all or nothing: the new bytes go into a new file
+//   beside the old one, which takes the old name only once it is whole.
+//   It writes the file that the name points to (a symbolic link stays a
+//   link and its target gets the new bytes), refuses a file that the user
+//   may not write, and works for every name that the file system allows.
+//   A hard link to the old file keeps the old bytes: the new file is a new
+//   file.
+//
+//   std::string bytes;
+//   if (const files::Outcome r = files::ReadWhole(path, 1 << 20, bytes); !r) { ... r.fault, r.error ... }
+//   if (!files::Replace(path, std::span(data))) { ... }
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tessera::files {
+
+enum class Fault {
+    None,
+    System,        // a system call failed; Outcome::error holds its errno
+    NotPlainFile,  // a pipe, a socket, a device, or a file whose read would wait
+    TooLarge,      // larger than the caller takes; nothing was read
+};
+
+struct Outcome {
+    Fault fault = Fault::None;
+    int error = 0;  // the errno value when fault is System
+    explicit operator bool() const { return fault == Fault::None; }
+};
+
+// Reads up to into.size() bytes from the start of a plain file; got
+// receives how many were read (0 on failure).
+Outcome ReadStart(const std::string& path, std::span<uint8_t> into, size_t& got);
+
+// Reads a whole plain file into bytes. A file of more than limit bytes is
+// TooLarge, told from its size before anything is read (or from the bytes
+// when it grows while it is read). bytes is changed only on success.
+Outcome ReadWhole(const std::string& path, size_t limit, std::string& bytes);
+
+// Writes bytes over the start of the file, creating it when missing; an
+// existing file is not shortened. A device is written as it is (a full
+// one reports so); a pipe without a reader is refused.
+Outcome WriteOver(const std::string& path, std::span<const uint8_t> bytes);
+
+// Makes bytes the whole content of the file that path names, all or
+// nothing, as described above.
+Outcome Replace(const std::string& path, std::span<const uint8_t> bytes);
+Outcome Replace(const std::string& path, std::string_view bytes);
+
+}  // namespace tessera::files
