@@ -103,7 +103,7 @@ void assembler_dialog::assemble() {
         return;
     }
     assembly_report report;
-    report.steps = 2 * std::max<int>(1, static_cast<int>(std::count(text.begin(), text.end(), '\n')));
+    report.steps = 2 * std::max<int>(1, static_cast<int>(count_line_ends(text)));
     progress->setRange(0, report.steps);
     progress->setValue(0);
     errors->clear();
