@@ -20,7 +20,10 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     auto* grid = new QGridLayout;
     find_what = new QLineEdit(find_text);
     find_what->setMaxLength(text_length);
-    grid->addWidget(new QLabel(QStringLiteral("Fi&nd what:")), 0, 0);
+    // Each label's marked letter (Alt+N, Alt+P) moves to its box.
+    auto* find_label = new QLabel(QStringLiteral("Fi&nd what:"));
+    find_label->setBuddy(find_what);
+    grid->addWidget(find_label, 0, 0);
     grid->addWidget(find_what, 0, 1);
     auto* buttons = new QVBoxLayout;
     find_next = new QPushButton(QStringLiteral("&Find Next"));
@@ -30,7 +33,9 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     if (with_replace) {
         replace_with = new QLineEdit(replace_text);
         replace_with->setMaxLength(text_length);
-        grid->addWidget(new QLabel(QStringLiteral("Re&place with:")), 1, 0);
+        auto* replace_label = new QLabel(QStringLiteral("Re&place with:"));
+        replace_label->setBuddy(replace_with);
+        grid->addWidget(replace_label, 1, 0);
         grid->addWidget(replace_with, 1, 1);
         replace = new QPushButton(QStringLiteral("&Replace"));
         replace_all = new QPushButton(QStringLiteral("Replace &All"));
