@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace editor_ui {
@@ -11,6 +13,15 @@ namespace editor_ui {
 namespace {
 // The boxes keep 256 characters with the terminating zero.
 constexpr int text_length = 255;
+
+// A box for text to find in or put into the source: it takes only the
+// characters that the source can hold.
+QLineEdit* source_text_box(const QString& text, QWidget* parent) {
+    auto* box = new QLineEdit(text, parent);
+    box->setMaxLength(text_length);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x{0}-\\x{FF}]*")), box));
+    return box;
+}
 }  // namespace
 
 find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, const QString& replace_text)
@@ -18,8 +29,7 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     setWindowTitle(with_replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
     setModal(false);
     auto* grid = new QGridLayout;
-    find_what = new QLineEdit(find_text);
-    find_what->setMaxLength(text_length);
+    find_what = source_text_box(find_text, this);
     // Each label's marked letter (Alt+N, Alt+P) moves to its box.
     auto* find_label = new QLabel(QStringLiteral("Fi&nd what:"));
     find_label->setBuddy(find_what);
@@ -31,8 +41,7 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     buttons->addWidget(find_next);
     connect(find_next, &QPushButton::clicked, this, [this] { if (requested) requested(find_request::find_next); });
     if (with_replace) {
-        replace_with = new QLineEdit(replace_text);
-        replace_with->setMaxLength(text_length);
+        replace_with = source_text_box(replace_text, this);
         auto* replace_label = new QLabel(QStringLiteral("Re&place with:"));
         replace_label->setBuddy(replace_with);
         grid->addWidget(replace_label, 1, 0);

@@ -141,6 +141,10 @@ main_window::main_window() {
     edit_window->full = [this] {
         MsgBox(QStringLiteral("Editor is full."), MsgButtons::OK, MsgIcon::Critical, qt(program_title), this);
     };
+    edit_window->unkept = [this](const QString& c) {
+        warn_user(this, "Nothing was pasted: the text holds \"%s\", a character that a source file cannot keep.",
+                  c.toStdString());
+    };
 
     print_font = QFont(QStringLiteral("Courier"), 10);
     print_font.setStyleHint(QFont::TypeWriter);
