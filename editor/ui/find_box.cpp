@@ -8,6 +8,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "platform/screen_fit.h"
+
 namespace editor_ui {
 
 namespace {
@@ -61,6 +63,7 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
+    tessera::platform::FitToArea(*this, tessera::platform::AvailableArea(*this));
 }
 
 void find_box::done(int result) {

@@ -23,6 +23,7 @@
 #include "editor/ui/runtime_dialogs.h"
 #include "editor/ui/source_edit.h"
 #include "platform/modal.h"
+#include "platform/screen_fit.h"
 #include "platform/text_printing.h"
 
 namespace editor_ui {
@@ -113,7 +114,7 @@ main_window::main_window() {
     setWindowTitle(qt(program_title));
     edit_window = new source_edit(this);
     setCentralWidget(edit_window);
-    resize(800, 600);
+    resize(QSize(800, 600).boundedTo(tessera::platform::RoomIn(*this, tessera::platform::AvailableArea(*this))));
 
     for (const menu_entry& m : z80_menu()) {
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(m.title));
