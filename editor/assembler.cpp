@@ -148,6 +148,22 @@ static_assert(std::size(operand_rules) == static_cast<std::size_t>(operand_kind:
 
 std::string_view error_text(line_error error) { return error_texts[static_cast<std::size_t>(error)]; }
 
+std::size_t end_of_line(std::string_view text, std::size_t at) {
+    const std::size_t end = text.find_first_of("\r\n", at);
+    if (end == npos) return text.size();
+    return end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+}
+
+std::size_t count_line_ends(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        at = end_of_line(text, at);
+        const char last = text[at - 1];
+        count += last == '\n' || last == '\r';
+    }
+    return count;
+}
+
 // ---- The passes ----------------------------------------------------------
 
 enum class line_kind : uint8_t { unmatched, instruction, directive };
@@ -201,13 +217,13 @@ int editor_assembler::run_pass(std::string_view text, assembly_report& report, a
     int errors = 0;
     long line_number = 1;
     for (std::size_t at = 0; at < text.size(); ++line_number) {
-        const std::size_t feed = text.find('\n', at);
-        const std::size_t end = feed == npos ? text.size() : feed + 1;
-        const std::string_view raw = text.substr(at, end - at);
+        const std::size_t end = end_of_line(text, at);
+        // The line goes on without its line end, whichever it is.
+        const std::string_view raw = without_line_end(text.substr(at, end - at));
         at = end;
 
         const line_outcome out = assemble_line(raw);
-        const auto shown = [raw] { return "Text: " + std::string(without_line_end(raw)); };
+        const auto shown = [raw] { return "Text: " + std::string(raw); };
         if (out.overflow)
             report.messages.insert(report.messages.end(), {"Warning: Memory map top has been exceeded.", shown()});
         if (out.error != line_error::none) {
@@ -230,7 +246,7 @@ editor_assembler::line_outcome editor_assembler::assemble_line(std::string_view 
     line_outcome out;
     const label_split split = split_label(raw.substr(0, line_limit));
     const normalized_line line = normalize_line(split.rest);
-    if (without_line_end(raw).size() > line_limit && !line.tail_ignored) {
+    if (raw.size() > line_limit && !line.tail_ignored) {
         out.error = line_error::syntax_error;
         return out;
     }

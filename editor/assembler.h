@@ -124,6 +124,12 @@ int32_t operand_value(std::string_view text, const std::vector<named_value>& equ
 
 // ---- Assembling ----------------------------------------------------------
 
+// Where the line that starts at `at` ends, its line end included: after its
+// LF, its CR LF or its lone CR, or at the end of the text.
+std::size_t end_of_line(std::string_view text, std::size_t at);
+// The number of line ends in text.
+std::size_t count_line_ends(std::string_view text);
+
 // What can be wrong with one line.
 enum class line_error : uint8_t {
     none,
@@ -171,8 +177,8 @@ public:
     // memory_map: the 65,536-byte image the code goes to.
     explicit editor_assembler(uint8_t* memory_map);
 
-    // Assembles text (lines ended by LF, CR LF or the end of the text) in
-    // two passes and reports to report.
+    // Assembles text (lines ended by CR LF, LF, a lone CR or the end of the
+    // text) in two passes and reports to report.
     assembly_result assemble_source(std::string_view text, assembly_report& report);
 
     // Writes row index of mnemonic_table at location_counter with its
@@ -197,7 +203,7 @@ private:
 
     // Reads text line by line; returns the number of lines with errors.
     int run_pass(std::string_view text, assembly_report& report, assembly_result& result);
-    // One raw line of the current pass.
+    // One line of the current pass, without its line end.
     line_outcome assemble_line(std::string_view raw);
     void assemble_statement(std::string_view text, line_outcome& out);
     void assemble_instruction(std::string_view text, line_outcome& out);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/assembler.h"
+
 std::optional<print_layout> layout_pages(int line_count, int width, int height, int line_height, int char_width) {
     if (line_height <= 0 || char_width <= 0) return std::nullopt;
     print_layout l;
@@ -23,14 +25,14 @@ std::vector<int> page_order(int pages, int copies, bool collate) {
 
 std::vector<std::string_view> text_lines(std::string_view text) {
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = end_of_line(text, start);
+        std::string_view line = text.substr(start, end - start);
+        if (line.ends_with('\n')) line.remove_suffix(1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        start = end;
     }
-    if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
 }
 

@@ -200,6 +200,51 @@ TEST(AssemblerPasses, AFailedAssemblyLeavesTheMemoryImageAsItWas) {
     }
 }
 
+// A line ends where the edit control shows a line break: at CR LF, LF or a
+// lone CR. Every form of a source assembles to its CR LF twin's bytes, and
+// an error names the same line number and text.
+TEST(AssemblerPasses, EveryLineEndEndsALine) {
+    const std::string crlf = "ORG 100H\r\nLD A,5\r\nLOOP: DEC A\r\n JR NZ,LOOP ; back\r\nDEFB 'x'\r\nHALT\r\n";
+    const Assembled twin(crlf);
+    ASSERT_EQ(twin.result, assembly_result::code_built) << twin.FirstError();
+    const std::string bytes = twin.Bytes(0x100, 9);
+    EXPECT_EQ(bytes, "3E 05 3D 20 FD 78 76 00 00");
+    struct form {
+        const char* name;
+        std::string source;
+    };
+    const form forms[] = {
+        {"CR only", "ORG 100H\rLD A,5\rLOOP: DEC A\r JR NZ,LOOP ; back\rDEFB 'x'\rHALT\r"},
+        {"LF only", "ORG 100H\nLD A,5\nLOOP: DEC A\n JR NZ,LOOP ; back\nDEFB 'x'\nHALT\n"},
+        {"mixed", "ORG 100H\rLD A,5\nLOOP: DEC A\r\n JR NZ,LOOP ; back\rDEFB 'x'\nHALT"},
+    };
+    for (const form& f : forms) {
+        const Assembled a(f.source);
+        EXPECT_EQ(a.result, assembly_result::code_built) << f.name << ": " << a.FirstError();
+        EXPECT_EQ(a.Bytes(0x100, 9), bytes) << f.name;
+    }
+
+    struct fault {
+        const char* source;
+        const char* error;
+    };
+    const fault faults[] = {
+        {"NOP\r\nNOP\r\nLD Q,1\r\nNOP\r\n", "Line: 3 -> Syntax Error."},
+        {"NOP\rNOP\rLD Q,1\rNOP\r", "Line: 3 -> Syntax Error."},
+        {"NOP\nNOP\r\nLD Q,1\rNOP\n", "Line: 3 -> Syntax Error."},
+        {"NOP\rNOP\r\r\nLD Q,1", "Line: 4 -> Syntax Error."},  // an empty line between CR and CR LF
+    };
+    for (const fault& f : faults)
+        EXPECT_EQ(Assembled(f.source).report.errors, (Lines{f.error, "Text: LD Q,1", ""})) << f.source;
+}
+
+// The progress bar counts the lines as the assembler reads them.
+TEST(AssemblerPasses, LineEndsAreCounted) {
+    EXPECT_EQ(count_line_ends(""), 0u);
+    EXPECT_EQ(count_line_ends("NOP"), 0u);
+    EXPECT_EQ(count_line_ends("NOP\r\nNOP\rNOP\nNOP\r\r\n"), 5u);
+}
+
 TEST(AssemblerPasses, ALongLineIsReadWhole) {
     // Past the 255th character only a comment may go on.
     const std::string statement = "DEFB " + Repeat("1,", 140) + "1";

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "editor/ui/z80_icon.h"
+#include "platform/screen_fit.h"
 
 namespace editor_ui {
 
@@ -29,6 +30,7 @@ about_dialog::about_dialog(QWidget* owner) : QDialog(owner) {
     column->addLayout(row);
     column->addWidget(ok, 0, Qt::AlignHCenter);
     setSizeGripEnabled(false);
+    tessera::platform::FitToArea(*this, tessera::platform::AvailableArea(*this));
 }
 
 }  // namespace editor_ui

@@ -11,13 +11,17 @@
 
 #include "editor/ui/main_window.h"
 #include "editor/ui/source_edit.h"
+#include "platform/line_list.h"
+#include "platform/screen_fit.h"
 
 namespace editor_ui {
 
 namespace {
 
+// A report list: about 70 characters by 11 lines, down to 3 lines on a
+// small screen.
 QListWidget* report_list(const QColor& text) {
-    auto* list = new QListWidget;
+    auto* list = new tessera::platform::LineList({70, 11}, {30, 3});
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -28,7 +32,6 @@ QListWidget* report_list(const QColor& text) {
     QFont font(QStringLiteral("Monospace"));
     font.setStyleHint(QFont::TypeWriter);
     list->setFont(font);
-    list->setMinimumSize(520, 150);
     return list;
 }
 
@@ -54,7 +57,8 @@ assembler_dialog::assembler_dialog(main_window& owner) : QDialog(nullptr), owner
     ok = new QPushButton(QStringLiteral("OK"));
     re_assemble = new QPushButton(QStringLiteral("Re-Assemble"));
     re_assemble->setEnabled(false);
-    ok->setAutoDefault(false);
+    // Return presses OK, as in the other dialogs.
+    ok->setDefault(true);
     re_assemble->setAutoDefault(false);
 
     auto* line = new QFrame;
@@ -81,6 +85,7 @@ assembler_dialog::assembler_dialog(main_window& owner) : QDialog(nullptr), owner
 
     owner_.state.source_changed = false;
     timer.start(ASSEMBLE_TIMER_INTERVAL);
+    tessera::platform::FitToArea(*this, tessera::platform::AvailableArea(owner_));
 }
 
 void assembler_dialog::tick() {
@@ -103,7 +108,7 @@ void assembler_dialog::assemble() {
         return;
     }
     assembly_report report;
-    report.steps = 2 * std::max<int>(1, static_cast<int>(std::count(text.begin(), text.end(), '\n')));
+    report.steps = 2 * std::max<int>(1, static_cast<int>(count_line_ends(text)));
     progress->setRange(0, report.steps);
     progress->setValue(0);
     errors->clear();

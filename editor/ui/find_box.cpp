@@ -4,13 +4,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include "platform/screen_fit.h"
 
 namespace editor_ui {
 
 namespace {
 // The boxes keep 256 characters with the terminating zero.
 constexpr int text_length = 255;
+
+// A box for text to find in or put into the source: it takes only the
+// characters that the source can hold.
+QLineEdit* source_text_box(const QString& text, QWidget* parent) {
+    auto* box = new QLineEdit(text, parent);
+    box->setMaxLength(text_length);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x{0}-\\x{FF}]*")), box));
+    return box;
+}
 }  // namespace
 
 find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, const QString& replace_text)
@@ -18,9 +31,11 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     setWindowTitle(with_replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
     setModal(false);
     auto* grid = new QGridLayout;
-    find_what = new QLineEdit(find_text);
-    find_what->setMaxLength(text_length);
-    grid->addWidget(new QLabel(QStringLiteral("Fi&nd what:")), 0, 0);
+    find_what = source_text_box(find_text, this);
+    // Each label's marked letter (Alt+N, Alt+P) moves to its box.
+    auto* find_label = new QLabel(QStringLiteral("Fi&nd what:"));
+    find_label->setBuddy(find_what);
+    grid->addWidget(find_label, 0, 0);
     grid->addWidget(find_what, 0, 1);
     auto* buttons = new QVBoxLayout;
     find_next = new QPushButton(QStringLiteral("&Find Next"));
@@ -28,9 +43,10 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     buttons->addWidget(find_next);
     connect(find_next, &QPushButton::clicked, this, [this] { if (requested) requested(find_request::find_next); });
     if (with_replace) {
-        replace_with = new QLineEdit(replace_text);
-        replace_with->setMaxLength(text_length);
-        grid->addWidget(new QLabel(QStringLiteral("Re&place with:")), 1, 0);
+        replace_with = source_text_box(replace_text, this);
+        auto* replace_label = new QLabel(QStringLiteral("Re&place with:"));
+        replace_label->setBuddy(replace_with);
+        grid->addWidget(replace_label, 1, 0);
         grid->addWidget(replace_with, 1, 1);
         replace = new QPushButton(QStringLiteral("&Replace"));
         replace_all = new QPushButton(QStringLiteral("Replace &All"));
@@ -47,6 +63,7 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
+    tessera::platform::FitToArea(*this, tessera::platform::AvailableArea(*this));
 }
 
 void find_box::done(int result) {

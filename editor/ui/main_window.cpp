@@ -23,6 +23,7 @@
 #include "editor/ui/runtime_dialogs.h"
 #include "editor/ui/source_edit.h"
 #include "platform/modal.h"
+#include "platform/screen_fit.h"
 #include "platform/text_printing.h"
 
 namespace editor_ui {
@@ -113,7 +114,7 @@ main_window::main_window() {
     setWindowTitle(qt(program_title));
     edit_window = new source_edit(this);
     setCentralWidget(edit_window);
-    resize(800, 600);
+    resize(QSize(800, 600).boundedTo(tessera::platform::RoomIn(*this, tessera::platform::AvailableArea(*this))));
 
     for (const menu_entry& m : z80_menu()) {
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(m.title));
@@ -140,6 +141,10 @@ main_window::main_window() {
     });
     edit_window->full = [this] {
         MsgBox(QStringLiteral("Editor is full."), MsgButtons::OK, MsgIcon::Critical, qt(program_title), this);
+    };
+    edit_window->unkept = [this](const QString& c) {
+        warn_user(this, "Nothing was pasted: the text holds \"%s\", a character that a source file cannot keep.",
+                  c.toStdString());
     };
 
     print_font = QFont(QStringLiteral("Courier"), 10);
@@ -203,10 +208,6 @@ bool main_window::run(command id) {
         {command::CMD_OPEN, &main_window::open_file},
         {command::CMD_SAVE, &main_window::save_file},
         {command::CMD_SAVE_AS, &main_window::save_file_as},
-        {command::CMD_PRINT, &main_window::print},
-        {command::CMD_FIND, [](main_window& w) { return w.open_search_box(command::CMD_FIND); }},
-        {command::CMD_FIND_NEXT, &main_window::find_again},
-        {command::CMD_REPLACE, [](main_window& w) { return w.open_search_box(command::CMD_REPLACE); }},
         {command::CMD_PRINT, &main_window::print},
         {command::CMD_FIND, [](main_window& w) { return w.open_search_box(command::CMD_FIND); }},
         {command::CMD_FIND_NEXT, &main_window::find_again},

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "editor/print_layout.h"
+#include "platform/screen_fit.h"
 
 namespace editor_ui {
 
@@ -23,6 +24,7 @@ print_cancel_box::print_cancel_box(const QString& title) : QDialog(nullptr) {
     cancel = new QPushButton(QStringLiteral("Cancel"));
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
     connect(cancel, &QPushButton::clicked, this, &print_cancel_box::reject);
+    tessera::platform::FitToArea(*this, tessera::platform::AvailableArea(*this));
 }
 
 void print_cancel_box::reject() {

@@ -7,15 +7,22 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "editor/ui/main_window.h"
 #include "editor/ui/runtime_dialogs.h"
+#include "platform/line_list.h"
 #include "platform/message_box.h"
+#include "platform/screen_fit.h"
 
 namespace editor_ui {
 
 namespace {
+
+namespace platform = tessera::platform;
 
 QFont fixed_font() {
     QFont font(QStringLiteral("Monospace"));
@@ -23,19 +30,19 @@ QFont fixed_font() {
     return font;
 }
 
-QListWidget* black_list(const QColor& text, int lines, int columns) {
-    auto* list = new QListWidget;
+// A black list of the dialog, sized in characters: the columns and lines it
+// asks for, and the fewest it scrolls with on a small screen.
+platform::LineList* black_list(const QColor& text, QSize preferred, QSize fewest) {
+    auto* list = new platform::LineList(preferred, fewest);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setFont(fixed_font());
     QPalette p = list->palette();
     p.setColor(QPalette::Base, Qt::black);
     p.setColor(QPalette::Text, text);
     list->setPalette(p);
-    const QFontMetrics m(list->font());
-    list->setFixedSize(m.horizontalAdvance(QLatin1Char('0')) * columns + 8, m.lineSpacing() * lines + 8);
     return list;
 }
 
@@ -46,6 +53,28 @@ void set_lines(QListWidget* list, const std::vector<std::string>& lines) {
     list->setUpdatesEnabled(true);
 }
 
+// The register lists (8 Bit, 16 Bit, Control): the columns and lines they
+// ask for, and the columns of their longest line, which they keep on a small
+// screen while they give up lines.
+struct register_list_size {
+    QSize preferred;
+    int contents;
+};
+constexpr int fewest_register_lines = 3;
+const register_list_size register_list_sizes[] = {{{16, 5}, 13}, {{12, 6}, 10}, {{26, 7}, 25}};
+
+// The memory list's lines on a screen that has room for the whole dialog,
+// and on one that has not.
+constexpr int memory_lines_whole = 16;
+constexpr int memory_lines_compact = 4;
+
+// Margins and spacing of the boxes on a small screen.
+constexpr int compact_spacing = 3;
+
+// The header words stand over the columns of the memory rows (address,
+// value, character).
+const char* const memory_header_text = "Location       Value        Char";
+
 }  // namespace
 
 runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
@@ -54,13 +83,14 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
 
     const QColor before_colour(255, 230, 130), after_colour(150, 220, 255);
-    const int sizes[3][2] = {{5, 16}, {6, 12}, {7, 26}};
     for (std::size_t k = 0; k < 3; ++k) {
-        before_lists[k] = black_list(before_colour, sizes[k][0], sizes[k][1]);
-        after_lists[k] = black_list(after_colour, sizes[k][0], sizes[k][1]);
+        const register_list_size& size = register_list_sizes[k];
+        const QSize fewest(size.contents, fewest_register_lines);
+        before_lists[k] = black_list(before_colour, size.preferred, fewest);
+        after_lists[k] = black_list(after_colour, size.preferred, fewest);
     }
-    auto* register_box = new QGroupBox(QStringLiteral("Registers:"));
-    auto* register_grid = new QGridLayout(register_box);
+    register_box_ = new QGroupBox(QStringLiteral("Registers:"));
+    auto* register_grid = new QGridLayout(register_box_);
     const char* kinds[] = {"8 Bit", "16 Bit", "Control"};
     for (int k = 0; k < 3; ++k) {
         register_grid->addWidget(new QLabel(QString::fromLatin1(kinds[k]) + QStringLiteral(": Before")), 0, k);
@@ -69,23 +99,40 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
         register_grid->addWidget(after_lists[static_cast<std::size_t>(k)], 3, k);
     }
 
-    memory_list = black_list(QColor(0, 255, 0), 16, 34);
+    memory_list = black_list(QColor(0, 255, 0), {34, memory_lines_whole}, {20, 4});
     memory_list->setSelectionMode(QAbstractItemView::SingleSelection);
     memory_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memory_list->setFixedWidth(memory_list->width() + 20);
-    auto* memory_box = new QGroupBox(QStringLiteral("Memory:"));
-    auto* memory_layout = new QGridLayout(memory_box);
-    auto* header = new QLabel(QStringLiteral("Location     Value       Char"));
-    header->setFont(fixed_font());
-    memory_layout->addWidget(header, 0, 0, 1, 2);
-    memory_layout->addWidget(memory_list, 1, 0, 1, 2);
+    // A Tab stop that scrolls with the arrow and page keys.
+    memory_list->setFocusPolicy(Qt::StrongFocus);
+    memory_header = new platform::ListHeader(QString::fromLatin1(memory_header_text), memory_list);
+    // The block buttons scroll when the screen leaves them too little room.
+    auto* blocks = new QWidget;
+    auto* block_grid = new QGridLayout(blocks);
+    block_grid->setContentsMargins(0, 0, 0, 0);
     for (std::size_t b = 0; b < memory_block_count; ++b) {
         const memory_block r = block_range(b);
         block_buttons[b] = new QPushButton(QStringLiteral("%1-%2").arg(r.first, 4, 16, QLatin1Char('0')).arg(r.last, 4, 16, QLatin1Char('0')).toUpper());
         block_buttons[b]->setAutoDefault(false);
-        memory_layout->addWidget(block_buttons[b], 2 + static_cast<int>(b / 2), static_cast<int>(b % 2));
+        // As narrow as their captions, for a narrow screen.
+        block_buttons[b]->setMinimumWidth(block_buttons[b]->fontMetrics().horizontalAdvance(block_buttons[b]->text()) + 12);
+        block_grid->addWidget(block_buttons[b], static_cast<int>(b / 2), static_cast<int>(b % 2));
         connect(block_buttons[b], &QPushButton::clicked, this, [this, b] { apply(session.load_block(b)); });
     }
+    auto* block_area = new QScrollArea;
+    block_area->setWidget(blocks);
+    block_area->setWidgetResizable(true);
+    block_area->setFrameShape(QFrame::NoFrame);
+    block_area->setFocusPolicy(Qt::NoFocus);
+    block_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    block_area->setMinimumSize(blocks->minimumSizeHint().width() + block_area->verticalScrollBar()->sizeHint().width(),
+                                2 * block_buttons[0]->sizeHint().height() + block_grid->verticalSpacing());
+    memory_box_ = new QGroupBox(QStringLiteral("Memory:"));
+    auto* memory_layout = new QVBoxLayout(memory_box_);
+    memory_layout->addWidget(memory_header);
+    memory_layout->setSpacing(0);
+    memory_layout->addWidget(memory_list);
+    memory_layout->addSpacing(6);
+    memory_layout->addWidget(block_area);
     connect(memory_list, &QListWidget::itemDoubleClicked, this,
             [this] { apply(session.toggle_lock(memory_list->currentRow())); });
 
@@ -107,24 +154,39 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     // The dialog checks the mode buttons itself.
     single_step->setAutoExclusive(false);
     free_run->setAutoExclusive(false);
-    auto* command_box = new QGroupBox(QStringLiteral("Commands:"));
-    auto* command_grid = new QGridLayout(command_box);
-    QWidget* command_widgets[] = {execute, halt, single_step, free_run, stack, show_binary, registers, origins, set_up, done};
-    for (int k = 0; k < 10; ++k) command_grid->addWidget(command_widgets[k], k / 2, k % 2);
+    command_box_ = new QGroupBox(QStringLiteral("Commands:"));
+    auto* command_grid = new QGridLayout(command_box_);
+    // The commands two a row, in the order Tab visits them.
+    QWidget* const commands[] = {single_step, execute, free_run, halt, stack, show_binary, registers, origins, set_up, done};
+    for (int k = 0; k < 10; ++k) command_grid->addWidget(commands[k], k / 2, k % 2);
 
-    messages = black_list(Qt::white, runtime_session::log_lines, 79);
-    auto* message_box = new QGroupBox(QStringLiteral("Messages:"));
-    (new QVBoxLayout(message_box))->addWidget(messages);
+    messages = black_list(Qt::white, {79, static_cast<int>(runtime_session::log_lines)}, {30, 3});
+    message_box_ = new QGroupBox(QStringLiteral("Messages:"));
+    (new QVBoxLayout(message_box_))->addWidget(messages);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(register_box);
-    left->addWidget(command_box);
-    auto* top = new QHBoxLayout;
-    top->addLayout(left);
-    top->addWidget(memory_box);
+    left_ = new QVBoxLayout;
+    left_->addWidget(register_box_);
+    top_ = new QHBoxLayout;
+    top_->addLayout(left_);
+    top_->addWidget(memory_box_);
+    bottom_ = new QHBoxLayout;
+    bottom_->addWidget(message_box_);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(message_box);
+    layout->addLayout(top_);
+    layout->addLayout(bottom_);
+    arrange(false);
+
+    // Tab visits the commands in their order, then the memory list and its
+    // block buttons.
+    QWidget* previous = commands[0];
+    const auto tab_to = [&previous](QWidget* next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    for (QWidget* w : commands)
+        if (w != previous) tab_to(w);
+    tab_to(memory_list);
+    for (QPushButton* b : block_buttons) tab_to(b);
 
     connect(execute, &QPushButton::clicked, this, [this] { apply(session.execute()); });
     connect(halt, &QPushButton::clicked, this, [this] { apply(session.halt()); });
@@ -140,6 +202,38 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     connect(&free_run_timer, &QTimer::timeout, this, &runtime_dialog::tick);
 
     apply(static_cast<view_change>(redraw_registers | reload_memory));
+    fit_to(platform::AvailableArea(*this));
+    execute->setFocus();
+}
+
+void runtime_dialog::arrange(bool compact) {
+    // The whole dialog: the commands under the registers. On a small screen
+    // they go beside the log, the memory list asks for fewer lines, and the
+    // boxes stand closer together.
+    for (QLayout* l : {layout(), register_box_->layout(), memory_box_->layout(), command_box_->layout(), message_box_->layout()}) {
+        const int margin = compact ? compact_spacing : style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, this);
+        l->setContentsMargins(margin, margin, margin, margin);
+    }
+    for (QLayout* l : {static_cast<QLayout*>(top_), static_cast<QLayout*>(bottom_), layout(), register_box_->layout()})
+        l->setSpacing(compact ? compact_spacing : -1);
+    left_->removeWidget(command_box_);
+    bottom_->removeWidget(command_box_);
+    (compact ? bottom_ : left_)->addWidget(command_box_);
+    memory_list->SetPreferred({34, compact ? memory_lines_compact : memory_lines_whole});
+    // The layouts measure again now, not when the window next handles events.
+    for (QGroupBox* box : {register_box_, memory_box_, command_box_, message_box_}) {
+        box->layout()->invalidate();
+        box->updateGeometry();
+    }
+    left_->invalidate();
+    bottom_->invalidate();
+}
+
+void runtime_dialog::fit_to(const QRect& area) {
+    arrange(false);
+    const QSize room = platform::RoomIn(*this, area), whole = sizeHint();
+    arrange(whole.width() > room.width() || whole.height() > room.height());
+    platform::FitToArea(*this, area);
 }
 
 void runtime_dialog::apply(view_change change) {
@@ -167,11 +261,16 @@ void runtime_dialog::show_memory() {
     if (session.selected_row >= 0) {
         memory_list->setCurrentRow(session.selected_row);
         memory_list->scrollToItem(memory_list->currentItem(), QAbstractItemView::PositionAtCenter);
+    } else {
+        // A block chosen by its button shows from its first address.
+        memory_list->scrollToTop();
     }
 }
 
 void runtime_dialog::show_log() {
     set_lines(messages, std::vector<std::string>(session.log.begin(), session.log.end()));
+    // The newest line stays in view when the log has fewer lines than it holds.
+    messages->scrollToBottom();
 }
 
 void runtime_dialog::choose_origin() {

@@ -14,6 +14,7 @@
 #include "editor/ui/main_window.h"
 #include "editor/ui/z80_icon.h"
 #include "platform/modal.h"
+#include "platform/screen_fit.h"
 
 namespace editor_ui {
 
@@ -85,6 +86,7 @@ alter_registers_dialog::alter_registers_dialog(QWidget* owner, cpu_state& cpu) :
     layout->addLayout(top);
     layout->addWidget(groups[2]);
     layout->addLayout(buttons);
+    tessera::platform::FitToArea(*this, tessera::platform::AvailableArea(*this));
 }
 
 run_setup_dialog::run_setup_dialog(QWidget* owner, runtime_settings& settings) : QDialog(owner), settings_(settings) {
@@ -122,6 +124,7 @@ run_setup_dialog::run_setup_dialog(QWidget* owner, runtime_settings& settings) :
     layout->addLayout(row);
     layout->addWidget(done, 0, Qt::AlignHCenter);
     show_settings();
+    tessera::platform::FitToArea(*this, tessera::platform::AvailableArea(*this));
 }
 
 void run_setup_dialog::show_settings() {
@@ -149,6 +152,7 @@ org_choice_dialog::org_choice_dialog(QWidget* owner, const std::vector<int32_t>&
     layout->addWidget(icon, 0, Qt::AlignTop);
     layout->addWidget(origins);
     layout->addWidget(ok, 0, Qt::AlignTop);
+    tessera::platform::FitToArea(*this, tessera::platform::AvailableArea(*this));
 }
 
 void org_choice_dialog::choose() {

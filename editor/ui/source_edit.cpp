@@ -6,13 +6,17 @@
 #include <QTextCursor>
 #include <array>
 
+#include "platform/message_box.h"
+
 namespace editor_ui {
 
 namespace {
 
-// A block's user state says how its line ends; a block without one (made by
-// typing) ends in CR LF. The last block has no line end.
+// A block's user state says how its line ends; an edit gives a block it made
+// the state of the block above (give_line_ends). The last block has no line
+// end, whatever its state.
 enum line_end : int { lf = 0, cr_lf = 1, cr = 2 };
+constexpr int no_state = -1;
 constexpr std::array<std::string_view, 3> line_end_bytes = {"\n", "\r\n", "\r"};
 
 std::string_view end_of(const QTextBlock& block) {
@@ -21,7 +25,21 @@ std::string_view end_of(const QTextBlock& block) {
     return state >= lf && state <= cr ? line_end_bytes[static_cast<std::size_t>(state)] : line_end_bytes[cr_lf];
 }
 
+// The line end of the nearest block above block that has one; CR LF when
+// none has.
+int line_end_above(QTextBlock block) {
+    for (block = block.previous(); block.isValid(); block = block.previous())
+        if (block.userState() >= lf && block.userState() <= cr) return block.userState();
+    return cr_lf;
+}
+
 }  // namespace
+
+qsizetype first_unkept(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].unicode() > 0xFF) return i;
+    return -1;
+}
 
 source_edit::source_edit(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -39,6 +57,20 @@ source_edit::source_edit(QWidget* parent) : QPlainTextEdit(parent) {
         p.setColor(group, QPalette::HighlightedText, palette().color(QPalette::Active, QPalette::HighlightedText));
     }
     setPalette(p);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { give_line_ends(position, added); });
+}
+
+void source_edit::give_line_ends(int position, int added) {
+    // The last block keeps no state, so that a line split from it looks
+    // above it for its line end.
+    document()->lastBlock().setUserState(no_state);
+    const QTextBlock last = document()->findBlock(position + added);
+    for (QTextBlock block = document()->findBlock(position); block.isValid() && block.next().isValid();
+         block = block.next()) {
+        if (block.userState() == no_state) block.setUserState(line_end_above(block));
+        if (block == last) break;
+    }
 }
 
 void source_edit::set_bytes(std::string_view bytes) {
@@ -124,6 +156,11 @@ bool source_edit::refused(int added) {
 
 void source_edit::keyPressEvent(QKeyEvent* e) {
     const QString t = e->text();
+    if (first_unkept(t) >= 0) {
+        tessera::platform::MessageBeep();
+        e->accept();
+        return;
+    }
     const bool line_end = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const bool adds = line_end || (!t.isEmpty() && (t[0] >= QLatin1Char(' ') || t[0] == QLatin1Char('\t')) &&
                                    t[0] != QChar(0x7F));
@@ -131,9 +168,23 @@ void source_edit::keyPressEvent(QKeyEvent* e) {
     QPlainTextEdit::keyPressEvent(e);
 }
 
+void source_edit::inputMethodEvent(QInputMethodEvent* e) {
+    if (first_unkept(e->commitString()) < 0) {
+        QPlainTextEdit::inputMethodEvent(e);
+        return;
+    }
+    tessera::platform::MessageBeep();
+    QInputMethodEvent kept(e->preeditString(), e->attributes());
+    QPlainTextEdit::inputMethodEvent(&kept);
+}
+
 void source_edit::insertFromMimeData(const QMimeData* source) {
     const QString t = source->text();
-    // Each line break goes in as CR LF.
+    if (const qsizetype at = first_unkept(t); at >= 0) {
+        if (unkept) unkept(t.mid(at, t[at].isHighSurrogate() ? 2 : 1));
+        return;
+    }
+    // Each line break may take two characters (CR LF).
     if (refused(static_cast<int>(t.size() + t.count(QLatin1Char('\n'))))) return;
     QPlainTextEdit::insertFromMimeData(source);
 }

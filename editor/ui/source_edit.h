@@ -3,18 +3,29 @@
 // characters that keeps the line end of every line as the file had it.
 //
 // set_bytes() shows a file's bytes, one character a byte; bytes() gives
-// them back. A line keeps its LF, CR LF or lone CR; a line made by typing
-// Enter ends in CR LF, the program's own line end. So a file that was only
-// looked at saves to the same bytes.
+// them back. A line keeps its LF, CR LF or lone CR. A line made by an edit
+// (Return, a paste of several lines) takes the line end of the line it was
+// split from, or, when that one has none (the last line), of the nearest
+// line above that has one; a text without any line end uses CR LF. So a
+// file that was only looked at saves to the same bytes, and an LF file
+// stays an LF file.
+//
+// The text never holds a character that a byte cannot keep (one outside
+// Latin-1): such a typed character beeps and goes nowhere, and a paste
+// that holds one inserts nothing and is reported through unkept().
 //
 // The text holds at most a limit of characters (32,000): typing or pasting
 // that would grow it past the limit is refused and reported through full().
 #include <QPlainTextEdit>
+#include <QString>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace editor_ui {
+
+// The first character of text that a byte of Latin-1 cannot keep, or -1.
+qsizetype first_unkept(const QString& text);
 
 class source_edit : public QPlainTextEdit {
     Q_OBJECT
@@ -32,21 +43,27 @@ public:
     int selection_start() const;
     int selection_end() const;
     void select_range(int start, int end);
-    // Replaces the selection with text (LF in text ends a line in CR LF).
+    // Replaces the selection with text.
     void replace_selection(const QString& text);
 
     // Called when a change was refused because the text would pass its limit.
     std::function<void()> full;
+    // Called when a paste was refused for the character it names.
+    std::function<void(const QString&)> unkept;
 
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
 
 private:
     // Whether adding added characters (in place of the selection) would pass
     // the limit; reports it when so.
     bool refused(int added);
+    // Gives the lines that an edit made, which have no line end of their
+    // own yet, the line end of the line above.
+    void give_line_ends(int position, int added);
     int to_document(int position) const;
     int from_document(int position) const;
 };

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "editor/ui/find_box.h"
@@ -70,6 +71,25 @@ TEST_F(editor_fixture, replace_all_goes_on_after_the_inserted_text) {
     }
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(window->state.search.replace_text, "B") << "kept for the next box";
+}
+
+TEST_F(editor_fixture, alt_letters_of_the_labels_move_to_their_boxes) {
+    window->show();
+    window->run(command::CMD_REPLACE);
+    find_box* box = window->search_box();
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    struct key_case {
+        const char* name;
+        Qt::Key key;
+        QLineEdit* target;
+    };
+    for (const key_case& k : {key_case{"Alt+P", Qt::Key_P, box->replace_with}, key_case{"Alt+N", Qt::Key_N, box->find_what}}) {
+        box->cancel->setFocus();
+        QTest::keyClick(box->cancel, k.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), k.target) << k.name;
+    }
+    box->cancel->click();
 }
 
 class printing : public editor_fixture {

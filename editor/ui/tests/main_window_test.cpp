@@ -7,7 +7,11 @@
 #include <QClipboard>
 #include <QMenuBar>
 #include <QTest>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 
+#include "editor/ui/find_box.h"
 #include "editor/ui/tests/editor_fixture.h"
 
 #include <sys/stat.h>
@@ -222,6 +226,89 @@ TEST_F(editor_fixture, full_editor_refuses_more_text) {
     edit.select_range(0, 1);
     QTest::keyClicks(&edit, "Z");
     EXPECT_EQ(text().substr(0, 2), "ZA");
+}
+
+// A character that a byte of the file cannot keep never enters the text:
+// typed, it beeps; pasted, nothing goes in and one box says why. What is
+// saved is what was shown.
+TEST_F(editor_fixture, characters_outside_latin1_stay_out) {
+    int beeps = 0;
+    platform::ScopedHook<platform::BeepHook> beep{platform::SetBeepHook, [&] { ++beeps; }};
+    source_edit& edit = *window->edit_window;
+    edit.set_bytes(" DEFB '");
+    edit.moveCursor(QTextCursor::End);
+    const auto key = [](QWidget* target, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+    };
+    for (const char* typed : {"\u20AC", "\u0151", "\u2019", "\U0001F600"}) key(&edit, QString::fromUtf8(typed));
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("\u0171"));
+    QApplication::sendEvent(&edit, &composed);
+    EXPECT_EQ(beeps, 5);
+    key(&edit, QStringLiteral("\u00E9"));
+    EXPECT_EQ(beeps, 5);
+    for (const char* pasted : {"LD A,'\u20AC'", "x\u201Cy\u201D \u2013 z", "\U0001F600"}) {
+        QApplication::clipboard()->setText(QString::fromUtf8(pasted));
+        window->run(command::CMD_PASTE);
+    }
+    EXPECT_EQ(shown_texts(),
+              (std::vector<QString>{
+                  QString::fromUtf8("Nothing was pasted: the text holds \"\u20AC\", a character that a source file cannot keep."),
+                  QString::fromUtf8("Nothing was pasted: the text holds \"\u201C\", a character that a source file cannot keep."),
+                  QString::fromUtf8("Nothing was pasted: the text holds \"\U0001F600\", a character that a source file cannot keep.")}));
+    EXPECT_EQ(shown.at(0).caption, "Ferrule");
+    QApplication::clipboard()->setText(QStringLiteral("'\u00FF"));
+    window->run(command::CMD_PASTE);
+    EXPECT_EQ(shown.size(), 3u);
+
+    paths = {path("kept.asm")};
+    ASSERT_TRUE(window->run(command::CMD_SAVE));
+    EXPECT_EQ(read(path("kept.asm")), " DEFB '\xE9'\xFF");
+
+    // The find and replace boxes take the same characters only.
+    window->run(command::CMD_REPLACE);
+    for (QLineEdit* box : {window->search_box()->find_what, window->search_box()->replace_with}) {
+        for (const char* typed : {"L", "\u20AC", "D", "\u00E9"}) key(box, QString::fromUtf8(typed));
+        EXPECT_EQ(box->text(), QString::fromUtf8("LD\u00E9"));
+    }
+}
+
+// A new line takes the line end of the line it was split from, or of the
+// nearest line above with one; a text without any takes CR LF.
+TEST_F(editor_fixture, new_lines_take_the_line_end_around_them) {
+    struct split_case {
+        const char* name;
+        const char* file;
+        int at;              // caret, in bytes of the file
+        const char* pasted;  // null: Return is typed
+        const char* saved;
+    };
+    const split_case cases[] = {
+        {"an LF line split", "LD A,1\nLD B,2\n", 6, nullptr, "LD A,1\n\nLD B,2\n"},
+        {"an LF line split in its middle", "LD A,1\nLD B,2\n", 3, nullptr, "LD \nA,1\nLD B,2\n"},
+        {"the last line, below an LF line", "LD A,1\nLD B,2", 13, nullptr, "LD A,1\nLD B,2\n"},
+        {"the empty last line, below an LF line", "A\n", 2, nullptr, "A\n\n"},
+        {"an LF line in a CR LF file", "A\r\nBX\nC\r\n", 4, nullptr, "A\r\nB\nX\nC\r\n"},
+        {"a CR LF line in an LF file", "A\nBX\r\nC\n", 3, nullptr, "A\nB\r\nX\r\nC\n"},
+        {"a lone CR file", "A\rB", 3, nullptr, "A\rB\r"},
+        {"a text without a line end", "NOP", 3, nullptr, "NOP\r\n"},
+        {"lines pasted into an LF file", "A\nB\n", 2, "X\nY\n", "A\nX\nY\nB\n"},
+        {"CR LF lines pasted into an LF file", "A\nB", 3, "\r\nX\r\nY", "A\nB\nX\nY"},
+    };
+    for (const split_case& c : cases) {
+        source_edit& edit = *window->edit_window;
+        edit.set_bytes(c.file);
+        edit.select_range(c.at, c.at);
+        if (c.pasted) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            window->run(command::CMD_PASTE);
+        } else {
+            QTest::keyClick(&edit, Qt::Key_Return);
+        }
+        EXPECT_EQ(text(), c.saved) << c.name;
+    }
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(editor_fixture, help_points_to_the_manual) {

@@ -1,0 +1,64 @@
+#pragma once
+// A list box of text lines measured in its own font, and a header line that
+// stands over such a list.
+//
+// LineList asks its layout for room for so many lines of so many
+// characters, and can be made smaller, down to its fewest lines and
+// columns, when the window has less room; it then scrolls.
+//
+//     auto* log = new platform::LineList({79, 9}, {30, 3});  // columns, lines
+//
+// ListHeader draws its text in the list's font where the list draws the
+// text of its rows, and moves sideways with them, so that the header's
+// words stand over the columns of the rows.
+//
+//     auto* header = new platform::ListHeader("Location       Value", list);
+//     layout->addWidget(header);  // directly over the list, as wide as it
+//     layout->addWidget(list);
+#include <QListWidget>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+namespace tessera::platform {
+
+class LineList : public QListWidget {
+    Q_OBJECT
+public:
+    // Sizes in characters: width columns, height lines.
+    LineList(QSize preferred, QSize fewest, QWidget* parent = nullptr);
+
+    // Asks for room for another number of columns and lines.
+    void SetPreferred(QSize preferred);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    QSize Measure(QSize characters) const;
+    QSize preferred_;
+    QSize fewest_;
+};
+
+class ListHeader : public QWidget {
+    Q_OBJECT
+public:
+    ListHeader(const QString& text, QListWidget* list, QWidget* parent = nullptr);
+
+    QString Text() const { return text_; }
+    // Where the text begins, from the header's left edge: where the list's
+    // rows begin their text.
+    int TextLeft() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QListWidget* list_;
+};
+
+}  // namespace tessera::platform
