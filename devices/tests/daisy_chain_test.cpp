@@ -219,14 +219,12 @@ TEST(DaisyChain, ReleaseWithNothingInServiceChangesNothing) {
 TEST(DaisyChain, ClosingOrResettingADeviceWithdrawsItsRequestAndFreesTheChain) {
     for (const bool close : {true, false}) {
         SCOPED_TRACE(close ? "close" : "reset");
+        const auto leave = [close](ChainDevice& d) { close ? d.Unload() : d.Reset(); };
         Chain c;
         c.top->RequestInterrupt(1);
         ASSERT_TRUE(c.m.INTPending);
         ASSERT_FALSE(c.middle->IEIState());
-        if (close)
-            c.top->Unload();
-        else
-            c.top->Reset();
+        leave(*c.top);
         EXPECT_FALSE(c.m.INTPending);
         EXPECT_TRUE(c.middle->IEIState());
         EXPECT_TRUE(c.bottom->IEIState());
@@ -244,10 +242,7 @@ TEST(DaisyChain, ClosingOrResettingADeviceWithdrawsItsRequestAndFreesTheChain) {
         Chain d;
         d.top->RequestInterrupt(0);
         d.bottom->RequestInterrupt(0);
-        if (close)
-            d.top->Unload();
-        else
-            d.top->Reset();
+        leave(*d.top);
         EXPECT_TRUE(d.m.INTPending);
         EXPECT_TRUE(d.bottom->IEIState());
     }
