@@ -118,7 +118,9 @@ void Processor::Reset() {
     for (Register k : {PC, R, I, IFF1, IFF2, IMFa, IMFb, BusAck}) r.Set(k, 0);
     r.FetchPending = true;
     for (Lamp lamp : {Lamp::M1, Lamp::INT, Lamp::NMI, Lamp::Halt}) SetLamp(lamp, false);
-    machine_.INTPending = false;
+    // The devices keep their requests: the line stays up for one that
+    // still asks, so that it is taken once the program enables interrupts.
+    machine_.INTPending = ChainInterruptLine(machine_.Priority);
     r.INTAccepted = false;
     r.NMIRequest = false;
     r.NMIAccepted = false;
@@ -243,6 +245,15 @@ void Processor::ServiceInterrupts() {
         r.Set(PC, NmiEntryAddress);
         r.NMIRequest = false;
         r.NMIAccepted = false;
+    }
+    if (r.INTAccepted && !machine_.INTPending) [[unlikely]] {
+        // The request went away between the two halves (its device was
+        // reset or closed): the acceptance is taken back, so the program
+        // goes on with interrupts enabled, as before it.
+        r.INTAccepted = false;
+        r.Set(IFF1, true);
+        r.Set(IFF2, true);
+        SetLamp(Lamp::INT, false);
     }
     if (machine_.INTPending && r.INTAccepted) {
         BusDevice* device = FirstDevice(Pending);

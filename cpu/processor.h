@@ -97,7 +97,8 @@ public:
     void LoadState();
     // The processor's part of the Reset button: PC, R, I 0, both IFFs and
     // the interrupt mode cleared, FetchPending set, bus released, every lamp
-    // but BUSACK dark, every interrupt request dropped. Other registers,
+    // but BUSACK dark, the NMI and an accepted interrupt dropped, and the
+    // interrupt line as the devices' chain drives it. Other registers,
     // ports, memory and devices keep their state.
     void Reset();
     // The registers window's edit of PC: PC takes v, the wait of a HALT ends

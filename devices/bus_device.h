@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "frame/shared_tables.h"
+
 namespace tessera {
 
 // Whether an object that others hold a link to is still open. Device and
@@ -65,6 +67,12 @@ public:
     // Interrupt daisy chain (counter/timer, parallel and serial devices).
     virtual bool INTPending() const { return false; }
     virtual void IEI(bool /*value*/) {}
+    // The enable the device passes to the device below it: False while it
+    // is pending or under service, or while the chain above blocks it.
+    virtual bool IEO() const { return true; }
+    // Whether the device asks the processor for an interrupt now: it has a
+    // request and the chain above lets it through.
+    virtual bool MayInterrupt() const { return false; }
     // Interrupt acknowledge: marks the first pending channel in service and
     // gives its vector byte. Asked only of a device whose INTPending is set.
     virtual int DeviceVector() { return 0; }
@@ -74,6 +82,15 @@ public:
 private:
     LifeSpan life_;
 };
+
+// The processor's interrupt line as the daisy chain drives it: up exactly
+// while some device in the chain may interrupt. A device outside the chain
+// never raises it, since the processor could not ask it for a vector.
+inline bool ChainInterruptLine(const PriorityChain& priority) {
+    for (int position = 1; position <= DaisyChainPositions; ++position)
+        if (const BusDevice* device = priority(position); device && device->MayInterrupt()) return true;
+    return false;
+}
 
 class Peripheral {
 public:

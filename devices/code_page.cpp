@@ -39,6 +39,13 @@ char16_t CodePageGlyph(int byte) {
     return c == 0 ? kUndefined : c;
 }
 
+bool IsControlCode(int byte) {
+    byte &= 0xFF;
+    return byte < 0x20 || byte == 0x7F;
+}
+
+char ControlCodeLetter(int byte) { return static_cast<char>((byte & 0x7F) ^ 0x40); }
+
 int CodePageByte(char16_t ch) {
     if (ch == 0) return -1;
     if (ch < 0x80) return ch;

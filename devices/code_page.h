@@ -10,6 +10,12 @@ namespace tessera {
 
 // The character the byte 0..255 draws on the screen.
 char16_t CodePageGlyph(int byte);
+// Whether the byte (0..255) is a control code: 0 to 31 and 127.
+bool IsControlCode(int byte);
+// The letter that names a control code in caret notation, which its
+// placeholder shows: '@' for 0, 'A' for 1, ... 'G' for 7, '_' for 31, '?'
+// for 127.
+char ControlCodeLetter(int byte);
 // The byte a typed character is sent as: 1..255, or -1 when the code page
 // lacks it (0 is never sent). Enter gives 13, Backspace 8, Escape 27, as typed.
 int CodePageByte(char16_t ch);

@@ -239,6 +239,17 @@ void CTCDevice::CountStep(int c) {
     }
 }
 
+void CTCDevice::CounterPulse(int c) {
+    ChannelRegisters& ch = Channel(c);
+    if (ch.downCounter != 0 || ch.reloadedZero) {
+        CountStep(c);
+        return;
+    }
+    // A counter at 0 loads the time constant and counts this pulse at once,
+    // so a zero count comes at every time-constant-th pulse (256th for 0).
+    StoreDownCounter(c, (ch.timeConstant == 0 ? 256 : ch.timeConstant) - 1);
+}
+
 void CTCDevice::StoreVector(int value) {
     interruptVector_ = static_cast<int16_t>(value & 0xF8);
     if (panel_) panel_->VectorChanged();
@@ -248,7 +259,7 @@ void CTCDevice::ClockTriggerPulse(int c) {
     ChannelsChanging();
     if (c < 0 || c >= Channels) return;
     ChannelRegisters& ch = Channel(c);
-    if (ch.state == ChannelState::running && (ch.control & CTCControl::CounterMode)) CountStep(c);
+    if (ch.state == ChannelState::running && (ch.control & CTCControl::CounterMode)) CounterPulse(c);
     // The pulse that starts a channel does not count.
     if (ch.state == ChannelState::pulse) {
         ch.state = ChannelState::running;

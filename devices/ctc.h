@@ -20,11 +20,13 @@
 //   // the first tick loads 10 into the down counter, every 8th tick counts
 //   // one down: a zero count (and a request) every 80 ticks.
 //
-// A count that reaches 0 reloads the time constant on the channel's next
-// count step (the next tick in timer mode, the next pulse in counter mode);
-// that step takes no prescaler ticks. A time constant of 0 counts 256: the
-// reload puts 0 in the down counter without a zero count, and the next zero
-// count comes 256 counts later.
+// In timer mode a count that reaches 0 reloads the time constant at the
+// channel's next tick, which takes no prescaler ticks; a time constant of 0
+// counts 256: the reload puts 0 in the down counter without a zero count,
+// and the next zero count comes 256 counts later. In counter mode the pulse
+// that finds the down counter at 0 loads the time constant and counts at
+// once, so after the time constant is written every time-constant-th pulse
+// is a zero count (every 256th for 0).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -174,6 +176,9 @@ private:
     void ClearDownCounter(int c);
     // One count step: down by one, or the reload of a counter at 0.
     void CountStep(int c);
+    // A counter-mode pulse: a count step, except that a counter at 0 loads
+    // the time constant and counts in the same pulse.
+    void CounterPulse(int c);
     void StoreVector(int value);
     // Keeps the set of running timer-mode channels that ClockTick walks.
     void RefreshTimerChannels(int c);

@@ -1,5 +1,7 @@
 #include "devices/interrupting_device.h"
 
+#include <algorithm>
+
 namespace tessera {
 
 InterruptingDevice::InterruptingDevice(Machine& machine, int channelCount, int lampCount)
@@ -46,10 +48,12 @@ void InterruptingDevice::ChoosePriorityEntry(int index) {
         return;
     }
     selectedEntry_ = index;
-    if (priorityPosition_ != NoPriorityPosition && machine().Priority(priorityPosition_) == this)
-        machine().Priority.Set(priorityPosition_, nullptr);
+    const int left = priorityPosition_;
+    if (left != NoPriorityPosition && machine().Priority(left) == this) machine().Priority.Set(left, nullptr);
     priorityPosition_ = static_cast<int16_t>(position);
     machine().Priority.Set(position, this);
+    // The chain changed at both positions: it settles from the higher one.
+    SettleChainFrom(left == NoPriorityPosition ? position : std::min(left, position));
     if (view()) view()->PriorityListChanged();
     for (BusDevice* device : machine().Components.InOrder())
         if (device != this) device->CheckPrioritySelection();
@@ -58,8 +62,11 @@ void InterruptingDevice::ChoosePriorityEntry(int index) {
 void InterruptingDevice::CheckPrioritySelection() { FillPriorityList(); }
 
 void InterruptingDevice::GiveBackPriority() {
-    if (priorityPosition_ != NoPriorityPosition && machine().Priority(priorityPosition_) == this)
-        machine().Priority.Set(priorityPosition_, nullptr);
+    if (priorityPosition_ == NoPriorityPosition || machine().Priority(priorityPosition_) != this) return;
+    machine().Priority.Set(priorityPosition_, nullptr);
+    // The device is out of the chain: whatever it blocked or asked for goes
+    // with it.
+    SettleChainFrom(priorityPosition_);
 }
 
 // ---------------------------------------------------------------------------
@@ -67,6 +74,7 @@ void InterruptingDevice::GiveBackPriority() {
 
 void InterruptingDevice::IEI(bool value) {
     iei_ = value;
+    RaiseLineIfAsking();
     WriteIEO(value && !intUnderService_ && !intPending_);
 }
 
@@ -82,8 +90,29 @@ void InterruptingDevice::WriteIEO(bool value) {
 }
 
 void InterruptingDevice::WriteINTPending(bool value) {
-    if (value && iei_ && !ieo_) machine().INTPending = true;
     intPending_ = value;
+    RaiseLineIfAsking();
+}
+
+void InterruptingDevice::RaiseLineIfAsking() {
+    if (MayInterrupt()) machine().INTPending = true;
+}
+
+void InterruptingDevice::SettleChainFrom(int position) {
+    bool enabled = true;
+    for (int p = position - 1; p >= 1; --p) {
+        if (const BusDevice* above = machine().Priority(p)) {
+            enabled = above->IEO();
+            break;
+        }
+    }
+    for (int p = position; p <= DaisyChainPositions; ++p) {
+        if (BusDevice* first = machine().Priority(p)) {
+            first->IEI(enabled);
+            break;
+        }
+    }
+    machine().INTPending = ChainInterruptLine(machine().Priority);
 }
 
 void InterruptingDevice::SetLamp(int lamp, bool lit) {
@@ -140,8 +169,9 @@ void InterruptingDevice::ReleaseINT() {
     channelInService_[Slot(c)] = false;
     if (LowestInService() >= 0) return;
     if (LowestPending() < 0) {
+        // Idle again: the device passes on what it receives.
         intUnderService_ = false;
-        WriteIEO(true);
+        WriteIEO(iei_);
         return;
     }
     WriteIEO(false);
@@ -158,28 +188,25 @@ void InterruptingDevice::WithdrawRequest(int c) {
     if (LowestPending() >= 0 || !intPending_) return;
     intPending_ = false;
     WriteIEO(iei_ && !intUnderService_);
-    // The line stays up only for the first device of the chain that still
-    // waits for an acknowledge.
-    bool line = false;
-    for (int p = 1; p <= DaisyChainPositions; ++p) {
-        BusDevice* device = machine().Priority(p);
-        if (device == nullptr || !(device->INTPending() || device->INTUnderService())) continue;
-        line = device->INTPending() && !device->INTUnderService();
-        break;
-    }
-    machine().INTPending = line;
+    machine().INTPending = ChainInterruptLine(machine().Priority);
 }
 
 void InterruptingDevice::Reset() { ResetInterruptState(); }
 
 void InterruptingDevice::ResetInterruptState() {
-    iei_ = true;
-    ieo_ = true;
     intPending_ = false;
     intUnderService_ = false;
     channelPending_.fill(false);
     channelInService_.fill(false);
     for (int lamp = 0; lamp < lampCount_; ++lamp) SetLamp(lamp, false);
+    if (priorityPosition_ == NoPriorityPosition || machine().Priority(priorityPosition_) != this) {
+        iei_ = true;
+        ieo_ = true;
+        return;
+    }
+    // Its requests and services end with the reset: the device takes its
+    // IEI from the chain above and passes it on.
+    SettleChainFrom(priorityPosition_);
 }
 
 }  // namespace tessera

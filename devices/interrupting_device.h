@@ -7,8 +7,16 @@
 // The chain: the devices in Priority, in increasing position order. Each
 // passes its IEO to the IEI of the next occupied position below it; a
 // device that is pending or under service passes False, which blocks every
-// device below. A request raises the processor's INTPending line only when
-// the device's IEI is True and its IEO is False.
+// device below. The processor's INTPending line is up while a device in the
+// chain is pending with a True IEI: a request raises it then, and so does a
+// True IEI reaching a device that waits.
+//
+// When a device leaves the chain, resets or moves, the chain settles from
+// the highest position it touched downwards, as a real chain does when a
+// chip is taken out or re-wired: the next device takes the IEO of the one
+// above it, and the line follows what the chain now lets through. So no
+// request outlives the device that made it, and no device waits behind one
+// that has gone.
 //
 // A concrete device states its channel count and forms its vector byte
 // (ChannelVector); it calls RequestInterrupt when a channel has an
@@ -48,7 +56,11 @@ public:
     bool INTPending() const override { return intPending_; }
     bool INTUnderService() const override { return intUnderService_; }
     bool IEIState() const { return iei_; }
-    bool IEO() const { return ieo_; }
+    bool IEO() const override { return ieo_; }
+    // Pending with a True IEI, at a position of the chain.
+    bool MayInterrupt() const override {
+        return intPending_ && iei_ && priorityPosition_ != NoPriorityPosition;
+    }
     bool ChannelPending(int c) const { return channelPending_[Slot(c)]; }
     bool ChannelInService(int c) const { return channelInService_[Slot(c)]; }
     bool InterruptLamp(int lamp) const { return lamps_[Slot(lamp)]; }
@@ -61,9 +73,10 @@ public:
     int DeviceVector() override;
     void ReleaseINT() override;
 
-    // The device's reset button (also run while loading): every interrupt
-    // state cleared, IEI and IEO True, nothing passed down the chain and
-    // the processor's line untouched. Devices reset their registers too.
+    // The device's reset button (also run while loading): every request
+    // and service of the device ends, and the chain settles from its
+    // position (its IEI from the device above, its IEO passed on). Devices
+    // reset their registers too.
     virtual void Reset();
 
 protected:
@@ -74,8 +87,7 @@ protected:
     int LampOf(int c) const { return lampCount_ == 1 ? 0 : c; }
     // Takes back channel c's pending request before it was acknowledged:
     // its mark is cleared, and when no channel is left pending the device
-    // passes IEO down again and the processor's line is set again from the
-    // chain, as after a release.
+    // passes IEO down again and the processor's line follows the chain.
     void WithdrawRequest(int c);
     // The interrupt part of the reset; devices call it from their Reset.
     void ResetInterruptState();
@@ -85,6 +97,11 @@ private:
     static size_t Slot(int c) { return static_cast<size_t>(c < 0 ? 0 : c >= MaxChannels ? MaxChannels - 1 : c); }
     void WriteIEO(bool value);
     void WriteINTPending(bool value);
+    // Raises the processor's line when this device may interrupt.
+    void RaiseLineIfAsking();
+    // The chain settles from position downwards; then the processor's line
+    // is what the chain lets through.
+    void SettleChainFrom(int position);
     void SetLamp(int lamp, bool lit);
     int LowestPending() const;
     int LowestInService() const;

@@ -57,9 +57,11 @@ struct Machine {
     ComponentList Components;
     int16_t ComponentCount = 0;
 
-    // The processor's maskable interrupt request line: a device sets it when
-    // it raises a request while its daisy-chain input is enabled; the
-    // processor clears it when it accepts the interrupt and on Reset.
+    // The processor's maskable interrupt request line: up while a device of
+    // the daisy chain has a request and an enabled chain input. The devices
+    // raise it and set it again from the chain when one of them resets,
+    // leaves or moves; the processor clears it when it serves an interrupt
+    // and sets it from the chain on Reset.
     bool INTPending = false;
 
     Listeners<MachineListener> listeners;

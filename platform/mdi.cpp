@@ -3,17 +3,33 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include "platform/events.h"
 #include "platform/message_box.h"
 #include "platform/twips.h"
 
 namespace tessera::platform {
+
+namespace {
+
+// The frame of a tool window: a title bar with the system menu and the
+// close button only.
+Qt::WindowFlags ToolWindowFlags() {
+    return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint;
+}
+
+bool FixedSize(const QWidget* w) { return w->minimumSize() == w->maximumSize(); }
+
+}  // namespace
 
 // ---------------------------------------------------------------- ChildWindow
 
@@ -44,6 +60,34 @@ void ChildWindow::SetOuterSizeTwips(int width, int height) {
 }
 
 int ChildWindow::OuterWidthTwips() const { return PixelsToTwipsX(Outer()->width(), this); }
+
+int ChildWindow::CaptionWidth() const {
+    // The title bar laid out at some width: what it keeps from the caption
+    // for its icon, buttons and margins is the same at any width.
+    constexpr int kReference = 1000;
+    QStyleOptionTitleBar bar;
+    bar.initFrom(this);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = toolWindow_ ? ToolWindowFlags() : Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    bar.titleBarState = Qt::WindowNoState | QStyle::State_Active;
+    bar.state |= QStyle::State_Active;
+    bar.text = windowTitle();
+    bar.rect = QRect(0, 0, kReference, style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, this));
+    const int label = style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, this).width();
+    // The frame draws its title bar 4 pixels inside its edges.
+    constexpr int kTitleBarInset = 4;
+    const QFontMetrics font(QApplication::font("QMdiSubWindowTitleBar"));
+    return font.horizontalAdvance(windowTitle()) + kReference - label + 2 * kTitleBarInset;
+}
+
+void ChildWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    QMdiSubWindow* sub = SubWindow();
+    if (!sub || !FixedSize(this)) return;
+    const QSize fits = sub->sizeHint();
+    if (sub->size() != fits) sub->resize(fits);
+}
 int ChildWindow::OuterHeightTwips() const { return PixelsToTwipsY(Outer()->height(), this); }
 
 void ChildWindow::FocusFirstControl() {
@@ -120,9 +164,7 @@ QMdiSubWindow* MdiFrame::AddChild(QWidget* w) {
     }
     Qt::WindowFlags flags;
     auto* child = qobject_cast<ChildWindow*>(w);
-    if (child && child->ToolWindowStyle())
-        flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                Qt::WindowCloseButtonHint;
+    if (child && child->ToolWindowStyle()) flags = ToolWindowFlags();
     QMdiSubWindow* sub = area_->addSubWindow(w, flags);
     // A ChildWindow hands itself and its frame to UnloadLater when it
     // closes; any other widget goes with its frame by Qt's deleteLater,
@@ -131,9 +173,28 @@ QMdiSubWindow* MdiFrame::AddChild(QWidget* w) {
     // Closing a child may leave no active child without any activation signal.
     connect(sub, &QObject::destroyed, this, [this] { UpdateMenuBar(); });
     sub->show();
+    // The area makes a new frame no larger than its visible part.
+    if (FixedSize(w)) sub->resize(sub->sizeHint());
     KeepInside(sub);
     area_->setActiveSubWindow(sub);
     UpdateMenuBar();
+    return sub;
+}
+
+QMdiSubWindow* MdiFrame::AddCascadedChild(QWidget* w) {
+    QMdiSubWindow* sub = AddChild(w);
+    if (!sub) return nullptr;
+    if (cascaded_) {
+        const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        const QSize visible = area_->viewport()->size();
+        QPoint at = lastCascaded_ + QPoint(step, step);
+        if (at.x() + sub->width() > visible.width()) at.setX(0);
+        if (at.y() + sub->height() > visible.height()) at.setY(0);
+        sub->move(at);
+        KeepInside(sub);
+    }
+    lastCascaded_ = sub->pos();
+    cascaded_ = true;
     return sub;
 }
 

@@ -60,6 +60,9 @@ public:
     // device and peripheral windows). Set before the window is added.
     void SetToolWindowStyle(bool on) { toolWindow_ = on; }
     bool ToolWindowStyle() const { return toolWindow_; }
+    // The width the window needs for its frame's title bar to show the
+    // whole caption (windowTitle) beside the bar's buttons.
+    int CaptionWidth() const;
 
     // The frame around this window inside the MDI area, or none.
     QMdiSubWindow* SubWindow() const;
@@ -85,6 +88,9 @@ protected:
     virtual void OnUnload() {}
 
     void closeEvent(QCloseEvent* event) override;
+    // A window of fixed size keeps its frame in the MDI area fitted to it,
+    // so that the frame never cuts off a part of it.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* Outer() const;
@@ -109,8 +115,14 @@ public:
     // Puts w into the MDI area (in a frame that is deleted when it closes),
     // shows and activates it. Returns the frame. The new child lies wholly
     // inside the area's visible part when it fits there, else at its
-    // top-left corner.
+    // top-left corner; a window of fixed size gets a frame that holds all
+    // of it.
     QMdiSubWindow* AddChild(QWidget* w);
+    // As AddChild, but the new child opens one title bar's height right of
+    // and below the last child added this way (where the area places it for
+    // the first), so that such windows never open over one another; where
+    // that runs past the visible part, it starts again at the part's edge.
+    QMdiSubWindow* AddCascadedChild(QWidget* w);
     // Shows w again and brings it to the front.
     void ActivateChild(QWidget* w);
     // The open child windows, in the order they were opened.
@@ -142,6 +154,9 @@ private:
     QMenu* windowMenu_;
     QList<QPointer<QMenu>> frameMenus_;
     bool destroying_ = false;
+    // Where the last cascaded child opened; none before the first.
+    QPoint lastCascaded_;
+    bool cascaded_ = false;
 };
 
 }  // namespace tessera::platform

@@ -96,7 +96,7 @@ TEST(CTC, TriggeredChannelWaitsForItsPulseWhichOnlyStartsIt) {
 // A channel waiting for its pulse has bit 2 clear, so a new time constant
 // comes after a control word; the pulse of that control word's store
 // starts the channel, and the store that clears bit 2 after the time
-// constant is one more pulse.
+// constant is one more pulse, which loads the time constant and counts.
 TEST(CTC, ControlWordBeforeANewTimeConstantStartsAWaitingChannel) {
     Ctc t;
     t.Write(3, 0x4F);  // counter mode, trigger, time constant follows
@@ -109,9 +109,9 @@ TEST(CTC, ControlWordBeforeANewTimeConstantStartsAWaitingChannel) {
     EXPECT_EQ(t.ctc.State(3), ChannelState::running);
     EXPECT_EQ(t.ctc.TimeConstant(3), 7);
     EXPECT_EQ(t.ctc.ChannelControl(3), 0x40);
-    EXPECT_EQ(t.ctc.DownCounter(3), 7) << "the store clearing bit 2 is a pulse: the reload";
+    EXPECT_EQ(t.ctc.DownCounter(3), 6) << "the store clearing bit 2 is a pulse: load and count";
     t.ctc.ClockTriggerPulse(3);
-    EXPECT_EQ(t.ctc.DownCounter(3), 6);
+    EXPECT_EQ(t.ctc.DownCounter(3), 5);
 }
 
 TEST(CTC, VectorWrittenToAnyChannelsPortIsTheDevicesVector) {
@@ -123,10 +123,11 @@ TEST(CTC, VectorWrittenToAnyChannelsPortIsTheDevicesVector) {
     EXPECT_EQ(t.ctc.InterruptVector(), 0x58);
 }
 
-// Counter mode, bit 3 clear: the first pulse loads the time constant and
-// each later one counts, so a zero count comes at every fourth pulse for
-// time constant 3. Linked to channel 1, each zero count of channel 0 is a
-// pulse of channel 1.
+// Counter mode, bit 3 clear: the pulse that finds the down counter at 0
+// loads the time constant and counts at once, so a zero count comes at
+// every third pulse for time constant 3, and the counter shows 2, 1, 0.
+// Linked to channel 1 (time constant 2), each zero count of channel 0 is a
+// pulse of channel 1, which interrupts at every second one.
 TEST(CTC, CounterModeCountsPulsesAndClocksTheLinkedChannel) {
     Ctc t;
     t.Write(0, 0x80);  // vector 80H
@@ -139,11 +140,12 @@ TEST(CTC, CounterModeCountsPulsesAndClocksTheLinkedChannel) {
     t.Ticks(50);
     EXPECT_EQ(t.ctc.DownCounter(0), 0) << "counter mode ignores ticks";
 
-    const int expected0[] = {3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0};
-    const int expected1[] = {0, 0, 0, 2, 2, 2, 2, 1, 1, 1, 1, 0};
+    const int expected0[] = {2, 1, 0, 2, 1, 0, 2, 1, 0, 2, 1, 0};
+    const int expected1[] = {0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0};
     for (int press = 0; press < 12; ++press) {
         t.ctc.ClockTriggerPulse(0);
-        EXPECT_EQ(t.ctc.DownCounter(0), expected0[press]) << "press " << press + 1;
+        EXPECT_EQ(t.ctc.ServiceIORQ_RD(0), expected0[press]) << "press " << press + 1;
+        EXPECT_EQ(t.ctc.ZeroCountLamp(0), expected0[press] == 0) << "press " << press + 1;
         EXPECT_EQ(t.ctc.DownCounter(1), expected1[press]) << "press " << press + 1;
     }
     EXPECT_TRUE(t.ctc.ZeroCountLamp(1));
@@ -183,11 +185,13 @@ TEST(CTC, ControlWordStoreIsAPulseForARunningCounter) {
     for (const Case& c : cases) {
         Ctc t;
         t.Write(0, c.previous);
-        t.Write(0, 5);
-        if (c.previous & CTCControl::CounterMode)
-            t.ctc.ClockTriggerPulse(0);  // loads 5
-        else
+        if (c.previous & CTCControl::CounterMode) {
+            t.Write(0, 6);
+            t.ctc.ClockTriggerPulse(0);  // loads 6 and counts
+        } else {
+            t.Write(0, 5);
             t.Ticks(1);
+        }
         ASSERT_EQ(t.ctc.DownCounter(0), 5) << c.name;
         t.Write(0, c.next);
         EXPECT_EQ(t.ctc.DownCounter(0), c.expected) << c.name;
@@ -198,7 +202,7 @@ TEST(CTC, ReadGivesTheDownCounterAndChangesNothing) {
     Ctc t;
     t.Write(1, 0x47);
     t.Write(1, 0x20);
-    t.Pulses(1, 3);
+    t.Pulses(1, 2);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(t.ctc.ServiceIORQ_RD(5), 0x1E) << "port 5 is channel 1";
     EXPECT_EQ(t.ctc.DownCounter(1), 0x1E);
     EXPECT_EQ(t.ctc.State(1), ChannelState::running);
@@ -306,10 +310,13 @@ TEST(CTC, TimeConstantZeroCountsTwoHundredFiftySix) {
     EXPECT_EQ(t.ctc.DownCounter(0), 0);
     EXPECT_FALSE(t.ctc.ZeroCountLamp(0)) << "reloaded";
 
-    // Counter mode: one pulse reloads, 256 more reach zero.
+    // Counter mode: the first pulse loads 256 and counts it (255); the
+    // 256th pulse is the zero count.
     t.Write(1, 0x47);
     t.Write(1, 0);
-    t.Pulses(1, 256);
+    t.Pulses(1, 1);
+    EXPECT_EQ(t.ctc.DownCounter(1), 0xFF);
+    t.Pulses(1, 254);
     EXPECT_EQ(t.ctc.DownCounter(1), 1);
     EXPECT_FALSE(t.ctc.ZeroCountLamp(1));
     t.Pulses(1, 1);

@@ -105,8 +105,8 @@ TEST(CTCWithProcessor, TimerInterruptsComeAtTheChannelsPeriod) {
 }
 
 // Counter mode with the panel's CLK/TRG button: the first press loads the
-// time constant 3 and each later one counts, so the handler runs after
-// every fourth press.
+// time constant 3 and counts it, so the handler runs after every third
+// press, and an IN between a zero count and the next press reads 0.
 TEST(CTCWithProcessor, CounterInterruptsFollowThePanelsPulses) {
     CtcProgram p({{kBase + 1, 0xC7}, {kBase + 1, 3}});
     p.Run(60);
@@ -118,20 +118,23 @@ TEST(CTCWithProcessor, CounterInterruptsFollowThePanelsPulses) {
         p.Run(20);
         if (p.handlerRuns.size() > before) pressesBeforeRuns.push_back(press);
     }
-    EXPECT_EQ(pressesBeforeRuns, (std::vector<int>{4, 8, 12}));
+    EXPECT_EQ(pressesBeforeRuns, (std::vector<int>{3, 6, 9, 12}));
+    p.cpu.SelectINPort(kBase + 1);
+    EXPECT_EQ(p.cpu.Registers().INValue(), 0);
+    EXPECT_TRUE(p.ctc.ZeroCountLamp(1));
     EXPECT_EQ(p.m.RAM.Read(kMark), 0x03) << "the handler ran with A as the program left it";
 }
 
 // Channel 0 in timer mode (time constant 2: a zero count every 16
 // half-steps) clocks channel 1 in counter mode (time constant 3) through
-// the panel's link: channel 1 interrupts after every fourth zero count of
-// channel 0, every 64 half-steps.
+// the panel's link: channel 1 interrupts after every third zero count of
+// channel 0, every 48 half-steps.
 TEST(CTCWithProcessor, CascadedChannelsInterruptAtTheCombinedPeriod) {
     CtcProgram p({{kBase + 1, 0xC7}, {kBase + 1, 3}, {kBase, 0x07}, {kBase, 2}});
     p.ctc.ClickLink(0);
     while (p.handlerRuns.size() < 5 && p.halfSteps < 1000) p.Run(1);
     ASSERT_EQ(p.handlerRuns.size(), 5u);
-    EXPECT_EQ(Intervals(p.handlerRuns), std::vector<int>(4, 64));
+    EXPECT_EQ(Intervals(p.handlerRuns), std::vector<int>(4, 48));
     EXPECT_FALSE(p.ctc.ChannelPending(0)) << "channel 0 does not interrupt";
 }
 

@@ -64,7 +64,7 @@ TEST(DaisyChain, RequestBlocksEveryDeviceBelowAndReleaseUnblocksThem) {
     EXPECT_TRUE(c.middle->IEO());
     EXPECT_TRUE(c.bottom->IEIState());
     EXPECT_FALSE(c.bottom->IEO()) << "a pending device turns the value into False";
-    EXPECT_FALSE(c.m.INTPending) << "a rise of IEI alone never raises the line";
+    EXPECT_TRUE(c.m.INTPending) << "the True IEI lets the waiting device ask";
 }
 
 TEST(DaisyChain, NestedRequestsFollowChannelPriority) {
@@ -133,12 +133,25 @@ TEST(DaisyChain, RequestWithIEIFalseWaitsAndIsTakenByRelease) {
     c.middle->RequestInterrupt(1);
     EXPECT_FALSE(c.m.INTPending);
     EXPECT_TRUE(c.middle->INTPending());
-    // The processor's RETI handling would find the middle device first once
-    // the top one is released; its own release of the top leaves the line.
     c.top->DeviceVector();
     c.top->ReleaseINT();
     EXPECT_TRUE(c.middle->IEIState());
-    EXPECT_FALSE(c.m.INTPending);
+    EXPECT_TRUE(c.m.INTPending) << "the release lets the middle device's request through";
+}
+
+// A device released while a device above it is pending passes on the False
+// it receives, so the devices below stay blocked until the one above is done.
+TEST(DaisyChain, ReleaseBelowAPendingDevicePassesOnItsIEI) {
+    Chain c;
+    c.middle->RequestInterrupt(0);
+    c.m.INTPending = false;
+    c.middle->DeviceVector();
+    c.top->RequestInterrupt(0);  // nested, from above
+    ASSERT_FALSE(c.middle->IEIState());
+    c.middle->ReleaseINT();
+    EXPECT_FALSE(c.middle->INTUnderService());
+    EXPECT_FALSE(c.middle->IEO());
+    EXPECT_FALSE(c.bottom->IEIState());
 }
 
 TEST(DaisyChain, WritingFalseNeverTouchesTheLine) {
@@ -150,7 +163,9 @@ TEST(DaisyChain, WritingFalseNeverTouchesTheLine) {
     EXPECT_TRUE(m.INTPending) << "only the processor clears its line";
 }
 
-TEST(DaisyChain, MovedDeviceKeepsItsChainState) {
+// A move settles the chain from the higher of the two positions: a pending
+// device moved below another one unblocks it and is blocked by it in turn.
+TEST(DaisyChain, MovingADeviceSettlesTheChainFromTheHigherPosition) {
     Machine m;
     auto a = LoadedChainDevice(m);  // 1
     auto b = LoadedChainDevice(m);  // 2
@@ -162,9 +177,21 @@ TEST(DaisyChain, MovedDeviceKeepsItsChainState) {
 
     b->ChoosePriorityEntry(4);  // entries 2, 4, 5, 6, 7
     ASSERT_EQ(b->PriorityPosition(), 7);
+    EXPECT_FALSE(b->IEIState()) << "a above still blocks";
+    EXPECT_FALSE(below->IEIState());
+
+    b->RequestInterrupt(1);
+    m.INTPending = false;
+    a->ChoosePriorityEntry(static_cast<int>(a->PriorityEntries().size()) - 1);  // 60, below everything
+    ASSERT_EQ(a->PriorityPosition(), 60);
+    EXPECT_TRUE(below->IEIState());
+    EXPECT_TRUE(b->IEIState());
+    EXPECT_TRUE(m.INTPending) << "the pending device that now leads the chain asks";
+    EXPECT_FALSE(a->IEIState()) << "blocked by b above it";
+    a->ChoosePriorityEntry(0);  // back to 1
+    ASSERT_EQ(a->PriorityPosition(), 1);
+    EXPECT_TRUE(a->IEIState());
     EXPECT_FALSE(b->IEIState());
-    EXPECT_FALSE(b->IEO());
-    EXPECT_FALSE(below->IEIState()) << "not told anything on the move";
 
     auto last = LoadedChainDevice(m);  // 2, below 'a', above 'below'
     ASSERT_EQ(last->PriorityPosition(), 2);
@@ -186,27 +213,52 @@ TEST(DaisyChain, ReleaseWithNothingInServiceChangesNothing) {
     EXPECT_FALSE(d->INTUnderService());
 }
 
-TEST(DaisyChain, ClosingAPendingDeviceLeavesLineAndIEIBelow) {
-    Chain c;
-    c.top->RequestInterrupt(0);
-    ASSERT_TRUE(c.m.INTPending);
-    c.top->Unload();
-    EXPECT_TRUE(c.m.INTPending);
-    EXPECT_EQ(c.m.Priority(1), nullptr);
-    EXPECT_FALSE(c.middle->IEIState());
-    EXPECT_EQ(c.middle->PriorityEntries().front(), 1) << "position 1 is free again";
+// A device that leaves or resets takes its request with it: the devices
+// below take the chain's value from above, and the processor's line
+// follows the devices that still ask.
+TEST(DaisyChain, ClosingOrResettingADeviceWithdrawsItsRequestAndFreesTheChain) {
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "close" : "reset");
+        const auto leave = [close](ChainDevice& d) { close ? d.Unload() : d.Reset(); };
+        Chain c;
+        c.top->RequestInterrupt(1);
+        ASSERT_TRUE(c.m.INTPending);
+        ASSERT_FALSE(c.middle->IEIState());
+        leave(*c.top);
+        EXPECT_FALSE(c.m.INTPending);
+        EXPECT_TRUE(c.middle->IEIState());
+        EXPECT_TRUE(c.bottom->IEIState());
+        if (close) {
+            EXPECT_EQ(c.m.Priority(1), nullptr);
+            EXPECT_EQ(c.middle->PriorityEntries().front(), 1) << "position 1 is free again";
+        } else {
+            EXPECT_FALSE(c.top->INTPending());
+            EXPECT_FALSE(c.top->ChannelPending(1));
+            EXPECT_FALSE(c.top->InterruptLamp(1));
+            EXPECT_TRUE(c.top->IEO());
+        }
+
+        // A device below that asked meanwhile keeps the line up.
+        Chain d;
+        d.top->RequestInterrupt(0);
+        d.bottom->RequestInterrupt(0);
+        leave(*d.top);
+        EXPECT_TRUE(d.m.INTPending);
+        EXPECT_TRUE(d.bottom->IEIState());
+    }
 }
 
-TEST(DaisyChain, ResetClearsEverythingWithoutPassingDownOrTouchingTheLine) {
+// A device under service blocks the devices below it; once it is reset it
+// no longer does, and a later request below reaches the processor.
+TEST(DaisyChain, ResetOfADeviceUnderServiceUnblocksTheDevicesBelow) {
     Chain c;
-    c.top->RequestInterrupt(1);
+    c.top->RequestInterrupt(0);
+    c.m.INTPending = false;
+    c.top->DeviceVector();
     c.top->Reset();
+    EXPECT_FALSE(c.top->INTUnderService());
+    c.middle->RequestInterrupt(2);
     EXPECT_TRUE(c.m.INTPending);
-    EXPECT_FALSE(c.top->INTPending());
-    EXPECT_FALSE(c.top->ChannelPending(1));
-    EXPECT_FALSE(c.top->InterruptLamp(1));
-    EXPECT_TRUE(c.top->IEO());
-    EXPECT_FALSE(c.middle->IEIState()) << "a reset passes nothing down";
 }
 
 TEST(DaisyChain, OneLampDeviceShowsEveryChannelOnIt) {

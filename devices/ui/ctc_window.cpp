@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
@@ -88,10 +87,8 @@ CTCObject::CTCObject(std::shared_ptr<CTCDevice> ctc) : DeviceWindow(ctc), ctc_(s
     layout->addLayout(side);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    OnClick(Hardware()->AddressLabel(), [this] {
-        OpenEntry(Hardware()->AddressLabel(), {EntryTarget::Field::Address, 0},
-                  Hardware()->AddressLabel()->mapTo(this, QPoint(0, 0)).x());
-    });
+    OnClick(Hardware()->AddressLabel(),
+            [this] { OpenEntry(Hardware()->AddressLabel(), {EntryTarget::Field::Address, 0}, -1); });
 
     // The entry box floats over the label it edits.
     MakeEntryBox(QStringLiteral("EntryBox"));
@@ -121,9 +118,7 @@ QGroupBox* CTCObject::MakeChannelFrame(int c) {
         lamp->setObjectName(QStringLiteral("Bit%1Lamp%2").arg(bit).arg(c));
         auto* caption = new QLabel(Text(ControlBitCaption(bit, true)), ch.frame);
         caption->setObjectName(QStringLiteral("Bit%1Caption%2").arg(bit).arg(c));
-        const QFontMetrics fm = caption->fontMetrics();
-        caption->setMinimumWidth(std::max(fm.horizontalAdvance(Text(ControlBitCaption(bit, true))),
-                                          fm.horizontalAdvance(Text(ControlBitCaption(bit, false)))));
+        FitLabelToTexts(caption, {Text(ControlBitCaption(bit, true)), Text(ControlBitCaption(bit, false))});
         ch.lamps[Bit(bit)] = lamp;
         ch.captions[Bit(bit)] = caption;
         grid->addWidget(lamp, row, 0);
@@ -185,7 +180,7 @@ QGroupBox* CTCObject::MakeVectorFrame() {
     row->addWidget(vectorLabel_);
     row->addStretch();
     OnClick(vectorLabel_, [this] {
-        OpenEntry(vectorLabel_, {EntryTarget::Field::Vector, 0}, vectorLabel_->mapTo(this, QPoint(0, 0)).x());
+        OpenEntry(vectorLabel_, {EntryTarget::Field::Vector, 0}, -1);
     });
     return vectorFrame_;
 }

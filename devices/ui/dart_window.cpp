@@ -201,6 +201,15 @@ QWidget* DARTObject::MakeLists() {
         connect(output, &QComboBox::currentIndexChanged, this, [this, ch](int index) {
             if (!filling_ && index >= 0) dart_->ChooseOutputPeripheral(ch, DARTOutputKinds[static_cast<size_t>(index)]);
         });
+        // Choosing the entry already chosen brings its window back.
+        connect(input, &QComboBox::activated, this, [this, ch](int index) {
+            if (index == IndexOf(DARTInputKinds, dart_->InputKind(ch)))
+                ShowPeripheralWindowAgain(inputs_[Channel(ch)], dart_->InputShared(ch), frame_);
+        });
+        connect(output, &QComboBox::activated, this, [this, ch](int index) {
+            if (index == IndexOf(DARTOutputKinds, dart_->OutputKind(ch)))
+                ShowPeripheralWindowAgain(outputs_[Channel(ch)], dart_->OutputShared(ch), frame_);
+        });
     }
     grid->setColumnStretch(1, 1);
     return lists;

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <array>
 
 #include "platform/lamp_pictures.h"
@@ -45,7 +46,13 @@ void PictureBox::Show(DevicePicture which) {
 void MakeValueLabel(QLabel* label, const QString& widest) {
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest) + 2 * label->frameWidth() + 4);
+    FitLabelToTexts(label, {widest});
+}
+
+void FitLabelToTexts(QLabel* label, std::initializer_list<QString> texts) {
+    int widest = 0;
+    for (const QString& text : texts) widest = std::max(widest, label->fontMetrics().horizontalAdvance(text));
+    label->setMinimumWidth(widest + 2 * label->frameWidth() + 2 * label->margin() + 4);
 }
 
 }  // namespace tessera

@@ -3,6 +3,7 @@
 // switches ("DIPon", "DIPoff"), and a picture that answers clicks.
 #include <QLabel>
 #include <QPixmap>
+#include <initializer_list>
 
 #include "platform/click_label.h"
 
@@ -32,5 +33,8 @@ private:
 // Makes label a sunken value label (a byte, an address) wide enough for
 // the text widest.
 void MakeValueLabel(QLabel* label, const QString& widest);
+// Makes label wide enough for the widest of the texts it can show, so that
+// the panel keeps its size whichever it shows.
+void FitLabelToTexts(QLabel* label, std::initializer_list<QString> texts);
 
 }  // namespace tessera

@@ -52,7 +52,7 @@ QLineEdit* DeviceWindow::MakeEntryBox(const QString& name) {
     entry_ = new QLineEdit(this);
     entry_->setObjectName(name);
     entry_->setMaxLength(4);
-    entry_->setFixedWidth(entry_->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 12);
+    entry_->setMinimumWidth(entry_->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 12);
     entry_->installEventFilter(this);
     entry_->hide();
     return entry_;
@@ -60,8 +60,14 @@ QLineEdit* DeviceWindow::MakeEntryBox(const QString& name) {
 
 void DeviceWindow::OpenEntry(QWidget* label, int x, std::function<void(const QString&)> commit) {
     commit_ = std::move(commit);
-    const QPoint at = label->mapTo(this, QPoint(0, 0));
-    entry_->move(x < 0 ? at.x() : x, std::max(0, at.y() - platform::TwipsToPixelsY(60, this)));
+    // From x, or over the whole label; from slightly above its top down to
+    // its bottom at least, so that it covers the label; never past the
+    // window's edge.
+    const QRect over(label->mapTo(this, QPoint(0, 0)), label->size());
+    const int width = std::max(entry_->minimumWidth(), x < 0 ? over.width() : 0);
+    const int left = std::max(0, std::min(x < 0 ? over.x() : x, this->width() - width));
+    const int top = std::max(0, over.y() - platform::TwipsToPixelsY(60, this));
+    entry_->setGeometry(left, top, width, std::max(entry_->sizeHint().height(), over.bottom() + 1 - top));
     entry_->show();
     entry_->raise();
     entry_->setFocus();

@@ -49,8 +49,8 @@ protected:
     // Escape closes it unchanged, Enter closes it and hands its text to the
     // commit given when it opened.
     QLineEdit* MakeEntryBox(const QString& name);
-    // Opens the box over label, at x (window pixels; the label's left when
-    // negative), slightly above the label's top.
+    // Opens the box over label, at x (window pixels), or covering the whole
+    // label when x is negative; from slightly above the label's top.
     void OpenEntry(QWidget* label, int x, std::function<void(const QString&)> commit);
     // A commit that applies the box's text read as hexadecimal; an empty box
     // applies nothing.

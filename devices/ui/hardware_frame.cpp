@@ -33,8 +33,10 @@ HardwareFrame::HardwareFrame(DeviceBase& device, QWidget* parent)
 
     decoderLabel_ = new QLabel(QStringLiteral("Címdekóder"), this);
     addressLabel_ = new QLabel(this);
-    addressLabel_->setFrameShape(QFrame::Panel);
-    addressLabel_->setFrameShadow(QFrame::Sunken);
+    addressLabel_->setObjectName(QStringLiteral("AddressLabel"));
+    MakeValueLabel(addressLabel_, QStringLiteral("FF (255)"));
+    // One line, however tall the frame is made beside a longer neighbour.
+    addressLabel_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(decoderLabel_, 1, 0);
     layout->addWidget(addressLabel_, 1, 1);
 
@@ -46,6 +48,7 @@ HardwareFrame::HardwareFrame(DeviceBase& device, QWidget* parent)
                                  this),
         addressSet_->sizeHint().width()));
     layout->addWidget(addressSet_, 2, 0, 1, 2);
+    layout->setRowStretch(3, 1);
     // The model decides: a refused tick (the box was disabled meanwhile)
     // is drawn back unticked.
     connect(addressSet_, &QCheckBox::clicked, this, [this](bool checked) {

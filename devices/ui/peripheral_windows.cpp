@@ -18,6 +18,17 @@ namespace tessera {
 
 namespace {
 QString U(const std::string& s) { return QString::fromStdString(s); }
+
+// A control code's placeholder in a character cell: the cell filled with
+// the ink, the code's caret letter cut out of it in the paper's colour
+// (G for 7, H for 8, I for 9), so that each code looks unlike the others
+// and unlike any character.
+void DrawControlPlaceholder(QPainter& p, const QRect& cell, int byte, const QColor& ink, const QColor& paper) {
+    // A line of paper right and below keeps neighbouring placeholders apart.
+    p.fillRect(cell.adjusted(0, 0, -1, -1), ink);
+    p.setPen(paper);
+    p.drawText(cell, Qt::AlignCenter, QString(QLatin1Char(ControlCodeLetter(byte))));
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -58,6 +69,11 @@ QWidget* PeripheralWindow::MakeDelayRow(DelayedPeripheral& model) {
     return row;
 }
 
+void PeripheralWindow::FixSize(QVBoxLayout* layout) {
+    layout->addStrut(CaptionWidth());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
 QWidget* PeripheralWindow::MakePictureRow(QVector<PictureBox*>& boxes, const QString& name) {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
@@ -91,7 +107,7 @@ LEDLineWindow::LEDLineWindow(std::shared_ptr<LEDLineModel> model) : PeripheralWi
     lamps->addWidget(value_);
     layout->addLayout(lamps);
     layout->addWidget(MakeDelayRow(led_));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FixSize(layout);
     PeripheralRedraw();
 }
 
@@ -138,7 +154,7 @@ SegmentLEDWindow::SegmentLEDWindow(std::shared_ptr<SegmentLEDModel> model) : Per
     digit_->setObjectName(QStringLiteral("Digit"));
     layout->addWidget(digit_, 0, Qt::AlignHCenter);
     layout->addWidget(MakeDelayRow(*model));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FixSize(layout);
 }
 
 void SegmentLEDWindow::PeripheralRedraw() { digit_->update(); }
@@ -160,6 +176,22 @@ KeyBox::KeyBox(QWidget* parent) : QLabel(parent) {
     setFont(f);
     const QFontMetrics fm(f);
     setFixedSize(fm.horizontalAdvance(QStringLiteral("WW")) + 16, fm.height() + 12);
+}
+
+void KeyBox::ShowKey(char16_t key) {
+    key_ = key;
+    setText(key == 0 || (key < 0x80 && IsControlCode(key)) ? QString() : QString(QChar(key)));
+    update();
+}
+
+void KeyBox::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (key_ == 0 || key_ >= 0x80 || !IsControlCode(key_)) return;
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    QRect cell(0, 0, fm.horizontalAdvance(QLatin1Char('W')), fm.height());
+    cell.moveCenter(contentsRect().center());
+    DrawControlPlaceholder(p, cell, key_, palette().color(foregroundRole()), palette().color(backgroundRole()));
 }
 
 void KeyBox::keyPressEvent(QKeyEvent* event) {
@@ -184,19 +216,19 @@ KeyboardWindow::KeyboardWindow(std::shared_ptr<KeyboardModel> model)
     keys_ = new KeyBox(this);
     keys_->setObjectName(QStringLiteral("Keys"));
     layout->addWidget(keys_, 0, Qt::AlignHCenter);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FixSize(layout);
     connect(keys_, &KeyBox::typed, this, [this](const QString& text) {
         for (QChar c : text)
             if (!keyboard_.Type(c.unicode())) QApplication::beep();
     });
     setFocusProxy(keys_);
+    // The keys go to the key box from the start, not to the title box
+    // above it; the frame gives the focus to the window's focus child.
+    keys_->setFocus();
+    PeripheralRedraw();
 }
 
-void KeyboardWindow::PeripheralRedraw() {
-    const char16_t key = keyboard_.LastKey();
-    // A control character shows its visible placeholder.
-    keys_->setText(key == 0 ? QString() : QString(QChar(key < 0x20 ? CodePageGlyph(key) : key)));
-}
+void KeyboardWindow::PeripheralRedraw() { keys_->ShowKey(keyboard_.LastKey()); }
 
 // ---------------------------------------------------------------------------
 // Input line
@@ -217,7 +249,7 @@ InputLineWindow::InputLineWindow(std::shared_ptr<InputLineModel> model) : Periph
     set_ = new QPushButton(QStringLiteral("&Beállít"), this);
     set_->setObjectName(QStringLiteral("Set"));
     layout->addWidget(set_, 0, Qt::AlignLeft);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FixSize(layout);
     for (int k = 0; k < 8; ++k)
         connect(switches_[k], &PictureBox::clicked, this, [this, k] { line_.ClickSwitch(k); });
     connect(set_, &QPushButton::clicked, this, [this] { line_.PressSet(); });
@@ -240,7 +272,7 @@ BitControlWindow::BitControlWindow(std::shared_ptr<BitControlModel> model) : Per
     layout->addWidget(MakePictureRow(switches_, QStringLiteral("Switch")));
     layout->addWidget(new QLabel(QStringLiteral("Kimeneti vonal"), this));
     layout->addWidget(MakePictureRow(leds_, QStringLiteral("LED")));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FixSize(layout);
     for (int k = 0; k < 8; ++k)
         connect(switches_[k], &PictureBox::clicked, this, [this, k] { line_.ClickSwitch(k); });
     PeripheralRedraw();
@@ -274,22 +306,25 @@ QSize TerminalGlass::sizeHint() const { return {cell_.width() * TerminalModel::C
 
 void TerminalGlass::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    p.setPen(QColor(0, 255, 0));
-    QString line(TerminalModel::Columns, QLatin1Char(' '));
+    const QColor paper(Qt::black), ink(0, 255, 0);
+    p.fillRect(rect(), paper);
+    p.setPen(ink);
     for (int y = 0; y < TerminalModel::Rows; ++y) {
         const std::string& row = model_.RowBytes(y);
-        bool blank = true;
+        // Cell by cell, so that every glyph sits in its own cell whatever
+        // its width in the fallback font. The fonts have no pictures of
+        // the control codes: their placeholders are drawn here.
         for (int x = 0; x < TerminalModel::Columns; ++x) {
             const int b = static_cast<unsigned char>(row[static_cast<size_t>(x)]);
-            blank = blank && b == ' ';
-            line[x] = QChar(CodePageGlyph(b));
+            if (b == ' ') continue;
+            if (IsControlCode(b)) {
+                const QRect cell(x * cell_.width(), y * cell_.height(), cell_.width(), cell_.height());
+                DrawControlPlaceholder(p, cell, b, ink, paper);
+                p.setPen(ink);
+            } else {
+                p.drawText(x * cell_.width(), y * cell_.height() + ascent_, QString(QChar(CodePageGlyph(b))));
+            }
         }
-        if (blank) continue;
-        // Cell by cell, so that every glyph sits in its own cell whatever
-        // its width in the fallback font.
-        for (int x = 0; x < TerminalModel::Columns; ++x)
-            if (line[x] != QLatin1Char(' ')) p.drawText(x * cell_.width(), y * cell_.height() + ascent_, QString(line[x]));
     }
 }
 
@@ -306,7 +341,7 @@ GreenScreen::GreenScreen(std::shared_ptr<TerminalModel> model) : PeripheralWindo
     glass_ = new TerminalGlass(*model, this);
     glass_->setObjectName(QStringLiteral("Glass"));
     layout->addWidget(glass_);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FixSize(layout);
     setTabOrder(glass_, DelayBox());
 }
 
@@ -328,19 +363,38 @@ PeripheralWindow* MakePeripheralWindow(const std::shared_ptr<PeripheralModel>& m
     return nullptr;
 }
 
+namespace {
+void OpenPeripheralWindow(PeripheralSlot& slot, const std::shared_ptr<PeripheralModel>& model,
+                          platform::MdiFrame* frame) {
+    slot.window = MakePeripheralWindow(model);
+    if (!slot.window) return;
+    if (frame)
+        frame->AddCascadedChild(slot.window);
+    else
+        slot.window->show();
+}
+
+bool WindowOpen(const PeripheralSlot& slot) { return slot.window && !slot.window->IsUnloaded(); }
+}  // namespace
+
 void ShowPeripheralWindow(PeripheralSlot& slot, const std::shared_ptr<PeripheralModel>& model,
                           platform::MdiFrame* frame) {
     // A weak pointer keeps its model's memory from being reused, so a new
     // model never passes for the old one.
     if (slot.model.lock() == model) return;
     slot.model = model;
-    if (slot.window && !slot.window->IsUnloaded()) slot.window->Unload();
-    slot.window = MakePeripheralWindow(model);
-    if (!slot.window) return;
-    if (frame)
-        frame->AddChild(slot.window);
-    else
-        slot.window->show();
+    if (WindowOpen(slot)) slot.window->Unload();
+    OpenPeripheralWindow(slot, model, frame);
+}
+
+void ShowPeripheralWindowAgain(PeripheralSlot& slot, const std::shared_ptr<PeripheralModel>& model,
+                               platform::MdiFrame* frame) {
+    if (slot.model.lock() != model) return ShowPeripheralWindow(slot, model, frame);
+    if (!model) return;
+    if (!WindowOpen(slot))
+        OpenPeripheralWindow(slot, model, frame);
+    else if (frame)
+        frame->ActivateChild(slot.window);
 }
 
 }  // namespace tessera

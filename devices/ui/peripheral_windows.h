@@ -18,6 +18,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tessera {
 
@@ -38,6 +39,9 @@ protected:
     QWidget* MakeDelayRow(DelayedPeripheral& model);
     // Builds the picture row of eight lamps or switches (bit 7 leftmost).
     QWidget* MakePictureRow(QVector<PictureBox*>& boxes, const QString& name);
+    // The window keeps the size of its layout, and is never narrower than
+    // its caption.
+    void FixSize(QVBoxLayout* layout);
     void OnUnload() override;
 
 private:
@@ -88,11 +92,14 @@ private:
     SegmentDigit* digit_;
 };
 
-// The key box: takes the focus and every typed character.
+// The key box: takes the focus and every typed character, and shows the
+// last key (a control key as its placeholder).
 class KeyBox : public QLabel {
     Q_OBJECT
 public:
     explicit KeyBox(QWidget* parent);
+    // The key to show; 0 shows nothing.
+    void ShowKey(char16_t key);
 
 signals:
     void typed(QString text);
@@ -100,6 +107,10 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    char16_t key_ = 0;
 };
 
 class KeyboardWindow : public PeripheralWindow {
@@ -197,10 +208,15 @@ struct PeripheralSlot {
 
 // Brings the slot in line with the device's model: when the model is
 // another than the slot's, the slot's window (if still open) is closed and
-// the new model's window (none for no model) is opened in frame, or on its
-// own without one. The same model leaves everything as it is, also a window
-// the user has closed.
+// the new model's window (none for no model) is opened in frame, offset
+// from the last peripheral window, or on its own without a frame. The same
+// model leaves everything as it is, also a window the user has closed.
 void ShowPeripheralWindow(PeripheralSlot& slot, const std::shared_ptr<PeripheralModel>& model,
                           platform::MdiFrame* frame);
+// The user chose the entry that is already chosen: the slot's window comes
+// to the front, or, when the user closed it, a new window opens over the
+// same model, so that it shows the state it kept (the terminal's text).
+void ShowPeripheralWindowAgain(PeripheralSlot& slot, const std::shared_ptr<PeripheralModel>& model,
+                               platform::MdiFrame* frame);
 
 }  // namespace tessera

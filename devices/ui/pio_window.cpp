@@ -94,7 +94,8 @@ QGroupBox* PIOObject::MakePort(int p) {
     }
     modeLabels_[p] = new platform::ClickLabel(QString::fromUtf8(kModeTexts[1]), box);
     modeLabels_[p]->setObjectName(QStringLiteral("ModeLabel%1").arg(p));
-    modeLabels_[p]->setMinimumWidth(modeLabels_[p]->fontMetrics().horizontalAdvance(QString::fromUtf8(kModeTexts[3])) + 4);
+    FitLabelToTexts(modeLabels_[p], {QString::fromUtf8(kModeTexts[0]), QString::fromUtf8(kModeTexts[1]),
+                                     QString::fromUtf8(kModeTexts[2]), QString::fromUtf8(kModeTexts[3])});
     connect(modeLabels_[p], &platform::ClickLabel::clicked, this, [this, p] { pio_->ClickModeLabel(p); });
     mode->addWidget(modeLabels_[p]);
     mode->addStretch();
@@ -121,7 +122,7 @@ QGroupBox* PIOObject::MakePort(int p) {
         intLEDs_[i] = lamp;
         auto* label = new platform::ClickLabel(QString::fromUtf8(kIntSet[b - 4]), box);
         label->setObjectName(QStringLiteral("InterruptControlLabels%1").arg(i));
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString::fromUtf8(kIntClear[b - 4])) + 4);
+        FitLabelToTexts(label, {QString::fromUtf8(kIntSet[b - 4]), QString::fromUtf8(kIntClear[b - 4])});
         intLabels_[i] = label;
         const int row = (7 - b) / 2, col = ((7 - b) % 2) * 2;
         ic->addWidget(lamp, row, col);
@@ -161,6 +162,11 @@ QGroupBox* PIOObject::MakePort(int p) {
         if (filling_) return;
         PeripheralKind kind{};
         if (PeripheralKindOfText(text.toStdString(), kind)) pio_->ChoosePeripheral(p, kind);
+    });
+    // Choosing the entry already chosen brings its window back.
+    connect(connect_[p], &QComboBox::activated, this, [this, p](int index) {
+        if (index == static_cast<int>(pio_->AttachedKind(p)))
+            ShowPeripheralWindowAgain(peripherals_[p], pio_->AttachedShared(p), frame_);
     });
     grid->addWidget(connect_[p]);
     return box;

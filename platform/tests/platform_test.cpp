@@ -15,7 +15,9 @@
 #include <QAbstractButton>
 #include <QTimer>
 #include <QPointer>
+#include <QStyle>
 #include <QTest>
+#include <QVBoxLayout>
 #include <cstdlib>
 #include <vector>
 
@@ -314,6 +316,49 @@ TEST_F(FrameFixture, NewChildrenLieInsideTheVisibleArea) {
     auto* big = new TestChild(QStringLiteral("Nagy"), false);
     big->setMinimumSize(2000, 300);
     EXPECT_EQ(frame.AddChild(big)->pos(), QPoint(0, 0)) << "too wide: at the top-left corner";
+}
+
+// Cascaded children open one title bar's height right of and below the
+// last one, and start again at the visible part's edge where they would run
+// past it; none opens over the one before it.
+TEST_F(FrameFixture, CascadedChildrenOpenOffsetFromTheLast) {
+    frame.resize(700, 500);
+    const QSize visible = frame.MdiArea()->viewport()->size();
+    QPoint last;
+    for (int k = 0; k < 12; ++k) {
+        auto* child = new TestChild(QStringLiteral("Ablak %1").arg(k), false);
+        child->SetToolWindowStyle(true);
+        child->setFixedSize(300, 200);
+        QMdiSubWindow* sub = frame.AddCascadedChild(child);
+        EXPECT_TRUE(QRect(QPoint(0, 0), visible).contains(sub->geometry())) << k;
+        if (k > 0) {
+            const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+            QPoint expected = last + QPoint(step, step);
+            if (expected.x() + sub->width() > visible.width()) expected.setX(0);
+            if (expected.y() + sub->height() > visible.height()) expected.setY(0);
+            EXPECT_EQ(sub->pos(), expected) << k;
+            EXPECT_NE(sub->pos(), last) << k;
+        }
+        last = sub->pos();
+    }
+}
+
+// A child of fixed size gets a frame that holds all of it, also when it is
+// larger than the visible part or grows later.
+TEST_F(FrameFixture, AFixedSizeChildIsNeverCutByItsFrame) {
+    auto* child = new TestChild(QStringLiteral("Panel"), false);
+    child->SetToolWindowStyle(true);
+    auto* layout = new QVBoxLayout(child);
+    auto* content = new QWidget(child);
+    content->setFixedSize(900, 200);
+    layout->addWidget(content);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    QMdiSubWindow* sub = frame.AddChild(child);
+    EXPECT_TRUE(sub->contentsRect().contains(child->geometry())) << "wider than the area";
+    content->setFixedSize(950, 260);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(child->width(), 950 + layout->contentsMargins().left() + layout->contentsMargins().right());
+    EXPECT_TRUE(sub->contentsRect().contains(child->geometry())) << "grown";
 }
 
 TEST_F(FrameFixture, TheWindowThatOpensADialogGetsTheKeyboardBack) {

@@ -133,18 +133,18 @@ TEST_F(CTCWindow, LampsCaptionsButtonsAndLinksChangeTheDevice) {
 
     // Channel 2 counts pulses from its button and, linked, clocks channel 3.
     ctc.ServiceIORQ_WR(2, 0x47);
-    ctc.ServiceIORQ_WR(2, 1);
+    ctc.ServiceIORQ_WR(2, 2);
     ctc.ServiceIORQ_WR(3, 0x47);
     ctc.ServiceIORQ_WR(3, 5);
     const QImage unlinked = w->Link(2)->pixmap().toImage();
     QTest::mouseClick(w->Link(2), Qt::LeftButton);
     EXPECT_TRUE(ctc.Cascade(2));
     EXPECT_NE(w->Link(2)->pixmap().toImage(), unlinked) << "the link picture shows the cascade";
-    QTest::mouseClick(w->ClockTriggerButton(2), Qt::LeftButton);  // loads 1
+    QTest::mouseClick(w->ClockTriggerButton(2), Qt::LeftButton);  // loads 2 and counts
     EXPECT_EQ(w->DownCounterLabel(2)->text(), QStringLiteral("Visszaszámláló: 01 (1)"));
-    QTest::mouseClick(w->ClockTriggerButton(2), Qt::LeftButton);  // zero count: channel 3 loads 5
+    QTest::mouseClick(w->ClockTriggerButton(2), Qt::LeftButton);  // zero count: channel 3 loads 5, counts
     EXPECT_TRUE(Lit(w->ZeroCountLamp(2)));
-    EXPECT_EQ(w->DownCounterLabel(3)->text(), QStringLiteral("Visszaszámláló: 05 (5)"));
+    EXPECT_EQ(w->DownCounterLabel(3)->text(), QStringLiteral("Visszaszámláló: 04 (4)"));
     QTest::mouseClick(w->Link(2), Qt::LeftButton);
     EXPECT_FALSE(ctc.Cascade(2));
     EXPECT_EQ(w->Link(2)->pixmap().toImage(), unlinked);

@@ -273,6 +273,13 @@ TEST_F(DARTWindow, EachChannelTakesItsOwnPeripherals) {
     Choose(w->OutputPeripheralConnect(1), QStringLiteral("7 szegmenses kijelző"));
     EXPECT_EQ(w->InputWindowOf(1), nullptr);
     EXPECT_EQ(dart.InputKind(1), PeripheralKind::Keyboard);
+    // Its own entry chosen again brings it back over the same model.
+    PeripheralModel* model = dart.InputPeripheral(1);
+    PickEntry(w->PeripheralConnect(1), QStringLiteral("Billentyűzet"));
+    ASSERT_NE(qobject_cast<KeyboardWindow*>(w->InputWindowOf(1)), nullptr);
+    EXPECT_FALSE(w->InputWindowOf(1)->IsUnloaded());
+    EXPECT_EQ(&w->InputWindowOf(1)->Model(), model);
+    EXPECT_EQ(dart.InputPeripheral(1), model);
     Choose(w->PeripheralConnect(1), QStringLiteral("Vonal bemenet"));
     EXPECT_NE(qobject_cast<InputLineWindow*>(w->InputWindowOf(1)), nullptr);
     Shot(w, "dart_in_use");

@@ -8,6 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -92,6 +95,123 @@ TEST_F(PIOWindow, TheVectorEntryTakesHexDigitsAndMasks) {
     QTest::keyClicks(w->EntryBox(), "4b");
     QTest::keyClick(w->EntryBox(), Qt::Key_Return);
     EXPECT_EQ(w->PIO().PortAddress(), 0x48);
+}
+
+// The address label is one line, as on the other panels, and its entry box
+// opens over it, covering it, inside the hardware frame.
+TEST_F(PIOWindow, TheAddressEntryOpensOverItsOneLineLabelInsideTheFrame) {
+    PIOObject* w = Open();
+    QCoreApplication::processEvents();
+    QLabel* label = w->Hardware()->AddressLabel();
+    EXPECT_LE(label->height(), label->fontMetrics().height() + 2 * label->frameWidth() + 4) << "one line";
+    QTest::mouseClick(label, Qt::LeftButton);
+    ASSERT_TRUE(w->EntryBox()->isVisible());
+    const QRect box = w->EntryBox()->geometry();
+    const QRect over(label->mapTo(w, QPoint(0, 0)), label->size());
+    const QRect frame(w->Hardware()->mapTo(w, QPoint(0, 0)), w->Hardware()->size());
+    EXPECT_TRUE(box.contains(over)) << "the box covers the label";
+    EXPECT_TRUE(frame.contains(box)) << "the box stays inside the hardware frame";
+    Shot(w, "pio_address_entry");
+}
+
+// The keyboard's key box has the keyboard from the start: the first keys
+// typed are sent, not written into the title box.
+TEST_F(PIOWindow, ANewKeyboardTakesTheKeysAtOnce) {
+    PIOObject* w = Open();
+    w->PIO().ServiceIORQ_WR(2, 0x4F);  // A: input
+    PickEntry(w->PeripheralConnect(0), QStringLiteral("Billentyűzet"));
+    auto* kbd = qobject_cast<KeyboardWindow*>(w->PeripheralWindowOf(0));
+    ASSERT_NE(kbd, nullptr);
+    EXPECT_EQ(kbd->focusWidget(), kbd->Keys());
+    QWidget* typedInto = kbd->focusWidget() ? kbd->focusWidget() : kbd->TitleBox();
+    QTest::keyClicks(typedInto, "z");
+    EXPECT_EQ(w->PIO().PortData(0), 'z');
+    EXPECT_EQ(kbd->TitleBox()->text(), "Billentyűzet");
+}
+
+// Control codes have no pictures in the fonts: each is drawn as a
+// placeholder of its own, on the terminal and on the keyboard.
+TEST_F(PIOWindow, EachControlCodeShowsAPlaceholderOfItsOwn) {
+    PIOObject* w = Open();
+    Choose(w, 0, QStringLiteral("Képernyő"));
+    auto* screen = qobject_cast<GreenScreen*>(w->PeripheralWindowOf(0));
+    ASSERT_NE(screen, nullptr);
+    static_cast<TerminalModel&>(*w->PIO().Attached(0)).Feed("\x07\x08\x09\x7f");
+    const QImage glass = screen->Glass()->grab().toImage();
+    const QSize cell = screen->Glass()->CellSize();
+    const auto cellImage = [&](int x) { return glass.copy(QRect(QPoint(x * cell.width(), 0), cell)); };
+    const QImage blank = cellImage(5);
+    for (int a = 0; a < 4; ++a) {
+        EXPECT_NE(cellImage(a), blank) << "cell " << a << " shows something";
+        for (int b = a + 1; b < 4; ++b) EXPECT_NE(cellImage(a), cellImage(b)) << "cells " << a << " and " << b;
+    }
+    Shot(screen, "terminal_control_codes");
+
+    w->PIO().ServiceIORQ_WR(3, 0x4F);  // B: input
+    Choose(w, 1, QStringLiteral("Billentyűzet"));
+    auto* kbd = qobject_cast<KeyboardWindow*>(w->PeripheralWindowOf(1));
+    ASSERT_NE(kbd, nullptr);
+    std::vector<QImage> shown;
+    for (const char* code : {"\x08", "\x1b", "\x07"}) {  // Backspace, Escape, Ctrl+G
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(code));
+        QCoreApplication::sendEvent(kbd->Keys(), &key);
+        shown.push_back(kbd->Keys()->grab().toImage());
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[0], shown[2]);
+    EXPECT_NE(shown[1], shown[2]);
+}
+
+// Each new peripheral window opens offset from the last one, inside the
+// frame, so that none hides another: here six terminals and keyboards.
+TEST_F(PIOWindow, EachNewPeripheralWindowOpensOffsetFromTheLast) {
+    std::vector<QPoint> opened;
+    for (int k = 0; k < 3; ++k) {
+        PIOObject* w = Open();
+        QCoreApplication::processEvents();
+        for (int p = 0; p < 2; ++p) {
+            PickEntry(w->PeripheralConnect(p), p == 0 ? QStringLiteral("Képernyő") : QStringLiteral("Billentyűzet"));
+            PeripheralWindow* pw = w->PeripheralWindowOf(p);
+            ASSERT_NE(pw, nullptr);
+            const QRect at = pw->SubWindow()->geometry();
+            const QRect visible(QPoint(0, 0), frame_->MdiArea()->viewport()->size());
+            EXPECT_TRUE(visible.contains(at) || at.topLeft() == QPoint(0, 0)) << "window " << opened.size();
+            for (const QPoint& earlier : opened) EXPECT_NE(at.topLeft(), earlier) << "window " << opened.size();
+            opened.push_back(at.topLeft());
+        }
+    }
+}
+
+// A peripheral window the user closed comes back over the same model, with
+// what it showed, when its entry is chosen again.
+TEST_F(PIOWindow, AClosedPeripheralWindowComesBackWithItsState) {
+    PIOObject* w = Open();
+    PickEntry(w->PeripheralConnect(0), QStringLiteral("Képernyő"));
+    PickEntry(w->PeripheralConnect(1), QStringLiteral("Képernyő"));
+    auto* first = qobject_cast<GreenScreen*>(w->PeripheralWindowOf(0));
+    auto* second = qobject_cast<GreenScreen*>(w->PeripheralWindowOf(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    PeripheralModel* model = w->PIO().Attached(0);
+    static_cast<TerminalModel&>(*model).Feed("Szia");
+    first->Unload();
+    platform::FlushDeferredDeletes();
+    PickEntry(w->PeripheralConnect(0), QStringLiteral("Képernyő"));
+    auto* back = qobject_cast<GreenScreen*>(w->PeripheralWindowOf(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->IsUnloaded());
+    EXPECT_TRUE(frame_->ChildWindows().contains(back));
+    EXPECT_EQ(w->PIO().Attached(0), model) << "the same model";
+    EXPECT_EQ(&back->Model(), model);
+    EXPECT_EQ(static_cast<TerminalModel&>(*model).RowBytes(0).substr(0, 4), "Szia");
+    Shot(back, "terminal_back");
+
+    // Chosen again while open: the same window, brought to the front.
+    frame_->ActivateChild(second);
+    PickEntry(w->PeripheralConnect(0), QStringLiteral("Képernyő"));
+    EXPECT_EQ(w->PeripheralWindowOf(0), back);
+    EXPECT_EQ(frame_->ActiveChild(), back);
 }
 
 TEST_F(PIOWindow, EveryPeripheralAttachesToEveryPortAndReplacesThePrevious) {

@@ -1,8 +1,13 @@
 // Every caption of every window and dialog fits its control: no label,
-// button or check box shows its text cut, and no other control covers it.
+// button or check box shows its text cut, and no other control covers it;
+// every control lies inside what the window shows, and the title bar of a
+// window in the frame shows its whole caption. The device panels and the
+// peripheral windows are checked in the states that show their longest
+// texts.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -10,8 +15,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTest>
 #include <algorithm>
@@ -23,7 +30,9 @@
 #include "assembler/ui/save_prompt.h"
 #include "assembler/ui/source_window.h"
 #include "decoder/ui/disassembler_window.h"
+#include "devices/ui/ctc_window.h"
 #include "devices/ui/dart_window.h"
+#include "devices/ui/latch_window.h"
 #include "devices/ui/pio_window.h"
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/main_form.h"
@@ -87,11 +96,49 @@ bool Opaque(const QWidget* w) {
            qobject_cast<const QComboBox*>(w);
 }
 
-// Every caption of window that is cut or covered, one line each.
-std::vector<std::string> CutCaptions(const QWidget* window, const std::string& where) {
+// The part of window that is seen: all of it, or for a window in the
+// frame's MDI area the part inside its frame.
+QRect ShownArea(const QWidget* window) {
+    QRect area = window->rect();
+    if (const auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget()))
+        area &= sub->contentsRect().translated(-window->pos());
+    return area;
+}
+
+// The title bar of the window's frame in the MDI area, laid out as the
+// frame lays it out, and the caption checked against its label part in the
+// frame's title font; empty when the whole caption shows.
+std::string CutTitle(const QWidget* window, const std::string& where) {
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget());
+    if (!sub || sub->windowTitle().isEmpty()) return {};
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = sub->windowFlags();
+    bar.titleBarState = sub->windowState() | QStyle::State_Active;
+    bar.state |= QStyle::State_Active;
+    bar.text = sub->windowTitle();
+    // The frame draws its title bar 4 pixels inside its edges.
+    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub);
+    bar.rect = QRect(4, 4, sub->width() - 8, height);
+    const int room = sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, sub).width();
+    const int needs = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(sub->windowTitle());
+    if (needs <= room) return {};
+    return where + ": the title \"" + sub->windowTitle().toStdString() + "\" needs " + std::to_string(needs) +
+           " pixels, has " + std::to_string(room);
+}
+
+// Every caption of window that is cut or covered, one line each; with
+// whole, also every control that lies outside what the window shows.
+std::vector<std::string> CutCaptions(const QWidget* window, const std::string& where, bool whole = false) {
     std::vector<std::string> cut;
+    if (std::string title = CutTitle(window, where); !title.empty()) cut.push_back(title);
+    const QRect shown = ShownArea(window);
     for (const QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window)) continue;
+        if (!w->isVisibleTo(window) || w->isWindow()) continue;
+        if (whole && !shown.contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())))
+            cut.push_back(where + ": " + w->metaObject()->className() + " " + w->objectName().toStdString() +
+                          " lies outside the window");
         const QRect text = TextArea(w);
         if (text.isEmpty()) continue;
         const QString shown = qobject_cast<const QLabel*>(w) ? qobject_cast<const QLabel*>(w)->text()
@@ -119,9 +166,9 @@ class Captions : public FrameFixture {};
 
 TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
     std::vector<std::string> cut;
-    const auto check = [&](QWidget* w, const std::string& where) {
+    const auto check = [&](QWidget* w, const std::string& where, bool whole = false) {
         ASSERT_NE(w, nullptr) << where;
-        const auto found = CutCaptions(w, where);
+        const auto found = CutCaptions(w, where, whole);
         cut.insert(cut.end(), found.begin(), found.end());
     };
     frame_->mnuMemoryViewer_Click();
@@ -130,33 +177,107 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
     check(frame_->LoadedWindow(WindowKind::Registers), "registers window");
     frame_->mnuVirtualMachine_Click();
     check(frame_->LoadedWindow(WindowKind::VirtualMachine), "rack");
-    {
-        // A device this program has no window for is only reported.
-        platform::ScopedHook boxes(platform::SetMessageBoxRunner,
-                                   [](const platform::MessageBoxRequest&) { return platform::MsgResult::OK; });
-        for (WindowKind kind : {WindowKind::LatchObject, WindowKind::CTCObject, WindowKind::PIOObject,
-                                WindowKind::DARTObject})
-            if (QWidget* device = frame_->AddNewWindow(kind, QStringLiteral("eszköz"))) check(device, "device window");
+
+    // A device panel or peripheral window as it opens, then in each state
+    // that shows some of its longest texts (its layout settled each time):
+    // the window holds every control whole.
+    using States = std::vector<std::pair<std::string, std::function<void()>>>;
+    const auto checkStates = [&](QWidget* w, const std::string& where, const States& states) {
+        ASSERT_NE(w, nullptr) << where;
+        check(w, where + ", as it opens", true);
+        for (const auto& [name, apply] : states) {
+            apply();
+            QCoreApplication::processEvents();
+            check(w, where + ", " + name, true);
+        }
+    };
+
+    auto* latch = qobject_cast<LatchObject*>(frame_->AddNewWindow(WindowKind::LatchObject, QStringLiteral("Latch")));
+    checkStates(latch, "latch", {{"every lamp lit, address FF", [latch] {
+                                      latch->Latch().SetLatchValue(0xFF);
+                                      latch->Latch().SetPortAddress(0xFF);
+                                  }}});
+
+    auto* ctcWindow = qobject_cast<CTCObject*>(frame_->AddNewWindow(WindowKind::CTCObject, QStringLiteral("CTC")));
+    const auto setControlBits = [ctcWindow](bool set) {
+        CTCDevice& ctc = ctcWindow->CTC();
+        for (int c = 0; c < CTCDevice::Channels; ++c)
+            for (int bit = 1; bit <= 7; ++bit)
+                if (ctc.ControlBit(c, bit) != set) ctc.ClickControlBit(c, bit);
+    };
+    checkStates(ctcWindow, "counter/timer",
+                {{"every control bit clear, counters FF, every lamp lit",
+                  [&] {
+                      setControlBits(false);
+                      CTCDevice& ctc = ctcWindow->CTC();
+                      for (int c = 0; c < CTCDevice::Channels; ++c) {
+                          ctc.ApplyEntry({EntryTarget::Field::TimeConstant, c}, "FF");
+                          ctc.ApplyEntry({EntryTarget::Field::DownCounter, c}, "FF");
+                          ctc.RequestInterrupt(c);
+                          if (c + 1 < CTCDevice::Channels) ctc.ClickLink(c);
+                      }
+                      ctc.ApplyEntry({EntryTarget::Field::Vector, 0}, "F8");
+                      ctc.ApplyEntry({EntryTarget::Field::Address, 0}, "FC");
+                  }},
+                 {"every control bit set", [&] { setControlBits(true); }}});
+
+    auto* pioWindow = qobject_cast<PIOObject*>(frame_->AddNewWindow(WindowKind::PIOObject, QStringLiteral("PIO")));
+    States pioStates;
+    for (int mode = 0; mode < 4; ++mode) {
+        pioStates.push_back({"mode " + std::to_string(mode) + ", every register bit set, interrupts enabled", [=] {
+                                 PIODevice& pio = pioWindow->PIO();
+                                 for (int p = 0; p < 2; ++p) {
+                                     pio.SetPortMode(p, mode << 6);
+                                     pio.SetIOControl(p, 0xFF);
+                                     pio.SetInterruptVector(p, 0xFE);
+                                     pio.SetInterruptControl(p, 0xF0);
+                                     pio.SetMaskControl(p, 0xFF);
+                                     pio.WriteReady(p, 0xFF);
+                                     pio.RequestInterrupt(p);
+                                 }
+                                 pio.EnterAddress(0xFC);
+                             }});
     }
+    pioStates.push_back({"interrupt control clear", [=] {
+                             for (int p = 0; p < 2; ++p) pioWindow->PIO().SetInterruptControl(p, 0);
+                         }});
+    checkStates(pioWindow, "parallel device", pioStates);
+
     // The serial device's labels change with its registers and its tabs:
     // both channels, with every field at the value of its longest name.
-    if (auto* dart = qobject_cast<DARTObject*>(frame_->AddNewWindow(WindowKind::DARTObject, QStringLiteral("DART")))) {
-        for (int value : {0x00, 0x12, 0xFF}) {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int r = 0; r < DARTRegisterCount; ++r) dart->DART().SetRegister(ch, static_cast<DARTReg>(r), value);
-            for (int tab = 0; tab < 2; ++tab) {
-                dart->Tabs()->setCurrentIndex(tab);
-                check(dart, "serial device, tab " + std::to_string(tab) + ", registers " + std::to_string(value));
-            }
+    auto* dart = qobject_cast<DARTObject*>(frame_->AddNewWindow(WindowKind::DARTObject, QStringLiteral("DART")));
+    States dartStates;
+    for (int value : {0x00, 0x12, 0xFF}) {
+        for (int tab = 0; tab < 2; ++tab) {
+            dartStates.push_back({"tab " + std::to_string(tab) + ", registers " + std::to_string(value), [=] {
+                                      DARTDevice& d = dart->DART();
+                                      for (int ch = 0; ch < 2; ++ch)
+                                          for (int r = 0; r < DARTRegisterCount; ++r)
+                                              d.SetRegister(ch, static_cast<DARTReg>(r), value);
+                                      d.SetInterruptVector(value);
+                                      d.SetPortAddress(value);
+                                      d.RequestInterrupt(0);
+                                      dart->Tabs()->setCurrentIndex(tab);
+                                  }});
         }
     }
-    // The peripheral windows, each as the parallel device opens it.
-    if (auto* pio = qobject_cast<PIOObject*>(frame_->AddNewWindow(WindowKind::PIOObject, QStringLiteral("PIO")))) {
-        for (int k = 1; k < PeripheralKindCount; ++k) {
-            const auto kind = static_cast<PeripheralKind>(k);
-            pio->PIO().ChoosePeripheral(0, kind);
-            check(pio->PeripheralWindowOf(0), PeripheralEntryText(kind));
-        }
+    checkStates(dart, "serial device", dartStates);
+
+    // The peripheral windows, each as the parallel device opens it and with
+    // every lamp and switch on.
+    for (int k = 1; k < PeripheralKindCount; ++k) {
+        const auto kind = static_cast<PeripheralKind>(k);
+        pioWindow->PIO().ChoosePeripheral(0, kind);
+        PeripheralModel& model = *pioWindow->PIO().Attached(0);
+        checkStates(pioWindow->PeripheralWindowOf(0), PeripheralEntryText(kind),
+                    {{"every lamp and switch on", [&model, kind] {
+                          model.PortValue(0xFF);
+                          for (int bit = 0; bit < 8; ++bit) {
+                              if (kind == PeripheralKind::InputLine) static_cast<InputLineModel&>(model).ClickSwitch(bit);
+                              if (kind == PeripheralKind::BitControl) static_cast<BitControlModel&>(model).ClickSwitch(bit);
+                          }
+                          if (kind == PeripheralKind::Keyboard) static_cast<KeyboardModel&>(model).Type(u'W');
+                      }}});
     }
     frame_->mnuNewAssemblerSource_Click();
     auto* source = qobject_cast<frmAssemblerSource*>(frame_->AssemblerWindows.Item(QStringLiteral("1")));

@@ -5,10 +5,13 @@
 // the window tests share, and a file reader.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QByteArray>
+#include <QComboBox>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -69,6 +72,16 @@ protected:
         return memory->findChild<platform::TextBox*>(QStringLiteral("MemoryEditor"));
     }
 
+    // The user's choice in a list: its popup opened and the entry clicked,
+    // which a list reports as a choice also when the entry was chosen
+    // already.
+    static void PickEntry(QComboBox* list, const QString& entry) {
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        const QModelIndex item = view->model()->index(list->findText(entry), 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+        QCoreApplication::processEvents();
+    }
     // Saves a picture of w as name.png in $TESSERA_SCREENSHOTS, when set.
     static void Shot(QWidget* w, const QString& name) {
         const QByteArray dir = qgetenv("TESSERA_SCREENSHOTS");
