@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/machine.h"
+#include "machine/machine.h"
 
 namespace tessera {
 

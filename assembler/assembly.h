@@ -29,8 +29,8 @@
 
 #include "assembler/assembler.h"
 #include "assembler/source_file.h"
-#include "frame/machine.h"
-#include "frame/numeric.h"
+#include "machine/machine.h"
+#include "machine/numeric.h"
 
 namespace tessera {
 

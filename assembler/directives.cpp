@@ -5,7 +5,7 @@
 
 #include "assembler/assembly.h"
 #include "assembler/upper_case.h"
-#include "frame/numeric.h"
+#include "machine/numeric.h"
 
 namespace tessera {
 

@@ -6,7 +6,7 @@
 
 #include "assembler/assembly.h"
 #include "assembler/upper_case.h"
-#include "frame/hex.h"
+#include "number_text/hex.h"
 
 namespace tessera {
 

@@ -2,7 +2,7 @@
 // CP) and of the 16-bit additions and subtractions on HL, IX and IY.
 #include "assembler/encoders.h"
 #include "assembler/upper_case.h"
-#include "frame/z80_names.h"
+#include "machine/z80_names.h"
 
 namespace tessera {
 

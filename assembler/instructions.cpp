@@ -5,8 +5,8 @@
 #include "assembler/assembly.h"
 #include "assembler/encoders.h"
 #include "assembler/upper_case.h"
-#include "frame/hex.h"
-#include "frame/z80_names.h"
+#include "number_text/hex.h"
+#include "machine/z80_names.h"
 
 namespace tessera {
 

@@ -5,7 +5,7 @@
 
 #include "assembler/assembly.h"
 #include "assembler/upper_case.h"
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 
 namespace tessera {
 

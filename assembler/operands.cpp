@@ -7,9 +7,9 @@
 
 #include "assembler/assembly.h"
 #include "assembler/upper_case.h"
-#include "frame/hex.h"
-#include "frame/numeric.h"
-#include "frame/z80_names.h"
+#include "number_text/hex.h"
+#include "machine/numeric.h"
+#include "machine/z80_names.h"
 
 namespace tessera {
 

@@ -30,7 +30,7 @@
 #include <string_view>
 
 #include "decoder/decoder.h"
-#include "frame/z80_names.h"
+#include "machine/z80_names.h"
 
 namespace tessera {
 

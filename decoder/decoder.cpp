@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "frame/hex.h"
-#include "frame/z80_names.h"
+#include "number_text/hex.h"
+#include "machine/z80_names.h"
 
 namespace tessera {
 

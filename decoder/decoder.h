@@ -38,7 +38,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/ram.h"
+#include "machine/ram.h"
 
 namespace tessera {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "decoder/decoder.h"
-#include "frame/hex.h"
-#include "frame/numeric.h"
+#include "number_text/hex.h"
+#include "machine/numeric.h"
 
 namespace tessera {
 

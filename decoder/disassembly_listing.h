@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "frame/breakpoints.h"
-#include "frame/machine.h"
-#include "frame/ram.h"
+#include "machine/breakpoints.h"
+#include "machine/machine.h"
+#include "machine/ram.h"
 
 namespace tessera {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 
 namespace tessera {
 

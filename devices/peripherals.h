@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "devices/bus_device.h"
+#include "machine/bus_device.h"
 
 namespace tessera {
 

@@ -3,7 +3,7 @@
 #include "editor/engine.h"
 
 #include "editor/dispatch.h"
-#include "frame/hex.h"
+#include "number_text/hex.h"
 
 cpu_state cpu{};
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/hex.h"
+#include "number_text/hex.h"
 
 namespace tessera {
 

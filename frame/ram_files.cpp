@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "frame/file_access.h"
+#include "files/file_access.h"
 
 namespace tessera {
 

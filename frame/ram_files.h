@@ -8,7 +8,7 @@
 // and writing under a new name replaces the old file only once the new one
 // is completely written. The reason is the program's own Hungarian text
 // (FileErrorText), never the system's English one. The files themselves
-// are opened, read and replaced by frame/file_access.h: nothing waits for
+// are opened, read and replaced by files/file_access.h: nothing waits for
 // a pipe or a device, and a replacement keeps links and read-only files.
 #include <array>
 #include <cstdint>
@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/ram.h"
+#include "machine/ram.h"
 
 namespace tessera {
 

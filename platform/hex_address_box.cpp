@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "frame/hex.h"
+#include "number_text/hex.h"
 
 namespace tessera::platform {
 

@@ -13,7 +13,7 @@
 
 #include "assembler/tests/assemble_helper.h"
 #include "decoder/decoder.h"
-#include "frame/z80_names.h"
+#include "machine/z80_names.h"
 #include "tools/z80tool/tests/run_tool.h"
 
 namespace tessera {

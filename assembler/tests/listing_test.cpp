@@ -2,7 +2,7 @@
 // directives, breakpoints, banners and the refresh of loaded windows.
 #include <gtest/gtest.h>
 
-#include "frame/tests/recording_listener.h"
+#include "machine/tests/recording_listener.h"
 
 #include "assembler/tests/assemble_helper.h"
 

@@ -12,8 +12,8 @@
 
 #include "assembler/ui/assembly_run.h"
 #include "assembler/ui/limit_dialog.h"
-#include "assembler/ui/save_prompt.h"
-#include "frame/localised_texts.h"
+#include "frame/ui/save_prompt.h"
+#include "machine/localised_texts.h"
 #include "frame/ram_files.h"
 #include "frame/ui/child_menus.h"
 #include "frame/ui/file_writing.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "cpu/processor.h"
-#include "devices/bus_device.h"
+#include "machine/bus_device.h"
 
 namespace tessera::test {
 namespace {

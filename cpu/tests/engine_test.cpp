@@ -3,7 +3,7 @@
 // re-entrancy, the memory refresh, the observer and run control.
 #include <gtest/gtest.h>
 
-#include "frame/tests/recording_listener.h"
+#include "machine/tests/recording_listener.h"
 
 #include <algorithm>
 #include <random>

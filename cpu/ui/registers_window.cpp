@@ -14,8 +14,8 @@
 #include <QTimer>
 
 #include "frame/ui/child_menus.h"
-#include "frame/hex.h"
-#include "frame/localised_texts.h"
+#include "number_text/hex.h"
+#include "machine/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "platform/entry_keys.h"

@@ -28,7 +28,8 @@
 
 #include "cpu/processor.h"
 #include "cpu/register_edit.h"
-#include "frame/machine.h"
+#include "number_text/entry_key.h"
+#include "machine/machine.h"
 #include "frame/ui/child_menus.h"
 #include "platform/click_label.h"
 #include "platform/mdi.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/tests/recording_listener.h"
+#include "machine/tests/recording_listener.h"
 
 #include <initializer_list>
 #include <string>

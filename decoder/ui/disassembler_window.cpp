@@ -279,11 +279,4 @@ void frmDisassemble::Layout() {
                          DisassembleBtn->y());
 }
 
-frmDisassemble* OpenDisassemblerAt(MainForm& frame, int32_t address) {
-    auto* window = qobject_cast<frmDisassemble*>(
-        frame.ShowSingleInstance(WindowKind::Disassembler, QStringLiteral("Visszafordítás")));
-    if (window) window->StartAddress(address);
-    return window;
-}
-
 }  // namespace tessera

@@ -11,7 +11,7 @@
 #include "cpu/processor.h"
 #include "devices/ctc.h"
 #include "devices/tests/test_devices.h"
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 
 namespace tessera {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "devices/ctc.h"
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 
 namespace tessera {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "cpu/processor.h"
 #include "devices/ctc.h"
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 
 namespace tessera {
 namespace {

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "cpu/register_edit.h"
-#include "frame/numeric.h"
+#include "number_text/entry_key.h"
+#include "machine/numeric.h"
 #include "platform/entry_keys.h"
 #include "platform/twips.h"
 

@@ -12,7 +12,7 @@
 
 #include "devices/code_page.h"
 #include "devices/device_base.h"
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 
 namespace tessera {
 

@@ -1,5 +1,5 @@
 #include "frame/memory_page.h"
-#include "frame/tests/recording_listener.h"
+#include "machine/tests/recording_listener.h"
 
 #include <gtest/gtest.h>
 

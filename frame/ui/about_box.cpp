@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "platform/twips.h"

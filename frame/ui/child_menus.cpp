@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <vector>
 
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 #include "frame/ui/main_form.h"
 
 namespace tessera {

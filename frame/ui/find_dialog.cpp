@@ -12,7 +12,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/twips.h"

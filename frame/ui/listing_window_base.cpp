@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "platform/clipboard.h"
 #include "platform/listing_box.h"

@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QScreen>
 
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 #include "frame/ui/program_icon.h"
 #include "platform/busy_pointer.h"
 #include "platform/events.h"

@@ -9,15 +9,15 @@
 #include <iterator>
 #include <utility>
 
-#include "assembler/ui/save_prompt.h"
+#include "frame/ui/save_prompt.h"
 #include "frame/ui/file_writing.h"
 #include "frame/ui/child_menus.h"
-#include "frame/localised_texts.h"
+#include "frame/ui/disassembler_view.h"
+#include "machine/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ram_files.h"
 #include "frame/ui/save_segment_dialog.h"
 #include "frame/ui/window_registry.h"
-#include "decoder/ui/disassembler_window.h"
 #include "platform/busy_pointer.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
@@ -258,7 +258,7 @@ bool Memory::KeyPress(QChar c) {
     page_.SetCaret(MemoryEditor->SelStart());
     const bool typed = page_.TypeCharacter(c.unicode());
     Sync();
-    if (auto* disassembler = qobject_cast<frmDisassemble*>(frame_.LoadedWindow(WindowKind::Disassembler))) {
+    if (DisassemblerView* disassembler = LoadedDisassembler(frame_)) {
         // Every character key lists the disassembly again; a typed digit
         // already did so through its write.
         if (!typed) disassembler->RedoDisassemble();

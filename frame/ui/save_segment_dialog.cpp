@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "frame/ui/file_writing.h"
-#include "frame/machine.h"
+#include "machine/machine.h"
 #include "frame/ram_files.h"
 #include "platform/common_dialog.h"
 #include "platform/hex_address_box.h"

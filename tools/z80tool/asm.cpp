@@ -5,9 +5,9 @@
 #include <iostream>
 
 #include "assembler/assembler.h"
-#include "frame/localised_texts.h"
-#include "frame/numeric.h"
-#include "z80tool/command.h"
+#include "machine/localised_texts.h"
+#include "machine/numeric.h"
+#include "tools/z80tool/command.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "decoder/decoder.h"
-#include "frame/hex.h"
-#include "frame/ram.h"
-#include "z80tool/command.h"
+#include "number_text/hex.h"
+#include "machine/ram.h"
+#include "tools/z80tool/command.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <map>
 
 #include "cpu/processor.h"
-#include "frame/hex.h"
-#include "frame/machine.h"
-#include "z80tool/command.h"
-#include "z80tool/cpm_run.h"
+#include "number_text/hex.h"
+#include "machine/machine.h"
+#include "tools/z80tool/command.h"
+#include "tools/z80tool/cpm_run.h"
 
 namespace z80tool {
 

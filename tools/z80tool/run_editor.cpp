@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "editor/engine.h"
-#include "frame/hex.h"
-#include "z80tool/cpm_run.h"
+#include "number_text/hex.h"
+#include "tools/z80tool/cpm_run.h"
 
 namespace z80tool {
 namespace {

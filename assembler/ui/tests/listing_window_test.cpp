@@ -268,7 +268,7 @@ TEST_F(ListingWindowTest, ToggleOnALineWhoseFirstCharactersAreNoAddress) {
 TEST_F(ListingWindowTest, ToggledBreakpointsAgreeWithTheMemoryAndDisassemblerWindows) {
     platform::TextBox* page = OpenMemoryPage();
     ASSERT_NE(page, nullptr);
-    frmDisassemble* disassembler = OpenDisassemblerAt(*frame_, 0x10);
+    frmDisassemble* disassembler = dynamic_cast<frmDisassemble*>(OpenDisassemblerAt(*frame_, 0x10));
     ASSERT_NE(disassembler, nullptr);
     disassembler->StopAddress(0x1F);
 

@@ -27,8 +27,8 @@
 #include <unistd.h>
 
 #include "assembler/ui/limit_dialog.h"
-#include "assembler/ui/save_prompt.h"
-#include "frame/localised_texts.h"
+#include "frame/ui/save_prompt.h"
+#include "machine/localised_texts.h"
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"

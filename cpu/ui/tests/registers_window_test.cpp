@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/tests/recording_listener.h"
+#include "machine/tests/recording_listener.h"
 
 #include <QApplication>
 #include <QCoreApplication>

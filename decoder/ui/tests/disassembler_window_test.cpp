@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/tests/recording_listener.h"
+#include "machine/tests/recording_listener.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -46,7 +46,7 @@ protected:
     }
 
     frmDisassemble* Open(int32_t start = 0) {
-        frmDisassemble* w = OpenDisassemblerAt(*frame_, start);
+        frmDisassemble* w = dynamic_cast<frmDisassemble*>(OpenDisassemblerAt(*frame_, start));
         if (w) w->SubWindow()->resize(500, 400);
         return w;
     }

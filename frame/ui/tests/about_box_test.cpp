@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "platform/events.h"

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "assembler/ui/limit_dialog.h"
-#include "assembler/ui/save_prompt.h"
+#include "frame/ui/save_prompt.h"
 #include "assembler/ui/source_window.h"
 #include "decoder/ui/disassembler_window.h"
 #include "devices/ui/ctc_window.h"
@@ -286,7 +286,7 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
     check(frame_->FindDialog.data(), "find and replace dialog");
     frame_->FindDialog->close();
     check(frame_->ShowSingleInstance(WindowKind::AssemblerOutput, QStringLiteral("Lefordított kód")), "listing window");
-    frmDisassemble* disassembler = OpenDisassemblerAt(*frame_, 0);
+    frmDisassemble* disassembler = dynamic_cast<frmDisassemble*>(OpenDisassemblerAt(*frame_, 0));
     check(disassembler, "disassembler window");
     disassembler->mnuFind_Click();
     check(frame_->FindDialog.data(), "find dialog");

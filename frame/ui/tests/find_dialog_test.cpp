@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 #include "platform/events.h"
 #include "platform/listing_box.h"
 #include "platform/message_box.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "platform/busy_pointer.h"

@@ -16,8 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "assembler/ui/save_prompt.h"
-#include "frame/localised_texts.h"
+#include "frame/ui/save_prompt.h"
+#include "machine/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/save_segment_dialog.h"

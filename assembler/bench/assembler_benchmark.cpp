@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "assembler/assembler.h"
-#include "assembler/benchmark_sources.h"
+#include "assembler/bench/benchmark_sources.h"
 
 namespace {
 

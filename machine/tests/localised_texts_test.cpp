@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 
 namespace tessera {
 namespace {

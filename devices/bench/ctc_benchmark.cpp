@@ -3,7 +3,7 @@
 // all run in timer mode. bench/ctc.md holds the numbers.
 #include <benchmark/benchmark.h>
 
-#include "cpu/benchmark_loop.h"
+#include "cpu/bench/benchmark_loop.h"
 #include "devices/ctc.h"
 
 namespace {

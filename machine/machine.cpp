@@ -1,4 +1,4 @@
-#include "frame/machine.h"
+#include "machine/machine.h"
 
 namespace tessera {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/hex.h"
-#include "frame/machine.h"
+#include "number_text/hex.h"
+#include "machine/machine.h"
 
 namespace tessera {
 

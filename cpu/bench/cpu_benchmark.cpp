@@ -3,7 +3,7 @@
 // running the same loop. bench/cpu.md holds the numbers.
 #include <benchmark/benchmark.h>
 
-#include "cpu/benchmark_loop.h"
+#include "cpu/bench/benchmark_loop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frame/hex.h"
+#include "number_text/hex.h"
 
 #include <gtest/gtest.h>
 

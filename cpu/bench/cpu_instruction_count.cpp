@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "cpu/benchmark_loop.h"
-#include "frame/hex.h"
+#include "cpu/bench/benchmark_loop.h"
+#include "number_text/hex.h"
 
 int main(int argc, char** argv) {
     const std::string engine = argc > 1 ? argv[1] : "";

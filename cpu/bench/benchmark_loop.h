@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cpu/processor.h"
-#include "devices/bus_device.h"
+#include "machine/bus_device.h"
 
 #ifdef TESSERA_HAVE_Z80EX
 #include <z80ex/z80ex.h>

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "frame/machine.h"
-#include "frame/numeric.h"
-#include "frame/tests/recording_listener.h"
+#include "machine/machine.h"
+#include "machine/numeric.h"
+#include "machine/tests/recording_listener.h"
 
 namespace tessera {
 namespace {

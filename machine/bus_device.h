@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame/shared_tables.h"
+#include "machine/shared_tables.h"
 
 namespace tessera {
 

@@ -1,4 +1,4 @@
-#include "frame/shared_tables.h"
+#include "machine/shared_tables.h"
 
 #include <algorithm>
 

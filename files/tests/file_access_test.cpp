@@ -1,6 +1,6 @@
 // Reading without waiting, sizes before bytes, and replacements that keep
 // read-only files, links and long names: fixtures in a temporary folder.
-#include "frame/file_access.h"
+#include "files/file_access.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

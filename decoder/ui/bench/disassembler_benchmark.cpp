@@ -36,7 +36,7 @@ void WindowRun(benchmark::State& state) {
     MainForm frame;
     frame.Load();
     Fill(frame.machine().RAM, state.range(0) != 0);
-    frmDisassemble* w = OpenDisassemblerAt(frame, 0x0000);
+    frmDisassemble* w = dynamic_cast<frmDisassemble*>(OpenDisassemblerAt(frame, 0x0000));
     if (!w) {
         state.SkipWithError("the disassembler window could not be opened");
         return;

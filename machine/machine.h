@@ -14,10 +14,10 @@
 //     };
 #include <cstdint>
 
-#include "frame/breakpoints.h"
-#include "frame/listeners.h"
-#include "frame/ram.h"
-#include "frame/shared_tables.h"
+#include "machine/breakpoints.h"
+#include "machine/listeners.h"
+#include "machine/ram.h"
+#include "machine/shared_tables.h"
 
 namespace tessera {
 

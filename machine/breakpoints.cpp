@@ -1,4 +1,4 @@
-#include "frame/breakpoints.h"
+#include "machine/breakpoints.h"
 
 namespace tessera {
 

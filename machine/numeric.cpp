@@ -1,4 +1,4 @@
-#include "frame/numeric.h"
+#include "machine/numeric.h"
 
 #include <cctype>
 #include <limits>

@@ -11,7 +11,7 @@
 
 namespace tessera {
 
-class BusDevice;  // the operations every device answers (devices/bus_device.h)
+class BusDevice;  // the operations every device answers (machine/bus_device.h)
 
 // A device that holds no position in the daisy chain records this value.
 inline constexpr int16_t NoPriorityPosition = 257;

@@ -1,4 +1,4 @@
-#include "assembler/ui/save_prompt.h"
+#include "frame/ui/save_prompt.h"
 
 #include <QLabel>
 #include <QPointer>

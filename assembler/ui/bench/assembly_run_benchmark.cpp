@@ -7,7 +7,7 @@
 
 
 #include "assembler/assembler.h"
-#include "assembler/benchmark_sources.h"
+#include "assembler/bench/benchmark_sources.h"
 #include "assembler/ui/assembly_run.h"
 #include "assembler/ui/listing_window.h"
 #include "frame/ui/main_form.h"
