@@ -43,15 +43,19 @@ constexpr Caption Shared(std::string LocalisedTextTable::*text) { return {nullpt
 // The fixed captions by register and bit; an empty caption is no label.
 constexpr Caption kFixedCaptions[DARTRegisterCount][8] = {
     // RR0
+    // clang-format off
     {Own("Vett karakter"), {nullptr, &LocalisedTextTable::IntPendingText, 0}, Own("Adó üres"), Own("DCD"), Own("RI"),
      Own("CTS"), {}, Own("BREAK")},
+    // clang-format on
     // RR1
     {Own("Minden elküldve"), {}, {}, {}, Own("Paritás hiba"), Own("Vételi túlcsord."), Own("Kerethiba"), {}},
     // WR0: only decoded fields
     {},
     // WR1
+    // clang-format off
     {Shared(&LocalisedTextTable::ExternalIntEnableText), Own("Adás INT eng."), Own("Státusz->vektor", 1), {}, {},
      Own("W/RDY Ad./Vét."), Own("W/RDY Funkció"), Own("W/RDY eng.")},
+    // clang-format on
     // WR3
     {Own("Vétel eng."), {}, {}, {}, Own("Nem használt (értéke 0)"), Own("Auto (DCD/CTS)"), {}, {}},
     // WR4
@@ -70,22 +74,40 @@ struct Field {
 };
 
 const Field kFields[] = {
-    {DARTReg::WR0, 2, 0, 3,
+    {DARTReg::WR0,
+     2,
+     0,
+     3,
      {Own("Regiszter 0"), Own("Regiszter 1"), Own("Regiszter 2"), Own("Regiszter 3"), Own("Regiszter 4"),
       Own("Regiszter 5"), Own("Nem használt"), Own("Nem használt")}},
-    {DARTReg::WR0, 5, 3, 3,
+    {DARTReg::WR0,
+     5,
+     3,
+     3,
      {Own("Null kód"), Own("Nem használt"), Shared(&LocalisedTextTable::ExternalStatusIntResetText),
       Own("Csatorna törlés"), Own("INT a köv.vételnél"), Own("Adó INT törlés"), Own("Hiba törlés"),
       Own("RETI", 0)}},  // on channel B the code is not used
-    {DARTReg::WR1, 4, 3, 2,
+    {DARTReg::WR1,
+     4,
+     3,
+     2,
      {Shared(&LocalisedTextTable::ReceiverIntDisabledText), Own("INT az 1.vett karakterre"),
       Own("INT minden vett kar. (P->V)"), Own("INT minden vett karakterre")}},
-    {DARTReg::WR3, 7, 6, 2,
+    {DARTReg::WR3,
+     7,
+     6,
+     2,
      {Own("Vétel: 5 bit/kar."), Own("Vétel: 7 bit/kar."), Own("Vétel: 6 bit/kar."), Own("Vétel: 8 bit/kar.")}},
-    {DARTReg::WR4, 3, 2, 2,
+    {DARTReg::WR4,
+     3,
+     2,
+     2,
      {Own("Nem használt"), Own("1 Stop bit/kar."), Own("1.5 Stop bit/kar."), Own("2 Stop bit/kar.")}},
     {DARTReg::WR4, 7, 6, 2, {Own("x1 óra mód"), Own("x16 óra mód"), Own("x32 óra mód"), Own("x64 óra mód")}},
-    {DARTReg::WR5, 6, 5, 2,
+    {DARTReg::WR5,
+     6,
+     5,
+     2,
      {Own("Adás: <6 bit/kar."), Own("Adás: 7 bit/kar."), Own("Adás: 6 bit/kar."), Own("Adás: 8 bit/kar.")}},
 };
 
@@ -157,12 +179,8 @@ void DARTDevice::RunCommand(int ch, DARTCommand command) {
     case DARTCommand::ResetExternalStatus:
         ChangeRR0(ch, DARTBit::RxCharacterAvailable | DARTBit::TxBufferEmpty, 0);
         break;
-    case DARTCommand::ChannelReset:
-        ChannelReset(ch);
-        break;
-    case DARTCommand::InterruptOnNextRx:
-        channel(ch).firstRxDone = false;
-        break;
+    case DARTCommand::ChannelReset: ChannelReset(ch); break;
+    case DARTCommand::InterruptOnNextRx: channel(ch).firstRxDone = false; break;
     case DARTCommand::ResetTxInterrupt: {
         // Only the transmit request is taken back; a receive request of the
         // channel keeps it pending, and the buffer state stays as it is.
@@ -177,8 +195,7 @@ void DARTDevice::RunCommand(int ch, DARTCommand command) {
         break;
     case DARTCommand::Null:
     case DARTCommand::NotUsed:
-    case DARTCommand::ErrorReset:
-        break;
+    case DARTCommand::ErrorReset: break;
     }
 }
 
@@ -285,14 +302,10 @@ void DARTDevice::ControlWrite(int ch, int value) {
 
 int DARTDevice::ControlRead(int ch) const {
     switch (Register(ch, DARTReg::WR0) & DARTBit::Pointer) {
-    case 0:
-        return Register(ch, DARTReg::RR0);
-    case 1:
-        return Register(ch, DARTReg::RR1);
-    case 2:
-        return (ch & 1) == 1 ? VectorByte() : 0;
-    default:
-        return 0;
+    case 0: return Register(ch, DARTReg::RR0);
+    case 1: return Register(ch, DARTReg::RR1);
+    case 2: return (ch & 1) == 1 ? VectorByte() : 0;
+    default: return 0;
     }
 }
 
@@ -353,17 +366,14 @@ void DARTDevice::Strobe(int ch, int value) {
     Show(ch, value);
     ChangeRR0(ch, 0xFF, DARTBit::RxCharacterAvailable);
     switch (Register(ch, DARTReg::WR1) & DARTBit::RxInterruptMode) {
-    case 0x00:
-        break;
+    case 0x00: break;
     case 0x08:
         if (!c.firstRxDone) {
             c.firstRxDone = true;
             Request(ch, Cause::Rx);
         }
         break;
-    default:
-        Request(ch, Cause::Rx);
-        break;
+    default: Request(ch, Cause::Rx); break;
     }
 }
 

@@ -9,8 +9,7 @@ namespace tessera {
 
 namespace {
 constexpr const char* kEntryTexts[PeripheralKindCount] = {
-    "<Nincs kapcsolat>", "Vonal bemenet", "LED sor", "7 szegmenses kijelző",
-    "Bit vezérlés",      "Képernyő",      "Billentyűzet",
+    "<Nincs kapcsolat>", "Vonal bemenet", "LED sor", "7 szegmenses kijelző", "Bit vezérlés", "Képernyő", "Billentyűzet",
 };
 }  // namespace
 
@@ -27,8 +26,7 @@ bool PeripheralKindOfText(const std::string& text, PeripheralKind& kind) {
 }
 
 bool IsInputKind(PeripheralKind kind) {
-    return kind == PeripheralKind::InputLine || kind == PeripheralKind::BitControl ||
-           kind == PeripheralKind::Keyboard;
+    return kind == PeripheralKind::InputLine || kind == PeripheralKind::BitControl || kind == PeripheralKind::Keyboard;
 }
 
 int DelayFromText(const std::string& text) {

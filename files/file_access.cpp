@@ -42,9 +42,12 @@ Outcome OpenPlainFile(const std::string& path, int& fd, struct stat& st) {
     fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return System(errno);
     Outcome r;
-    if (::fstat(fd, &st) != 0) r = System(errno);
-    else if (S_ISDIR(st.st_mode)) r = System(EISDIR);
-    else if (!S_ISREG(st.st_mode)) r = NotPlain;
+    if (::fstat(fd, &st) != 0)
+        r = System(errno);
+    else if (S_ISDIR(st.st_mode))
+        r = System(EISDIR);
+    else if (!S_ISREG(st.st_mode))
+        r = NotPlain;
     if (!r) {
         ::close(fd);
         fd = -1;
@@ -126,7 +129,8 @@ std::string TemporaryPattern(const std::string& folder, const std::string& name)
     constexpr std::string_view Suffix = ".XXXXXX";
     long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     if (longest <= 0) longest = 255;
-    const size_t room = static_cast<size_t>(longest) > Suffix.size() + 1 ? static_cast<size_t>(longest) - Suffix.size() - 1 : 0;
+    const size_t room =
+        static_cast<size_t>(longest) > Suffix.size() + 1 ? static_cast<size_t>(longest) - Suffix.size() - 1 : 0;
     size_t keep = std::min(name.size(), room);
     while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
     std::string pattern = folder == "/" ? "/" : folder + "/";

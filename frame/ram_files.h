@@ -23,7 +23,7 @@ namespace tessera {
 
 struct FileResult {
     bool ok = true;
-    std::string reason;  // why it failed, in Hungarian (UTF-8), for the user
+    std::string reason;     // why it failed, in Hungarian (UTF-8), for the user
     bool tooLarge = false;  // failed because the file is larger than the caller takes
     explicit operator bool() const { return ok; }
 };

@@ -33,6 +33,7 @@ int32_t value(std::string_view n, char* lineStatus) {
     for (auto& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     int radix = 10;
     if (!digits.empty()) {
+        // clang-format off
         switch (digits.back()) {
             case 'B': radix = 2; digits.pop_back(); break;
             case 'D': radix = 10; digits.pop_back(); break;
@@ -40,15 +41,19 @@ int32_t value(std::string_view n, char* lineStatus) {
             case 'O': radix = 8; digits.pop_back(); break;
             default: break;
         }
+        // clang-format on
     }
     // A negative number reaches one further: -2147483648 fits in 32 bits.
-    const int64_t limit = negative ? -int64_t{std::numeric_limits<int32_t>::min()} : std::numeric_limits<int32_t>::max();
+    const int64_t limit =
+        negative ? -int64_t{std::numeric_limits<int32_t>::min()} : std::numeric_limits<int32_t>::max();
     int64_t result = 0;
     for (size_t i = 0; i < digits.size(); ++i) {
         const char c = digits[i];
         int d = -1;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (radix == 16 && c >= 'A' && c <= 'F' && i > 0) d = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (radix == 16 && c >= 'A' && c <= 'F' && i > 0)
+            d = c - 'A' + 10;
         if (d < 0 || d >= radix) {
             if (lineStatus) *lineStatus = 'N';
             return 0;

@@ -26,8 +26,7 @@ inline constexpr std::array<std::string_view, 8> kConditionNames{"NZ", "Z", "NC"
 inline constexpr std::array<std::string_view, 8> kAluNames{"ADD", "ADC", "SUB", "SBC", "AND", "XOR", "OR", "CP"};
 // y, bits 5-3 of the rotates and shifts of the CB group; SLIA is the
 // undocumented shift that moves a 1 into bit 0.
-inline constexpr std::array<std::string_view, 8> kRotateNames{"RLC", "RRC", "RL",   "RR",
-                                                              "SLA", "SRA", "SLIA", "SRL"};
+inline constexpr std::array<std::string_view, 8> kRotateNames{"RLC", "RRC", "RL", "RR", "SLA", "SRA", "SLIA", "SRL"};
 // x, bits 7-6 of the CB group's bit operations (x = 0 holds the rotates).
 inline constexpr std::array<std::string_view, 4> kBitOperationNames{"", "BIT", "RES", "SET"};
 

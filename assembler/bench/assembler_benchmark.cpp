@@ -73,8 +73,8 @@ void Pasmo20000Lines(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / name;
     fs::create_directories(dir);
     std::ofstream(dir / "bench.asm", std::ios::binary) << SourceOf(state);
-    const std::string command = "pasmo --bin " + (dir / "bench.asm").string() + " " + (dir / "bench.bin").string() +
-                                " > /dev/null 2>&1";
+    const std::string command =
+        "pasmo --bin " + (dir / "bench.asm").string() + " " + (dir / "bench.bin").string() + " > /dev/null 2>&1";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("pasmo is not available");

@@ -18,16 +18,16 @@ inline std::string GeneratedSource() {
     for (int i = 0; i < 20000; ++i) {
         const int block = i / 10 * 10;
         switch (i % 10) {
-            case 0: s << 'L' << i << ":    AND " << regs[random() % 8] << "  ; step " << i; break;
-            case 1: s << "        CP " << random() % 256; break;
-            case 2: s << "        XOR (IX+" << random() % 100 << ')'; break;
-            case 3: s << "        JR L" << i - 3; break;
-            case 4: s << "        CALL NZ,L" << block; break;
-            case 5: s << "        PUSH " << pairs[random() % 5]; break;
-            case 6: s << "        INC " << regs[random() % 8]; break;
-            case 7: s << "        DB 1,2,3," << i % 256; break;
-            case 8: s << "        DW L" << block << ",1234H"; break;
-            default: s << "        OUT (" << i % 256 << "),A"; break;
+        case 0: s << 'L' << i << ":    AND " << regs[random() % 8] << "  ; step " << i; break;
+        case 1: s << "        CP " << random() % 256; break;
+        case 2: s << "        XOR (IX+" << random() % 100 << ')'; break;
+        case 3: s << "        JR L" << i - 3; break;
+        case 4: s << "        CALL NZ,L" << block; break;
+        case 5: s << "        PUSH " << pairs[random() % 5]; break;
+        case 6: s << "        INC " << regs[random() % 8]; break;
+        case 7: s << "        DB 1,2,3," << i % 256; break;
+        case 8: s << "        DW L" << block << ",1234H"; break;
+        default: s << "        OUT (" << i % 256 << "),A"; break;
         }
         s << "\r\n";
     }
@@ -46,16 +46,16 @@ inline std::string AllGroupsSource() {
         const char* r = regs[random() % 7];
         const char* q = regs[random() % 7];
         switch (i % 10) {
-            case 0: s << 'L' << i << ":    LD " << r << ',' << q; break;
-            case 1: s << "        LD " << r << ",(IX+" << random() % 100 << ')'; break;
-            case 2: s << "        LD HL,(L" << block << ')'; break;
-            case 3: s << "        ADD A," << random() % 256; break;
-            case 4: s << "        SBC HL,DE"; break;
-            case 5: s << "        BIT " << random() % 8 << ',' << r; break;
-            case 6: s << "        SET " << random() % 8 << ",(IY-" << random() % 100 << ')'; break;
-            case 7: s << "        RL " << r; break;
-            case 8: s << "        LDIR"; break;
-            default: s << "        LD (L" << block << "),A"; break;
+        case 0: s << 'L' << i << ":    LD " << r << ',' << q; break;
+        case 1: s << "        LD " << r << ",(IX+" << random() % 100 << ')'; break;
+        case 2: s << "        LD HL,(L" << block << ')'; break;
+        case 3: s << "        ADD A," << random() % 256; break;
+        case 4: s << "        SBC HL,DE"; break;
+        case 5: s << "        BIT " << random() % 8 << ',' << r; break;
+        case 6: s << "        SET " << random() % 8 << ",(IY-" << random() % 100 << ')'; break;
+        case 7: s << "        RL " << r; break;
+        case 8: s << "        LDIR"; break;
+        default: s << "        LD (L" << block << "),A"; break;
         }
         s << "\r\n";
     }

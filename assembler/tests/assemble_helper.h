@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "assembler/assembler.h"
-#include "number_text/hex.h"
 #include "machine/localised_texts.h"
+#include "number_text/hex.h"
 
 namespace tessera::testing {
 

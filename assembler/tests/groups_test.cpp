@@ -510,8 +510,10 @@ TEST(Groups, RandomSourcesWithLabelsAsPasmo) {
                 } else {
                     statement = documented[pick(documented.size())];
                 }
-                if (const size_t at = statement.find('@'); at != std::string::npos) statement.replace(at, 1, label);
-                else statement += label;
+                if (const size_t at = statement.find('@'); at != std::string::npos)
+                    statement.replace(at, 1, label);
+                else
+                    statement += label;
                 source += " " + statement + "\r\n";
             }
         }

@@ -64,5 +64,4 @@ private:
     Machine* machine_;
 };
 
-
 }  // namespace tessera::test

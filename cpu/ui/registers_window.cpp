@@ -14,10 +14,10 @@
 #include <QTimer>
 
 #include "frame/ui/child_menus.h"
-#include "number_text/hex.h"
-#include "machine/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
+#include "machine/localised_texts.h"
+#include "number_text/hex.h"
 #include "platform/entry_keys.h"
 #include "platform/lamp_pictures.h"
 #include "platform/twips.h"
@@ -30,18 +30,23 @@ QString U(const std::string& s) { return QString::fromStdString(s); }
 
 // A register's or pair's name in object names: "A'" becomes "At".
 QString ObjectName(std::string_view name) {
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).replace(QLatin1Char('\''), QLatin1Char('t'));
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))
+        .replace(QLatin1Char('\''), QLatin1Char('t'));
 }
 QString ObjectName(Register r) { return ObjectName(kRegisterRows[IndexOf(r)].name); }
 QString ObjectName(RegisterPair p) { return ObjectName(RowOf(p).name); }
-QString Caption(Register r) { return QString::fromLatin1(kRegisterRows[IndexOf(r)].name.data(), static_cast<qsizetype>(kRegisterRows[IndexOf(r)].name.size())); }
-QString Caption(RegisterPair p) { return QString::fromLatin1(RowOf(p).name.data(), static_cast<qsizetype>(RowOf(p).name.size())); }
+QString Caption(Register r) {
+    return QString::fromLatin1(kRegisterRows[IndexOf(r)].name.data(),
+                               static_cast<qsizetype>(kRegisterRows[IndexOf(r)].name.size()));
+}
+QString Caption(RegisterPair p) {
+    return QString::fromLatin1(RowOf(p).name.data(), static_cast<qsizetype>(RowOf(p).name.size()));
+}
 
 WindowRegistration registration{WindowKind::Registers, [](MainForm& frame) { return new frmRegisters(frame); }};
 
 constexpr int kManualSpeed = 25;
 constexpr int kFrameHeight = 720;
-
 
 QString HexText(int32_t v, int digits) { return QString::fromLatin1(Hex(static_cast<uint32_t>(v), digits)); }
 
@@ -54,9 +59,7 @@ QString SignedText(int32_t v, int32_t limit) {
 
 }  // namespace
 
-
 // ------------------------------------------------------------------ controls
-
 
 LampImage::LampImage(QWidget* parent) : ClickLabel(parent) { setPixmap(platform::LampPixmap(false)); }
 
@@ -67,8 +70,7 @@ void LampImage::SetLit(bool lit) {
 
 // ------------------------------------------------------------------ load
 
-frmRegisters::frmRegisters(MainForm& frame)
-    : frame_(frame), machine_(frame.machine()), cpu_(frame.cpu()) {
+frmRegisters::frmRegisters(MainForm& frame) : frame_(frame), machine_(frame.machine()), cpu_(frame.cpu()) {
     setObjectName(QStringLiteral("frmRegisters"));
     SetToolWindowStyle(true);
     // A narrow face keeps the longest values ("32768 (-32768)") clear of the
@@ -276,7 +278,8 @@ void frmRegisters::BuildRegisterFrames() {
             return w.reg == R ? std::nullopt : std::optional(EditTarget::Of(w.reg, radix));
         };
         v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(name), 75, 435, target(Dec), 0);
-        v.hex = AddValue(box, QStringLiteral("Reg%1HexValue").arg(name), 825, 435, target(Hex), w.reg == I ? -330 : -390);
+        v.hex =
+            AddValue(box, QStringLiteral("Reg%1HexValue").arg(name), 825, 435, target(Hex), w.reg == I ? -330 : -390);
     }
     // PC: hexadecimal only.
     QGroupBox* box = AddFrame(Caption(PC), 15, 4050, 675);
@@ -300,7 +303,9 @@ void frmRegisters::BuildWordFrames() {
         QGroupBox* box = AddFrame(isPair ? Caption(w.pair) : Caption(w.reg), w.left, w.top, 1755);
         Views& v = isPair ? ViewsOf(w.pair) : ViewsOf(w.reg);
         v.signedForm = isPair;
-        const auto target = [&](EditRadix radix) { return isPair ? EditTarget::Of(w.pair, radix) : EditTarget::Of(w.reg, radix); };
+        const auto target = [&](EditRadix radix) {
+            return isPair ? EditTarget::Of(w.pair, radix) : EditTarget::Of(w.reg, radix);
+        };
         v.idx = AddValue(box, QStringLiteral("Reg%1IndexValue").arg(name), 765, 180,
                          isPair ? EditTarget::WordAt(w.pair) : EditTarget::WordAt(w.reg), 330);
         v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(name), 75, 435, target(Dec), 0);
@@ -338,14 +343,16 @@ void frmRegisters::BuildFlipFlopAndPortFrames() {
         QGroupBox* in = AddFrame(QStringLiteral("IN"), 4845, 4050, 1155);
         using enum EditRadix;
         Views& v = inViews_;
-        v.idx = AddValue(in, QStringLiteral("INPortIndexValue"), 270, 210, EditTarget::Port(EditKind::INValue, Hex), 260);
+        v.idx =
+            AddValue(in, QStringLiteral("INPortIndexValue"), 270, 210, EditTarget::Port(EditKind::INValue, Hex), 260);
         v.dec = AddValue(in, QStringLiteral("INPortDecValue"), 75, 435, EditTarget::Port(EditKind::INPort, Dec), 0);
         v.hex = AddValue(in, QStringLiteral("INPortHexValue"), 825, 450, EditTarget::Port(EditKind::INPort, Hex), -300);
         QGroupBox* out = AddFrame(QStringLiteral("OUT"), 6045, 4050, 1155);
         Views& o = outViews_;
         o.idx = AddValue(out, QStringLiteral("OUTPortIndexValue"), 270, 210, std::nullopt, 0);
         o.dec = AddValue(out, QStringLiteral("OUTPortDecValue"), 75, 435, EditTarget::Port(EditKind::OUTPort, Dec), 0);
-        o.hex = AddValue(out, QStringLiteral("OUTPortHexValue"), 825, 435, EditTarget::Port(EditKind::OUTPort, Hex), -300);
+        o.hex =
+            AddValue(out, QStringLiteral("OUTPortHexValue"), 825, 435, EditTarget::Port(EditKind::OUTPort, Hex), -300);
         for (Views* p : {&v, &o}) {
             p->idx->setText(QStringLiteral("(Port) = 00"));
             p->hex->setText(QStringLiteral("00"));
@@ -465,7 +472,9 @@ void frmRegisters::ShowMemoryWord(Views& views, std::string_view name, int32_t p
     if (!views.idx) return;
     const Ram& ram = machine_.RAM;
     const int32_t word = ram.Read(p + 1) * 256 + ram.Read(p);
-    views.idx->setText(QStringLiteral("(%1) = %2").arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), HexText(word, 4)));
+    views.idx->setText(
+        QStringLiteral("(%1) = %2")
+            .arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), HexText(word, 4)));
     views.idx->adjustSize();
 }
 
@@ -481,7 +490,8 @@ void frmRegisters::ShowMemoryWords() {
     const RegisterFile& r = cpu_.Registers();
     for (size_t p = 0; p < kPairCount; ++p)
         ShowMemoryWord(pairViews_[p], kPairRows[p].name, r.Word(static_cast<RegisterPair>(p)));
-    for (Register k : {Register::IX, Register::IY, Register::SP}) ShowMemoryWord(ViewsOf(k), kRegisterRows[IndexOf(k)].name, r[k]);
+    for (Register k : {Register::IX, Register::IY, Register::SP})
+        ShowMemoryWord(ViewsOf(k), kRegisterRows[IndexOf(k)].name, r[k]);
 }
 
 void frmRegisters::StateChanged(const StateChanges& changed) {
@@ -641,8 +651,8 @@ bool frmRegisters::eventFilter(QObject* watched, QEvent* event) {
     if (watched != EnterRegisterValue || event->type() != QEvent::KeyPress)
         return platform::ChildWindow::eventFilter(watched, event);
     return platform::InPlaceEntryKey(
-        *EnterRegisterValue, *static_cast<QKeyEvent*>(event), [this](char c) { return FilterEditKey(c, editTarget_.radix); },
-        [this] { Commit(); });
+        *EnterRegisterValue, *static_cast<QKeyEvent*>(event),
+        [this](char c) { return FilterEditKey(c, editTarget_.radix); }, [this] { Commit(); });
 }
 
 void frmRegisters::Commit() {

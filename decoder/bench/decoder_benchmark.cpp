@@ -53,10 +53,13 @@ void DecodeImageFreshRecords(benchmark::State& state, tessera::DecodeStyle style
     state.SetBytesProcessed(state.iterations() * tessera::Ram::Size);
 }
 
-BENCHMARK_CAPTURE(DecodeImage, DisassemblerStyle, tessera::DecodeStyle::DisassemblerStyle)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DecodeImage, DisassemblerStyle, tessera::DecodeStyle::DisassemblerStyle)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(DecodeImage, RegistersStyle, tessera::DecodeStyle::RegistersStyle)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(DecodeImageFreshRecords, DisassemblerStyle, tessera::DecodeStyle::DisassemblerStyle)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(DecodeImageFreshRecords, RegistersStyle, tessera::DecodeStyle::RegistersStyle)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DecodeImageFreshRecords, DisassemblerStyle, tessera::DecodeStyle::DisassemblerStyle)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DecodeImageFreshRecords, RegistersStyle, tessera::DecodeStyle::RegistersStyle)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -67,7 +70,8 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--write_image=", 14) != 0) continue;
         std::FILE* file = std::fopen(argv[i] + 14, "wb");
         const auto& bytes = RandomImage().Bytes();
-        if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0) {
+        if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+            std::fclose(file) != 0) {
             std::fprintf(stderr, "cannot write %s\n", argv[i] + 14);
             return 1;
         }

@@ -18,8 +18,8 @@ public:
 };
 
 TEST(Peripherals, TheConnectListHasTheSevenEntriesInOrder) {
-    const std::vector<std::string> expected = {"<Nincs kapcsolat>", "Vonal bemenet", "LED sor",
-                                               "7 szegmenses kijelző", "Bit vezérlés", "Képernyő",
+    const std::vector<std::string> expected = {"<Nincs kapcsolat>",    "Vonal bemenet", "LED sor",
+                                               "7 szegmenses kijelző", "Bit vezérlés",  "Képernyő",
                                                "Billentyűzet"};
     for (int i = 0; i < PeripheralKindCount; ++i) {
         const auto kind = static_cast<PeripheralKind>(i);

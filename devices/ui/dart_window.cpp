@@ -110,7 +110,8 @@ QWidget* DARTObject::MakeRegisters() {
     panel->setObjectName(QStringLiteral("ChannelPanel"));
     panel->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(panel);
-    for (int r = 0; r < DARTRegisterCount; ++r) grid->addWidget(MakeRegisterFrame(static_cast<DARTReg>(r)), r / 4, r % 4);
+    for (int r = 0; r < DARTRegisterCount; ++r)
+        grid->addWidget(MakeRegisterFrame(static_cast<DARTReg>(r)), r / 4, r % 4);
 
     auto* side = new QVBoxLayout;
     side->addWidget(MakeVectorFrame());
@@ -271,11 +272,11 @@ void DARTObject::PeripheralChanged(int ch) {
 void DARTObject::OpenEntry(QWidget* label, Entry target) {
     target_ = target;
     DeviceWindow::OpenEntry(label, -1, HexValue([this, target](int value) {
-        if (target == Entry::Address)
-            dart_->EnterAddress(value);
-        else
-            dart_->EnterVector(value);
-    }));
+                                if (target == Entry::Address)
+                                    dart_->EnterAddress(value);
+                                else
+                                    dart_->EnterVector(value);
+                            }));
 }
 
 }  // namespace tessera

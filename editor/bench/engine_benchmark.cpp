@@ -64,8 +64,8 @@ Z80EX_BYTE int_read(Z80EX_CONTEXT*, void*) { return 0xFF; }
 void Z80exReference(benchmark::State& state) {
     reference_memory.assign(0x10000, 0);
     std::copy(program.begin(), program.end(), reference_memory.begin());
-    Z80EX_CONTEXT* cpu = z80ex_create(read, nullptr, write, nullptr, port_read, nullptr, port_write, nullptr,
-                                      int_read, nullptr);
+    Z80EX_CONTEXT* cpu =
+        z80ex_create(read, nullptr, write, nullptr, port_read, nullptr, port_write, nullptr, int_read, nullptr);
     for (auto _ : state) {
         for (int n = 0; n < instructions_per_round; ++n) {
             do z80ex_step(cpu);

@@ -91,9 +91,7 @@ TEST_F(FileAccess, AFileWhoseReadWouldWaitIsRefused) {
 TEST_F(FileAccess, TheSizeIsCheckedBeforeAnyByteIsRead) {
     // A sparse file of 64 GB: reading it would take minutes and more memory
     // than there is.
-    {
-        std::ofstream(Path("huge"), std::ios::binary);
-    }
+    { std::ofstream(Path("huge"), std::ios::binary); }
     fs::resize_file(Path("huge"), uintmax_t{64} << 30);
     Put(Path("five"), "abcde");
     struct Case {
@@ -171,8 +169,8 @@ TEST_F(FileAccess, EveryNameTheFileSystemTakesCanBeSaved) {
     // temporary name beside them must not cut a letter in two either).
     std::string accented;
     while (accented.size() + 2 <= 251) accented += "\xC3\xA1";  // á
-    for (const std::string& name : {std::string(255, 'a'), std::string(251, 'b') + ".asm", accented + "a.asm",
-                                    std::string("x")}) {
+    for (const std::string& name :
+         {std::string(255, 'a'), std::string(251, 'b') + ".asm", accented + "a.asm", std::string("x")}) {
         SCOPED_TRACE(name.size());
         Put(Path(name), "old");
         ASSERT_TRUE(Replace(Path(name), "new " + name));

@@ -291,8 +291,8 @@ TEST(MemoryPageTyping, TypedDigitsAndTheirUndoAreToldAsWritesOfTheMemoryWindow) 
     MemoryPage page = PageAt(m, 4, 0x10, 55 + 8);  // byte 0111, high digit
     page.TypeCharacter(U'1');
     page.Undo();
-    EXPECT_EQ(listener.heard, (std::vector<std::string>{"written 0111-0111 by MemoryWindow",
-                                                        "written 0111-0111 by MemoryWindow"}));
+    EXPECT_EQ(listener.heard,
+              (std::vector<std::string>{"written 0111-0111 by MemoryWindow", "written 0111-0111 by MemoryWindow"}));
 }
 
 TEST(MemoryPageUndo, RestoresTheWholeByteOnce) {

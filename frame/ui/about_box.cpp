@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "machine/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
+#include "machine/localised_texts.h"
 #include "platform/twips.h"
 
 namespace tessera {

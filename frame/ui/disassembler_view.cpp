@@ -5,8 +5,8 @@
 namespace tessera {
 
 DisassemblerView* OpenDisassemblerAt(MainForm& frame, int32_t address) {
-    auto* window =
-        dynamic_cast<DisassemblerView*>(frame.ShowSingleInstance(WindowKind::Disassembler, QStringLiteral("Visszafordítás")));
+    auto* window = dynamic_cast<DisassemblerView*>(
+        frame.ShowSingleInstance(WindowKind::Disassembler, QStringLiteral("Visszafordítás")));
     if (window) window->StartAddress(address);
     return window;
 }

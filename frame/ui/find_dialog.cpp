@@ -36,8 +36,8 @@ FindOwner::~FindOwner() { frmFind::OwnerClosing(*this); }
 
 frmFind::frmFind(QWidget* parent, FindOwner& owner) : QDialog(parent), owner_(&owner) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
     setModal(false);
 
     Label1 = new QLabel(this);
@@ -292,8 +292,8 @@ int OwnerFindNext(FindOwner& owner, platform::RichTextBox& text, QWidget* parent
 }
 
 frmFindNotFound::frmFindNotFound(QWidget* parent) : QDialog(parent) {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
     setWindowTitle("Keresés");
     auto* icon = new QLabel(this);
     icon->setObjectName("Image1");

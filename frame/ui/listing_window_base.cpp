@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
-#include "machine/localised_texts.h"
 #include "frame/ui/main_form.h"
+#include "machine/localised_texts.h"
 #include "platform/clipboard.h"
 #include "platform/listing_box.h"
 #include "platform/twips.h"
@@ -33,7 +33,8 @@ ListingWindowBase::ListingWindowBase(MainForm& frame, const QString& listingName
     mnuCopy = AddMenuItem(mnuEdit, QStringLiteral("&Másolás"), QKeySequence(Qt::CTRL | Qt::Key_C));
     mnuEdit->addSeparator();
     mnuFind = AddMenuItem(mnuEdit, QStringLiteral("&Keresés..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuFindNext = AddMenuItem(mnuEdit, QString::fromStdString(LocalisedTexts().FindNextCaption), QKeySequence(Qt::Key_F3));
+    mnuFindNext =
+        AddMenuItem(mnuEdit, QString::fromStdString(LocalisedTexts().FindNextCaption), QKeySequence(Qt::Key_F3));
 
     AddViewMenu(*this, frame_, view, *this);
 

@@ -20,10 +20,10 @@
 #include <map>
 #include <string>
 
-#include "machine/machine.h"
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/window_registry.h"
 #include "frame/workbench.h"
+#include "machine/machine.h"
 #include "platform/common_dialog.h"
 #include "platform/mdi.h"
 

@@ -8,7 +8,10 @@ namespace {
 TEST(LocalisedTexts, EntriesMatchTheFixture) {
     InitLocalisedTexts();
     const auto& t = LocalisedTexts();
-    struct Case { const std::string& actual; const char* expected; };
+    struct Case {
+        const std::string& actual;
+        const char* expected;
+    };
     const Case cases[] = {
         {t.MemoryViewerMenuText, "&Memóriaszerkesztő"},
         {t.LegalWarningText, ""},
@@ -69,7 +72,8 @@ TEST(LocalisedTexts, HungarianLettersAreTheRightCodePoints) {
     EXPECT_NE(t.LimitDialogText1.find("val\xC3\xB3sz\xC3\xADn\xC3\xBBleg"), std::string::npos);
     EXPECT_NE(t.LimitDialogText2.find("kisebb  \xC3\xA1llom\xC3\xA1nyra"), std::string::npos);
     EXPECT_NE(t.LimitDialogText3.find("~/.cache k\xC3\xB6nyt\xC3\xA1rban"), std::string::npos);
-    EXPECT_EQ(t.SupportText.rfind("Támogatást és programfrissítési információkat a következő WWW címen talál: ", 0), 0u);
+    EXPECT_EQ(t.SupportText.rfind("Támogatást és programfrissítési információkat a következő WWW címen talál: ", 0),
+              0u);
 }
 
 TEST(LocalisedTexts, DollarIsReplacedByTheValue) {

@@ -90,7 +90,7 @@ TEST(MachineListeners, WritesAreToldWithTheirOriginAndSplitAtTheTopOfMemory) {
     Machine machine;
     RecordingListener listener(machine);
     machine.Wrote(0x1234, 0x1235, Origin::Processor);
-    machine.Wrote(0xFFFF, 0x10000, Origin::Processor);   // a word stored at FFFFH
+    machine.Wrote(0xFFFF, 0x10000, Origin::Processor);      // a word stored at FFFFH
     machine.Wrote(0x1FFFE, 0x1FFFE, Origin::RegisterEdit);  // wrapped like the memory itself
     machine.Wrote(0, Ram::Size - 1, Origin::MemoryImage);
     EXPECT_EQ(listener.heard, (std::vector<std::string>{
@@ -166,13 +166,19 @@ TEST(DeviceTables, ComponentsKeepOrderOfAddition) {
 }
 
 TEST(Numeric, PowerTable) {
-    struct Case { int16_t base, exponent; int32_t expected; };
+    struct Case {
+        int16_t base, exponent;
+        int32_t expected;
+    };
     for (auto c : {Case{2, 0, 1}, Case{2, 1, 2}, Case{2, 7, 128}, Case{2, -3, 2}, Case{0, 0, 1}, Case{3, 3, 27}})
         EXPECT_EQ(Power(c.base, c.exponent), c.expected) << c.base << "^" << c.exponent;
 }
 
 TEST(Numeric, HexToLongTable) {
-    struct Case { const char* text; int32_t expected; };
+    struct Case {
+        const char* text;
+        int32_t expected;
+    };
     for (auto c : {Case{"", 0}, Case{"FF", 255}, Case{"0A", 10}, Case{"a", 42}, Case{"1G", 32}, Case{" ", -23},
                    Case{"FFFF", 65535}})
         EXPECT_EQ(HexToLong(c.text), c.expected) << '"' << c.text << '"';
@@ -183,6 +189,7 @@ TEST(Numeric, ValueEveryRadixAndItsFaults) {
         const char* text;
         int32_t result;
         char status;
+        // clang-format off
     } cases[] = {
         {"0AH", 10, ' '},    {"0BH", 11, ' '},     {"101B", 5, ' '},     {"17O", 15, ' '},      {"-10", -10, ' '},
         {"12D", 12, ' '},    {"0B", 0, ' '},       {"FFH", 0, 'N'},      {"19O", 0, 'N'},       {"", 0, ' '},
@@ -190,6 +197,7 @@ TEST(Numeric, ValueEveryRadixAndItsFaults) {
         {"8O", 0, 'N'},      {"ABH", 0, 'N'},      {"+7", 7, ' '},       {"0C000H", 49152, ' '}, {"2B", 0, 'N'},
         {"12A", 0, 'N'},     {"$", 0, 'N'},        {"0FFFFFFFFH", 0, 'N'}, {"99999999999", 0, 'N'},
         {"2147483647", 2147483647, ' '}, {"-2147483648", INT32_MIN, ' '}, {"2147483648", 0, 'N'},
+        // clang-format on
         {"-2147483649", 0, 'N'},
     };
     for (const auto& c : cases) {
@@ -211,8 +219,8 @@ TEST(Numeric, MinMaxPreferSecondOnTies) {
 TEST(MachineListeners, EveryWriteButAWholeImageMarksMemoryChanged) {
     Machine machine;
     EXPECT_FALSE(machine.RAMModified);
-    for (Origin by : {Origin::Processor, Origin::RegisterEdit, Origin::MemoryWindow, Origin::Assembly,
-                      Origin::FailedAssembly}) {
+    for (Origin by :
+         {Origin::Processor, Origin::RegisterEdit, Origin::MemoryWindow, Origin::Assembly, Origin::FailedAssembly}) {
         machine.Wrote(0, Ram::Size - 1, Origin::MemoryImage);
         EXPECT_FALSE(machine.RAMModified) << "a whole image leaves memory as saved";
         machine.Wrote(0x100, 0x100, by);

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "number_text/hex.h"
 #include "machine/machine.h"
+#include "number_text/hex.h"
 
 namespace tessera {
 
 inline const char* OriginName(Origin by) {
-    static constexpr const char* kNames[] = {"Processor", "RegisterEdit", "MemoryWindow", "MemoryImage",
-                                             "Disassembler", "Listing", "Assembly", "FailedAssembly"};
+    static constexpr const char* kNames[] = {"Processor",    "RegisterEdit", "MemoryWindow", "MemoryImage",
+                                             "Disassembler", "Listing",      "Assembly",     "FailedAssembly"};
     return kNames[static_cast<int>(by)];
 }
 

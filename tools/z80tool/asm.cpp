@@ -73,6 +73,7 @@ int Assemble(const std::vector<std::string>& args) {
     return ran && !as.AssemblyFailed() ? 0 : 1;
 }
 
-z80tool::Command reg{"asm", "SOURCE [-l LISTING] [-o IMAGE] [--range FROM TO]  (FROM, TO as 0100H, 256, ...)", Assemble};
+z80tool::Command reg{"asm", "SOURCE [-l LISTING] [-o IMAGE] [--range FROM TO]  (FROM, TO as 0100H, 256, ...)",
+                     Assemble};
 
 }  // namespace

@@ -5,7 +5,6 @@
 // bench/assembler.md, beside the headless assembler's.
 #include <benchmark/benchmark.h>
 
-
 #include "assembler/assembler.h"
 #include "assembler/bench/benchmark_sources.h"
 #include "assembler/ui/assembly_run.h"

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,9 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextDocument>
-#include <QFileInfo>
 #include <QTest>
+#include <QTextDocument>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,11 +27,11 @@
 #include <unistd.h>
 
 #include "assembler/ui/limit_dialog.h"
-#include "frame/ui/save_prompt.h"
-#include "machine/localised_texts.h"
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/main_form.h"
+#include "frame/ui/save_prompt.h"
 #include "frame/ui/tests/frame_fixture.h"
+#include "machine/localised_texts.h"
 #include "platform/clipboard.h"
 #include "platform/common_dialog.h"
 #include "platform/events.h"
@@ -278,8 +278,9 @@ TEST_F(SourceWindowTest, SavesWriteThroughLinksTakeTheLongestNamesAndKeepReadOnl
     fileAnswers_ = {Path("target.asm")};
     w->mnuSaveAs_Click();
     const QString refused = QStringLiteral("\n(Nincs jogosultság a file eléréséhez)");
-    EXPECT_EQ(messages_, (std::vector<QString>{QStringLiteral("Az állomány nem menthető:\n") + Path("link.asm") + refused,
-                                               QStringLiteral("Az állomány nem menthető:\n") + Path("target.asm") + refused}));
+    EXPECT_EQ(messages_,
+              (std::vector<QString>{QStringLiteral("Az állomány nem menthető:\n") + Path("link.asm") + refused,
+                                    QStringLiteral("Az állomány nem menthető:\n") + Path("target.asm") + refused}));
     EXPECT_EQ(FileContents(Path("target.asm")), QByteArray("XNOP\r\n\r\n"));
     EXPECT_EQ(w->SourceFileName(), Path("link.asm"));
     EXPECT_TRUE(w->Modified());
@@ -523,7 +524,8 @@ TEST(LimitDialog, GivesTheLimitAndNamesAListingsFileButNoneForAnOpenedFile) {
 }
 
 TEST(SavePrompt, EnterAnswersYesEscapeAndTheCloseBoxCancel) {
-    for (const auto& [key, answer] : {std::pair{Qt::Key_Return, SaveAnswer::Yes}, {Qt::Key_Escape, SaveAnswer::Cancel}}) {
+    for (const auto& [key, answer] :
+         {std::pair{Qt::Key_Return, SaveAnswer::Yes}, {Qt::Key_Escape, SaveAnswer::Cancel}}) {
         frmAskSave d;
         d.show();
         QTest::keyClick(&d, key);

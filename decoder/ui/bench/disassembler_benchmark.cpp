@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "decoder/ui/disassembler_window.h"
 #include "decoder/disassembly_listing.h"
+#include "decoder/ui/disassembler_window.h"
 #include "frame/ui/main_form.h"
 #include "platform/events.h"
 #include "platform/listing_box.h"

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "machine/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
+#include "machine/localised_texts.h"
 #include "platform/events.h"
 #include "platform/modal.h"
 #include "platform/scoped_hook.h"
