@@ -349,37 +349,36 @@ void Decoder::DecodeX0(int y, int z, int p, int q) {
             Pair(p, kPair);
         }
         break;
-    case 2:
+    case 2: {
         // LD (BC),A  LD A,(BC)  LD (DE),A  LD A,(DE)  LD (nn),HL  LD HL,(nn)  LD (nn),A  LD A,(nn)
+        const auto memory = [&] {
+            Memory();
+            if (p == 0)
+                text_.Put("(BC)");
+            else if (p == 1)
+                text_.Put("(DE)");
+            else
+                WordAddress();
+        };
+        const auto value = [&] {
+            if (p == 2)
+                Pair(2, kPair);
+            else
+                text_.Put('A');
+        };
         text_.Put("LD   ");
+        // q 0 stores into memory, q 1 loads from it.
         if (q == 0) {
-            Memory();
-            if (p == 0)
-                text_.Put("(BC)");
-            else if (p == 1)
-                text_.Put("(DE)");
-            else
-                WordAddress();
+            memory();
             Comma();
-            if (p == 2)
-                Pair(2, kPair);
-            else
-                text_.Put('A');
+            value();
         } else {
-            if (p == 2)
-                Pair(2, kPair);
-            else
-                text_.Put('A');
+            value();
             Comma();
-            Memory();
-            if (p == 0)
-                text_.Put("(BC)");
-            else if (p == 1)
-                text_.Put("(DE)");
-            else
-                WordAddress();
+            memory();
         }
         break;
+    }
     case 3:
         if (q == 0)
             text_.Put("INC  ");
