@@ -62,34 +62,18 @@ inline uint16_t get_hl(const cpu_state* s) { return pair_value(s->h, s->l); }
 inline uint16_t get_ix(const cpu_state* s) { return pair_value(s->ix_hi, s->ix_lo); }
 inline uint16_t get_iy(const cpu_state* s) { return pair_value(s->iy_hi, s->iy_lo); }
 
-inline void set_pc(cpu_state* s, unsigned v) {
-    s->pc_hi = uint8_t(v >> 8);
-    s->pc_lo = uint8_t(v);
+// Writes a 16-bit value into its high and low bytes.
+inline void set_pair(uint8_t& hi, uint8_t& lo, unsigned v) {
+    hi = uint8_t(v >> 8);
+    lo = uint8_t(v);
 }
-inline void set_sp(cpu_state* s, unsigned v) {
-    s->sp_hi = uint8_t(v >> 8);
-    s->sp_lo = uint8_t(v);
-}
-inline void set_bc(cpu_state* s, unsigned v) {
-    s->b = uint8_t(v >> 8);
-    s->c = uint8_t(v);
-}
-inline void set_de(cpu_state* s, unsigned v) {
-    s->d = uint8_t(v >> 8);
-    s->e = uint8_t(v);
-}
-inline void set_hl(cpu_state* s, unsigned v) {
-    s->h = uint8_t(v >> 8);
-    s->l = uint8_t(v);
-}
-inline void set_ix(cpu_state* s, unsigned v) {
-    s->ix_hi = uint8_t(v >> 8);
-    s->ix_lo = uint8_t(v);
-}
-inline void set_iy(cpu_state* s, unsigned v) {
-    s->iy_hi = uint8_t(v >> 8);
-    s->iy_lo = uint8_t(v);
-}
+inline void set_pc(cpu_state* s, unsigned v) { set_pair(s->pc_hi, s->pc_lo, v); }
+inline void set_sp(cpu_state* s, unsigned v) { set_pair(s->sp_hi, s->sp_lo, v); }
+inline void set_bc(cpu_state* s, unsigned v) { set_pair(s->b, s->c, v); }
+inline void set_de(cpu_state* s, unsigned v) { set_pair(s->d, s->e, v); }
+inline void set_hl(cpu_state* s, unsigned v) { set_pair(s->h, s->l, v); }
+inline void set_ix(cpu_state* s, unsigned v) { set_pair(s->ix_hi, s->ix_lo, v); }
+inline void set_iy(cpu_state* s, unsigned v) { set_pair(s->iy_hi, s->iy_lo, v); }
 
 // PC + step and SP + step, wrapping at 64 KB: a carry or borrow out of the
 // low byte goes into the high byte.
