@@ -602,16 +602,10 @@ void frmRegisters::BreakRequested() {
     ApplySpeed();
 }
 
+// The new BusAck reaches SetBusAckViews, which sets the timer and Single step.
 void frmRegisters::BusRequest_Click() {
-    const bool busAck = cpu_.Registers().BusAck();
-    if (busAck && Speed->value() == kManualSpeed) SingleStep->setEnabled(true);
-    if (!busAck) SingleStep->setEnabled(false);
-    // A half-done instruction completes before the bus is granted.
-    if (!busAck && !cpu_.Registers().FetchPending) Step();
-    // A press while running always ends with the bus granted, even when that
-    // execute half already stopped the processor.
-    cpu_.Registers().Set(Register::BusAck, !busAck);
-    cpu_.Tell();
+    cpu_.BusRequest();
+    cpu_.BreakRequested = false;  // a break there has moved the slider already
 }
 
 void frmRegisters::Reset_Click() {
