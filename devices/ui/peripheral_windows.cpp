@@ -147,7 +147,6 @@ void SegmentDigit::paintEvent(QPaintEvent*) {
 
 SegmentLEDWindow::SegmentLEDWindow(std::shared_ptr<SegmentLEDModel> model) : PeripheralWindow(model) {
     setWindowTitle(U(LocalisedTexts().SevenSegmentCaption));
-    model->title = LocalisedTexts().SevenSegmentTitle;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeTitleBox());
     digit_ = new SegmentDigit(*model, this);
@@ -210,7 +209,6 @@ void KeyBox::mousePressEvent(QMouseEvent* event) {
 KeyboardWindow::KeyboardWindow(std::shared_ptr<KeyboardModel> model)
     : PeripheralWindow(model), keyboard_(*model) {
     setWindowTitle(U(LocalisedTexts().KeyboardCaption));
-    keyboard_.title = LocalisedTexts().KeyboardTitle;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeTitleBox());
     keys_ = new KeyBox(this);
