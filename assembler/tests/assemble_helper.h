@@ -7,7 +7,6 @@
 
 #include "assembler/assembler.h"
 #include "frame/hex.h"
-#include "frame/localised_texts.h"
 
 namespace tessera::testing {
 
@@ -17,7 +16,6 @@ struct Assembled {
     bool ran = false;
 
     explicit Assembled(const std::string& text, IncludeReader reader = {}) {
-        InitLocalisedTexts();
         as.ReadInclude = std::move(reader);
         ran = as.AssembleSource(text);
     }

@@ -109,7 +109,7 @@ void frmAssemblerSource::BuildMenus() {
     mnuPaste = AddMenuItem(mnuEdit, QStringLiteral("&Beillesztés"), QKeySequence(Qt::CTRL | Qt::Key_V));
     mnuEdit->addSeparator();
     mnuFind = AddMenuItem(mnuEdit, QStringLiteral("&Keresés..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuFindNext = AddMenuItem(mnuEdit, QString::fromStdString(LocalisedTexts().FindNextCaption),
+    mnuFindNext = AddMenuItem(mnuEdit, QString::fromUtf8(LocalisedTexts::FindNextCaption),
                               QKeySequence(Qt::Key_F3));
 
     AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::None}, *this);

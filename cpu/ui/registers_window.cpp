@@ -15,7 +15,6 @@
 
 #include "frame/ui/child_menus.h"
 #include "frame/hex.h"
-#include "frame/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "platform/entry_keys.h"
@@ -128,15 +127,14 @@ void frmRegisters::showEvent(QShowEvent* e) {
 }
 
 void frmRegisters::BuildMenus() {
-    const LocalisedTextTable& t = LocalisedTexts();
     mnuFile = AddMenu(QStringLiteral("&File"));
     mnuClose = AddMenuItem(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
     mnuExit = AddMenuItem(mnuFile, QStringLiteral("&Kilépés"));
     AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::Registers}, *this);
     mnuTools = AddMenu(QStringLiteral("&Eszközök"));
-    mnuINBreak = AddMenuItem(mnuTools, U(t.BreakBeforeInCaption));
-    mnuOUTBreak = AddMenuItem(mnuTools, U(t.BreakBeforeOutCaption));
-    mnuRAMWriteBreak = AddMenuItem(mnuTools, U(t.BreakBeforeRamWriteCaption));
+    mnuINBreak = AddMenuItem(mnuTools, QStringLiteral("Törés &IN előtt"));
+    mnuOUTBreak = AddMenuItem(mnuTools, QStringLiteral("Törés &OUT előtt"));
+    mnuRAMWriteBreak = AddMenuItem(mnuTools, QStringLiteral("Törés &RAM írás előtt"));
     for (QAction* a : {mnuINBreak, mnuOUTBreak, mnuRAMWriteBreak}) {
         a->setCheckable(true);
         a->setChecked(false);
@@ -602,16 +600,10 @@ void frmRegisters::BreakRequested() {
     ApplySpeed();
 }
 
+// The new BusAck reaches SetBusAckViews, which sets the timer and Single step.
 void frmRegisters::BusRequest_Click() {
-    const bool busAck = cpu_.Registers().BusAck();
-    if (busAck && Speed->value() == kManualSpeed) SingleStep->setEnabled(true);
-    if (!busAck) SingleStep->setEnabled(false);
-    // A half-done instruction completes before the bus is granted.
-    if (!busAck && !cpu_.Registers().FetchPending) Step();
-    // A press while running always ends with the bus granted, even when that
-    // execute half already stopped the processor.
-    cpu_.Registers().Set(Register::BusAck, !busAck);
-    cpu_.Tell();
+    cpu_.BusRequest();
+    cpu_.BreakRequested = false;  // a break there has moved the slider already
 }
 
 void frmRegisters::Reset_Click() {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "devices/ctc.h"
-#include "frame/localised_texts.h"
 
 namespace tessera {
 namespace {
@@ -16,7 +15,6 @@ struct Ctc {
     Machine m;
     CTCDevice ctc{m};
     Ctc() {
-        InitLocalisedTexts();
         ctc.Load();
     }
     void Write(int port, int value) { ctc.ServiceIORQ_WR(port, value); }
@@ -241,7 +239,6 @@ TEST(CTC, ResetStopsEveryChannelAndKeepsLinksAndPrescalers) {
 }
 
 TEST(CTC, ControlBitCaptions) {
-    InitLocalisedTexts();
     struct Case { int bit; const char* set; const char* clear; };
     const Case cases[] = {
         {1, "Törlés", "Folyamatos"},

@@ -12,7 +12,6 @@
 
 #include "devices/code_page.h"
 #include "devices/device_base.h"
-#include "frame/localised_texts.h"
 
 namespace tessera {
 
@@ -146,8 +145,7 @@ void SegmentDigit::paintEvent(QPaintEvent*) {
 }
 
 SegmentLEDWindow::SegmentLEDWindow(std::shared_ptr<SegmentLEDModel> model) : PeripheralWindow(model) {
-    setWindowTitle(U(LocalisedTexts().SevenSegmentCaption));
-    model->title = LocalisedTexts().SevenSegmentTitle;
+    setWindowTitle(QStringLiteral("7 szegmenses kijelző"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeTitleBox());
     digit_ = new SegmentDigit(*model, this);
@@ -209,8 +207,7 @@ void KeyBox::mousePressEvent(QMouseEvent* event) {
 
 KeyboardWindow::KeyboardWindow(std::shared_ptr<KeyboardModel> model)
     : PeripheralWindow(model), keyboard_(*model) {
-    setWindowTitle(U(LocalisedTexts().KeyboardCaption));
-    keyboard_.title = LocalisedTexts().KeyboardTitle;
+    setWindowTitle(QStringLiteral("Billentyűzet"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeTitleBox());
     keys_ = new KeyBox(this);
@@ -335,7 +332,7 @@ void TerminalGlass::focusInEvent(QFocusEvent* event) {
 }
 
 GreenScreen::GreenScreen(std::shared_ptr<TerminalModel> model) : PeripheralWindow(model) {
-    setWindowTitle(U(LocalisedTexts().ScreenCaption));
+    setWindowTitle(QStringLiteral("Képernyő"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeDelayRow(*model));
     glass_ = new TerminalGlass(*model, this);

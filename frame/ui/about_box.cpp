@@ -24,9 +24,8 @@ WindowRegistration registration{WindowKind::About,
 }  // namespace
 
 AboutTexts AboutTexts::FromLocalisedTexts() {
-    const LocalisedTextTable& t = LocalisedTexts();
-    return {QString::fromStdString(t.SupportText), QString::fromStdString(t.LegalWarningText),
-            QString::fromStdString(t.WarrantyText)};
+    return {QString::fromUtf8(LocalisedTexts::SupportText), QString::fromUtf8(LocalisedTexts::LegalWarningText),
+            QString::fromUtf8(LocalisedTexts::WarrantyText)};
 }
 
 About::About(const AboutTexts& texts, QWidget* parent)

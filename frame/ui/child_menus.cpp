@@ -26,7 +26,7 @@ void AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions
     m.mnuView = window.AddMenu(QStringLiteral("&Nézet"));
     m.mnuNew = AddMenuItem(m.mnuView, QStringLiteral("Új &forrás"),
                            options.newSourceShortcut ? QKeySequence(Qt::CTRL | Qt::Key_N) : QKeySequence());
-    m.mnuMemoryViewer = m.mnuView->addAction(QString::fromStdString(LocalisedTexts().MemoryViewerMenuText));
+    m.mnuMemoryViewer = m.mnuView->addAction(QString::fromUtf8(LocalisedTexts::MemoryViewerMenuText));
     m.mnuVirtualMachine = m.mnuView->addAction(QStringLiteral("&Virtuális gép"));
     m.mnuRegisters = m.mnuView->addAction(QStringLiteral("&Regiszterek"));
 

@@ -12,7 +12,6 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "frame/localised_texts.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/twips.h"
@@ -20,8 +19,6 @@
 namespace tessera {
 
 namespace {
-
-QString Localised(const std::string& text) { return QString::fromStdString(text); }
 
 using platform::PlaceTwips;
 
@@ -68,7 +65,7 @@ frmFind::frmFind(QWidget* parent, FindOwner& owner) : QDialog(parent), owner_(&o
     IgnoreCase->setText("kicsi/&NAGY");
     IgnoreCase->setLayoutDirection(Qt::RightToLeft);  // the box to the right of its caption
     Find->setText("&Keresés");
-    FindNext->setText(Localised(LocalisedTexts().FindDialogNextCaption));
+    FindNext->setText(QStringLiteral("Kö&vetkező"));
     Replace->setText("&Cserél");
     ReplaceAll->setText("Mi&ndet cserél");
     Cancel->setText("&Mégsem");

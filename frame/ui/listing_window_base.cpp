@@ -33,7 +33,7 @@ ListingWindowBase::ListingWindowBase(MainForm& frame, const QString& listingName
     mnuCopy = AddMenuItem(mnuEdit, QStringLiteral("&Másolás"), QKeySequence(Qt::CTRL | Qt::Key_C));
     mnuEdit->addSeparator();
     mnuFind = AddMenuItem(mnuEdit, QStringLiteral("&Keresés..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuFindNext = AddMenuItem(mnuEdit, QString::fromStdString(LocalisedTexts().FindNextCaption), QKeySequence(Qt::Key_F3));
+    mnuFindNext = AddMenuItem(mnuEdit, QString::fromUtf8(LocalisedTexts::FindNextCaption), QKeySequence(Qt::Key_F3));
 
     AddViewMenu(*this, frame_, view, *this);
 

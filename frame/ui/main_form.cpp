@@ -18,7 +18,6 @@
 namespace tessera {
 
 namespace {
-QString U(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr WindowKind kAllKinds[] = {
     WindowKind::Memory,          WindowKind::Registers,    WindowKind::VirtualMachine, WindowKind::AssemblerSource,
@@ -102,9 +101,6 @@ void MainForm::BreakpointTableFull() {
 }
 
 void MainForm::Load() {
-    InitLocalisedTexts();
-    const LocalisedTextTable& t = LocalisedTexts();
-
     setWindowTitle(QStringLiteral("Quenmark Tessera"));
     platform::SetDefaultCaption(QStringLiteral("Quenmark Tessera"));
 
@@ -112,7 +108,7 @@ void MainForm::Load() {
     mnuExit->setText(QStringLiteral("&Kilépés"));
     mnuView->setTitle(QStringLiteral("&Nézet"));
     mnuNewAssemblerSource->setText(QStringLiteral("Új &forrás"));
-    mnuMemoryViewer->setText(U(t.MemoryViewerMenuText));
+    mnuMemoryViewer->setText(QString::fromUtf8(LocalisedTexts::MemoryViewerMenuText));
     mnuVirtualMachine->setText(QStringLiteral("&Virtuális gép"));
     mnuRegisters->setText(QStringLiteral("&Regiszterek"));
     mnuHelp->setTitle(QStringLiteral("&Súgó"));
@@ -178,7 +174,9 @@ void MainForm::BringUp(WindowKind kind, const QString& title) {
     DoEvents();
 }
 
-void MainForm::mnuMemoryViewer_Click() { BringUp(WindowKind::Memory, U(LocalisedTexts().MemoryWindowCaption)); }
+void MainForm::mnuMemoryViewer_Click() {
+    BringUp(WindowKind::Memory, QString::fromUtf8(LocalisedTexts::MemoryWindowCaption));
+}
 
 void MainForm::mnuRegisters_Click() { BringUp(WindowKind::Registers, QStringLiteral("Regiszterek")); }
 

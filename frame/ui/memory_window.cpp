@@ -29,8 +29,6 @@ namespace tessera {
 
 namespace {
 
-QString U(const std::string& s) { return QString::fromStdString(s); }
-
 const QString RamImageFilter = QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*");
 
 WindowRegistration registration{WindowKind::Memory, [](MainForm& frame) { return new Memory(frame); }};
@@ -72,7 +70,7 @@ Memory::Memory(MainForm& frame) : frame_(frame), machine_(frame.machine()), page
     Label1->setObjectName(QStringLiteral("Label1"));
 
     BuildMenus();
-    setWindowTitle(U(LocalisedTexts().MemoryWindowCaption));
+    setWindowTitle(QString::fromUtf8(LocalisedTexts::MemoryWindowCaption));
     heard_ = machine_.listeners.Subscribe(*this);
     ramFileName_.clear();
     page_.Reset();
@@ -313,7 +311,7 @@ void Memory::mnuDisassemble_Click() {
 
 void Memory::SetFileName(const QString& path) {
     ramFileName_ = path;
-    const QString caption = U(LocalisedTexts().MemoryWindowCaption);
+    const QString caption = QString::fromUtf8(LocalisedTexts::MemoryWindowCaption);
     setWindowTitle(path.isEmpty() ? caption : caption + QStringLiteral(" (") + path + QStringLiteral(")"));
 }
 

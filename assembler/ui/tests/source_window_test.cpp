@@ -28,7 +28,6 @@
 
 #include "assembler/ui/limit_dialog.h"
 #include "assembler/ui/save_prompt.h"
-#include "frame/localised_texts.h"
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
@@ -497,7 +496,6 @@ TEST_F(SourceWindowTest, AFileTooLargeForTheTextBoxLeavesTheWindowUntitledWithTh
 }
 
 TEST(LimitDialog, GivesTheLimitAndNamesAListingsFileButNoneForAnOpenedFile) {
-    InitLocalisedTexts();
     const struct {
         const char* name;
         QString listingFile;

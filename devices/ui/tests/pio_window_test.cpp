@@ -214,6 +214,27 @@ TEST_F(PIOWindow, AClosedPeripheralWindowComesBackWithItsState) {
     EXPECT_EQ(frame_->ActiveChild(), back);
 }
 
+// What the user typed into a title box belongs to the model: the window
+// that comes back over it shows the typed title, for every kind that has one.
+TEST_F(PIOWindow, AComingBackWindowKeepsTheTypedTitle) {
+    PIOObject* w = Open();
+    for (const char* entry : {"LED sor", "7 szegmenses kijelző", "Billentyűzet", "Vonal bemenet", "Bit vezérlés"}) {
+        const QString kind = QString::fromUtf8(entry);
+        PickEntry(w->PeripheralConnect(0), kind);
+        PeripheralWindow* opened = w->PeripheralWindowOf(0);
+        ASSERT_NE(opened, nullptr) << entry;
+        ASSERT_NE(opened->TitleBox(), nullptr) << entry;
+        opened->TitleBox()->selectAll();
+        QTest::keyClicks(opened->TitleBox(), QStringLiteral("Pult 1"));
+        opened->Unload();
+        platform::FlushDeferredDeletes();
+        PickEntry(w->PeripheralConnect(0), kind);
+        PeripheralWindow* back = w->PeripheralWindowOf(0);
+        ASSERT_NE(back, nullptr) << entry;
+        EXPECT_EQ(back->TitleBox()->text().toStdString(), "Pult 1") << entry;
+    }
+}
+
 TEST_F(PIOWindow, EveryPeripheralAttachesToEveryPortAndReplacesThePrevious) {
     PIOObject* w = Open();
     for (int p = 0; p < 2; ++p) {

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "frame/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "platform/events.h"
@@ -23,7 +22,6 @@ namespace {
 constexpr int Pixel = 16;
 
 AboutTexts Texts(int repeat) {
-    InitLocalisedTexts();
     AboutTexts t = AboutTexts::FromLocalisedTexts();
     for (int i = 0; i < repeat; ++i) {
         t.LegalWarningText += QStringLiteral("Figyelmeztetés: ez a program szerzői jogi védelem alatt áll. ");

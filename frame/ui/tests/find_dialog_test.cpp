@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "frame/localised_texts.h"
 #include "platform/events.h"
 #include "platform/listing_box.h"
 #include "platform/message_box.h"
@@ -56,7 +55,6 @@ private:
 class FindDialogTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        InitLocalisedTexts();
         owner_ = std::make_unique<TestOwner>(GetParam());
     }
     void TearDown() override {

@@ -15,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-#include "frame/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "platform/busy_pointer.h"
@@ -101,7 +100,6 @@ struct FrameTest : ::testing::Test {
 
 TEST_F(FrameTest, StartUpShowsCaptionHungarianMenusAndNoChildWindow) {
     frame->Load();
-    EXPECT_EQ(LocalisedTexts().MemoryViewerMenuText, "&Memóriaszerkesztő") << "texts filled at start-up";
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quenmark Tessera"));
     EXPECT_TRUE(frame->ChildWindows().isEmpty()) << "no child window after start-up";
     EXPECT_TRUE(frame->isMaximized());

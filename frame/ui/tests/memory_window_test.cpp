@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include "assembler/ui/save_prompt.h"
-#include "frame/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/save_segment_dialog.h"
