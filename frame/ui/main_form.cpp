@@ -19,12 +19,6 @@ namespace tessera {
 
 namespace {
 QString U(const std::string& s) { return QString::fromStdString(s); }
-
-constexpr WindowKind kAllKinds[] = {
-    WindowKind::Memory,          WindowKind::Registers,    WindowKind::VirtualMachine, WindowKind::AssemblerSource,
-    WindowKind::AssemblerOutput, WindowKind::Disassembler, WindowKind::About,          WindowKind::CTCObject,
-    WindowKind::PIOObject,       WindowKind::DARTObject,   WindowKind::LatchObject,
-};
 }  // namespace
 
 QString WindowNotBuiltText(const QString& name) {
@@ -44,13 +38,11 @@ QWidget* WindowCollection::Item(const QString& key) const {
 
 // ------------------------------------------------------------------ MainForm
 
-MainForm::MainForm() : LetEventsRun(&platform::ProcessPendingEvents) {
+MainForm::MainForm() : LetEventsRun(&platform::ProcessPendingEvents), factories_(WindowCatalogue::All()) {
     heard_ = machine().listeners.Subscribe(*this);
     // Every window and dialog takes the application's icon.
     QApplication::setWindowIcon(ProgramIcon());
     setWindowIcon(QApplication::windowIcon());
-    for (WindowKind kind : kAllKinds)
-        if (WindowFactory f = RegisteredWindowFactory(kind)) factories_[kind] = std::move(f);
     setObjectName(QStringLiteral("MainForm"));
 
     // Captions come at Load, after the shared texts are filled.
