@@ -1,7 +1,8 @@
 #pragma once
 // The kinds of window that the frame opens, and the catalogue of how each
 // is made, so that the frame opens windows built in other folders without
-// knowing their classes.
+// knowing their classes. The device panels keep their peripheral windows in
+// a catalogue of the same kind (devices/ui/peripheral_windows.h).
 //
 // A window's .cpp registers its factory with a static object:
 //
