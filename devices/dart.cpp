@@ -10,11 +10,6 @@ namespace {
 
 constexpr size_t Index(DARTReg r) { return static_cast<size_t>(r); }
 
-template <size_t N>
-bool Offers(const std::array<PeripheralKind, N>& kinds, PeripheralKind kind) {
-    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
-}
-
 // The register a control write reaches, by the pointer; the pointers
 // 2, 6 and 7 reach none of the channel's own (2 is the vector on channel B).
 constexpr std::array<int, 8> WrittenRegister{
@@ -246,20 +241,15 @@ void DARTDevice::ClickVectorBit(int bit) {
 // Peripherals
 
 bool DARTDevice::ChooseInputPeripheral(int ch, PeripheralKind kind) {
-    Channel& c = channel(ch);
-    if (!Offers(DARTInputKinds, kind) || kind == c.inputKind) return false;
-    c.input = MakePeripheral(kind);
-    c.inputKind = kind;
-    if (c.input) c.input->Feedback(this, ch & 1);
-    if (dartView_) dartView_->PeripheralChanged(ch & 1);
-    return true;
+    return ChoosePeripheral(ch, channel(ch).input, kind);
 }
 
 bool DARTDevice::ChooseOutputPeripheral(int ch, PeripheralKind kind) {
-    Channel& c = channel(ch);
-    if (!Offers(DARTOutputKinds, kind) || kind == c.outputKind) return false;
-    c.output = MakePeripheral(kind);
-    c.outputKind = kind;
+    return ChoosePeripheral(ch, channel(ch).output, kind);
+}
+
+bool DARTDevice::ChoosePeripheral(int ch, PeripheralSocket& socket, PeripheralKind kind) {
+    if (kind == socket.Kind() || !socket.Attach(kind, *this, ch & 1)) return false;
     if (dartView_) dartView_->PeripheralChanged(ch & 1);
     return true;
 }
@@ -321,13 +311,13 @@ void DARTDevice::ServiceIORQ_WR(int a, int value) {
 
 void DARTDevice::Transmit(int ch, int t) {
     Channel& c = channel(ch);
-    if (c.txCounter == NoByte || !c.output) return;
-    const int delay = std::clamp(c.output->ReadyDelayValue(), 0, MaxDelay);
+    if (c.txCounter == NoByte || !c.output.Model()) return;
+    const int delay = std::clamp(c.output.Model()->ReadyDelayValue(), 0, MaxDelay);
     if (c.txCounter > delay) {
         c.txCounter = NoByte;
         // The peripheral may be replaced while it takes the byte; keep it
         // alive until it returns.
-        std::shared_ptr<PeripheralModel> output = c.output;
+        std::shared_ptr<PeripheralModel> output = c.output.Shared();
         output->PortValue(c.txData);
         ChangeRR0(ch, 0xFF, DARTBit::TxBufferEmpty);
         if (Register(ch, DARTReg::WR1) & DARTBit::TxInterruptEnable) Request(ch, Cause::Tx);

@@ -17,15 +17,6 @@
 
 namespace tessera {
 
-namespace {
-
-constexpr WindowKind kAllKinds[] = {
-    WindowKind::Memory,          WindowKind::Registers,    WindowKind::VirtualMachine, WindowKind::AssemblerSource,
-    WindowKind::AssemblerOutput, WindowKind::Disassembler, WindowKind::About,          WindowKind::CTCObject,
-    WindowKind::PIOObject,       WindowKind::DARTObject,   WindowKind::LatchObject,
-};
-}  // namespace
-
 QString WindowNotBuiltText(const QString& name) {
     return QStringLiteral("Ez az ablak ebben a változatban még nem érhető el: %1").arg(name);
 }
@@ -43,13 +34,11 @@ QWidget* WindowCollection::Item(const QString& key) const {
 
 // ------------------------------------------------------------------ MainForm
 
-MainForm::MainForm() : LetEventsRun(&platform::ProcessPendingEvents) {
+MainForm::MainForm() : LetEventsRun(&platform::ProcessPendingEvents), factories_(WindowCatalogue::All()) {
     heard_ = machine().listeners.Subscribe(*this);
     // Every window and dialog takes the application's icon.
     QApplication::setWindowIcon(ProgramIcon());
     setWindowIcon(QApplication::windowIcon());
-    for (WindowKind kind : kAllKinds)
-        if (WindowFactory f = RegisteredWindowFactory(kind)) factories_[kind] = std::move(f);
     setObjectName(QStringLiteral("MainForm"));
 
     // Captions come at Load, after the shared texts are filled.

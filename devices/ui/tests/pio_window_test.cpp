@@ -238,15 +238,16 @@ TEST_F(PIOWindow, AComingBackWindowKeepsTheTypedTitle) {
 TEST_F(PIOWindow, EveryPeripheralAttachesToEveryPortAndReplacesThePrevious) {
     PIOObject* w = Open();
     for (int p = 0; p < 2; ++p) {
-        for (int k = 1; k < PeripheralKindCount; ++k) {
-            const auto kind = static_cast<PeripheralKind>(k);
-            Choose(w, p, QString::fromUtf8(PeripheralEntryText(kind)));
+        for (const PeripheralDescriptor& row : PeripheralDescriptors()) {
+            const PeripheralKind kind = row.kind;
+            if (kind == PeripheralKind::None) continue;
+            Choose(w, p, QString::fromUtf8(row.entryText));
             ASSERT_EQ(w->PIO().AttachedKind(p), kind);
             PeripheralWindow* pw = w->PeripheralWindowOf(p);
             ASSERT_NE(pw, nullptr);
             EXPECT_TRUE(frame_->ChildWindows().contains(pw));
             EXPECT_EQ(&pw->Model(), w->PIO().Attached(p));
-            Shot(pw, QStringLiteral("peripheral_%1_%2").arg(p).arg(k));
+            Shot(pw, QStringLiteral("peripheral_%1_%2").arg(p).arg(static_cast<int>(kind)));
         }
     }
     Choose(w, 0, QStringLiteral("Billentyűzet"));
