@@ -331,19 +331,7 @@ bool Memory::SavedOrDeclined() {
 }
 
 void Memory::mnuZero_Click() {
-    if (!SavedOrDeclined()) return;
-    platform::SetBusyPointer();
-    frame_.DoEvents();
-    UnloadDisassembler();
-    machine_.BreakPoints.ClearBreakPoints();
-    SetFileName(QString());
-    machine_.RAM.Zero();
-    machine_.Wrote(0, Ram::Size - 1, Origin::MemoryImage);
-    page_.ClearUndo();
-    page_.Redraw();
-    page_.SetCaret(FirstDigitColumn);
-    Sync();
-    platform::SetDefaultPointer();
+    if (SavedOrDeclined()) ReplaceImage(RamImage{}, QString());
 }
 
 void Memory::mnuLoad_Click() {
@@ -362,8 +350,13 @@ void Memory::mnuLoad_Click() {
         ReportFileFailure(QStringLiteral("A RAM tartalom nem tölthető be:"), path, r.reason, this);
         return;
     }
+    ReplaceImage(image, path);
+}
+
+void Memory::ReplaceImage(const RamImage& image, const QString& path) {
     platform::SetBusyPointer();
     frame_.DoEvents();
+    // Disassembly and breakpoints belong to the code that is now replaced.
     UnloadDisassembler();
     machine_.BreakPoints.ClearBreakPoints();
     SetFileName(path);

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "frame/memory_page.h"
+#include "frame/ram_files.h"
 #include "frame/ui/child_menus.h"
 #include "platform/mdi.h"
 
@@ -103,6 +104,10 @@ private:
     // Asks before Zero or Load throws away memory changed since it was last
     // saved or loaded; true when the command may go on.
     bool SavedOrDeclined();
+    // Zero and Load: image becomes the whole memory, named by path ("" for
+    // none); the disassembler window closes, the breakpoints and the undo
+    // record empty, and the page shows the image from its first digit.
+    void ReplaceImage(const RamImage& image, const QString& path);
     void UnloadDisassembler();
     // Whether any byte first to last shows on the page.
     bool OnPage(int32_t first, int32_t last) const;
