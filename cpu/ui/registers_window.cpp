@@ -129,9 +129,7 @@ void frmRegisters::showEvent(QShowEvent* e) {
 
 void frmRegisters::BuildMenus() {
     const LocalisedTextTable& t = LocalisedTexts();
-    mnuFile = AddMenu(QStringLiteral("&File"));
-    mnuClose = AddMenuItem(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    mnuExit = AddMenuItem(mnuFile, QStringLiteral("&Kilépés"));
+    AddFileMenu(*this, frame_, {MenuItem::Close, MenuItem::Exit}, *this);
     AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::Registers}, *this);
     mnuTools = AddMenu(QStringLiteral("&Eszközök"));
     mnuINBreak = AddMenuItem(mnuTools, U(t.BreakBeforeInCaption));
@@ -143,8 +141,6 @@ void frmRegisters::BuildMenus() {
     }
     AddHelpMenu(*this, frame_, *this);
 
-    connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
-    connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
     connect(mnuRegisters, &QAction::triggered, this, [this] {
         mnuRegisters->setChecked(true);
         frame_.mnuRegisters_Click();

@@ -85,19 +85,9 @@ Memory::Memory(MainForm& frame) : frame_(frame), machine_(frame.machine()), page
 }
 
 void Memory::BuildMenus() {
-    mnuFile = AddMenu(QStringLiteral("&File"));
-    mnuZero = AddMenuItem(mnuFile, QStringLiteral("&RAM törlése"));
-    mnuLoad = AddMenuItem(mnuFile, QStringLiteral("RAM tarta&lom betöltése..."), QKeySequence(Qt::CTRL | Qt::Key_L));
-    mnuFile->addSeparator();
-    mnuSave = AddMenuItem(mnuFile, QStringLiteral("Men&tés"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuSaveAs = AddMenuItem(mnuFile, QStringLiteral("Mentés má&sként..."), QKeySequence(Qt::CTRL | Qt::Key_A));
-    mnuSaveSegment = AddMenuItem(mnuFile, QStringLiteral("Memóriaszegmens &mentése..."));
-    mnuFile->addSeparator();
-    mnuClose = AddMenuItem(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    mnuExit = AddMenuItem(mnuFile, QStringLiteral("&Kilépés"));
-
-    mnuEdit = AddMenu(QStringLiteral("S&zerkesztés"));
-    mnuUndo = AddMenuItem(mnuEdit, QStringLiteral("&Visszavonás"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    using enum MenuItem;
+    AddFileMenu(*this, frame_, {Zero, Load, Separator, Save, SaveAs, SaveSegment, Separator, Close, Exit}, *this);
+    AddEditMenu(*this, {Undo}, *this);
 
     AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::MemoryViewer}, *this);
 
@@ -114,8 +104,6 @@ void Memory::BuildMenus() {
     connect(mnuSave, &QAction::triggered, this, &Memory::mnuSave_Click);
     connect(mnuSaveAs, &QAction::triggered, this, &Memory::mnuSaveAs_Click);
     connect(mnuSaveSegment, &QAction::triggered, this, &Memory::mnuSaveSegment_Click);
-    connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
-    connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
     SetStatesWhileOpen(mnuEdit, {mnuUndo}, [this] { mnuUndo->setEnabled(page_.Undoable().CanUndo()); });
     connect(mnuUndo, &QAction::triggered, this, &Memory::mnuUndo_Click);
     connect(mnuMemoryViewer, &QAction::triggered, this, [this] { mnuMemoryViewer->setChecked(true); });

@@ -69,16 +69,6 @@ public:
     platform::VbScrollBar* Start;
     QLabel* Label1;
 
-    QMenu* mnuFile;
-    QAction* mnuZero;
-    QAction* mnuLoad;
-    QAction* mnuSave;
-    QAction* mnuSaveAs;
-    QAction* mnuSaveSegment;
-    QAction* mnuClose;
-    QAction* mnuExit;
-    QMenu* mnuEdit;
-    QAction* mnuUndo;
     QMenu* mnuTools;
     QAction* mnuASCIIDisplay;
     QAction* mnuDisassemble;
