@@ -16,15 +16,9 @@ namespace {
 constexpr size_t MaxIncludeDepth = 16;
 constexpr size_t MaxExpandedSize = 8u * 1024u * 1024u;
 
-constexpr const char* IncludeNotFoundDefault = "Előfeldolgozó hiba: Az INCLUDE file nem található: $";
-constexpr const char* UnknownDirectiveDefault = "Előfeldolgozó hiba: Ismeretlen parancs: $";
 constexpr const char* IncludeRingText = "Előfeldolgozó hiba: Az INCLUDE file önmagát tölti be: $";
 constexpr const char* IncludeDepthText = "Előfeldolgozó hiba: Túl sok egymásba ágyazott INCLUDE: $";
 constexpr const char* ExpandedTooLargeText = "Előfeldolgozó hiba: A kifejtett forrás túl nagy: $";
-
-std::string Message(const std::string& shared, const char* fallback, const std::string& value) {
-    return ReplaceDollar(shared.empty() ? std::string(fallback) : shared, value);
-}
 
 }  // namespace
 
@@ -37,7 +31,6 @@ bool Assembly::PreprocessIncludes(const std::string& text) {
         std::string Folder;
         std::string Identity;
     };
-    const auto& shared = LocalisedTexts();
     auto fail = [&](const std::string& message) {
         Show(message);
         WindowText = message;
@@ -77,7 +70,7 @@ bool Assembly::PreprocessIncludes(const std::string& text) {
         if (word != "INCLUDE") {
             std::string shown = word;
             if (!shown.empty() && shown.back() == '\r') shown.pop_back();
-            return fail(Message(shared.UnknownDirectiveText, UnknownDirectiveDefault, shown));
+            return fail(ReplaceDollar(LocalisedTexts::UnknownDirectiveText, shown));
         }
         while (p < t.size() && (t[p] == ' ' || t[p] == '\t')) ++p;
         const size_t pathStart = p;
@@ -89,13 +82,13 @@ bool Assembly::PreprocessIncludes(const std::string& text) {
 
         std::optional<IncludeFile> file;
         if (!path.empty() && hooks_.ReadInclude) file = hooks_.ReadInclude(path, f.Folder, MaxExpandedSize - expanded);
-        if (!file) return fail(Message(shared.IncludeNotFoundText, IncludeNotFoundDefault, Upper(path)));
+        if (!file) return fail(ReplaceDollar(LocalisedTexts::IncludeNotFoundText, Upper(path)));
         for (const Frame& open : stack)
             if (!open.Identity.empty() && open.Identity == file->Identity)
-                return fail(Message("", IncludeRingText, Upper(path)));
-        if (stack.size() > MaxIncludeDepth) return fail(Message("", IncludeDepthText, Upper(path)));
+                return fail(ReplaceDollar(IncludeRingText, Upper(path)));
+        if (stack.size() > MaxIncludeDepth) return fail(ReplaceDollar(IncludeDepthText, Upper(path)));
         expanded += file->Text.size();
-        if (file->TooLarge || expanded > MaxExpandedSize) return fail(Message("", ExpandedTooLargeText, Upper(path)));
+        if (file->TooLarge || expanded > MaxExpandedSize) return fail(ReplaceDollar(ExpandedTooLargeText, Upper(path)));
 
         f.Pos = after;
         std::string body = NormaliseLineEnds(SourceText(file->Text), "\r\n");

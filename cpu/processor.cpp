@@ -135,8 +135,12 @@ void Processor::EditPC(int32_t v) {
 }
 
 void Processor::BusRequest() {
-    if (!regs_.BusAck() && !regs_.FetchPending) StepCPU();
-    regs_.Set(BusAck, !regs_.BusAck());
+    const bool granted = regs_.BusAck();
+    // A half-done instruction completes before the bus is granted.
+    if (!granted && !regs_.FetchPending) StepCPU();
+    // A press while running always ends with the bus granted, even when that
+    // execute half already stopped the processor.
+    regs_.Set(BusAck, !granted);
     Tell();
 }
 

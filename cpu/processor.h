@@ -104,9 +104,11 @@ public:
     // The registers window's edit of PC: PC takes v, the wait of a HALT ends
     // with its lamp, and the next half is a fetch at v.
     void EditPC(int32_t v);
-    // The processor's part of the Bus Req button: completes a fetched
-    // instruction with its execute half when the bus is free, then inverts
-    // BusAck (as it stands after that half).
+    // The Bus Req button: when the bus is free, a fetched instruction
+    // completes with its execute half and the bus is granted; when it is
+    // granted, it is released and no step runs. The press toggles BusAck as
+    // it stood before that half, so a half that stopped the processor on a
+    // refused code still ends with the bus granted.
     void BusRequest();
 
     // ------------------------------------------------------ I/O ports

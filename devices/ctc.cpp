@@ -12,32 +12,25 @@ namespace tessera {
 
 namespace {
 
-// A caption is either a text of its own or one of the shared texts.
-struct Caption {
-    const char* text;
-    std::string LocalisedTextTable::*shared;
-};
-
 // Captions of control-word bits 1 to 7: {set, clear}.
-constexpr Caption kBitCaptions[8][2] = {
-    {{"", nullptr}, {"", nullptr}},
-    {{"Törlés", nullptr}, {"Folyamatos", nullptr}},
-    {{"TC következik", nullptr}, {"Nem TC következik", nullptr}},
-    {{"Trigger=Clk/Trg", nullptr}, {"Trigger=Auto", nullptr}},
-    {{"Felfutó él", nullptr}, {"Lefutó él", nullptr}},
-    {{nullptr, &LocalisedTextTable::Prescaler256Text}, {nullptr, &LocalisedTextTable::Prescaler16Text}},
-    {{"Mode=Számláló", nullptr}, {nullptr, &LocalisedTextTable::TimerModeText}},
-    {{"INT engedélyezve", nullptr}, {"INT tiltva", nullptr}},
+constexpr const char* kBitCaptions[8][2] = {
+    {"", ""},
+    {"Törlés", "Folyamatos"},
+    {"TC következik", "Nem TC következik"},
+    {"Trigger=Clk/Trg", "Trigger=Auto"},
+    {"Felfutó él", "Lefutó él"},
+    {LocalisedTexts::Prescaler256Text, LocalisedTexts::Prescaler16Text},
+    {"Mode=Számláló", LocalisedTexts::TimerModeText},
+    {"INT engedélyezve", "INT tiltva"},
 };
 
 }  // namespace
 
-std::string ControlBitCaption(int bit, bool set) {
-    const Caption& caption = kBitCaptions[bit & 7][set ? 0 : 1];
-    return caption.shared ? LocalisedTexts().*caption.shared : caption.text;
-}
+std::string ControlBitCaption(int bit, bool set) { return kBitCaptions[bit & 7][set ? 0 : 1]; }
 
-std::string TimeConstantText(int value) { return LocalisedTexts().TimeConstantLabel + " " + DeviceByteText(value); }
+std::string TimeConstantText(int value) {
+    return std::string(LocalisedTexts::TimeConstantLabel) + " " + DeviceByteText(value);
+}
 
 std::string DownCounterText(int value) { return "Visszaszámláló: " + DeviceByteText(value); }
 

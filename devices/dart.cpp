@@ -10,11 +10,6 @@ namespace {
 
 constexpr size_t Index(DARTReg r) { return static_cast<size_t>(r); }
 
-template <size_t N>
-bool Offers(const std::array<PeripheralKind, N>& kinds, PeripheralKind kind) {
-    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
-}
-
 // The register a control write reaches, by the pointer; the pointers
 // 2, 6 and 7 reach none of the channel's own (2 is the vector on channel B).
 constexpr std::array<int, 8> WrittenRegister{
@@ -29,40 +24,35 @@ constexpr int ExternalStatusCode = 0x02;
 constexpr int NoConditionCode = 0x06;
 constexpr int ChannelACode = 0x08;
 
-// A lamp caption: a text of its own or one of the shared texts, on both
-// channels or on one only.
+// A lamp caption, on both channels or on one only.
 struct Caption {
     const char* text = nullptr;
-    std::string LocalisedTextTable::*shared = nullptr;
     int onlyChannel = -1;
 };
 
-constexpr Caption Own(const char* text, int onlyChannel = -1) { return {text, nullptr, onlyChannel}; }
-constexpr Caption Shared(std::string LocalisedTextTable::*text) { return {nullptr, text, -1}; }
+constexpr Caption Label(const char* text, int onlyChannel = -1) { return {text, onlyChannel}; }
 
 // The fixed captions by register and bit; an empty caption is no label.
+// clang-format off
 constexpr Caption kFixedCaptions[DARTRegisterCount][8] = {
     // RR0
-    // clang-format off
-    {Own("Vett karakter"), {nullptr, &LocalisedTextTable::IntPendingText, 0}, Own("Adó üres"), Own("DCD"), Own("RI"),
-     Own("CTS"), {}, Own("BREAK")},
-    // clang-format on
+    {Label("Vett karakter"), Label(LocalisedTexts::IntPendingText, 0), Label("Adó üres"), Label("DCD"), Label("RI"),
+     Label("CTS"), {}, Label("BREAK")},
     // RR1
-    {Own("Minden elküldve"), {}, {}, {}, Own("Paritás hiba"), Own("Vételi túlcsord."), Own("Kerethiba"), {}},
+    {Label("Minden elküldve"), {}, {}, {}, Label("Paritás hiba"), Label("Vételi túlcsord."), Label("Kerethiba"), {}},
     // WR0: only decoded fields
     {},
     // WR1
-    // clang-format off
-    {Shared(&LocalisedTextTable::ExternalIntEnableText), Own("Adás INT eng."), Own("Státusz->vektor", 1), {}, {},
-     Own("W/RDY Ad./Vét."), Own("W/RDY Funkció"), Own("W/RDY eng.")},
-    // clang-format on
+    {Label(LocalisedTexts::ExternalIntEnableText), Label("Adás INT eng."), Label("Státusz->vektor", 1), {}, {},
+     Label("W/RDY Ad./Vét."), Label("W/RDY Funkció"), Label("W/RDY eng.")},
     // WR3
-    {Own("Vétel eng."), {}, {}, {}, Own("Nem használt (értéke 0)"), Own("Auto (DCD/CTS)"), {}, {}},
+    {Label("Vétel eng."), {}, {}, {}, Label("Nem használt (értéke 0)"), Label("Auto (DCD/CTS)"), {}, {}},
     // WR4
-    {Own("Paritás eng."), Own("Páros paritás"), {}, {}, {}, {}, {}, {}},
+    {Label("Paritás eng."), Label("Páros paritás"), {}, {}, {}, {}, {}, {}},
     // WR5
-    {{}, Own("RTS"), {}, Own("Adás eng."), Own("BREAK küld."), {}, {}, Own("DTR")},
+    {{}, Label("RTS"), {}, Label("Adás eng."), Label("BREAK küld."), {}, {}, Label("DTR")},
 };
+// clang-format on
 
 // A multi-bit field whose value names the label of one of its lamps.
 struct Field {
@@ -73,47 +63,30 @@ struct Field {
     Caption values[8];
 };
 
+// clang-format off
 const Field kFields[] = {
-    {DARTReg::WR0,
-     2,
-     0,
-     3,
-     {Own("Regiszter 0"), Own("Regiszter 1"), Own("Regiszter 2"), Own("Regiszter 3"), Own("Regiszter 4"),
-      Own("Regiszter 5"), Own("Nem használt"), Own("Nem használt")}},
-    {DARTReg::WR0,
-     5,
-     3,
-     3,
-     {Own("Null kód"), Own("Nem használt"), Shared(&LocalisedTextTable::ExternalStatusIntResetText),
-      Own("Csatorna törlés"), Own("INT a köv.vételnél"), Own("Adó INT törlés"), Own("Hiba törlés"),
-      Own("RETI", 0)}},  // on channel B the code is not used
-    {DARTReg::WR1,
-     4,
-     3,
-     2,
-     {Shared(&LocalisedTextTable::ReceiverIntDisabledText), Own("INT az 1.vett karakterre"),
-      Own("INT minden vett kar. (P->V)"), Own("INT minden vett karakterre")}},
-    {DARTReg::WR3,
-     7,
-     6,
-     2,
-     {Own("Vétel: 5 bit/kar."), Own("Vétel: 7 bit/kar."), Own("Vétel: 6 bit/kar."), Own("Vétel: 8 bit/kar.")}},
-    {DARTReg::WR4,
-     3,
-     2,
-     2,
-     {Own("Nem használt"), Own("1 Stop bit/kar."), Own("1.5 Stop bit/kar."), Own("2 Stop bit/kar.")}},
-    {DARTReg::WR4, 7, 6, 2, {Own("x1 óra mód"), Own("x16 óra mód"), Own("x32 óra mód"), Own("x64 óra mód")}},
-    {DARTReg::WR5,
-     6,
-     5,
-     2,
-     {Own("Adás: <6 bit/kar."), Own("Adás: 7 bit/kar."), Own("Adás: 6 bit/kar."), Own("Adás: 8 bit/kar.")}},
+    {DARTReg::WR0, 2, 0, 3,
+     {Label("Regiszter 0"), Label("Regiszter 1"), Label("Regiszter 2"), Label("Regiszter 3"), Label("Regiszter 4"),
+      Label("Regiszter 5"), Label("Nem használt"), Label("Nem használt")}},
+    {DARTReg::WR0, 5, 3, 3,
+     {Label("Null kód"), Label("Nem használt"), Label(LocalisedTexts::ExternalStatusIntResetText),
+      Label("Csatorna törlés"), Label("INT a köv.vételnél"), Label("Adó INT törlés"), Label("Hiba törlés"),
+      Label("RETI", 0)}},  // on channel B the code is not used
+    {DARTReg::WR1, 4, 3, 2,
+     {Label(LocalisedTexts::ReceiverIntDisabledText), Label("INT az 1.vett karakterre"),
+      Label("INT minden vett kar. (P->V)"), Label("INT minden vett karakterre")}},
+    {DARTReg::WR3, 7, 6, 2,
+     {Label("Vétel: 5 bit/kar."), Label("Vétel: 7 bit/kar."), Label("Vétel: 6 bit/kar."), Label("Vétel: 8 bit/kar.")}},
+    {DARTReg::WR4, 3, 2, 2,
+     {Label("Nem használt"), Label("1 Stop bit/kar."), Label("1.5 Stop bit/kar."), Label("2 Stop bit/kar.")}},
+    {DARTReg::WR4, 7, 6, 2, {Label("x1 óra mód"), Label("x16 óra mód"), Label("x32 óra mód"), Label("x64 óra mód")}},
+    {DARTReg::WR5, 6, 5, 2,
+     {Label("Adás: <6 bit/kar."), Label("Adás: 7 bit/kar."), Label("Adás: 6 bit/kar."), Label("Adás: 8 bit/kar.")}},
 };
+// clang-format on
 
 std::string CaptionText(const Caption& caption, int ch) {
     if (caption.onlyChannel >= 0 && caption.onlyChannel != ch) return {};
-    if (caption.shared) return LocalisedTexts().*caption.shared;
     return caption.text ? caption.text : "";
 }
 
@@ -267,20 +240,15 @@ void DARTDevice::ClickVectorBit(int bit) {
 // Peripherals
 
 bool DARTDevice::ChooseInputPeripheral(int ch, PeripheralKind kind) {
-    Channel& c = channel(ch);
-    if (!Offers(DARTInputKinds, kind) || kind == c.inputKind) return false;
-    c.input = MakePeripheral(kind);
-    c.inputKind = kind;
-    if (c.input) c.input->Feedback(this, ch & 1);
-    if (dartView_) dartView_->PeripheralChanged(ch & 1);
-    return true;
+    return ChoosePeripheral(ch, channel(ch).input, kind);
 }
 
 bool DARTDevice::ChooseOutputPeripheral(int ch, PeripheralKind kind) {
-    Channel& c = channel(ch);
-    if (!Offers(DARTOutputKinds, kind) || kind == c.outputKind) return false;
-    c.output = MakePeripheral(kind);
-    c.outputKind = kind;
+    return ChoosePeripheral(ch, channel(ch).output, kind);
+}
+
+bool DARTDevice::ChoosePeripheral(int ch, PeripheralSocket& socket, PeripheralKind kind) {
+    if (kind == socket.Kind() || !socket.Attach(kind, *this, ch & 1)) return false;
     if (dartView_) dartView_->PeripheralChanged(ch & 1);
     return true;
 }
@@ -338,13 +306,13 @@ void DARTDevice::ServiceIORQ_WR(int a, int value) {
 
 void DARTDevice::Transmit(int ch, int t) {
     Channel& c = channel(ch);
-    if (c.txCounter == NoByte || !c.output) return;
-    const int delay = std::clamp(c.output->ReadyDelayValue(), 0, MaxDelay);
+    if (c.txCounter == NoByte || !c.output.Model()) return;
+    const int delay = std::clamp(c.output.Model()->ReadyDelayValue(), 0, MaxDelay);
     if (c.txCounter > delay) {
         c.txCounter = NoByte;
         // The peripheral may be replaced while it takes the byte; keep it
         // alive until it returns.
-        std::shared_ptr<PeripheralModel> output = c.output;
+        std::shared_ptr<PeripheralModel> output = c.output.Shared();
         output->PortValue(c.txData);
         ChangeRR0(ch, 0xFF, DARTBit::TxBufferEmpty);
         if (Register(ch, DARTReg::WR1) & DARTBit::TxInterruptEnable) Request(ch, Cause::Tx);

@@ -67,11 +67,6 @@ enum class DARTCommand : uint8_t {
     ReturnFromInterrupt = 0x38,  // channel A only
 };
 
-// The kinds the panel's peripheral lists offer, in their order.
-inline constexpr std::array DARTInputKinds{PeripheralKind::None, PeripheralKind::InputLine, PeripheralKind::Keyboard};
-inline constexpr std::array DARTOutputKinds{PeripheralKind::None, PeripheralKind::LEDLine, PeripheralKind::SegmentLED,
-                                            PeripheralKind::Screen};
-
 // The label beside the lamp of bit `bit` of register r of channel ch while
 // the register holds value: a fixed caption, or for the lamp that carries a
 // multi-bit field the name of the field's value (WR0's pointer and command,
@@ -139,18 +134,18 @@ public:
     void EnterVector(int value) { SetInterruptVector(value); }
 
     // --- Peripherals -----------------------------------------------------
-    // Replaces channel ch's input (Input line or Keyboard) or output (LED
-    // line, 7-segment digit or Screen) peripheral by a new one of the kind;
-    // None leaves the slot empty. Choosing the kind already attached, or a
-    // kind the slot does not take, changes nothing. Returns whether it did.
+    // Replaces channel ch's input or output peripheral by a new one of the
+    // kind; None leaves the socket empty. Choosing the kind already
+    // attached, or a kind the socket's list does not offer, changes
+    // nothing. Returns whether it did.
     bool ChooseInputPeripheral(int ch, PeripheralKind kind);
     bool ChooseOutputPeripheral(int ch, PeripheralKind kind);
-    PeripheralKind InputKind(int ch) const { return channel(ch).inputKind; }
-    PeripheralKind OutputKind(int ch) const { return channel(ch).outputKind; }
-    PeripheralModel* InputPeripheral(int ch) const { return channel(ch).input.get(); }
-    PeripheralModel* OutputPeripheral(int ch) const { return channel(ch).output.get(); }
-    std::shared_ptr<PeripheralModel> InputShared(int ch) const { return channel(ch).input; }
-    std::shared_ptr<PeripheralModel> OutputShared(int ch) const { return channel(ch).output; }
+    const PeripheralSocket& InputSocket(int ch) const { return channel(ch).input; }
+    const PeripheralSocket& OutputSocket(int ch) const { return channel(ch).output; }
+    PeripheralKind InputKind(int ch) const { return channel(ch).input.Kind(); }
+    PeripheralKind OutputKind(int ch) const { return channel(ch).output.Kind(); }
+    PeripheralModel* InputPeripheral(int ch) const { return channel(ch).input.Model(); }
+    PeripheralModel* OutputPeripheral(int ch) const { return channel(ch).output.Model(); }
 
     // --- Bus side --------------------------------------------------------
     int ServiceIORQ_RD(int a) override;
@@ -186,10 +181,8 @@ private:
         int32_t txCounter = NoByte;
         bool firstRxDone = false;
         int pendingCauses = 0;
-        PeripheralKind inputKind = PeripheralKind::None;
-        PeripheralKind outputKind = PeripheralKind::None;
-        std::shared_ptr<PeripheralModel> input;
-        std::shared_ptr<PeripheralModel> output;
+        PeripheralSocket input{ConnectList::SerialInput};
+        PeripheralSocket output{ConnectList::SerialOutput};
     };
     const Channel& channel(int ch) const { return channels_[static_cast<size_t>(ch & 1)]; }
     Channel& channel(int ch) { return channels_[static_cast<size_t>(ch & 1)]; }
@@ -204,6 +197,7 @@ private:
     void Show(int ch, int value);
     void Request(int ch, int cause);
     void Transmit(int ch, int t);
+    bool ChoosePeripheral(int ch, PeripheralSocket& socket, PeripheralKind kind);
 
     std::array<Channel, Channels> channels_{};
     int16_t interruptVector_ = 0;

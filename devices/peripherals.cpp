@@ -8,25 +8,54 @@
 namespace tessera {
 
 namespace {
-constexpr const char* kEntryTexts[PeripheralKindCount] = {
-    "<Nincs kapcsolat>", "Vonal bemenet", "LED sor", "7 szegmenses kijelző", "Bit vezérlés", "Képernyő", "Billentyűzet",
-};
-}  // namespace
-
-const char* PeripheralEntryText(PeripheralKind kind) { return kEntryTexts[static_cast<int>(kind)]; }
-
-bool PeripheralKindOfText(const std::string& text, PeripheralKind& kind) {
-    for (int i = 0; i < PeripheralKindCount; ++i) {
-        if (text == kEntryTexts[i]) {
-            kind = static_cast<PeripheralKind>(i);
-            return true;
-        }
-    }
-    return false;
+template <typename Model>
+std::shared_ptr<PeripheralModel> Make() {
+    return std::make_shared<Model>();
 }
 
-bool IsInputKind(PeripheralKind kind) {
-    return kind == PeripheralKind::InputLine || kind == PeripheralKind::BitControl || kind == PeripheralKind::Keyboard;
+using Direction = PeripheralDirection;
+
+constexpr PeripheralDescriptor kDescriptors[] = {
+    {PeripheralKind::None, "<Nincs kapcsolat>", Direction::None, SerialList::Both, nullptr},
+    {PeripheralKind::InputLine, "Vonal bemenet", Direction::Input, SerialList::Input, Make<InputLineModel>},
+    {PeripheralKind::LEDLine, "LED sor", Direction::Output, SerialList::Output, Make<LEDLineModel>},
+    {PeripheralKind::SegmentLED, "7 szegmenses kijelző", Direction::Output, SerialList::Output, Make<SegmentLEDModel>},
+    {PeripheralKind::BitControl, "Bit vezérlés", Direction::Input, SerialList::None, Make<BitControlModel>},
+    {PeripheralKind::Screen, "Képernyő", Direction::Output, SerialList::Output, Make<TerminalModel>},
+    {PeripheralKind::Keyboard, "Billentyűzet", Direction::Input, SerialList::Input, Make<KeyboardModel>},
+};
+
+// The serial lists that list stands for; every serial list for Parallel.
+constexpr SerialList SerialListOf(ConnectList list) {
+    switch (list) {
+    case ConnectList::SerialInput: return SerialList::Input;
+    case ConnectList::SerialOutput: return SerialList::Output;
+    case ConnectList::Parallel: break;
+    }
+    return SerialList::Both;
+}
+}  // namespace
+
+std::span<const PeripheralDescriptor> PeripheralDescriptors() { return kDescriptors; }
+
+const PeripheralDescriptor& Describe(PeripheralKind kind) {
+    for (const PeripheralDescriptor& row : kDescriptors)
+        if (row.kind == kind) return row;
+    return kDescriptors[0];
+}
+
+bool Offers(ConnectList list, PeripheralKind kind) {
+    const PeripheralDescriptor& row = Describe(kind);
+    if (row.kind != kind) return false;
+    return list == ConnectList::Parallel ||
+           (static_cast<uint8_t>(row.serial) & static_cast<uint8_t>(SerialListOf(list))) != 0;
+}
+
+std::vector<PeripheralKind> ConnectListKinds(ConnectList list) {
+    std::vector<PeripheralKind> kinds;
+    for (const PeripheralDescriptor& row : kDescriptors)
+        if (Offers(list, row.kind)) kinds.push_back(row.kind);
+    return kinds;
 }
 
 int DelayFromText(const std::string& text) {
@@ -87,17 +116,14 @@ void BitControlModel::ClickSwitch(int k) {
     Send(inputValue_ | outputValue_);
 }
 
-std::shared_ptr<PeripheralModel> MakePeripheral(PeripheralKind kind) {
-    switch (kind) {
-    case PeripheralKind::None: return nullptr;
-    case PeripheralKind::InputLine: return std::make_shared<InputLineModel>();
-    case PeripheralKind::LEDLine: return std::make_shared<LEDLineModel>();
-    case PeripheralKind::SegmentLED: return std::make_shared<SegmentLEDModel>();
-    case PeripheralKind::BitControl: return std::make_shared<BitControlModel>();
-    case PeripheralKind::Screen: return std::make_shared<TerminalModel>();
-    case PeripheralKind::Keyboard: return std::make_shared<KeyboardModel>();
-    }
-    return nullptr;
+PeripheralKind PeripheralSocket::Kind() const { return model_ ? model_->Kind() : PeripheralKind::None; }
+
+bool PeripheralSocket::Attach(PeripheralKind kind, PeripheralOwner& owner, int index) {
+    if (!Offers(list_, kind)) return false;
+    const PeripheralDescriptor& row = Describe(kind);
+    model_ = row.make ? row.make() : nullptr;
+    if (model_ && row.direction == PeripheralDirection::Input) model_->Feedback(&owner, index);
+    return true;
 }
 
 }  // namespace tessera

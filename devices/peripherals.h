@@ -2,18 +2,27 @@
 // The peripheral models: the LED line, the 7-segment digit,
 // the keyboard, the input line and the bit control line; the terminal
 // screen is in devices/terminal.h. A port of the parallel device (or a
-// channel of the serial device) owns its peripheral model; the
-// peripheral's window is a view over it. A model whose window the user
-// closed stays attached (it keeps its last delay); an input model whose
-// owner closed delivers nothing (its owner link reads empty).
+// channel of the serial device) owns its peripheral model in a
+// PeripheralSocket; the peripheral's window is a view over it. A model
+// whose window the user closed stays attached (it keeps its last delay);
+// an input model whose owner closed delivers nothing (its owner link reads
+// empty).
 //
-//   auto line = MakePeripheral(PeripheralKind::InputLine);
-//   line->Feedback(&pio, 0);                       // bytes go to pio.Strobe(0, v)
-//   static_cast<InputLineModel&>(*line).ClickSwitch(3);
-//   static_cast<InputLineModel&>(*line).PressSet();  // sends 08H
-#include <array>
+// Each kind is one row of the descriptor table (peripherals.cpp): its
+// connect list entry, its direction, the serial lists that offer it and
+// how its model is made. A new kind is its name in PeripheralKind, a model
+// class, its row and its window (devices/ui/peripheral_windows.h).
+//
+//   PeripheralSocket socket(ConnectList::Parallel);
+//   socket.Attach(PeripheralKind::InputLine, pio, 0);  // bytes go to pio.Strobe(0, v)
+//   auto& line = static_cast<InputLineModel&>(*socket.Model());
+//   line.ClickSwitch(3);
+//   line.PressSet();                                     // sends 08H
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "machine/bus_device.h"
 
@@ -28,15 +37,40 @@ public:
     virtual LifeSpan& Life() = 0;
 };
 
-// The entries of a connect list, in its order.
+class PeripheralModel;
+
+// The kinds of peripheral; PeripheralDescriptors() says what each is.
 enum class PeripheralKind { None, InputLine, LEDLine, SegmentLED, BitControl, Screen, Keyboard };
-inline constexpr int PeripheralKindCount = 7;
-// The entry text ("<Nincs kapcsolat>", "Vonal bemenet", ...).
-const char* PeripheralEntryText(PeripheralKind kind);
-// The kind of an entry text; false when the text is none of them.
-bool PeripheralKindOfText(const std::string& text, PeripheralKind& kind);
-// Whether the kind sends bytes to its owner.
-bool IsInputKind(PeripheralKind kind);
+
+// Which way a kind's bytes go: an output kind shows what its device hands
+// over, an input kind sends bytes to its owner (which Feedback names).
+enum class PeripheralDirection : uint8_t { None, Input, Output };
+
+// The lists of a serial channel that offer a kind.
+enum class SerialList : uint8_t { None = 0, Input = 1, Output = 2, Both = Input | Output };
+
+// The connect lists: a parallel port's, and a serial channel's input and
+// output lists.
+enum class ConnectList { Parallel, SerialInput, SerialOutput };
+
+struct PeripheralDescriptor {
+    PeripheralKind kind;
+    // The entry of the connect lists ("<Nincs kapcsolat>", "Vonal bemenet", ...).
+    const char* entryText;
+    PeripheralDirection direction;
+    SerialList serial;
+    // A new model of the kind; none for PeripheralKind::None.
+    std::shared_ptr<PeripheralModel> (*make)();
+};
+
+// Every kind, in the order of a parallel port's connect list, which offers
+// them all.
+std::span<const PeripheralDescriptor> PeripheralDescriptors();
+// The row of kind; the None row for a value that is no kind.
+const PeripheralDescriptor& Describe(PeripheralKind kind);
+// The kinds a connect list offers, in its order.
+std::vector<PeripheralKind> ConnectListKinds(ConnectList list);
+bool Offers(ConnectList list, PeripheralKind kind);
 
 // A delay box text as a number of ticks: a whole number clamped to
 // 0..32767; an empty box or any other text gives 0.
@@ -165,7 +199,25 @@ private:
     int outputValue_ = 0;
 };
 
-// A new model of the kind; none for PeripheralKind::None.
-std::shared_ptr<PeripheralModel> MakePeripheral(PeripheralKind kind);
+// A device's place for one peripheral: a parallel port, or a serial
+// channel's input or output. It holds the model attached, which its
+// device hands bytes to and which the panel's window shows.
+class PeripheralSocket {
+public:
+    explicit PeripheralSocket(ConnectList list) : list_(list) {}
+    ConnectList List() const { return list_; }
+    PeripheralKind Kind() const;
+    PeripheralModel* Model() const { return model_.get(); }
+    const std::shared_ptr<PeripheralModel>& Shared() const { return model_; }
+    // Attaches a new model of kind in place of the one attached (None
+    // leaves the socket empty); an input kind sends its bytes to owner
+    // under index. A kind the socket's list does not offer changes
+    // nothing: false.
+    bool Attach(PeripheralKind kind, PeripheralOwner& owner, int index);
+
+private:
+    ConnectList list_;
+    std::shared_ptr<PeripheralModel> model_;
+};
 
 }  // namespace tessera

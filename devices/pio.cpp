@@ -115,10 +115,7 @@ void PIODevice::ClickModeLabel(int p) {
 // Peripherals
 
 void PIODevice::ChoosePeripheral(int p, PeripheralKind kind) {
-    Port& pt = port(p);
-    pt.attached = MakePeripheral(kind);
-    pt.kind = pt.attached ? kind : PeripheralKind::None;
-    if (pt.attached && IsInputKind(kind)) pt.attached->Feedback(this, p & 1);
+    if (!port(p).socket.Attach(kind, *this, p & 1)) return;
     if (pioView_) pioView_->PeripheralChanged(p & 1);
 }
 
@@ -157,7 +154,7 @@ void PIODevice::DataWrite(int p, int v) {
     case ModeBitControl: {
         pt.data = static_cast<int16_t>((pt.data & pt.ioControl) | (v & ~pt.ioControl & 0xFF));
         if (pioView_) pioView_->HandshakeChanged(p);
-        if (pt.attached) pt.attached->PortValue(pt.data);
+        if (PeripheralModel* attached = pt.socket.Model()) attached->PortValue(pt.data);
         break;
     }
     default: break;
@@ -190,10 +187,10 @@ void PIODevice::ServiceIORQ_WR(int a, int value) {
 void PIODevice::Handshake(int p) {
     Port& pt = port(p);
     if (pt.strobeMark) SetStrobeLamp(p, false);
-    if (!pt.restartMark && pt.ready && pt.attached) {
-        if (pt.counter > pt.attached->ReadyDelayValue()) {
+    if (!pt.restartMark && pt.ready && pt.socket.Model()) {
+        if (pt.counter > pt.socket.Model()->ReadyDelayValue()) {
             // The peripheral may be replaced by what it does; keep it alive.
-            const std::shared_ptr<PeripheralModel> keep = pt.attached;
+            const std::shared_ptr<PeripheralModel> keep = pt.socket.Shared();
             keep->PortValue(pt.data);
             pt.ready = false;
             SetStrobeLamp(p, true);

@@ -88,9 +88,9 @@ public:
     // Replaces port p's peripheral by a new one of the kind (None leaves
     // the port without one); an input kind gets this device as its owner.
     void ChoosePeripheral(int p, PeripheralKind kind);
-    PeripheralKind AttachedKind(int p) const { return port(p).kind; }
-    PeripheralModel* Attached(int p) const { return port(p).attached.get(); }
-    std::shared_ptr<PeripheralModel> AttachedShared(int p) const { return port(p).attached; }
+    const PeripheralSocket& Socket(int p) const { return port(p).socket; }
+    PeripheralKind AttachedKind(int p) const { return port(p).socket.Kind(); }
+    PeripheralModel* Attached(int p) const { return port(p).socket.Model(); }
 
     // --- Bus side --------------------------------------------------------
     int ServiceIORQ_RD(int a) override;
@@ -121,8 +121,7 @@ private:
         bool restartMark = false;
         bool strobeMark = false;
         int32_t counter = 0;
-        PeripheralKind kind = PeripheralKind::None;
-        std::shared_ptr<PeripheralModel> attached;
+        PeripheralSocket socket{ConnectList::Parallel};
     };
     const Port& port(int p) const { return ports_[p & 1]; }
     Port& port(int p) { return ports_[p & 1]; }

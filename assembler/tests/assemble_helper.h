@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "assembler/assembler.h"
-#include "machine/localised_texts.h"
 #include "number_text/hex.h"
 
 namespace tessera::testing {
@@ -17,7 +16,6 @@ struct Assembled {
     bool ran = false;
 
     explicit Assembled(const std::string& text, IncludeReader reader = {}) {
-        InitLocalisedTexts();
         as.ReadInclude = std::move(reader);
         ran = as.AssembleSource(text);
     }

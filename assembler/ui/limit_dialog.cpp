@@ -16,8 +16,6 @@ namespace tessera {
 
 namespace {
 
-QString Localised(const std::string& text) { return QString::fromStdString(text); }
-
 constexpr int OKTop = 3705;
 
 // A path that may break after each folder separator, so that a long one
@@ -37,8 +35,7 @@ frmLimitDialog::frmLimitDialog(QWidget* parent, const QString& listingFile)
     using platform::TwipsToPixelsY;
     setObjectName(QStringLiteral("frmLimitDialog"));
     setFont(platform::DialogFont());
-    const LocalisedTextTable& t = LocalisedTexts();
-    setWindowTitle(Localised(t.LimitErrorCaption));
+    setWindowTitle(QStringLiteral("Microsoft Vezérlő Korlátozási Hiba"));
 
     lblLimitMessage = new QLabel(QStringLiteral("Korlát"), this);
     lblLimitMessage->setObjectName(QStringLiteral("lblLimitMessage"));
@@ -50,11 +47,13 @@ frmLimitDialog::frmLimitDialog(QWidget* parent, const QString& listingFile)
 
     // The limit in characters, written as Hungarian writes numbers.
     const QString capacity = QLocale(QLocale::Hungarian, QLocale::Hungary).toString(qint64{TextBoxCapacity});
-    const QString first = QString::fromStdString(ReplaceDollar(t.LimitDialogText1, capacity.toStdString()));
+    const QString first =
+        QString::fromStdString(ReplaceDollar(LocalisedTexts::LimitDialogText1, capacity.toStdString()));
     // Where a listing went; an opened file that did not fit has no such text.
     QString third;
     if (!listingFile.isEmpty())
-        third = Localised(t.LimitDialogText3).replace(QStringLiteral("z80.lst"), Breakable(listingFile));
+        third = QString::fromUtf8(LocalisedTexts::LimitDialogText3)
+                    .replace(QStringLiteral("z80.lst"), Breakable(listingFile));
 
     // The texts keep their design width and grow downwards when this
     // system's font needs more lines; what follows moves down with them. A
@@ -67,7 +66,7 @@ frmLimitDialog::frmLimitDialog(QWidget* parent, const QString& listingFile)
         int left, top, width, height, nextTop;
     } texts[] = {
         {Label1, "Label1", first, 285, 465, 6285, 1275, 1845},
-        {Label2, "Label2", Localised(t.LimitDialogText2), 300, 1845, 6300, 690, 2595},
+        {Label2, "Label2", QString::fromUtf8(LocalisedTexts::LimitDialogText2), 300, 1845, 6300, 690, 2595},
         {Label3, "Label3", third, 300, 2595, 6300, 1020, OKTop},
     };
     int shift = 0;

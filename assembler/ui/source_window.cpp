@@ -18,7 +18,6 @@
 #include "frame/ui/main_form.h"
 #include "frame/ui/save_prompt.h"
 #include "frame/ui/window_registry.h"
-#include "machine/localised_texts.h"
 #include "platform/busy_pointer.h"
 #include "platform/clipboard.h"
 #include "platform/text_printing.h"
@@ -90,27 +89,9 @@ frmAssemblerSource::frmAssemblerSource(MainForm& frame)
 frmAssemblerSource::~frmAssemblerSource() = default;
 
 void frmAssemblerSource::BuildMenus() {
-    mnuFile = AddMenu(QStringLiteral("&File"));
-    mnuOpen = AddMenuItem(mnuFile, QStringLiteral("&Megnyitás"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFile->addSeparator();
-    mnuSave = AddMenuItem(mnuFile, QStringLiteral("Men&tés"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuSaveAs = AddMenuItem(mnuFile, QStringLiteral("Mentés má&sként..."), QKeySequence(Qt::CTRL | Qt::Key_A));
-    mnuFile->addSeparator();
-    mnuPrint = AddMenuItem(mnuFile, QStringLiteral("&Nyomtatás"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuFile->addSeparator();
-    mnuClose = AddMenuItem(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    mnuExit = AddMenuItem(mnuFile, QStringLiteral("&Kilépés"));
-
-    mnuEdit = AddMenu(QStringLiteral("S&zerkesztés"));
-    mnuUndo = AddMenuItem(mnuEdit, QStringLiteral("&Visszavonás"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    mnuEdit->addSeparator();
-    mnuCut = AddMenuItem(mnuEdit, QStringLiteral("Kivágá&s"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    mnuCopy = AddMenuItem(mnuEdit, QStringLiteral("&Másolás"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    mnuPaste = AddMenuItem(mnuEdit, QStringLiteral("&Beillesztés"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    mnuEdit->addSeparator();
-    mnuFind = AddMenuItem(mnuEdit, QStringLiteral("&Keresés..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuFindNext =
-        AddMenuItem(mnuEdit, QString::fromStdString(LocalisedTexts().FindNextCaption), QKeySequence(Qt::Key_F3));
+    using enum MenuItem;
+    AddFileMenu(*this, frame_, {Open, Separator, Save, SaveAs, Separator, Print, Separator, Close, Exit}, *this);
+    AddEditMenu(*this, {Undo, Separator, Cut, Copy, Paste, Separator, Find, FindNext}, *this);
 
     AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::None}, *this);
 
@@ -123,8 +104,6 @@ void frmAssemblerSource::BuildMenus() {
     connect(mnuSave, &QAction::triggered, this, &frmAssemblerSource::mnuSave_Click);
     connect(mnuSaveAs, &QAction::triggered, this, &frmAssemblerSource::mnuSaveAs_Click);
     connect(mnuPrint, &QAction::triggered, this, &frmAssemblerSource::mnuPrint_Click);
-    connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
-    connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
     SetStatesWhileOpen(mnuEdit, {mnuUndo, mnuCut, mnuCopy, mnuPaste, mnuFindNext}, [this] { mnuEdit_Opening(); });
     connect(mnuUndo, &QAction::triggered, this, &frmAssemblerSource::mnuUndo_Click);
     connect(mnuCut, &QAction::triggered, this, &frmAssemblerSource::mnuCut_Click);

@@ -70,20 +70,6 @@ public:
     QPlainTextEdit* AssemblerText;
     platform::CommonDialog CommonDialog1;
 
-    QMenu* mnuFile;
-    QAction* mnuOpen;
-    QAction* mnuSave;
-    QAction* mnuSaveAs;
-    QAction* mnuPrint;
-    QAction* mnuClose;
-    QAction* mnuExit;
-    QMenu* mnuEdit;
-    QAction* mnuUndo;
-    QAction* mnuCut;
-    QAction* mnuCopy;
-    QAction* mnuPaste;
-    QAction* mnuFind;
-    QAction* mnuFindNext;
     QMenu* mnuTools;
     QAction* mnuAssemble;
 

@@ -414,20 +414,39 @@ TEST(RunControl, ResetClearsControlStateAndKeepsTheRest) {
     EXPECT_FALSE(h.cpu.LampLit(Lamp::NMI));
 }
 
-TEST(RunControl, BusRequestCompletesAFetchedInstruction) {
-    CpuHarness h;
-    FakeDevice device;
-    h.machine.Components.Add("1", &device);
-    h.Place(0x4000, {0x3C});  // INC A
-    h.cpu.StepCPU();          // fetched, not executed
-    h.cpu.BusRequest();
-    EXPECT_EQ(h.regs()[Register::A], 1);
-    EXPECT_TRUE(h.regs().BusAck());
-    EXPECT_TRUE(h.regs().FetchPending);
-    EXPECT_EQ(device.ticks.size(), 2u);
-    h.cpu.BusRequest();  // releases; runs no step
-    EXPECT_FALSE(h.regs().BusAck());
-    EXPECT_EQ(device.ticks.size(), 2u);
+TEST(RunControl, BusRequestCompletesAHalfDoneInstructionAndTogglesTheBus) {
+    // The halves run before the press; the press toggles the bus as it
+    // stood when pressed, even when the completing half stopped the
+    // processor itself (ED 00 is a code the ED executor refuses).
+    const struct Case {
+        const char* name;
+        std::vector<int> code;
+        int halvesBefore;
+        bool grantedBefore;
+        bool executed;  // the press ran the execute half, which clocks the devices
+        int aAfter;
+        bool grantedAfter;
+    } cases[] = {
+        {"fetched, not executed", {0x3C}, 1, false, true, 1, true},  // INC A
+        {"between instructions", {0x3C}, 2, false, false, 1, true},
+        {"refused code fetched", {0xED, 0x00}, 1, false, true, 0, true},
+        {"bus granted, fetched", {0x3C}, 1, true, false, 0, false},
+        {"bus granted, between instructions", {0x3C}, 0, true, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        CpuHarness h;
+        FakeDevice device;
+        h.machine.Components.Add("1", &device);
+        h.Place(CpuHarness::kCodeAddress, c.code);
+        for (int k = 0; k < c.halvesBefore; ++k) h.cpu.StepCPU();
+        h.regs().Set(Register::BusAck, c.grantedBefore);
+        const size_t ticks = device.ticks.size();
+        h.cpu.BusRequest();
+        EXPECT_EQ(device.ticks.size() - ticks, c.executed ? 1u : 0u) << c.name;
+        EXPECT_EQ(h.regs()[Register::A], c.aAfter) << c.name;
+        EXPECT_EQ(h.regs().BusAck(), c.grantedAfter) << c.name;
+        EXPECT_EQ(h.regs().FetchPending, c.executed || c.halvesBefore % 2 == 0) << c.name;
+    }
 }
 
 TEST(Ports, OutWritesTheLatchThenTheDevice) {

@@ -16,8 +16,8 @@
 #include "frame/ui/child_menus.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
-#include "machine/localised_texts.h"
 #include "number_text/hex.h"
+#include "platform/control_table.h"
 #include "platform/entry_keys.h"
 #include "platform/lamp_pictures.h"
 #include "platform/twips.h"
@@ -130,23 +130,18 @@ void frmRegisters::showEvent(QShowEvent* e) {
 }
 
 void frmRegisters::BuildMenus() {
-    const LocalisedTextTable& t = LocalisedTexts();
-    mnuFile = AddMenu(QStringLiteral("&File"));
-    mnuClose = AddMenuItem(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    mnuExit = AddMenuItem(mnuFile, QStringLiteral("&Kilépés"));
+    AddFileMenu(*this, frame_, {MenuItem::Close, MenuItem::Exit}, *this);
     AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::Registers}, *this);
     mnuTools = AddMenu(QStringLiteral("&Eszközök"));
-    mnuINBreak = AddMenuItem(mnuTools, U(t.BreakBeforeInCaption));
-    mnuOUTBreak = AddMenuItem(mnuTools, U(t.BreakBeforeOutCaption));
-    mnuRAMWriteBreak = AddMenuItem(mnuTools, U(t.BreakBeforeRamWriteCaption));
+    mnuINBreak = AddMenuItem(mnuTools, QStringLiteral("Törés &IN előtt"));
+    mnuOUTBreak = AddMenuItem(mnuTools, QStringLiteral("Törés &OUT előtt"));
+    mnuRAMWriteBreak = AddMenuItem(mnuTools, QStringLiteral("Törés &RAM írás előtt"));
     for (QAction* a : {mnuINBreak, mnuOUTBreak, mnuRAMWriteBreak}) {
         a->setCheckable(true);
         a->setChecked(false);
     }
     AddHelpMenu(*this, frame_, *this);
 
-    connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
-    connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
     connect(mnuRegisters, &QAction::triggered, this, [this] {
         mnuRegisters->setChecked(true);
         frame_.mnuRegisters_Click();
@@ -362,72 +357,63 @@ void frmRegisters::BuildFlipFlopAndPortFrames() {
     }
 }
 
+// clang-format off
 void frmRegisters::BuildControls() {
     BuildRegisterFrames();
+    // clang-format on
     BuildWordFrames();
     BuildFlipFlopAndPortFrames();
-    // The clock frame.
-    {
-        QGroupBox* clock = AddFrame(QStringLiteral("Óra"), 7245, 3825, 2310, 945);
-        M1LED = AddLamp(clock, QStringLiteral("M1LED"), 90, 240);
-        AddLabel(clock, QStringLiteral("M1Label"), 390, 255, QStringLiteral("M1"));
-        SingleStep = new QPushButton(QStringLiteral("&Léptet"), clock);
-        SingleStep->setFont(font());
-        SingleStep->setObjectName(QStringLiteral("SingleStep"));
-        SingleStep->setGeometry(platform::TwipsToPixelsX(1050, this), platform::TwipsToPixelsY(240, this),
-                                platform::TwipsToPixelsX(1155, this), platform::TwipsToPixelsY(360, this));
-        SingleStep->setEnabled(false);
-        Speed = new QSlider(Qt::Horizontal, clock);
-        Speed->setObjectName(QStringLiteral("Speed"));
-        Speed->setGeometry(platform::TwipsToPixelsX(45, this), platform::TwipsToPixelsY(585, this),
-                           platform::TwipsToPixelsX(2235, this), platform::TwipsToPixelsY(270, this));
-        Speed->setRange(0, kManualSpeed);
-        Speed->setValue(0);
-        Speed->setPageStep(5);
-        Speed->setSingleStep(1);
-        Speed->setTickInterval(1);
-        Speed->setTickPosition(QSlider::TicksBelow);
-        connect(SingleStep, &QPushButton::clicked, this, &frmRegisters::SingleStep_Click);
-        connect(Speed, &QSlider::valueChanged, this, [this] { ApplySpeed(); });
-    }
-    // The current instruction.
-    AddLabel(this, QStringLiteral("CurrentInstructionHeading"), 3960, 90, QStringLiteral("Aktuális utasítás"));
-    CurrentInstruction = AddLabel(this, QStringLiteral("CurrentInstruction"), 3960, 300, QStringLiteral("Ismeretlen"));
+    using namespace platform::controls;
+    constexpr platform::ControlKind<LampImage> Lamp{};
+    constexpr int L = 240;  // a lamp's width and height
+    // The clock frame. A frame with a style sheet does not hand the
+    // window's font down to its controls.
+    // clang-format off
+    platform::BuildControls(AddFrame(QStringLiteral("Óra"), 7245, 3825, 2310, 945), {
+        {Lamp, &M1LED, "M1LED", "", {90, 240, L, L}},
+        {ClickableLabel, nullptr, "M1Label", "M1", {390, 255}},
+        {Button, &SingleStep, "SingleStep", "&Léptet", {1050, 240, 1155, 360}, Disabled},
+        {Slider, &Speed, "Speed", "", {45, 585, 2235, 270}},
+    }, font());
+    // clang-format on
+    // The current instruction, the buttons, the status lamps with their
+    // labels, and the entry box that opens over a clicked value label.
+    // clang-format off
+    platform::BuildControls(this, {
+        {ClickableLabel, nullptr, "CurrentInstructionHeading", "Aktuális utasítás", {3960, 90}},
+        {ClickableLabel, &CurrentInstruction, "CurrentInstruction", "Ismeretlen", {3960, 300}},
+        {Button, &BusRequest, "BusRequest", "&BUSREQ", {6045, 3045, 1155, 360}},
+        {Button, &Reset, "Reset", "&Törlés", {7230, 3045, 1155, 360}},
+        {Button, &NMI, "NMI", "N&MI", {8415, 3045, 1155, 360}},
+        {Lamp, &BusackLED, "BusackLED", "", {6105, 3495, L, L}},
+        {ClickableLabel, nullptr, "BusackLEDLabel", Caption(Register::BusAck), {6405, 3510}},
+        {Lamp, &HaltLED, "HaltLED", "", {7335, 3495, L, L}},
+        {ClickableLabel, nullptr, "HaltLEDLabel", "HALT", {7635, 3510}},
+        {Lamp, &NMILED, "NMILED", "", {8505, 3495, L, L}},
+        {ClickableLabel, nullptr, "NMILEDLabel", "NMI", {8805, 3510}},
+        {Lamp, &INTLED, "INTLED", "", {6105, 3705, L, L}},
+        {ClickableLabel, nullptr, "INTLEDLabel", "INT", {6405, 3720}},
+        {TextBox, &EnterRegisterValue, "EnterRegisterValue", "", {0, 0, 600, 285}, Hidden},
+    });
+    // clang-format on
+    Speed->setRange(0, kManualSpeed);
+    Speed->setValue(0);
+    Speed->setPageStep(5);
+    Speed->setSingleStep(1);
+    Speed->setTickInterval(1);
+    Speed->setTickPosition(QSlider::TicksBelow);
+    connect(SingleStep, &QPushButton::clicked, this, &frmRegisters::SingleStep_Click);
+    connect(Speed, &QSlider::valueChanged, this, [this] { ApplySpeed(); });
     QFont fixed(QStringLiteral("DejaVu Sans Mono"));
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setPointSizeF(font().pointSizeF() + 0.5);
     fixed.setBold(true);
     CurrentInstruction->setFont(fixed);
-    // Buttons and status lamps.
-    auto button = [this](const QString& name, const QString& text, int left) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setGeometry(platform::TwipsToPixelsX(left, this), platform::TwipsToPixelsY(3045, this),
-                       platform::TwipsToPixelsX(1155, this), platform::TwipsToPixelsY(360, this));
-        return b;
-    };
-    BusRequest = button(QStringLiteral("BusRequest"), QStringLiteral("&BUSREQ"), 6045);
-    Reset = button(QStringLiteral("Reset"), QStringLiteral("&Törlés"), 7230);
-    NMI = button(QStringLiteral("NMI"), QStringLiteral("N&MI"), 8415);
     connect(BusRequest, &QPushButton::clicked, this, &frmRegisters::BusRequest_Click);
     connect(Reset, &QPushButton::clicked, this, &frmRegisters::Reset_Click);
     connect(NMI, &QPushButton::clicked, this, &frmRegisters::NMI_Click);
-    auto status = [this](const QString& name, const QString& text, int left, int top) {
-        LampImage* lamp = AddLamp(this, name, left, top);
-        AddLabel(this, name + QStringLiteral("Label"), left + 300, top + 15, text);
-        return lamp;
-    };
-    BusackLED = status(QStringLiteral("BusackLED"), Caption(Register::BusAck), 6105, 3495);
-    HaltLED = status(QStringLiteral("HaltLED"), QStringLiteral("HALT"), 7335, 3495);
-    NMILED = status(QStringLiteral("NMILED"), QStringLiteral("NMI"), 8505, 3495);
-    INTLED = status(QStringLiteral("INTLED"), QStringLiteral("INT"), 6105, 3705);
-
-    EnterRegisterValue = new QLineEdit(this);
-    EnterRegisterValue->setObjectName(QStringLiteral("EnterRegisterValue"));
-    EnterRegisterValue->resize(platform::TwipsToPixelsX(600, this), platform::TwipsToPixelsY(285, this));
     EnterRegisterValue->setMaxLength(32767);
     EnterRegisterValue->setContextMenuPolicy(Qt::NoContextMenu);
-    EnterRegisterValue->hide();
     EnterRegisterValue->installEventFilter(this);
 
     Timer1 = new QTimer(this);
@@ -612,16 +598,10 @@ void frmRegisters::BreakRequested() {
     ApplySpeed();
 }
 
+// The new BusAck reaches SetBusAckViews, which sets the timer and Single step.
 void frmRegisters::BusRequest_Click() {
-    const bool busAck = cpu_.Registers().BusAck();
-    if (busAck && Speed->value() == kManualSpeed) SingleStep->setEnabled(true);
-    if (!busAck) SingleStep->setEnabled(false);
-    // A half-done instruction completes before the bus is granted.
-    if (!busAck && !cpu_.Registers().FetchPending) Step();
-    // A press while running always ends with the bus granted, even when that
-    // execute half already stopped the processor.
-    cpu_.Registers().Set(Register::BusAck, !busAck);
-    cpu_.Tell();
+    cpu_.BusRequest();
+    cpu_.BreakRequested = false;  // a break there has moved the slider already
 }
 
 void frmRegisters::Reset_Click() {

@@ -132,9 +132,6 @@ public:
     LampImage* IMFaBit;
     LampImage* IMFbBit;
 
-    QMenu* mnuFile;
-    QAction* mnuClose;
-    QAction* mnuExit;
     QMenu* mnuTools;
     QAction* mnuINBreak;
     QAction* mnuOUTBreak;

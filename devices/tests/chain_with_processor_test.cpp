@@ -11,7 +11,6 @@
 #include "cpu/processor.h"
 #include "devices/ctc.h"
 #include "devices/tests/test_devices.h"
-#include "machine/localised_texts.h"
 
 namespace tessera {
 namespace {
@@ -49,7 +48,6 @@ const Bytes kIdle = {0x00, 0x18, 0xFD};
 class TwoTimers {
 public:
     TwoTimers() {
-        InitLocalisedTexts();
         for (auto [device, port] : {std::pair{a.get(), kPortA}, std::pair{b.get(), kPortB}}) {
             device->Load();
             device->SetPortAddress(port);

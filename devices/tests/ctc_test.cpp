@@ -6,7 +6,6 @@
 #include <string>
 
 #include "devices/ctc.h"
-#include "machine/localised_texts.h"
 
 namespace tessera {
 namespace {
@@ -15,10 +14,7 @@ namespace {
 struct Ctc {
     Machine m;
     CTCDevice ctc{m};
-    Ctc() {
-        InitLocalisedTexts();
-        ctc.Load();
-    }
+    Ctc() { ctc.Load(); }
     void Write(int port, int value) { ctc.ServiceIORQ_WR(port, value); }
     void Ticks(int n) {
         for (int i = 0; i < n; ++i) ctc.ClockTick(2);
@@ -251,7 +247,6 @@ TEST(CTC, ResetStopsEveryChannelAndKeepsLinksAndPrescalers) {
 
 // clang-format off
 TEST(CTC, ControlBitCaptions) {
-    InitLocalisedTexts();
     struct Case { int bit; const char* set; const char* clear; };
     const Case cases[] = {
         {1, "Törlés", "Folyamatos"},

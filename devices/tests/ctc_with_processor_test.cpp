@@ -7,7 +7,6 @@
 
 #include "cpu/processor.h"
 #include "devices/ctc.h"
-#include "machine/localised_texts.h"
 
 namespace tessera {
 namespace {
@@ -23,7 +22,6 @@ constexpr int32_t kMark = 0x5000;     // the handler's store
 class CtcProgram : private MachineListener {
 public:
     explicit CtcProgram(const std::vector<std::pair<int, int>>& outs) {
-        InitLocalisedTexts();
         ctc.Load();
         ctc.SetPortAddress(kBase);
         ctc.ClickAddressSet(true);

@@ -17,20 +17,55 @@ public:
     LifeSpan life;
 };
 
-TEST(Peripherals, TheConnectListHasTheSevenEntriesInOrder) {
-    const std::vector<std::string> expected = {"<Nincs kapcsolat>",    "Vonal bemenet", "LED sor",
-                                               "7 szegmenses kijelző", "Bit vezérlés",  "Képernyő",
-                                               "Billentyűzet"};
-    for (int i = 0; i < PeripheralKindCount; ++i) {
-        const auto kind = static_cast<PeripheralKind>(i);
-        EXPECT_EQ(PeripheralEntryText(kind), expected[static_cast<size_t>(i)]);
-        PeripheralKind back{};
-        ASSERT_TRUE(PeripheralKindOfText(expected[static_cast<size_t>(i)], back));
-        EXPECT_EQ(back, kind);
+TEST(Peripherals, EachConnectListHasItsEntriesInOrder) {
+    const struct {
+        ConnectList list;
+        std::vector<std::string> entries;
+    } lists[] = {
+        {ConnectList::Parallel,
+         {"<Nincs kapcsolat>", "Vonal bemenet", "LED sor", "7 szegmenses kijelző", "Bit vezérlés", "Képernyő",
+          "Billentyűzet"}},
+        {ConnectList::SerialInput, {"<Nincs kapcsolat>", "Vonal bemenet", "Billentyűzet"}},
+        {ConnectList::SerialOutput, {"<Nincs kapcsolat>", "LED sor", "7 szegmenses kijelző", "Képernyő"}},
+    };
+    for (const auto& [list, expected] : lists) {
+        std::vector<std::string> entries;
+        for (PeripheralKind kind : ConnectListKinds(list)) entries.push_back(Describe(kind).entryText);
+        EXPECT_EQ(entries, expected) << "list " << static_cast<int>(list);
     }
-    PeripheralKind k{};
-    EXPECT_FALSE(PeripheralKindOfText("Nyomtató", k));
-    EXPECT_EQ(MakePeripheral(PeripheralKind::None), nullptr);
+}
+
+// A socket attaches a new model of the kind chosen, and an input kind
+// sends its bytes to the owner under the socket's index.
+TEST(Peripherals, ASocketAttachesTheKindChosenAndTellsAnInputKindItsOwner) {
+    const struct {
+        PeripheralKind kind;
+        bool sends;
+    } kinds[] = {
+        {PeripheralKind::InputLine, true},  {PeripheralKind::LEDLine, false}, {PeripheralKind::SegmentLED, false},
+        {PeripheralKind::BitControl, true}, {PeripheralKind::Screen, false},  {PeripheralKind::Keyboard, true},
+    };
+    Recorder owner;
+    PeripheralSocket socket(ConnectList::Parallel);
+    for (const auto& [kind, sends] : kinds) {
+        const PeripheralModel* before = socket.Model();
+        ASSERT_TRUE(socket.Attach(kind, owner, 1));
+        ASSERT_NE(socket.Model(), nullptr) << Describe(kind).entryText;
+        EXPECT_NE(socket.Model(), before) << Describe(kind).entryText;
+        EXPECT_EQ(socket.Kind(), kind);
+        EXPECT_EQ(socket.Model()->HasOwner(), sends) << Describe(kind).entryText;
+        EXPECT_EQ(socket.Model()->OwnerIndex(), sends ? 1 : 0) << Describe(kind).entryText;
+    }
+    ASSERT_TRUE(socket.Attach(PeripheralKind::None, owner, 1));
+    EXPECT_EQ(socket.Model(), nullptr);
+    EXPECT_EQ(socket.Kind(), PeripheralKind::None);
+
+    // A serial channel's output takes no input kind.
+    PeripheralSocket output(ConnectList::SerialOutput);
+    ASSERT_TRUE(output.Attach(PeripheralKind::Screen, owner, 0));
+    const PeripheralModel* screen = output.Model();
+    EXPECT_FALSE(output.Attach(PeripheralKind::Keyboard, owner, 0));
+    EXPECT_EQ(output.Model(), screen) << "a kind the list does not offer changes nothing";
 }
 
 TEST(Peripherals, DelayTextsAlwaysGiveANumberWithinRange) {

@@ -282,7 +282,7 @@ TEST_F(PIOTest, PanelClicksGoThroughTheSetters) {
 
 TEST_F(PIOTest, ChoosingAnotherPeripheralReplacesTheFirstAndItsOwnerLinkDies) {
     pio->ChoosePeripheral(kA, PeripheralKind::Keyboard);
-    std::shared_ptr<PeripheralModel> keyboard = pio->AttachedShared(kA);
+    std::shared_ptr<PeripheralModel> keyboard = pio->Socket(kA).Shared();
     EXPECT_TRUE(keyboard->HasOwner());
     pio->ChoosePeripheral(kA, PeripheralKind::LEDLine);
     EXPECT_EQ(pio->AttachedKind(kA), PeripheralKind::LEDLine);

@@ -36,21 +36,6 @@ int WidestLabel(const QFontMetrics& fm, DARTReg r, int bit) {
     return widest;
 }
 
-template <size_t N>
-QComboBox* MakeList(const std::array<PeripheralKind, N>& kinds, const QString& name, QWidget* parent) {
-    auto* list = new QComboBox(parent);
-    list->setObjectName(name);
-    // Hidden lists are sized for their longest entry too.
-    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    for (PeripheralKind kind : kinds) list->addItem(QString::fromUtf8(PeripheralEntryText(kind)));
-    return list;
-}
-
-template <size_t N>
-int IndexOf(const std::array<PeripheralKind, N>& kinds, PeripheralKind kind) {
-    return static_cast<int>(std::find(kinds.begin(), kinds.end(), kind) - kinds.begin());
-}
-
 }  // namespace
 
 DARTObject::DARTObject(Machine& machine, platform::MdiFrame* frame)
@@ -190,27 +175,16 @@ QWidget* DARTObject::MakeLists() {
     grid->addWidget(new QLabel(QStringLiteral("Kimenet"), lists), 1, 0);
     for (int ch = 0; ch < DARTDevice::Channels; ++ch) {
         // The two channels' lists lie on top of each other.
-        QComboBox* input = MakeList(DARTInputKinds, QStringLiteral("PeripheralConnect%1").arg(ch), lists);
-        QComboBox* output = MakeList(DARTOutputKinds, QStringLiteral("OutputPeripheralConnect%1").arg(ch), lists);
-        inputList_[Channel(ch)] = input;
-        outputList_[Channel(ch)] = output;
-        grid->addWidget(input, 0, 1);
-        grid->addWidget(output, 1, 1);
-        connect(input, &QComboBox::currentIndexChanged, this, [this, ch](int index) {
-            if (!filling_ && index >= 0) dart_->ChooseInputPeripheral(ch, DARTInputKinds[static_cast<size_t>(index)]);
-        });
-        connect(output, &QComboBox::currentIndexChanged, this, [this, ch](int index) {
-            if (!filling_ && index >= 0) dart_->ChooseOutputPeripheral(ch, DARTOutputKinds[static_cast<size_t>(index)]);
-        });
-        // Choosing the entry already chosen brings its window back.
-        connect(input, &QComboBox::activated, this, [this, ch](int index) {
-            if (index == IndexOf(DARTInputKinds, dart_->InputKind(ch)))
-                ShowPeripheralWindowAgain(inputs_[Channel(ch)], dart_->InputShared(ch), frame_);
-        });
-        connect(output, &QComboBox::activated, this, [this, ch](int index) {
-            if (index == IndexOf(DARTOutputKinds, dart_->OutputKind(ch)))
-                ShowPeripheralWindowAgain(outputs_[Channel(ch)], dart_->OutputShared(ch), frame_);
-        });
+        inputList_[Channel(ch)] = new PeripheralConnectList(
+            dart_->InputSocket(ch), [this, ch](PeripheralKind kind) { dart_->ChooseInputPeripheral(ch, kind); }, frame_,
+            lists);
+        outputList_[Channel(ch)] = new PeripheralConnectList(
+            dart_->OutputSocket(ch), [this, ch](PeripheralKind kind) { dart_->ChooseOutputPeripheral(ch, kind); },
+            frame_, lists);
+        inputList_[Channel(ch)]->setObjectName(QStringLiteral("PeripheralConnect%1").arg(ch));
+        outputList_[Channel(ch)]->setObjectName(QStringLiteral("OutputPeripheralConnect%1").arg(ch));
+        grid->addWidget(inputList_[Channel(ch)], 0, 1);
+        grid->addWidget(outputList_[Channel(ch)], 1, 1);
     }
     grid->setColumnStretch(1, 1);
     return lists;
@@ -258,12 +232,8 @@ void DARTObject::InterruptLampChanged(int /*lamp*/) {
 }
 
 void DARTObject::PeripheralChanged(int ch) {
-    ShowPeripheralWindow(inputs_[Channel(ch)], dart_->InputShared(ch), frame_);
-    ShowPeripheralWindow(outputs_[Channel(ch)], dart_->OutputShared(ch), frame_);
-    filling_ = true;
-    inputList_[Channel(ch)]->setCurrentIndex(IndexOf(DARTInputKinds, dart_->InputKind(ch)));
-    outputList_[Channel(ch)]->setCurrentIndex(IndexOf(DARTOutputKinds, dart_->OutputKind(ch)));
-    filling_ = false;
+    inputList_[Channel(ch)]->Follow();
+    outputList_[Channel(ch)]->Follow();
 }
 
 // ---------------------------------------------------------------------------

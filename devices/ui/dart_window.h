@@ -63,8 +63,8 @@ public:
     QComboBox* PeripheralConnect(int ch) const { return inputList_[Channel(ch)]; }
     QComboBox* OutputPeripheralConnect(int ch) const { return outputList_[Channel(ch)]; }
     // The open windows of channel ch's peripherals, or none.
-    PeripheralWindow* InputWindowOf(int ch) const { return inputs_[Channel(ch)].window; }
-    PeripheralWindow* OutputWindowOf(int ch) const { return outputs_[Channel(ch)].window; }
+    PeripheralWindow* InputWindowOf(int ch) const { return inputList_[Channel(ch)]->Window(); }
+    PeripheralWindow* OutputWindowOf(int ch) const { return outputList_[Channel(ch)]->Window(); }
 
     enum class Entry { Address, Vector };
     // What the open entry box sets.
@@ -103,10 +103,8 @@ private:
     QLabel* dataLabel_ = nullptr;
     PictureBox* intLED_ = nullptr;
     QPushButton* reset_ = nullptr;
-    std::array<QComboBox*, DARTDevice::Channels> inputList_{}, outputList_{};
-    std::array<PeripheralSlot, DARTDevice::Channels> inputs_, outputs_;
+    std::array<PeripheralConnectList*, DARTDevice::Channels> inputList_{}, outputList_{};
     Entry target_ = Entry::Address;
-    bool filling_ = false;
 };
 
 }  // namespace tessera

@@ -9,10 +9,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "devices/code_page.h"
 #include "devices/device_base.h"
-#include "machine/localised_texts.h"
 
 namespace tessera {
 
@@ -90,6 +90,10 @@ QWidget* PeripheralWindow::MakePictureRow(QVector<PictureBox*>& boxes, const QSt
 // ---------------------------------------------------------------------------
 // LED line
 
+namespace {
+const PeripheralWindowRegistration ledLineWindow{PeripheralKind::LEDLine, WindowOver<LEDLineWindow, LEDLineModel>};
+}  // namespace
+
 LEDLineWindow::LEDLineWindow(std::shared_ptr<LEDLineModel> model) : PeripheralWindow(model), led_(*model) {
     setWindowTitle(QStringLiteral("LED sor"));
     auto* layout = new QVBoxLayout(this);
@@ -115,6 +119,11 @@ void LEDLineWindow::PeripheralRedraw() {
 
 // ---------------------------------------------------------------------------
 // 7-segment digit
+
+namespace {
+const PeripheralWindowRegistration segmentLEDWindow{PeripheralKind::SegmentLED,
+                                                    WindowOver<SegmentLEDWindow, SegmentLEDModel>};
+}  // namespace
 
 SegmentDigit::SegmentDigit(const SegmentLEDModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setFixedSize(sizeHint());
@@ -143,8 +152,7 @@ void SegmentDigit::paintEvent(QPaintEvent*) {
 }
 
 SegmentLEDWindow::SegmentLEDWindow(std::shared_ptr<SegmentLEDModel> model) : PeripheralWindow(model) {
-    setWindowTitle(U(LocalisedTexts().SevenSegmentCaption));
-    model->title = LocalisedTexts().SevenSegmentTitle;
+    setWindowTitle(QStringLiteral("7 szegmenses kijelző"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeTitleBox());
     digit_ = new SegmentDigit(*model, this);
@@ -158,6 +166,10 @@ void SegmentLEDWindow::PeripheralRedraw() { digit_->update(); }
 
 // ---------------------------------------------------------------------------
 // Keyboard
+
+namespace {
+const PeripheralWindowRegistration keyboardWindow{PeripheralKind::Keyboard, WindowOver<KeyboardWindow, KeyboardModel>};
+}  // namespace
 
 KeyBox::KeyBox(QWidget* parent) : QLabel(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -205,8 +217,7 @@ void KeyBox::mousePressEvent(QMouseEvent* event) {
 }
 
 KeyboardWindow::KeyboardWindow(std::shared_ptr<KeyboardModel> model) : PeripheralWindow(model), keyboard_(*model) {
-    setWindowTitle(U(LocalisedTexts().KeyboardCaption));
-    keyboard_.title = LocalisedTexts().KeyboardTitle;
+    setWindowTitle(QStringLiteral("Billentyűzet"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeTitleBox());
     keys_ = new KeyBox(this);
@@ -228,6 +239,11 @@ void KeyboardWindow::PeripheralRedraw() { keys_->ShowKey(keyboard_.LastKey()); }
 
 // ---------------------------------------------------------------------------
 // Input line
+
+namespace {
+const PeripheralWindowRegistration inputLineWindow{PeripheralKind::InputLine,
+                                                   WindowOver<InputLineWindow, InputLineModel>};
+}  // namespace
 
 InputLineWindow::InputLineWindow(std::shared_ptr<InputLineModel> model) : PeripheralWindow(model), line_(*model) {
     setWindowTitle(QStringLiteral("Vonal bemenet"));
@@ -259,6 +275,11 @@ void InputLineWindow::PeripheralRedraw() {
 // ---------------------------------------------------------------------------
 // Bit control line
 
+namespace {
+const PeripheralWindowRegistration bitControlWindow{PeripheralKind::BitControl,
+                                                    WindowOver<BitControlWindow, BitControlModel>};
+}  // namespace
+
 BitControlWindow::BitControlWindow(std::shared_ptr<BitControlModel> model) : PeripheralWindow(model), line_(*model) {
     setWindowTitle(QStringLiteral("Bit vezérlés"));
     auto* layout = new QVBoxLayout(this);
@@ -281,6 +302,10 @@ void BitControlWindow::PeripheralRedraw() {
 
 // ---------------------------------------------------------------------------
 // Terminal
+
+namespace {
+const PeripheralWindowRegistration greenScreen{PeripheralKind::Screen, WindowOver<GreenScreen, TerminalModel>};
+}  // namespace
 
 TerminalGlass::TerminalGlass(TerminalModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     // "Fixedsys" is not on Linux: the system's fixed-pitch font; the glass
@@ -329,7 +354,7 @@ void TerminalGlass::focusInEvent(QFocusEvent* event) {
 }
 
 GreenScreen::GreenScreen(std::shared_ptr<TerminalModel> model) : PeripheralWindow(model) {
-    setWindowTitle(U(LocalisedTexts().ScreenCaption));
+    setWindowTitle(QStringLiteral("Képernyő"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeDelayRow(*model));
     glass_ = new TerminalGlass(*model, this);
@@ -345,50 +370,63 @@ void GreenScreen::PeripheralRedraw() { glass_->Changed(); }
 
 PeripheralWindow* MakePeripheralWindow(const std::shared_ptr<PeripheralModel>& model) {
     if (!model) return nullptr;
-    switch (model->Kind()) {
-    case PeripheralKind::None: return nullptr;
-    case PeripheralKind::LEDLine: return new LEDLineWindow(std::static_pointer_cast<LEDLineModel>(model));
-    case PeripheralKind::SegmentLED: return new SegmentLEDWindow(std::static_pointer_cast<SegmentLEDModel>(model));
-    case PeripheralKind::Keyboard: return new KeyboardWindow(std::static_pointer_cast<KeyboardModel>(model));
-    case PeripheralKind::InputLine: return new InputLineWindow(std::static_pointer_cast<InputLineModel>(model));
-    case PeripheralKind::BitControl: return new BitControlWindow(std::static_pointer_cast<BitControlModel>(model));
-    case PeripheralKind::Screen: return new GreenScreen(std::static_pointer_cast<TerminalModel>(model));
+    const PeripheralWindowFactory make = PeripheralWindowCatalogue::Find(model->Kind());
+    return make ? make(model) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Connect lists
+
+PeripheralConnectList::PeripheralConnectList(const PeripheralSocket& socket, std::function<void(PeripheralKind)> choose,
+                                             platform::MdiFrame* frame, QWidget* parent)
+    : QComboBox(parent),
+      socket_(socket),
+      kinds_(ConnectListKinds(socket.List())),
+      choose_(std::move(choose)),
+      frame_(frame) {
+    // Hidden lists are sized for their longest entry too.
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (PeripheralKind kind : kinds_) addItem(QString::fromUtf8(Describe(kind).entryText));
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!filling_ && index >= 0) choose_(kinds_[static_cast<size_t>(index)]);
+    });
+    // Choosing the entry already chosen brings its window back.
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && kinds_[static_cast<size_t>(index)] == socket_.Kind()) ShowAgain();
+    });
+}
+
+void PeripheralConnectList::Follow() {
+    const std::shared_ptr<PeripheralModel>& model = socket_.Shared();
+    if (model_.lock() != model) {
+        model_ = model;
+        if (WindowOpen()) window_->Unload();
+        Open();
     }
-    return nullptr;
+    const auto at = std::find(kinds_.begin(), kinds_.end(), socket_.Kind());
+    filling_ = true;
+    setCurrentIndex(static_cast<int>(at - kinds_.begin()));
+    filling_ = false;
 }
 
-namespace {
-void OpenPeripheralWindow(PeripheralSlot& slot, const std::shared_ptr<PeripheralModel>& model,
-                          platform::MdiFrame* frame) {
-    slot.window = MakePeripheralWindow(model);
-    if (!slot.window) return;
-    if (frame)
-        frame->AddCascadedChild(slot.window);
+void PeripheralConnectList::ShowAgain() {
+    if (model_.lock() != socket_.Shared()) return Follow();
+    if (!socket_.Model()) return;
+    if (!WindowOpen())
+        Open();
+    else if (frame_)
+        frame_->ActivateChild(window_);
+}
+
+void PeripheralConnectList::Open() {
+    window_ = MakePeripheralWindow(socket_.Shared());
+    if (!window_) return;
+    if (frame_)
+        frame_->AddCascadedChild(window_);
     else
-        slot.window->show();
+        window_->show();
 }
 
-bool WindowOpen(const PeripheralSlot& slot) { return slot.window && !slot.window->IsUnloaded(); }
-}  // namespace
-
-void ShowPeripheralWindow(PeripheralSlot& slot, const std::shared_ptr<PeripheralModel>& model,
-                          platform::MdiFrame* frame) {
-    // A weak pointer keeps its model's memory from being reused, so a new
-    // model never passes for the old one.
-    if (slot.model.lock() == model) return;
-    slot.model = model;
-    if (WindowOpen(slot)) slot.window->Unload();
-    OpenPeripheralWindow(slot, model, frame);
-}
-
-void ShowPeripheralWindowAgain(PeripheralSlot& slot, const std::shared_ptr<PeripheralModel>& model,
-                               platform::MdiFrame* frame) {
-    if (slot.model.lock() != model) return ShowPeripheralWindow(slot, model, frame);
-    if (!model) return;
-    if (!WindowOpen(slot))
-        OpenPeripheralWindow(slot, model, frame);
-    else if (frame)
-        frame->ActivateChild(slot.window);
-}
+bool PeripheralConnectList::WindowOpen() const { return window_ && !window_->IsUnloaded(); }
 
 }  // namespace tessera

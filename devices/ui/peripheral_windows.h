@@ -5,14 +5,25 @@
 // attached to its port (it keeps its last delay) and drops the window from
 // the model, so no call reaches a closed window.
 //
-//   QWidget* w = MakePeripheralWindow(pio.AttachedShared(0));  // none for None
+// Each window class registers itself as the window of its kind, as the
+// frame's windows do with the frame (frame/ui/window_registry.h):
+//
+//   const PeripheralWindowRegistration registration{PeripheralKind::LEDLine,
+//                                                   WindowOver<LEDLineWindow, LEDLineModel>};
+//
+// A device panel shows each of its peripheral sockets in a
+// PeripheralConnectList, which opens the windows of what it attaches.
+#include <QComboBox>
 #include <QPointer>
 #include <QVector>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "devices/peripherals.h"
 #include "devices/terminal.h"
 #include "devices/ui/device_pictures.h"
+#include "frame/ui/window_registry.h"
 #include "platform/mdi.h"
 
 class QLabel;
@@ -196,27 +207,55 @@ private:
     TerminalGlass* glass_;
 };
 
+// How the window of a kind is made over its model.
+using PeripheralWindowFactory = PeripheralWindow* (*)(const std::shared_ptr<PeripheralModel>& model);
+using PeripheralWindowCatalogue = Catalogue<PeripheralKind, PeripheralWindowFactory>;
+using PeripheralWindowRegistration = PeripheralWindowCatalogue::Registration;
+
+// The factory of Window, made over a model of class Model.
+template <typename Window, typename Model>
+PeripheralWindow* WindowOver(const std::shared_ptr<PeripheralModel>& model) {
+    return new Window(std::static_pointer_cast<Model>(model));
+}
+
 // The window of a model (its kind decides), or none for no model.
 PeripheralWindow* MakePeripheralWindow(const std::shared_ptr<PeripheralModel>& model);
 
-// A device's peripheral slot as its panel shows it: the model it last
-// opened a window for, and that window while it is open.
-struct PeripheralSlot {
-    std::weak_ptr<PeripheralModel> model;
-    QPointer<PeripheralWindow> window;
-};
+// A connect list of a device's panel, over one peripheral socket of the
+// device: its entries are the kinds the socket's list offers. Choosing an
+// entry asks the device (choose) to attach that kind; choosing the entry
+// already chosen brings its window to the front, or, when the user closed
+// it, opens a new window over the same model, so that it shows the state
+// it kept (the terminal's text). The windows open cascaded in frame (on
+// their own without one) and outlive the panel.
+class PeripheralConnectList : public QComboBox {
+    Q_OBJECT
+public:
+    PeripheralConnectList(const PeripheralSocket& socket, std::function<void(PeripheralKind)> choose,
+                          platform::MdiFrame* frame, QWidget* parent);
+    // The open window of the socket's peripheral, or none.
+    PeripheralWindow* Window() const { return window_; }
+    // The device changed the socket: the entry shows its kind, and when
+    // its model is another than the one the list last opened a window for,
+    // that window (if still open) closes and the new model's window (none
+    // for no model) opens. The same model leaves the window as it is, also
+    // one the user has closed.
+    void Follow();
 
-// Brings the slot in line with the device's model: when the model is
-// another than the slot's, the slot's window (if still open) is closed and
-// the new model's window (none for no model) is opened in frame, offset
-// from the last peripheral window, or on its own without a frame. The same
-// model leaves everything as it is, also a window the user has closed.
-void ShowPeripheralWindow(PeripheralSlot& slot, const std::shared_ptr<PeripheralModel>& model,
-                          platform::MdiFrame* frame);
-// The user chose the entry that is already chosen: the slot's window comes
-// to the front, or, when the user closed it, a new window opens over the
-// same model, so that it shows the state it kept (the terminal's text).
-void ShowPeripheralWindowAgain(PeripheralSlot& slot, const std::shared_ptr<PeripheralModel>& model,
-                               platform::MdiFrame* frame);
+private:
+    void Open();
+    bool WindowOpen() const;
+    void ShowAgain();
+
+    const PeripheralSocket& socket_;
+    const std::vector<PeripheralKind> kinds_;
+    std::function<void(PeripheralKind)> choose_;
+    platform::MdiFrame* frame_;
+    // The model the list last opened a window for. A weak pointer keeps its
+    // model's memory from being reused, so a new model never passes for it.
+    std::weak_ptr<PeripheralModel> model_;
+    QPointer<PeripheralWindow> window_;
+    bool filling_ = false;
+};
 
 }  // namespace tessera

@@ -153,20 +153,9 @@ QGroupBox* PIOObject::MakePort(int p) {
     hs->addStretch();
     grid->addLayout(hs);
 
-    connect_[p] = new QComboBox(box);
+    connect_[p] = new PeripheralConnectList(
+        pio_->Socket(p), [this, p](PeripheralKind kind) { pio_->ChoosePeripheral(p, kind); }, frame_, box);
     connect_[p]->setObjectName(QStringLiteral("PeripheralConnect%1").arg(p));
-    for (int k = 0; k < PeripheralKindCount; ++k)
-        connect_[p]->addItem(QString::fromUtf8(PeripheralEntryText(static_cast<PeripheralKind>(k))));
-    connect(connect_[p], &QComboBox::currentTextChanged, this, [this, p](const QString& text) {
-        if (filling_) return;
-        PeripheralKind kind{};
-        if (PeripheralKindOfText(text.toStdString(), kind)) pio_->ChoosePeripheral(p, kind);
-    });
-    // Choosing the entry already chosen brings its window back.
-    connect(connect_[p], &QComboBox::activated, this, [this, p](int index) {
-        if (index == static_cast<int>(pio_->AttachedKind(p)))
-            ShowPeripheralWindowAgain(peripherals_[p], pio_->AttachedShared(p), frame_);
-    });
     grid->addWidget(connect_[p]);
     return box;
 }
@@ -203,15 +192,7 @@ void PIOObject::InterruptLampChanged(int lamp) {
     intLED_[lamp]->ShowLamp(pio_->InterruptLamp(lamp));
 }
 
-void PIOObject::PeripheralChanged(int p) {
-    ShowPeripheralWindow(peripherals_[p], pio_->AttachedShared(p), frame_);
-    const int index = static_cast<int>(pio_->AttachedKind(p));
-    if (connect_[p]->currentIndex() != index) {
-        filling_ = true;
-        connect_[p]->setCurrentIndex(index);
-        filling_ = false;
-    }
-}
+void PIOObject::PeripheralChanged(int p) { connect_[p]->Follow(); }
 
 // ---------------------------------------------------------------------------
 // Hexadecimal entry

@@ -58,7 +58,7 @@ public:
     enum class Entry { Address, VectorA, VectorB };
     Entry EnterTarget() const { return target_; }
     // The open window of port p's peripheral, or none.
-    PeripheralWindow* PeripheralWindowOf(int p) const { return peripherals_[p].window; }
+    PeripheralWindow* PeripheralWindowOf(int p) const { return connect_[p]->Window(); }
 
     // The address label's click: opens the entry box for the address.
     void OpenAddressEntry();
@@ -82,11 +82,9 @@ private:
     std::array<platform::ClickLabel*, 2> modeLabels_{}, vectorValue_{};
     std::array<PictureBox*, 2> readyLED_{}, strobeLED_{}, intLED_{};
     std::array<QLabel*, 2> readyData_{};
-    std::array<QComboBox*, 2> connect_{};
-    std::array<PeripheralSlot, 2> peripherals_;
+    std::array<PeripheralConnectList*, 2> connect_{};
     QPushButton* reset_;
     Entry target_ = Entry::Address;
-    bool filling_ = false;
 };
 
 }  // namespace tessera

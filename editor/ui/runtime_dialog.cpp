@@ -14,6 +14,7 @@
 
 #include "editor/ui/main_window.h"
 #include "editor/ui/runtime_dialogs.h"
+#include "platform/control_table.h"
 #include "platform/line_list.h"
 #include "platform/message_box.h"
 #include "platform/screen_fit.h"
@@ -140,30 +141,26 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     connect(memory_list, &QListWidget::itemDoubleClicked, this,
             [this] { apply(session.toggle_lock(memory_list->currentRow())); });
 
-    auto button = [this](const char* text) {
-        auto* b = new QPushButton(QString::fromLatin1(text));
-        b->setAutoDefault(false);
-        return b;
-    };
-    stack = button("Stack");
-    origins = button("Org(s)");
-    registers = button("Registers");
-    halt = button("Halt");
-    show_binary = button("Show Binary");
-    execute = button("Execute");
-    done = button("Done!");
-    set_up = button("Set-Up");
-    single_step = new QRadioButton(QStringLiteral("Single Step"));
-    free_run = new QRadioButton(QStringLiteral("Free Run"));
-    // The dialog checks the mode buttons itself.
-    single_step->setAutoExclusive(false);
-    free_run->setAutoExclusive(false);
     command_box_ = new QGroupBox(QStringLiteral("Commands:"));
-    auto* command_grid = new QGridLayout(command_box_);
     // The commands two a row, in the order Tab visits them.
-    QWidget* const commands[] = {single_step, execute,   free_run, halt,   stack,
-                                 show_binary, registers, origins,  set_up, done};
-    for (int k = 0; k < 10; ++k) command_grid->addWidget(commands[k], k / 2, k % 2);
+    using namespace platform::controls;
+    // clang-format off
+    const std::vector<QWidget*> commands = platform::BuildControls(command_box_, {
+        {RadioButton, &single_step, "single_step", "Single Step", InLayout, CheckedByForm},
+        {Button, &execute, "execute", "Execute", InLayout},
+        {RadioButton, &free_run, "free_run", "Free Run", InLayout, CheckedByForm},
+        {Button, &halt, "halt", "Halt", InLayout},
+        {Button, &stack, "stack", "Stack", InLayout},
+        {Button, &show_binary, "show_binary", "Show Binary", InLayout},
+        {Button, &registers, "registers", "Registers", InLayout},
+        {Button, &origins, "origins", "Org(s)", InLayout},
+        {Button, &set_up, "set_up", "Set-Up", InLayout},
+        {Button, &done, "done", "Done!", InLayout},
+    });
+    // clang-format on
+    auto* command_grid = new QGridLayout(command_box_);
+    for (std::size_t k = 0; k < commands.size(); ++k)
+        command_grid->addWidget(commands[k], static_cast<int>(k / 2), static_cast<int>(k % 2));
 
     messages = black_list(Qt::white, {79, static_cast<int>(runtime_session::log_lines)}, {30, 3});
     message_box_ = new QGroupBox(QStringLiteral("Messages:"));

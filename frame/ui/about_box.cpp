@@ -8,6 +8,7 @@
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "machine/localised_texts.h"
+#include "platform/control_table.h"
 #include "platform/twips.h"
 
 namespace tessera {
@@ -24,9 +25,8 @@ WindowRegistration registration{WindowKind::About,
 }  // namespace
 
 AboutTexts AboutTexts::FromLocalisedTexts() {
-    const LocalisedTextTable& t = LocalisedTexts();
-    return {QString::fromStdString(t.SupportText), QString::fromStdString(t.LegalWarningText),
-            QString::fromStdString(t.WarrantyText)};
+    return {QString::fromUtf8(LocalisedTexts::SupportText), QString::fromUtf8(LocalisedTexts::LegalWarningText),
+            QString::fromUtf8(LocalisedTexts::WarrantyText)};
 }
 
 About::About(const AboutTexts& texts, QWidget* parent)
@@ -36,56 +36,31 @@ About::About(const AboutTexts& texts, QWidget* parent)
     setFont(DialogFont());
     setWindowTitle(QStringLiteral("A Tessera névjegye"));
 
-    // Labels that fit take the size of their one-line text; labels that
-    // wrap keep their width and take the height their text needs.
-    auto fits = [this](const QString& text, int left, int top) {
-        auto* l = new QLabel(text, this);
-        PlaceFittedTwips(l, left, top);
-        return l;
-    };
-    auto wraps = [this](const QString& text, int left, int top, int width) {
-        auto* l = new QLabel(text, this);
-        l->setWordWrap(true);
-        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        const int w = TwipsToPixelsX(width, this);
-        l->setGeometry(TwipsToPixelsX(left, this), TwipsToPixelsY(top, this), w, std::max(l->heightForWidth(w), 0));
-        return l;
-    };
-
-    Image1 = new QLabel(this);
-    PlaceTwips(Image1, 120, 120, 480, 480);
+    // The labels that are stacked at load stand at the top until then.
+    using namespace platform::controls;
+    // clang-format off
+    platform::BuildControls(this, {
+        {Label, &Image1, "Image1", "", {120, 120, 480, 480}},
+        {Label, &lblVersion, "lblVersion", "Tessera 1.1c verzió", {825, 300}},
+        {Label, &lblNotice, "lblNotice", QString::fromUtf8(AboutNoticeText), {810, 675}},
+        {Label, &lblTranslationCredit, "lblTranslationCredit",
+         "Magyarítás: " + QString::fromUtf8(AboutTranslators), {330, 990}},
+        {Label, &lblSupport, "lblSupport", texts.SupportText, {330, 1290, 4095}, Wraps},
+        {Label, &lblHungarian, "lblHungarian",
+         "A program jelenlegi verziója csak a Windows 95 magyar nyelvű változatával működik helyesen.",
+         {330, 0, 4020}, Wraps | Bold},
+        {Label, &lblWarning, "lblWarning", texts.LegalWarningText, {330, 0, 4125}, Wraps},
+        {Label, &lblWarranty, "lblWarranty", texts.WarrantyText, {330, 0, 4215}, Wraps},
+        {Label, &lblTrademark, "lblTrademark", "A Z80® a Zilog Inc. bejegyzett védjegye.", {330, 0}},
+        {Button, &OK, "OK", "&OK", {3540, 0, 990, 360}, DefaultButton},
+    });
+    // clang-format on
     const QIcon icon = QApplication::windowIcon();
     if (!icon.isNull()) Image1->setPixmap(icon.pixmap(Image1->size()));
-
-    lblVersion = fits(QStringLiteral("Tessera 1.1c verzió"), 825, 300);
-    lblNotice = fits(QString::fromUtf8(AboutNoticeText), 810, 675);
-    lblTranslationCredit = fits(QStringLiteral("Magyarítás: ") + QString::fromUtf8(AboutTranslators), 330, 990);
-    lblSupport = wraps(texts.SupportText, 330, 1290, 4095);
-
-    QFont bold = DialogFont();
-    bold.setBold(true);
-    lblHungarian = new QLabel(
-        QStringLiteral("A program jelenlegi verziója csak a Windows 95 magyar nyelvű változatával működik helyesen."),
-        this);
-    lblHungarian->setFont(bold);
-    lblHungarian->setWordWrap(true);
-    lblHungarian->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblWarning = wraps(texts.LegalWarningText, 330, 0, 4125);
-    lblWarranty = wraps(texts.WarrantyText, 330, 0, 4215);
-    lblTrademark = fits(QStringLiteral("A Z80® a Zilog Inc. bejegyzett védjegye."), 330, 0);
-
-    OK = new QPushButton(QStringLiteral("&OK"), this);
-    OK->setObjectName(QStringLiteral("OK"));
-    OK->setDefault(true);
     OK->setFocus();
     connect(OK, &QPushButton::clicked, this, &QDialog::accept);
     // Only OK takes the focus.
     for (QLabel* l : findChildren<QLabel*>()) l->setFocusPolicy(Qt::NoFocus);
-
-    // The Windows-version note: 4020 twips wide, shown.
-    const int noteWidth = TwipsToPixelsX(4020, this);
-    lblHungarian->setGeometry(TwipsToPixelsX(330, this), 0, noteWidth, lblHungarian->heightForWidth(noteWidth));
-    lblHungarian->setVisible(true);
 
     // Stack the labels below the support text, each below the bottom of the
     // one above.

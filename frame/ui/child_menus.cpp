@@ -22,11 +22,65 @@ void SetStatesWhileOpen(QMenu* menu, std::initializer_list<QAction*> items, std:
     });
 }
 
+namespace {
+
+// The File and Edit items: the member each fills, its text and its shortcut.
+struct MenuItemRow {
+    MenuItem item;
+    QAction* SharedMenus::*slot;
+    QString text;
+    QKeySequence key;
+};
+
+void AddItems(QMenu* menu, std::initializer_list<MenuItem> items, SharedMenus& m) {
+    using enum MenuItem;
+    const MenuItemRow rows[] = {
+        {Open, &SharedMenus::mnuOpen, QStringLiteral("&Megnyitás"), Qt::CTRL | Qt::Key_O},
+        {Zero, &SharedMenus::mnuZero, QStringLiteral("&RAM törlése"), {}},
+        {Load, &SharedMenus::mnuLoad, QStringLiteral("RAM tarta&lom betöltése..."), Qt::CTRL | Qt::Key_L},
+        {Save, &SharedMenus::mnuSave, QStringLiteral("Men&tés"), Qt::CTRL | Qt::Key_S},
+        {SaveAs, &SharedMenus::mnuSaveAs, QStringLiteral("Mentés má&sként..."), Qt::CTRL | Qt::Key_A},
+        {SaveSegment, &SharedMenus::mnuSaveSegment, QStringLiteral("Memóriaszegmens &mentése..."), {}},
+        {Print, &SharedMenus::mnuPrint, QStringLiteral("&Nyomtatás"), Qt::CTRL | Qt::Key_P},
+        {Close, &SharedMenus::mnuClose, QStringLiteral("&Bezárás"), Qt::CTRL | Qt::Key_F4},
+        {Exit, &SharedMenus::mnuExit, QStringLiteral("&Kilépés"), {}},
+        {Undo, &SharedMenus::mnuUndo, QStringLiteral("&Visszavonás"), Qt::CTRL | Qt::Key_Z},
+        {Cut, &SharedMenus::mnuCut, QStringLiteral("Kivágá&s"), Qt::CTRL | Qt::Key_X},
+        {Copy, &SharedMenus::mnuCopy, QStringLiteral("&Másolás"), Qt::CTRL | Qt::Key_C},
+        {Paste, &SharedMenus::mnuPaste, QStringLiteral("&Beillesztés"), Qt::CTRL | Qt::Key_V},
+        {Find, &SharedMenus::mnuFind, QStringLiteral("&Keresés..."), Qt::CTRL | Qt::Key_F},
+        {FindNext, &SharedMenus::mnuFindNext, QString::fromUtf8(LocalisedTexts::FindNextCaption), Qt::Key_F3},
+    };
+    for (MenuItem item : items) {
+        if (item == Separator) {
+            menu->addSeparator();
+            continue;
+        }
+        for (const MenuItemRow& row : rows)
+            if (row.item == item) m.*row.slot = AddMenuItem(menu, row.text, row.key);
+    }
+}
+
+}  // namespace
+
+void AddFileMenu(platform::ChildWindow& window, MainForm& frame, std::initializer_list<MenuItem> items,
+                 SharedMenus& m) {
+    m.mnuFile = window.AddMenu(QStringLiteral("&File"));
+    AddItems(m.mnuFile, items, m);
+    if (m.mnuClose) QObject::connect(m.mnuClose, &QAction::triggered, &window, [&window] { window.Unload(); });
+    if (m.mnuExit) QObject::connect(m.mnuExit, &QAction::triggered, &frame, &MainForm::mnuExit_Click);
+}
+
+void AddEditMenu(platform::ChildWindow& window, std::initializer_list<MenuItem> items, SharedMenus& m) {
+    m.mnuEdit = window.AddMenu(QStringLiteral("S&zerkesztés"));
+    AddItems(m.mnuEdit, items, m);
+}
+
 void AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions options, SharedMenus& m) {
     m.mnuView = window.AddMenu(QStringLiteral("&Nézet"));
     m.mnuNew = AddMenuItem(m.mnuView, QStringLiteral("Új &forrás"),
                            options.newSourceShortcut ? QKeySequence(Qt::CTRL | Qt::Key_N) : QKeySequence());
-    m.mnuMemoryViewer = m.mnuView->addAction(QString::fromStdString(LocalisedTexts().MemoryViewerMenuText));
+    m.mnuMemoryViewer = m.mnuView->addAction(QString::fromUtf8(LocalisedTexts::MemoryViewerMenuText));
     m.mnuVirtualMachine = m.mnuView->addAction(QStringLiteral("&Virtuális gép"));
     m.mnuRegisters = m.mnuView->addAction(QStringLiteral("&Regiszterek"));
 

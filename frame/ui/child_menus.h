@@ -2,9 +2,11 @@
 // The menus that every child window with a menu bar of its own shares with
 // the frame: View (new source, memory, rack, registers) and Help (contents
 // with F1, technical support, a separator and About), each item carried out
-// by the frame's public operations.
+// by the frame's public operations; and the File and Edit items, whose
+// texts and shortcuts one table gives, each window taking the ones it has.
 #include <QKeySequence>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 
@@ -26,9 +28,27 @@ QAction* AddMenuItem(QMenu* menu, const QString& text, const QKeySequence& key =
 // condition when it runs.
 void SetStatesWhileOpen(QMenu* menu, std::initializer_list<QAction*> items, std::function<void()> setStates);
 
-// The View and Help items of a child window, under the names the window
-// uses; a window with these menus derives from it.
+// The File, Edit, View and Help items of a child window, under the names
+// the window uses; a window with these menus derives from it. The File and
+// Edit items that a window does not have stay null.
 struct SharedMenus {
+    QMenu* mnuFile = nullptr;
+    QAction* mnuOpen = nullptr;
+    QAction* mnuZero = nullptr;
+    QAction* mnuLoad = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuSaveAs = nullptr;
+    QAction* mnuSaveSegment = nullptr;
+    QAction* mnuPrint = nullptr;
+    QAction* mnuClose = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuUndo = nullptr;
+    QAction* mnuCut = nullptr;
+    QAction* mnuCopy = nullptr;
+    QAction* mnuPaste = nullptr;
+    QAction* mnuFind = nullptr;
+    QAction* mnuFindNext = nullptr;
     QMenu* mnuView = nullptr;
     QAction* mnuNew = nullptr;
     QAction* mnuMemoryViewer = nullptr;
@@ -39,6 +59,22 @@ struct SharedMenus {
     QAction* mnuTechnicalSupport = nullptr;
     QAction* mnuAbout = nullptr;
 };
+
+// A File or Edit item, or the line between groups of items.
+// clang-format off
+enum class MenuItem : uint8_t {
+    Separator, Open, Zero, Load, Save, SaveAs, SaveSegment, Print, Close, Exit,
+    Undo, Cut, Copy, Paste, Find, FindNext,
+};
+// clang-format on
+
+// Adds the File menu with items, in their order, to window's menu bar;
+// Close unloads the window and Exit is the frame's. The window connects the
+// other items.
+void AddFileMenu(platform::ChildWindow& window, MainForm& frame, std::initializer_list<MenuItem> items,
+                 SharedMenus& menus);
+// Adds the Edit menu with items, in their order, to window's menu bar.
+void AddEditMenu(platform::ChildWindow& window, std::initializer_list<MenuItem> items, SharedMenus& menus);
 
 // The window's own item in the View menu, if it has one: it is shown ticked
 // and left unconnected, for the window to say what choosing it does.

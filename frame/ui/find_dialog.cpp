@@ -12,7 +12,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "machine/localised_texts.h"
+#include "platform/control_table.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/twips.h"
@@ -20,10 +20,6 @@
 namespace tessera {
 
 namespace {
-
-QString Localised(const std::string& text) { return QString::fromStdString(text); }
-
-using platform::PlaceTwips;
 
 void MoveTopTwips(QWidget* w, int top) { w->move(w->x(), platform::TwipsToPixelsY(top, w)); }
 
@@ -40,62 +36,26 @@ frmFind::frmFind(QWidget* parent, FindOwner& owner) : QDialog(parent), owner_(&o
                    Qt::CustomizeWindowHint);
     setModal(false);
 
-    Label1 = new QLabel(this);
-    FindWhat = new QLineEdit(this);
-    Find = new QPushButton(this);
-    FindNext = new QPushButton(this);
-    Label2 = new QLabel(this);
-    ReplaceWith = new QLineEdit(this);
-    Replace = new QPushButton(this);
-    ReplaceAll = new QPushButton(this);
-    Cancel = new QPushButton(this);
-    IgnoreCase = new QCheckBox(this);
-    Label1->setObjectName("Label1");
-    FindWhat->setObjectName("FindWhat");
-    Find->setObjectName("Find");
-    FindNext->setObjectName("FindNext");
-    Label2->setObjectName("Label2");
-    ReplaceWith->setObjectName("ReplaceWith");
-    Replace->setObjectName("Replace");
-    ReplaceAll->setObjectName("ReplaceAll");
-    Cancel->setObjectName("Cancel");
-    IgnoreCase->setObjectName("IgnoreCase");
-
-    // Load: the captions, and the owner's last search.
+    // Load: the controls with their captions, and the owner's last search.
     setWindowTitle("Keresés");
-    Label1->setText("Keres:");
-    Label2->setText("Cserél:");
-    IgnoreCase->setText("kicsi/&NAGY");
-    IgnoreCase->setLayoutDirection(Qt::RightToLeft);  // the box to the right of its caption
-    Find->setText("&Keresés");
-    FindNext->setText(Localised(LocalisedTexts().FindDialogNextCaption));
-    Replace->setText("&Cserél");
-    ReplaceAll->setText("Mi&ndet cserél");
-    Cancel->setText("&Mégsem");
+    using namespace platform::controls;
+    // clang-format off
+    platform::BuildControls(this, {
+        {Label, &Label1, "Label1", "Keres:", {60, 135}},
+        {TextBox, &FindWhat, "FindWhat", "", {1110, 90, 2745, 300}},
+        {Button, &Find, "Find", "&Keresés", {3990, 90, 1170, ButtonHeight}, Disabled},
+        {Button, &FindNext, "FindNext", QStringLiteral("Kö&vetkező"),
+         {5220, 90, 1170, ButtonHeight}, DefaultButton | Disabled},
+        {Label, &Label2, "Label2", "Cserél:", {60, 555}, Disabled},
+        {TextBox, &ReplaceWith, "ReplaceWith", "", {1110, 525, 2745, 300}, Disabled},
+        {Button, &Replace, "Replace", "&Cserél", {3990, ReplaceTop, 1170, ButtonHeight}, Disabled},
+        {Button, &ReplaceAll, "ReplaceAll", "Mi&ndet cserél", {5220, ReplaceTop, 1170, ButtonHeight}, Disabled},
+        {Button, &Cancel, "Cancel", "&Mégsem", {5220, 900, 1170, ButtonHeight}},
+        {CheckBox, &IgnoreCase, "IgnoreCase", "kicsi/&NAGY", {60, 975, 1215, 210}, Checked | BoxRight},
+    });
+    // clang-format on
     Label1->setBuddy(FindWhat);
     Label2->setBuddy(ReplaceWith);
-
-    platform::PlaceFittedTwips(Label1, 60, 135);
-    PlaceTwips(FindWhat, 1110, 90, 2745, 300);
-    PlaceTwips(Find, 3990, 90, 1170, ButtonHeight);
-    PlaceTwips(FindNext, 5220, 90, 1170, ButtonHeight);
-    platform::PlaceFittedTwips(Label2, 60, 555);
-    PlaceTwips(ReplaceWith, 1110, 525, 2745, 300);
-    PlaceTwips(Replace, 3990, ReplaceTop, 1170, ButtonHeight);
-    PlaceTwips(ReplaceAll, 5220, ReplaceTop, 1170, ButtonHeight);
-    PlaceTwips(Cancel, 5220, 900, 1170, ButtonHeight);
-    PlaceTwips(IgnoreCase, 60, 975, 1215, 210);
-    platform::WidenToFit(IgnoreCase);
-
-    for (QPushButton* b : {Find, Replace, ReplaceAll, Cancel}) b->setAutoDefault(false);
-    FindNext->setDefault(true);
-    Find->setEnabled(false);
-    FindNext->setEnabled(false);
-    Label2->setEnabled(false);
-    ReplaceWith->setEnabled(false);
-    Replace->setEnabled(false);
-    ReplaceAll->setEnabled(false);
-    IgnoreCase->setChecked(true);
 
     connect(FindWhat, &QLineEdit::textChanged, this, [this] { FindWhatChanged(); });
     connect(Find, &QPushButton::clicked, this, [this] { FindClicked(); });
@@ -295,18 +255,16 @@ frmFindNotFound::frmFindNotFound(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
     setWindowTitle("Keresés");
-    auto* icon = new QLabel(this);
-    icon->setObjectName("Image1");
-    const QIcon information = style()->standardIcon(QStyle::SP_MessageBoxInformation);
-    PlaceTwips(icon, 180, 120, 480, 480);
-    icon->setPixmap(information.pixmap(icon->size()));
-    Label1 = new QLabel("Nincs találat !", this);
-    Label1->setObjectName("Label1");
-    platform::PlaceFittedTwips(Label1, 765, 240);
-    OK = new QPushButton("&OK", this);
-    OK->setObjectName("OK");
-    PlaceTwips(OK, 210, 720, 675, ButtonHeight);
-    OK->setDefault(true);
+    QLabel* icon = nullptr;
+    using namespace platform::controls;
+    // clang-format off
+    platform::BuildControls(this, {
+        {Label, &icon, "Image1", "", {180, 120, 480, 480}},
+        {Label, &Label1, "Label1", "Nincs találat !", {765, 240}},
+        {Button, &OK, "OK", "&OK", {210, 720, 675, ButtonHeight}, DefaultButton},
+    });
+    // clang-format on
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(icon->size()));
     connect(OK, &QPushButton::clicked, this, &QDialog::accept);
     // The client area ends a little below the OK button.
     setFixedSize(platform::TwipsToPixelsX(2565, this), platform::TwipsToPixelsY(720 + ButtonHeight + 75, this));

@@ -4,7 +4,6 @@
 #include <QMenu>
 
 #include "frame/ui/main_form.h"
-#include "machine/localised_texts.h"
 #include "platform/clipboard.h"
 #include "platform/listing_box.h"
 #include "platform/twips.h"
@@ -21,20 +20,9 @@ ListingWindowBase::ListingWindowBase(MainForm& frame, const QString& listingName
     listing_->setContextMenuPolicy(Qt::NoContextMenu);
     listing_->KeyPress = [](QChar) { return true; };
 
-    mnuFile = AddMenu(QStringLiteral("&File"));
-    mnuSaveAs = AddMenuItem(mnuFile, QStringLiteral("Mentés má&sként..."), QKeySequence(Qt::CTRL | Qt::Key_A));
-    mnuFile->addSeparator();
-    mnuPrint = AddMenuItem(mnuFile, QStringLiteral("&Nyomtatás"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuFile->addSeparator();
-    mnuClose = AddMenuItem(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    mnuExit = AddMenuItem(mnuFile, QStringLiteral("&Kilépés"));
-
-    mnuEdit = AddMenu(QStringLiteral("S&zerkesztés"));
-    mnuCopy = AddMenuItem(mnuEdit, QStringLiteral("&Másolás"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    mnuEdit->addSeparator();
-    mnuFind = AddMenuItem(mnuEdit, QStringLiteral("&Keresés..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuFindNext =
-        AddMenuItem(mnuEdit, QString::fromStdString(LocalisedTexts().FindNextCaption), QKeySequence(Qt::Key_F3));
+    using enum MenuItem;
+    AddFileMenu(*this, frame_, {SaveAs, Separator, Print, Separator, Close, Exit}, *this);
+    AddEditMenu(*this, {Copy, Separator, Find, FindNext}, *this);
 
     AddViewMenu(*this, frame_, view, *this);
 
@@ -48,8 +36,6 @@ ListingWindowBase::ListingWindowBase(MainForm& frame, const QString& listingName
     connect(mnuSaveAs, &QAction::triggered, this, [this] { mnuSaveAs_Click(); });
     connect(mnuPrint, &QAction::triggered, this, [this] { mnuPrint_Click(); });
     connect(mnuToggleBreakpoint, &QAction::triggered, this, [this] { mnuToggleBreakpoint_Click(); });
-    connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
-    connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
     SetStatesWhileOpen(mnuEdit, {mnuCopy, mnuFindNext}, [this] { mnuEdit_Opening(); });
     connect(mnuCopy, &QAction::triggered, this, &ListingWindowBase::mnuCopy_Click);
     connect(mnuFind, &QAction::triggered, this, &ListingWindowBase::mnuFind_Click);

@@ -45,15 +45,6 @@ public:
     void mnuFind_Click();
     void mnuFindNext_Click();
 
-    QMenu* mnuFile;
-    QAction* mnuSaveAs;
-    QAction* mnuPrint;
-    QAction* mnuClose;
-    QAction* mnuExit;
-    QMenu* mnuEdit;
-    QAction* mnuCopy;
-    QAction* mnuFind;
-    QAction* mnuFindNext;
     QMenu* mnuTools;
     QAction* mnuToggleBreakpoint;
 

@@ -17,16 +17,6 @@
 
 namespace tessera {
 
-namespace {
-QString U(const std::string& s) { return QString::fromStdString(s); }
-
-constexpr WindowKind kAllKinds[] = {
-    WindowKind::Memory,          WindowKind::Registers,    WindowKind::VirtualMachine, WindowKind::AssemblerSource,
-    WindowKind::AssemblerOutput, WindowKind::Disassembler, WindowKind::About,          WindowKind::CTCObject,
-    WindowKind::PIOObject,       WindowKind::DARTObject,   WindowKind::LatchObject,
-};
-}  // namespace
-
 QString WindowNotBuiltText(const QString& name) {
     return QStringLiteral("Ez az ablak ebben a változatban még nem érhető el: %1").arg(name);
 }
@@ -45,13 +35,11 @@ QWidget* WindowCollection::Item(const QString& key) const {
 
 // ------------------------------------------------------------------ MainForm
 
-MainForm::MainForm() : LetEventsRun(&platform::ProcessPendingEvents) {
+MainForm::MainForm() : LetEventsRun(&platform::ProcessPendingEvents), factories_(WindowCatalogue::All()) {
     heard_ = machine().listeners.Subscribe(*this);
     // Every window and dialog takes the application's icon.
     QApplication::setWindowIcon(ProgramIcon());
     setWindowIcon(QApplication::windowIcon());
-    for (WindowKind kind : kAllKinds)
-        if (WindowFactory f = RegisteredWindowFactory(kind)) factories_[kind] = std::move(f);
     setObjectName(QStringLiteral("MainForm"));
 
     // Captions come at Load, after the shared texts are filled.
@@ -103,9 +91,6 @@ void MainForm::BreakpointTableFull() {
 }
 
 void MainForm::Load() {
-    InitLocalisedTexts();
-    const LocalisedTextTable& t = LocalisedTexts();
-
     setWindowTitle(QStringLiteral("Quenmark Tessera"));
     platform::SetDefaultCaption(QStringLiteral("Quenmark Tessera"));
 
@@ -113,7 +98,7 @@ void MainForm::Load() {
     mnuExit->setText(QStringLiteral("&Kilépés"));
     mnuView->setTitle(QStringLiteral("&Nézet"));
     mnuNewAssemblerSource->setText(QStringLiteral("Új &forrás"));
-    mnuMemoryViewer->setText(U(t.MemoryViewerMenuText));
+    mnuMemoryViewer->setText(QString::fromUtf8(LocalisedTexts::MemoryViewerMenuText));
     mnuVirtualMachine->setText(QStringLiteral("&Virtuális gép"));
     mnuRegisters->setText(QStringLiteral("&Regiszterek"));
     mnuHelp->setTitle(QStringLiteral("&Súgó"));
@@ -179,7 +164,9 @@ void MainForm::BringUp(WindowKind kind, const QString& title) {
     DoEvents();
 }
 
-void MainForm::mnuMemoryViewer_Click() { BringUp(WindowKind::Memory, U(LocalisedTexts().MemoryWindowCaption)); }
+void MainForm::mnuMemoryViewer_Click() {
+    BringUp(WindowKind::Memory, QString::fromUtf8(LocalisedTexts::MemoryWindowCaption));
+}
 
 void MainForm::mnuRegisters_Click() { BringUp(WindowKind::Registers, QStringLiteral("Regiszterek")); }
 

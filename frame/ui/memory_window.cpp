@@ -29,8 +29,6 @@ namespace tessera {
 
 namespace {
 
-QString U(const std::string& s) { return QString::fromStdString(s); }
-
 const QString RamImageFilter = QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*");
 
 WindowRegistration registration{WindowKind::Memory, [](MainForm& frame) { return new Memory(frame); }};
@@ -72,7 +70,7 @@ Memory::Memory(MainForm& frame) : frame_(frame), machine_(frame.machine()), page
     Label1->setObjectName(QStringLiteral("Label1"));
 
     BuildMenus();
-    setWindowTitle(U(LocalisedTexts().MemoryWindowCaption));
+    setWindowTitle(QString::fromUtf8(LocalisedTexts::MemoryWindowCaption));
     heard_ = machine_.listeners.Subscribe(*this);
     ramFileName_.clear();
     page_.Reset();
@@ -85,19 +83,9 @@ Memory::Memory(MainForm& frame) : frame_(frame), machine_(frame.machine()), page
 }
 
 void Memory::BuildMenus() {
-    mnuFile = AddMenu(QStringLiteral("&File"));
-    mnuZero = AddMenuItem(mnuFile, QStringLiteral("&RAM törlése"));
-    mnuLoad = AddMenuItem(mnuFile, QStringLiteral("RAM tarta&lom betöltése..."), QKeySequence(Qt::CTRL | Qt::Key_L));
-    mnuFile->addSeparator();
-    mnuSave = AddMenuItem(mnuFile, QStringLiteral("Men&tés"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuSaveAs = AddMenuItem(mnuFile, QStringLiteral("Mentés má&sként..."), QKeySequence(Qt::CTRL | Qt::Key_A));
-    mnuSaveSegment = AddMenuItem(mnuFile, QStringLiteral("Memóriaszegmens &mentése..."));
-    mnuFile->addSeparator();
-    mnuClose = AddMenuItem(mnuFile, QStringLiteral("&Bezárás"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    mnuExit = AddMenuItem(mnuFile, QStringLiteral("&Kilépés"));
-
-    mnuEdit = AddMenu(QStringLiteral("S&zerkesztés"));
-    mnuUndo = AddMenuItem(mnuEdit, QStringLiteral("&Visszavonás"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    using enum MenuItem;
+    AddFileMenu(*this, frame_, {Zero, Load, Separator, Save, SaveAs, SaveSegment, Separator, Close, Exit}, *this);
+    AddEditMenu(*this, {Undo}, *this);
 
     AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::MemoryViewer}, *this);
 
@@ -114,8 +102,6 @@ void Memory::BuildMenus() {
     connect(mnuSave, &QAction::triggered, this, &Memory::mnuSave_Click);
     connect(mnuSaveAs, &QAction::triggered, this, &Memory::mnuSaveAs_Click);
     connect(mnuSaveSegment, &QAction::triggered, this, &Memory::mnuSaveSegment_Click);
-    connect(mnuClose, &QAction::triggered, this, [this] { Unload(); });
-    connect(mnuExit, &QAction::triggered, &frame_, &MainForm::mnuExit_Click);
     SetStatesWhileOpen(mnuEdit, {mnuUndo}, [this] { mnuUndo->setEnabled(page_.Undoable().CanUndo()); });
     connect(mnuUndo, &QAction::triggered, this, &Memory::mnuUndo_Click);
     connect(mnuMemoryViewer, &QAction::triggered, this, [this] { mnuMemoryViewer->setChecked(true); });
@@ -313,7 +299,7 @@ void Memory::mnuDisassemble_Click() {
 
 void Memory::SetFileName(const QString& path) {
     ramFileName_ = path;
-    const QString caption = U(LocalisedTexts().MemoryWindowCaption);
+    const QString caption = QString::fromUtf8(LocalisedTexts::MemoryWindowCaption);
     setWindowTitle(path.isEmpty() ? caption : caption + QStringLiteral(" (") + path + QStringLiteral(")"));
 }
 
@@ -331,19 +317,7 @@ bool Memory::SavedOrDeclined() {
 }
 
 void Memory::mnuZero_Click() {
-    if (!SavedOrDeclined()) return;
-    platform::SetBusyPointer();
-    frame_.DoEvents();
-    UnloadDisassembler();
-    machine_.BreakPoints.ClearBreakPoints();
-    SetFileName(QString());
-    machine_.RAM.Zero();
-    machine_.Wrote(0, Ram::Size - 1, Origin::MemoryImage);
-    page_.ClearUndo();
-    page_.Redraw();
-    page_.SetCaret(FirstDigitColumn);
-    Sync();
-    platform::SetDefaultPointer();
+    if (SavedOrDeclined()) ReplaceImage(RamImage{}, QString());
 }
 
 void Memory::mnuLoad_Click() {
@@ -362,8 +336,13 @@ void Memory::mnuLoad_Click() {
         ReportFileFailure(QStringLiteral("A RAM tartalom nem tölthető be:"), path, r.reason, this);
         return;
     }
+    ReplaceImage(image, path);
+}
+
+void Memory::ReplaceImage(const RamImage& image, const QString& path) {
     platform::SetBusyPointer();
     frame_.DoEvents();
+    // Disassembly and breakpoints belong to the code that is now replaced.
     UnloadDisassembler();
     machine_.BreakPoints.ClearBreakPoints();
     SetFileName(path);

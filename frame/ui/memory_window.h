@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "frame/memory_page.h"
+#include "frame/ram_files.h"
 #include "frame/ui/child_menus.h"
 #include "platform/mdi.h"
 
@@ -68,16 +69,6 @@ public:
     platform::VbScrollBar* Start;
     QLabel* Label1;
 
-    QMenu* mnuFile;
-    QAction* mnuZero;
-    QAction* mnuLoad;
-    QAction* mnuSave;
-    QAction* mnuSaveAs;
-    QAction* mnuSaveSegment;
-    QAction* mnuClose;
-    QAction* mnuExit;
-    QMenu* mnuEdit;
-    QAction* mnuUndo;
     QMenu* mnuTools;
     QAction* mnuASCIIDisplay;
     QAction* mnuDisassemble;
@@ -103,6 +94,10 @@ private:
     // Asks before Zero or Load throws away memory changed since it was last
     // saved or loaded; true when the command may go on.
     bool SavedOrDeclined();
+    // Zero and Load: image becomes the whole memory, named by path ("" for
+    // none); the disassembler window closes, the breakpoints and the undo
+    // record empty, and the page shows the image from its first digit.
+    void ReplaceImage(const RamImage& image, const QString& path);
     void UnloadDisassembler();
     // Whether any byte first to last shows on the page.
     bool OnPage(int32_t first, int32_t last) const;

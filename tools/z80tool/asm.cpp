@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "assembler/assembler.h"
-#include "machine/localised_texts.h"
 #include "machine/numeric.h"
 #include "tools/z80tool/command.h"
 
@@ -44,7 +43,6 @@ int Assemble(const std::vector<std::string>& args) {
     const std::optional<std::string> text = z80tool::ReadInputFile(source, "asm");
     if (!text) return 1;
 
-    tessera::InitLocalisedTexts();
     tessera::Machine machine;
     tessera::SourceAssembler as(machine);
     as.SourcePath = std::filesystem::absolute(source).string();

@@ -31,7 +31,6 @@
 #include "frame/ui/main_form.h"
 #include "frame/ui/save_prompt.h"
 #include "frame/ui/tests/frame_fixture.h"
-#include "machine/localised_texts.h"
 #include "platform/clipboard.h"
 #include "platform/common_dialog.h"
 #include "platform/events.h"
@@ -498,7 +497,6 @@ TEST_F(SourceWindowTest, AFileTooLargeForTheTextBoxLeavesTheWindowUntitledWithTh
 }
 
 TEST(LimitDialog, GivesTheLimitAndNamesAListingsFileButNoneForAnOpenedFile) {
-    InitLocalisedTexts();
     const struct {
         const char* name;
         QString listingFile;

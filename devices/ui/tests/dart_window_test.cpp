@@ -217,8 +217,8 @@ TEST_F(DARTWindow, EachChannelTakesItsOwnPeripherals) {
     DARTDevice& dart = w->DART();
     for (int ch = 0; ch < 2; ++ch) {
         w->Tabs()->setCurrentIndex(ch);
-        for (PeripheralKind kind : DARTOutputKinds) {
-            Choose(w->OutputPeripheralConnect(ch), QString::fromUtf8(PeripheralEntryText(kind)));
+        for (PeripheralKind kind : ConnectListKinds(ConnectList::SerialOutput)) {
+            Choose(w->OutputPeripheralConnect(ch), QString::fromUtf8(Describe(kind).entryText));
             ASSERT_EQ(dart.OutputKind(ch), kind);
             PeripheralWindow* pw = w->OutputWindowOf(ch);
             if (kind == PeripheralKind::None) {
@@ -229,8 +229,8 @@ TEST_F(DARTWindow, EachChannelTakesItsOwnPeripherals) {
             EXPECT_TRUE(frame_->ChildWindows().contains(pw));
             EXPECT_EQ(&pw->Model(), dart.OutputPeripheral(ch));
         }
-        for (PeripheralKind kind : DARTInputKinds) {
-            Choose(w->PeripheralConnect(ch), QString::fromUtf8(PeripheralEntryText(kind)));
+        for (PeripheralKind kind : ConnectListKinds(ConnectList::SerialInput)) {
+            Choose(w->PeripheralConnect(ch), QString::fromUtf8(Describe(kind).entryText));
             ASSERT_EQ(dart.InputKind(ch), kind);
             EXPECT_EQ(w->InputWindowOf(ch) == nullptr, kind == PeripheralKind::None);
         }

@@ -215,18 +215,40 @@ TEST_F(PIOWindow, AClosedPeripheralWindowComesBackWithItsState) {
     EXPECT_EQ(frame_->ActiveChild(), back);
 }
 
+// What the user typed into a title box belongs to the model: the window
+// that comes back over it shows the typed title, for every kind that has one.
+TEST_F(PIOWindow, AComingBackWindowKeepsTheTypedTitle) {
+    PIOObject* w = Open();
+    for (const char* entry : {"LED sor", "7 szegmenses kijelző", "Billentyűzet", "Vonal bemenet", "Bit vezérlés"}) {
+        const QString kind = QString::fromUtf8(entry);
+        PickEntry(w->PeripheralConnect(0), kind);
+        PeripheralWindow* opened = w->PeripheralWindowOf(0);
+        ASSERT_NE(opened, nullptr) << entry;
+        ASSERT_NE(opened->TitleBox(), nullptr) << entry;
+        opened->TitleBox()->selectAll();
+        QTest::keyClicks(opened->TitleBox(), QStringLiteral("Pult 1"));
+        opened->Unload();
+        platform::FlushDeferredDeletes();
+        PickEntry(w->PeripheralConnect(0), kind);
+        PeripheralWindow* back = w->PeripheralWindowOf(0);
+        ASSERT_NE(back, nullptr) << entry;
+        EXPECT_EQ(back->TitleBox()->text().toStdString(), "Pult 1") << entry;
+    }
+}
+
 TEST_F(PIOWindow, EveryPeripheralAttachesToEveryPortAndReplacesThePrevious) {
     PIOObject* w = Open();
     for (int p = 0; p < 2; ++p) {
-        for (int k = 1; k < PeripheralKindCount; ++k) {
-            const auto kind = static_cast<PeripheralKind>(k);
-            Choose(w, p, QString::fromUtf8(PeripheralEntryText(kind)));
+        for (const PeripheralDescriptor& row : PeripheralDescriptors()) {
+            const PeripheralKind kind = row.kind;
+            if (kind == PeripheralKind::None) continue;
+            Choose(w, p, QString::fromUtf8(row.entryText));
             ASSERT_EQ(w->PIO().AttachedKind(p), kind);
             PeripheralWindow* pw = w->PeripheralWindowOf(p);
             ASSERT_NE(pw, nullptr);
             EXPECT_TRUE(frame_->ChildWindows().contains(pw));
             EXPECT_EQ(&pw->Model(), w->PIO().Attached(p));
-            Shot(pw, QStringLiteral("peripheral_%1_%2").arg(p).arg(k));
+            Shot(pw, QStringLiteral("peripheral_%1_%2").arg(p).arg(static_cast<int>(kind)));
         }
     }
     Choose(w, 0, QStringLiteral("Billentyűzet"));

@@ -23,7 +23,6 @@ namespace {
 constexpr int Pixel = 16;
 
 AboutTexts Texts(int repeat) {
-    InitLocalisedTexts();
     AboutTexts t = AboutTexts::FromLocalisedTexts();
     for (int i = 0; i < repeat; ++i) {
         t.LegalWarningText += QStringLiteral("Figyelmeztetés: ez a program szerzői jogi védelem alatt áll. ");

@@ -269,11 +269,12 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
 
     // The peripheral windows, each as the parallel device opens it and with
     // every lamp and switch on.
-    for (int k = 1; k < PeripheralKindCount; ++k) {
-        const auto kind = static_cast<PeripheralKind>(k);
+    for (const PeripheralDescriptor& row : PeripheralDescriptors()) {
+        const PeripheralKind kind = row.kind;
+        if (kind == PeripheralKind::None) continue;
         pioWindow->PIO().ChoosePeripheral(0, kind);
         PeripheralModel& model = *pioWindow->PIO().Attached(0);
-        checkStates(pioWindow->PeripheralWindowOf(0), PeripheralEntryText(kind),
+        checkStates(pioWindow->PeripheralWindowOf(0), row.entryText,
                     {{"every lamp and switch on", [&model, kind] {
                           model.PortValue(0xFF);
                           for (int bit = 0; bit < 8; ++bit) {

@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "machine/localised_texts.h"
 #include "platform/events.h"
 #include "platform/listing_box.h"
 #include "platform/message_box.h"
@@ -55,10 +54,7 @@ private:
 
 class FindDialogTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override {
-        InitLocalisedTexts();
-        owner_ = std::make_unique<TestOwner>(GetParam());
-    }
+    void SetUp() override { owner_ = std::make_unique<TestOwner>(GetParam()); }
     void TearDown() override {
         if (frmFind* d = slot_.data()) d->Cancel->click();
         owner_.reset();

@@ -101,7 +101,6 @@ struct FrameTest : ::testing::Test {
 
 TEST_F(FrameTest, StartUpShowsCaptionHungarianMenusAndNoChildWindow) {
     frame->Load();
-    EXPECT_EQ(LocalisedTexts().MemoryViewerMenuText, "&Memóriaszerkesztő") << "texts filled at start-up";
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quenmark Tessera"));
     EXPECT_TRUE(frame->ChildWindows().isEmpty()) << "no child window after start-up";
     EXPECT_TRUE(frame->isMaximized());

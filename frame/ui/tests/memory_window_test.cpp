@@ -21,7 +21,6 @@
 #include "frame/ui/save_segment_dialog.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
-#include "machine/localised_texts.h"
 #include "platform/common_dialog.h"
 #include "platform/events.h"
 #include "platform/hex_address_box.h"
