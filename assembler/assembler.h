@@ -34,23 +34,23 @@
 #include <string>
 #include <vector>
 
-#include "frame/machine.h"
+#include "machine/machine.h"
 
 namespace tessera {
 
 // An include file found by the reader.
 struct IncludeFile {
-    std::string Identity;  // the same for every name of one file (ring test)
-    std::string Folder;    // where the file's own relative includes are looked up
-    std::string Text;      // its whole content
-    bool TooLarge = false; // larger than the reader was asked to take: Text is not read
+    std::string Identity;   // the same for every name of one file (ring test)
+    std::string Folder;     // where the file's own relative includes are looked up
+    std::string Text;       // its whole content
+    bool TooLarge = false;  // larger than the reader was asked to take: Text is not read
 };
 // Finds the file that an include line names: path as written in the source,
 // folder of the including file ("" for the window's text when it has none),
 // and the most bytes that the expansion can still take: a larger file may
 // be given as TooLarge without being read.
-using IncludeReader = std::function<std::optional<IncludeFile>(const std::string& path, const std::string& includingFolder,
-                                                               size_t limit)>;
+using IncludeReader = std::function<std::optional<IncludeFile>(const std::string& path,
+                                                               const std::string& includingFolder, size_t limit)>;
 // The reader of the real file system: the path as written first, then each
 // component matched without regard to case; a relative path against the
 // including file's folder, then against currentFolder. Only a plain file

@@ -29,14 +29,15 @@
 
 #include "assembler/assembler.h"
 #include "assembler/source_file.h"
-#include "frame/machine.h"
-#include "frame/numeric.h"
+#include "machine/machine.h"
+#include "machine/numeric.h"
 
 namespace tessera {
 
 // What an operand is: a register keyword, a part of one (such as F, the
 // flag register of IN F,(C)), a number, a label, either of them in
 // parentheses or after IX or IY, or nothing usable (None).
+// clang-format off
 enum class OperandKind {
     None,
     B, C, D, E, H, L, IndirectHL, A,  // the register field's codes 0 to 7
@@ -47,6 +48,7 @@ enum class OperandKind {
     Number, Label, IndirectNumber, IndirectLabel,
     IXNumber, IXLabel, IYNumber, IYLabel,
 };
+// clang-format on
 // The kind of an OperandClass text (from ClassifyOperand).
 OperandKind KindOfClass(std::string_view cls);
 // The register code (0 to 7) of B to A and (HL), else -1.
@@ -64,8 +66,8 @@ int IndexPrefixOf(OperandKind k);
 
 // One operand read by an encoder, with what the lexer said about it.
 struct Operand {
-    std::string Text;            // the token as delivered ("" when missing)
-    std::string Class;           // its OperandClass, as the listing shows a keyword
+    std::string Text;   // the token as delivered ("" when missing)
+    std::string Class;  // its OperandClass, as the listing shows a keyword
     OperandKind Kind = OperandKind::None;
     bool Expression = false;     // the lexer evaluated it from an expression
     std::string ExpressionText;  // that expression as written, upper case

@@ -5,7 +5,7 @@
 
 #include "assembler/assembly.h"
 #include "assembler/upper_case.h"
-#include "frame/numeric.h"
+#include "machine/numeric.h"
 
 namespace tessera {
 
@@ -112,8 +112,10 @@ int Assembly::DirectiveData(const std::string& w, bool words) {
     };
     // A byte, or with words a word low byte first.
     auto add = [&](int32_t v, const std::string& item) {
-        if (words) st.ObjectCode.PutWord(v);
-        else st.ObjectCode.Put(v);
+        if (words)
+            st.ObjectCode.PutWord(v);
+        else
+            st.ObjectCode.Put(v);
         list(item);
         if (st.ObjectCode.size == 4) {
             // A full group of four bytes is its own (continuation) line.

@@ -6,7 +6,7 @@
 
 #include "assembler/assembly.h"
 #include "assembler/upper_case.h"
-#include "frame/hex.h"
+#include "number_text/hex.h"
 
 namespace tessera {
 
@@ -120,8 +120,7 @@ void Assembly::SortSymbols() {
     std::vector<Symbol> table(symbols_.rbegin(), symbols_.rend());
     std::vector<size_t> order(table.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return table[a].Name < table[b].Name; });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return table[a].Name < table[b].Name; });
     if (firstEntry_.size() != table.size()) {
         PositionCounts smaller(table.size());
         size_t marked = 0;

@@ -2,7 +2,7 @@
 // CP) and of the 16-bit additions and subtractions on HL, IX and IY.
 #include "assembler/encoders.h"
 #include "assembler/upper_case.h"
-#include "frame/z80_names.h"
+#include "machine/z80_names.h"
 
 namespace tessera {
 
@@ -41,8 +41,7 @@ int EncodeOnAccumulator(Statement& st, const std::string& word, int operation, c
 
 // ADD, ADC and SBC on HL, and ADD on IX and IY: the second operand is a pair
 // with the first one's index register in HL's place.
-int EncodeWide(Statement& st, const std::string& word, int operation, const Operand& first,
-               const Operand& second) {
+int EncodeWide(Statement& st, const std::string& word, int operation, const Operand& first, const Operand& second) {
     const PairField target = PairFieldOf(first);
     const PairField pair = PairFieldOf(second);
     if (pair.Valid() && pair.prefix == (pair.code == 2 ? target.prefix : 0)) {

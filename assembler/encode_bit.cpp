@@ -3,7 +3,7 @@
 // register (SET B,3,(IX+d)).
 #include "assembler/encoders.h"
 #include "assembler/upper_case.h"
-#include "frame/z80_names.h"
+#include "machine/z80_names.h"
 
 namespace tessera {
 

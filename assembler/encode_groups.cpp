@@ -6,7 +6,7 @@
 
 #include "assembler/encoders.h"
 #include "assembler/upper_case.h"
-#include "frame/z80_names.h"
+#include "machine/z80_names.h"
 
 namespace tessera {
 
@@ -32,8 +32,7 @@ bool NamesALabel(std::string_view expression) {
 // or 2, leading zeros allowed ("01" is 1); -1 for any other text, so a radix
 // suffix or a letter after the digits ("10B", "2H", "1X") is no mode.
 int InterruptModeOf(std::string_view text) {
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return -1;
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
     text.remove_prefix(std::min(text.find_first_not_of('0'), text.size()));
     if (text.empty()) return 0;
     return text == "1" ? 1 : text == "2" ? 2 : -1;
@@ -146,8 +145,10 @@ int EncodeRelative(Statement& st, const std::string& w) {
         prefix = cond + ",";
     }
     if (!IsValue(target.Kind)) {
-        if (conditional) st.ReportBadOperands(w, {&first, &target});
-        else st.ReportBadOperands(w, {&first});
+        if (conditional)
+            st.ReportBadOperands(w, {&first, &target});
+        else
+            st.ReportBadOperands(w, {&first});
         return 0;
     }
     // A number is the displacement itself; a label (or "$") is the target.

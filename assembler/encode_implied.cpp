@@ -4,7 +4,7 @@
 
 #include "assembler/encoders.h"
 #include "assembler/upper_case.h"
-#include "frame/z80_names.h"
+#include "machine/z80_names.h"
 
 namespace tessera {
 

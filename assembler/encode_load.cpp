@@ -11,17 +11,17 @@ namespace {
 
 // What an operand is to a load.
 enum class Kind {
-    Register,    // a register field: A to L, (HL), a half or an indexed operand
-    Accumulator, // A
-    Immediate,   // a number or a label (8 or 16 bits after the opcode)
-    Address,     // (n) or (label)
-    PairIndirect,// (BC) or (DE)
-    Pair,        // BC, DE, HL, SP, IX, IY
-    EdPair,      // BC, DE or SP, whose loads from and to memory have the prefix ED
-    HLOrIndex,   // HL, IX or IY
-    StackPointer,// SP
-    Interrupt,   // I
-    Refresh,     // R
+    Register,      // a register field: A to L, (HL), a half or an indexed operand
+    Accumulator,   // A
+    Immediate,     // a number or a label (8 or 16 bits after the opcode)
+    Address,       // (n) or (label)
+    PairIndirect,  // (BC) or (DE)
+    Pair,          // BC, DE, HL, SP, IX, IY
+    EdPair,        // BC, DE or SP, whose loads from and to memory have the prefix ED
+    HLOrIndex,     // HL, IX or IY
+    StackPointer,  // SP
+    Interrupt,     // I
+    Refresh,       // R
 };
 
 // Where an operand's code goes in the opcode.
@@ -29,7 +29,7 @@ enum class Shift { None, Register, Low, Pair };  // none, bits 5-3, bits 2-0, bi
 
 struct LoadForm {
     Kind destination, source;
-    bool ed;   // prefix ED
+    bool ed;  // prefix ED
     int opcode;
     Shift destinationShift, sourceShift;
 };
@@ -65,27 +65,27 @@ struct LoadOperand {
         using K = OperandKind;
         const K k = op.Kind;
         switch (kind) {
-            case Kind::Register: return field.Valid();
-            case Kind::Accumulator: return k == K::A;
-            case Kind::Immediate: return IsValue(k);
-            case Kind::Address: return IsAddress(k);
-            case Kind::PairIndirect: return k == K::IndirectBC || k == K::IndirectDE;
-            case Kind::Pair: return pair.Valid();
-            case Kind::EdPair: return pair.Valid() && pair.code != 2;
-            case Kind::HLOrIndex: return pair.code == 2;
-            case Kind::StackPointer: return k == K::SP;
-            case Kind::Interrupt: return k == K::I;
-            case Kind::Refresh: return k == K::R;
+        case Kind::Register: return field.Valid();
+        case Kind::Accumulator: return k == K::A;
+        case Kind::Immediate: return IsValue(k);
+        case Kind::Address: return IsAddress(k);
+        case Kind::PairIndirect: return k == K::IndirectBC || k == K::IndirectDE;
+        case Kind::Pair: return pair.Valid();
+        case Kind::EdPair: return pair.Valid() && pair.code != 2;
+        case Kind::HLOrIndex: return pair.code == 2;
+        case Kind::StackPointer: return k == K::SP;
+        case Kind::Interrupt: return k == K::I;
+        case Kind::Refresh: return k == K::R;
         }
         return false;
     }
     int Prefix() const { return field.Valid() ? field.prefix : pair.prefix; }
     int Placed(Shift shift) const {
         switch (shift) {
-            case Shift::None: return 0;
-            case Shift::Register: return field.code << 3;
-            case Shift::Low: return field.code;
-            case Shift::Pair: return (pair.Valid() ? pair.code : op.Kind == OperandKind::IndirectDE ? 1 : 0) << 4;
+        case Shift::None: return 0;
+        case Shift::Register: return field.code << 3;
+        case Shift::Low: return field.code;
+        case Shift::Pair: return (pair.Valid() ? pair.code : op.Kind == OperandKind::IndirectDE ? 1 : 0) << 4;
         }
         return 0;
     }
@@ -118,11 +118,12 @@ int EncodeLoad(Statement& st, const std::string& word) {
         if (valued.Is(Kind::Address)) {
             code.PutWord(Address16(st, valued.op));
         } else if (valued.Is(Kind::Immediate)) {
-            if (d.field.Valid()) code.Put(Immediate8(st, source, d.field.Plain()));
-            else code.PutWord(Immediate16(st, source));
+            if (d.field.Valid())
+                code.Put(Immediate8(st, source, d.field.Plain()));
+            else
+                code.PutWord(Immediate16(st, source));
         }
-        st.ListingText =
-            MnemonicField(word) + ListOperand(destination) + "," + ListOperand(source);
+        st.ListingText = MnemonicField(word) + ListOperand(destination) + "," + ListOperand(source);
         return Emit(st, code);
     }
     st.ReportBadOperands(word, {&destination, &source});

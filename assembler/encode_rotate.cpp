@@ -3,7 +3,7 @@
 // the indexed forms that also copy the result into a register (RLC B,(IX+d)).
 #include "assembler/encoders.h"
 #include "assembler/upper_case.h"
-#include "frame/z80_names.h"
+#include "machine/z80_names.h"
 
 namespace tessera {
 

@@ -1,7 +1,7 @@
 // The fields of an opcode that an operand fills, the object code and the
 // operand values of the encoders.
 #include "assembler/encoders.h"
-#include "frame/hex.h"
+#include "number_text/hex.h"
 
 namespace tessera {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "assembler/assembler.h"
-#include "frame/file_access.h"
+#include "files/file_access.h"
 
 namespace tessera {
 

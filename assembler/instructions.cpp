@@ -5,8 +5,8 @@
 #include "assembler/assembly.h"
 #include "assembler/encoders.h"
 #include "assembler/upper_case.h"
-#include "frame/hex.h"
-#include "frame/z80_names.h"
+#include "machine/z80_names.h"
+#include "number_text/hex.h"
 
 namespace tessera {
 
@@ -41,12 +41,15 @@ struct Group {
     Encoder encode;
 };
 constexpr Group kGroups[] = {
-    {"LD", EncodeLoad},           {"INC", EncodeIncDec},     {"DEC", EncodeIncDec},
-    {"JP", EncodeJump},           {"CALL", EncodeCall},      {"RET", EncodeReturn},
-    {"JR", EncodeRelative},       {"DJNZ", EncodeRelative},  {"RST", EncodeRestart},
-    {"PUSH", EncodeStack},        {"POP", EncodeStack},      {"EX", EncodeExchange},
-    {"IM", EncodeInterruptMode},  {"IN", EncodeIn},          {"OUT", EncodeOut},
-    {"BIT", EncodeBitOperation},  {"SET", EncodeBitOperation}, {"RES", EncodeBitOperation},
+    {"LD", EncodeLoad},          {"INC", EncodeIncDec},
+    {"DEC", EncodeIncDec},       {"JP", EncodeJump},
+    {"CALL", EncodeCall},        {"RET", EncodeReturn},
+    {"JR", EncodeRelative},      {"DJNZ", EncodeRelative},
+    {"RST", EncodeRestart},      {"PUSH", EncodeStack},
+    {"POP", EncodeStack},        {"EX", EncodeExchange},
+    {"IM", EncodeInterruptMode}, {"IN", EncodeIn},
+    {"OUT", EncodeOut},          {"BIT", EncodeBitOperation},
+    {"SET", EncodeBitOperation}, {"RES", EncodeBitOperation},
 };
 
 }  // namespace

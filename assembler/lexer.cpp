@@ -5,7 +5,7 @@
 
 #include "assembler/assembly.h"
 #include "assembler/upper_case.h"
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 
 namespace tessera {
 
@@ -39,7 +39,8 @@ bool Assembly::PreprocessIncludes(const std::string& text) {
 
     std::string folder;
     const std::string& sourcePath = hooks_.SourcePath;
-    if (const auto slash = sourcePath.find_last_of('/'); slash != std::string::npos) folder = sourcePath.substr(0, slash);
+    if (const auto slash = sourcePath.find_last_of('/'); slash != std::string::npos)
+        folder = sourcePath.substr(0, slash);
     std::vector<Frame> stack;
     stack.push_back(Frame{NormaliseLineEnds(SourceText(text), "\r\n") + "\r\n", 0, folder, sourcePath});
     std::string out;
@@ -174,8 +175,10 @@ Token Assembly::NextToken() {
         if (quoted) {
             // A string may run across lines, but must close before the end.
             while (end < s.size() && s[end] != '"') ++end;
-            if (end < s.size()) ++end;
-            else if (statement_.LineStatus == ' ') statement_.LineStatus = 'O';
+            if (end < s.size())
+                ++end;
+            else if (statement_.LineStatus == ' ')
+                statement_.LineStatus = 'O';
         } else {
             while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != '\r' && s[end] != ',' &&
                    s[end] != ';')

@@ -7,9 +7,9 @@
 
 #include "assembler/assembly.h"
 #include "assembler/upper_case.h"
-#include "frame/hex.h"
-#include "frame/numeric.h"
-#include "frame/z80_names.h"
+#include "machine/numeric.h"
+#include "machine/z80_names.h"
+#include "number_text/hex.h"
 
 namespace tessera {
 
@@ -248,9 +248,7 @@ bool Assembly::DefinedOnce(const std::string& name) const {
 
 int32_t Statement::LookupSymbol8(std::string_view name) { return InRange(LookupSymbol16(name), 0, 255) & 0xFF; }
 
-int32_t Statement::LookupIndirectSymbol16(std::string_view text) {
-    return LookupSymbol16(StripParentheses(text));
-}
+int32_t Statement::LookupIndirectSymbol16(std::string_view text) { return LookupSymbol16(StripParentheses(text)); }
 
 int32_t Statement::LookupIndirectSymbol8(std::string_view text) { return LookupSymbol8(StripParentheses(text)); }
 
@@ -350,18 +348,18 @@ std::string Assembly::ApplyOperator(std::string_view left, std::string_view righ
     int64_t r = 0;
     bool bad = false;
     switch (op) {
-        case '*': r = a * b; break;
-        case '+': r = a + b; break;
-        case '-': r = a - b; break;
-        case '/':
-            if (b == 0) {
-                bad = true;
-            } else {
-                r = a / b;
-                if ((a % b != 0) && ((a < 0) != (b < 0))) --r;  // rounded down
-            }
-            break;
-        default: break;
+    case '*': r = a * b; break;
+    case '+': r = a + b; break;
+    case '-': r = a - b; break;
+    case '/':
+        if (b == 0) {
+            bad = true;
+        } else {
+            r = a / b;
+            if ((a % b != 0) && ((a < 0) != (b < 0))) --r;  // rounded down
+        }
+        break;
+    default: break;
     }
     if (bad || r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min()) {
         statement_.LineStatus = 'N';
@@ -400,9 +398,7 @@ std::string ClassifyOperand(std::string_view input) {
     return "(" + reg + (number ? "+n)" : "+label)");
 }
 
-int RegisterCode(std::string_view text) {
-    return std::max(CodeOfName(kRegisterNames, Upper(text)), 0);
-}
+int RegisterCode(std::string_view text) { return std::max(CodeOfName(kRegisterNames, Upper(text)), 0); }
 
 int RegisterPairCode(std::string_view text) {
     const std::string u = Upper(text);
@@ -412,15 +408,15 @@ int RegisterPairCode(std::string_view text) {
     return std::max(CodeOfName(kStackPairNames, u), 0);
 }
 
-int ConditionCode(std::string_view text) {
-    return std::max(CodeOfName(kConditionNames, Upper(text)), 0);
-}
+int ConditionCode(std::string_view text) { return std::max(CodeOfName(kConditionNames, Upper(text)), 0); }
 
 void Statement::ReportBadOperands(std::string_view mnemonic, std::initializer_list<const Operand*> operands) {
     ObjectCode.Clear();
     ListingText = Upper(mnemonic);
-    if (ListingText.size() < 4) ListingText.resize(4, ' ');
-    else ListingText += ' ';
+    if (ListingText.size() < 4)
+        ListingText.resize(4, ' ');
+    else
+        ListingText += ' ';
     for (const Operand* op : operands)
         if (op && !op->Missing) {
             ListingText += ' ';
@@ -464,6 +460,7 @@ OperandKind KindOfClass(std::string_view cls) {
         std::string_view cls;
         OperandKind kind;
     };
+    // clang-format off
     static constexpr Entry kClasses[] = {
         {"B", K::B},           {"C", K::C},           {"D", K::D},
         {"E", K::E},           {"H", K::H},           {"L", K::L},
@@ -478,6 +475,7 @@ OperandKind KindOfClass(std::string_view cls) {
         {"(n)", K::IndirectNumber}, {"(label)", K::IndirectLabel}, {"(IX+n)", K::IXNumber},
         {"(IX+label)", K::IXLabel}, {"(IY+n)", K::IYNumber}, {"(IY+label)", K::IYLabel},
     };
+    // clang-format on
     if (cls.empty()) return K::None;
     for (const Entry& e : kClasses)
         if (e.cls == cls) return e.kind;
@@ -486,11 +484,13 @@ OperandKind KindOfClass(std::string_view cls) {
 
 int IndexPrefixOf(OperandKind k) {
     using K = OperandKind;
+    // clang-format off
     switch (k) {
         case K::IX: case K::IXU: case K::IXL: case K::IndirectIX: case K::IXNumber: case K::IXLabel: return 0xDD;
         case K::IY: case K::IYU: case K::IYL: case K::IndirectIY: case K::IYNumber: case K::IYLabel: return 0xFD;
         default: return 0;
     }
+    // clang-format on
 }
 
 int32_t Statement::IndexDisplacement(const Operand& op) {

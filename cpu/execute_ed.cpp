@@ -43,7 +43,7 @@ void Processor::ExecuteED(int32_t a) {
         WriteOUT(y == 6 ? 0 : r.Get8(y));
         return;
     case 2: return ArithmeticWithCarry16(q, p);  // SBC HL,rr / ADC HL,rr
-    case 3: {  // LD (nn),rr / LD rr,(nn)
+    case 3: {                                    // LD (nn),rr / LD rr,(nn)
         const int32_t nn = Word(a + 2);
         if (!q) {
             const int32_t v = Pair(p);
@@ -56,10 +56,10 @@ void Processor::ExecuteED(int32_t a) {
     case 4: {  // NEG
         const int v = r[A];
         r.Set(A, 0 - v);
-        r.WriteFlags(kAllFlags,
-                     SignZero(r[A]) | ((v & 0xF) != 0 ? kFlagH : 0) | (v == 0x80 ? kFlagPV : 0) | kFlagN |
-                         (v != 0 ? kFlagC : 0),
-                     PV::Overflow);
+        r.WriteFlags(
+            kAllFlags,
+            SignZero(r[A]) | ((v & 0xF) != 0 ? kFlagH : 0) | (v == 0x80 ? kFlagPV : 0) | kFlagN | (v != 0 ? kFlagC : 0),
+            PV::Overflow);
         return;
     }
     case 5:  // RETN, RETI
@@ -143,10 +143,10 @@ void Processor::BlockInstruction(int y, int z) {
         StepPair(0, -1);
         const bool more = r.Word(BC) != 0;
         // S is bit 7 of the 8-bit difference; C keeps its value.
-        r.WriteFlags(kFlagS | kFlagZ | kFlagH | kFlagPV | kFlagN,
-                     SignZero((acc - m) & 0xFF) | ((acc & 0xF) < (m & 0xF) ? kFlagH : 0) | (more ? kFlagPV : 0) |
-                         kFlagN,
-                     PV::Overflow);
+        r.WriteFlags(
+            kFlagS | kFlagZ | kFlagH | kFlagPV | kFlagN,
+            SignZero((acc - m) & 0xFF) | ((acc & 0xF) < (m & 0xF) ? kFlagH : 0) | (more ? kFlagPV : 0) | kFlagN,
+            PV::Overflow);
         if (repeating && (!more || acc == m)) EndRepetition();
         return;
     }

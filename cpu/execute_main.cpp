@@ -73,8 +73,7 @@ void Processor::Inc8Flags(int v) {
 void Processor::Dec8Flags(int v) {
     // P/V: overflow only from 80H to 7FH.
     regs_.WriteFlags(kFlagS | kFlagZ | kFlagH | kFlagPV | kFlagN,
-                     SignZero(v) | ((v & 0xF) == 0xF ? kFlagH : 0) | (v == 0x7F ? kFlagPV : 0) | kFlagN,
-                     PV::Overflow);
+                     SignZero(v) | ((v & 0xF) == 0xF ? kFlagH : 0) | (v == 0x7F ? kFlagPV : 0) | kFlagN, PV::Overflow);
 }
 
 void Processor::BitFlags(int b, int v) {
@@ -292,8 +291,8 @@ struct Processor::Main {
     static void PrefixIY(Processor& cpu, int32_t a, int) { cpu.ExecuteIndexed(a, IY); }
 
     static constexpr Handler Of(int o) {
-        constexpr Handler kX0[8][2] = {{Nop, Nop},     {LoadPair, AddPair}, {LoadIndirect, LoadIndirect},
-                                       {StepPair, StepPair}, {Increment, Increment}, {Decrement, Decrement},
+        constexpr Handler kX0[8][2] = {{Nop, Nop},           {LoadPair, AddPair},       {LoadIndirect, LoadIndirect},
+                                       {StepPair, StepPair}, {Increment, Increment},    {Decrement, Decrement},
                                        {LoadByte, LoadByte}, {Accumulator, Accumulator}};
         constexpr Handler kX0Z0[8] = {Nop, ExchangeAF, Djnz, Jr, JrIf, JrIf, JrIf, JrIf};
         constexpr Handler kX3Z1[4] = {Ret, Exx, JumpHL, LoadSP};
@@ -354,7 +353,6 @@ void Processor::ExecuteIndexed(int32_t a, Register index) {
 }
 
 void Processor::AccumulatorOp(int y) {
-
     RegisterFile& r = regs_;
     const int a = r[A];
     const int c = r[F] & kFlagC;
@@ -398,7 +396,7 @@ void Processor::AccumulatorOp(int y) {
         r.WriteFlags(kFlagH | kFlagN, kFlagH | kFlagN);
         return;
     case 6: r.WriteFlags(kFlagH | kFlagN | kFlagC, kFlagC); return;  // SCF
-    default:                                                          // CCF: old C into H
+    default:                                                         // CCF: old C into H
         r.WriteFlags(kFlagH | kFlagN | kFlagC, c ? kFlagH : kFlagC);
         return;
     }

@@ -34,6 +34,7 @@ constexpr Shifted Rotate(int kind, int v, bool carryIn) {
     const int c0 = carryIn ? 1 : 0;
     int r = 0;
     int carry = 0;
+    // clang-format off
     switch (kind & 7) {
     case 0: r = (v << 1) | (v >> 7); carry = v >> 7; break;          // RLC
     case 1: r = (v >> 1) | ((v & 1) << 7); carry = v & 1; break;     // RRC
@@ -44,6 +45,7 @@ constexpr Shifted Rotate(int kind, int v, bool carryIn) {
     case 6: r = (v << 1) | 1; carry = v >> 7; break;                 // SLIA
     default: r = v >> 1; carry = v & 1; break;                       // SRL
     }
+    // clang-format on
     r &= 0xFF;
     return {r, SignZero(r) | ParityFlag(r) | (carry ? kFlagC : 0)};
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "devices/bus_device.h"
+#include "machine/bus_device.h"
 
 namespace tessera {
 

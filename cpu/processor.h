@@ -28,7 +28,7 @@
 
 #include "cpu/register_file.h"
 #include "decoder/decoder.h"
-#include "frame/machine.h"
+#include "machine/machine.h"
 
 namespace tessera {
 

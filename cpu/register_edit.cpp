@@ -2,16 +2,6 @@
 
 namespace tessera {
 
-char FilterEditKey(char c, EditRadix radix) {
-    if (c >= '0' && c <= '9') return c;
-    if (radix == EditRadix::Hex) {
-        if (c >= 'a' && c <= 'f') return static_cast<char>(c - 'a' + 'A');
-        if (c >= 'A' && c <= 'F') return c;
-        return 0;
-    }
-    return c == '-' ? c : 0;
-}
-
 std::optional<int32_t> ConvertEditText(std::string_view text, EditRange range) {
     const bool hex = range == EditRange::Hex32 || range == EditRange::Hex16;
     const bool narrow = range == EditRange::Dec16 || range == EditRange::Hex16;

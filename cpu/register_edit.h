@@ -1,9 +1,8 @@
 #pragma once
-// The rules of the registers window's in-place editor, free of any widget:
-// which keys the edit box lets through, and how a committed text becomes a
-// value for its target.
+// How a committed text of the registers window's in-place editor becomes a
+// value for its target, free of any widget (the keys the box lets through
+// are number_text/entry_key.h).
 //
-//   char c = FilterEditKey('b', EditRadix::Hex);      // 'B'
 //   auto v = ConvertEditText("-1", EditRange::Dec32);   // -1
 //   auto w = ConvertEditText("8000", EditRange::Hex16); // nullopt: above 7FFFH
 //
@@ -16,8 +15,6 @@
 
 namespace tessera {
 
-enum class EditRadix : uint8_t { Dec, Hex };
-
 // The radix and the signed range a committed text must fit.
 enum class EditRange : uint8_t {
     Dec32,  // decimal, 32-bit signed
@@ -25,11 +22,6 @@ enum class EditRange : uint8_t {
     Hex32,  // hexadecimal, up to 7FFFFFFFH
     Hex16,  // hexadecimal, up to 7FFFH (the IN port number and byte, the OUT port number)
 };
-
-// The character that a typed character c enters into a box of the given
-// radix, or 0 when it is swallowed: digits in both radices; a to f enter as
-// A to F in a hexadecimal box; "-" anywhere in a decimal box.
-char FilterEditKey(char c, EditRadix radix);
 
 // The value of a committed text, or nothing when it does not convert.
 std::optional<int32_t> ConvertEditText(std::string_view text, EditRange range);

@@ -30,11 +30,12 @@
 #include <string_view>
 
 #include "decoder/decoder.h"
-#include "frame/z80_names.h"
+#include "machine/z80_names.h"
 
 namespace tessera {
 
 // Every register and flip-flop, in the order of the register array.
+// clang-format off
 enum class Register : uint8_t {
     A, F, B, C, D, E, H, L,
     At, Ft, Bt, Ct, Dt, Et, Ht, Lt,
@@ -42,6 +43,7 @@ enum class Register : uint8_t {
     IFF1, IFF2, IMFa, IMFb,
     BusAck,
 };
+// clang-format on
 inline constexpr size_t kRegisterCount = static_cast<size_t>(Register::BusAck) + 1;
 
 constexpr size_t IndexOf(Register r) { return static_cast<size_t>(r); }
@@ -51,6 +53,7 @@ struct RegisterRow {
     std::string_view name;
     uint16_t mask;
 };
+// clang-format off
 inline constexpr std::array<RegisterRow, kRegisterCount> kRegisterRows{{
     {kRegisterNames[7], 0xFF}, {"F", 0xFF}, {kRegisterNames[0], 0xFF}, {kRegisterNames[1], 0xFF},
     {kRegisterNames[2], 0xFF}, {kRegisterNames[3], 0xFF}, {kRegisterNames[4], 0xFF}, {kRegisterNames[5], 0xFF},
@@ -58,6 +61,7 @@ inline constexpr std::array<RegisterRow, kRegisterCount> kRegisterRows{{
     {"I", 0xFF}, {"R", 0xFF}, {"IX", 0xFFFF}, {"IY", 0xFFFF}, {kPairNames[3], 0xFFFF}, {"PC", 0xFFFF},
     {"IFF1", 1}, {"IFF2", 1}, {"IMFa", 1}, {"IMFb", 1}, {"BUSACK", 1},
 }};
+// clang-format on
 
 // The pairs of two 8-bit halves: the value is high * 256 + low, never
 // stored on its own.
@@ -101,7 +105,10 @@ enum class Lamp : uint8_t { M1, Halt, INT, NMI };
 enum class Shown : uint8_t {
     PVLetter = kRegisterCount,  // the P/V letter under bit 2 of F
     PVLetterAlternate,          // the same under F'
-    LampM1, LampHalt, LampINT, LampNMI,
+    LampM1,
+    LampHalt,
+    LampINT,
+    LampNMI,
     Instruction,  // the fetch half took a new current instruction
     INPort,       // the IN port and its byte
     INValue,      // the IN port's byte alone
@@ -116,14 +123,18 @@ public:
     explicit StateChanges(uint64_t bits) : bits_(bits) {}
     bool Has(Register r) const { return (bits_ >> IndexOf(r) & 1) != 0; }
     bool Has(Shown s) const { return (bits_ >> static_cast<unsigned>(s) & 1) != 0; }
-    bool Has(Lamp l) const { return Has(static_cast<Shown>(static_cast<unsigned>(Shown::LampM1) + static_cast<unsigned>(l))); }
+    bool Has(Lamp l) const {
+        return Has(static_cast<Shown>(static_cast<unsigned>(Shown::LampM1) + static_cast<unsigned>(l)));
+    }
     bool HasPair(RegisterPair p) const { return Has(RowOf(p).high) || Has(RowOf(p).low); }
     bool Empty() const { return bits_ == 0; }
     uint64_t Bits() const { return bits_; }
 
     static constexpr uint64_t Mark(Register r) { return uint64_t{1} << IndexOf(r); }
     static constexpr uint64_t Mark(Shown s) { return uint64_t{1} << static_cast<unsigned>(s); }
-    static constexpr uint64_t Mark(Lamp l) { return uint64_t{1} << (static_cast<unsigned>(Shown::LampM1) + static_cast<unsigned>(l)); }
+    static constexpr uint64_t Mark(Lamp l) {
+        return uint64_t{1} << (static_cast<unsigned>(Shown::LampM1) + static_cast<unsigned>(l));
+    }
 
 private:
     uint64_t bits_ = 0;

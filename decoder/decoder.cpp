@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "frame/hex.h"
-#include "frame/z80_names.h"
+#include "machine/z80_names.h"
+#include "number_text/hex.h"
 
 namespace tessera {
 
@@ -91,8 +91,8 @@ constexpr Name kEdSpecialLoads[8] = {N_("LD   I,A"), N_("LD   R,A"), N_("LD   A,
                                      N_("RRD"),      N_("RLD"),      N_(""),         N_("")};
 
 // ED block instructions, x = 2, y = 4 to 7, z = 0 to 3.
-constexpr std::array<std::array<Name, 4>, 4> kEdBlock{
-    NamesOf(kBlockNames[0]), NamesOf(kBlockNames[1]), NamesOf(kBlockNames[2]), NamesOf(kBlockNames[3])};
+constexpr std::array<std::array<Name, 4>, 4> kEdBlock{NamesOf(kBlockNames[0]), NamesOf(kBlockNames[1]),
+                                                      NamesOf(kBlockNames[2]), NamesOf(kBlockNames[3])};
 
 // ---------------------------------------------------------------- text
 
@@ -181,8 +181,12 @@ enum class Index { None, IX, IY };
 class Decoder {
 public:
     Decoder(uint32_t bytes, uint32_t address, DecodeStyle style, Index index, Text& text)
-        : bytes_(bytes), address_(address), style_(style), index_(index),
-          codeOffset_(index == Index::None ? 0 : 1), text_(text) {}
+        : bytes_(bytes),
+          address_(address),
+          style_(style),
+          index_(index),
+          codeOffset_(index == Index::None ? 0 : 1),
+          text_(text) {}
 
     // Writes the text of the instruction whose code byte (already read, at
     // the address or after the prefix) is code; returns the length.
@@ -293,9 +297,7 @@ private:
 int Decoder::Decode(int code) {
     const int x = code >> 6, y = (code >> 3) & 7, z = code & 7, p = y >> 1, q = y & 1;
     switch (x) {
-    case 0:
-        DecodeX0(y, z, p, q);
-        break;
+    case 0: DecodeX0(y, z, p, q); break;
     case 1:
         if (code == 0x76) {
             text_.Put("HALT");
@@ -311,9 +313,7 @@ int Decoder::Decode(int code) {
         text_.Put(kAlu[y]);
         Register(z);
         break;
-    default:
-        DecodeX3(y, z, p, q);
-        break;
+    default: DecodeX3(y, z, p, q); break;
     }
     return codeOffset_ + 1 + displacementBytes_ + operandBytes_;
 }
@@ -321,6 +321,7 @@ int Decoder::Decode(int code) {
 void Decoder::DecodeX0(int y, int z, int p, int q) {
     switch (z) {
     case 0:
+        // clang-format off
         switch (y) {
         case 0: text_.Put("NOP"); break;
         case 1: text_.Put("EX   AF,AF'"); break;
@@ -333,6 +334,7 @@ void Decoder::DecodeX0(int y, int z, int p, int q) {
             RelativeJump();
             break;
         }
+        // clang-format on
         break;
     case 1:
         if (q == 0) {
@@ -347,30 +349,41 @@ void Decoder::DecodeX0(int y, int z, int p, int q) {
             Pair(p, kPair);
         }
         break;
-    case 2:
+    case 2: {
         // LD (BC),A  LD A,(BC)  LD (DE),A  LD A,(DE)  LD (nn),HL  LD HL,(nn)  LD (nn),A  LD A,(nn)
+        const auto memory = [&] {
+            Memory();
+            if (p == 0)
+                text_.Put("(BC)");
+            else if (p == 1)
+                text_.Put("(DE)");
+            else
+                WordAddress();
+        };
+        const auto value = [&] {
+            if (p == 2)
+                Pair(2, kPair);
+            else
+                text_.Put('A');
+        };
         text_.Put("LD   ");
+        // q 0 stores into memory, q 1 loads from it.
         if (q == 0) {
-            Memory();
-            if (p == 0) text_.Put("(BC)");
-            else if (p == 1) text_.Put("(DE)");
-            else WordAddress();
+            memory();
             Comma();
-            if (p == 2) Pair(2, kPair);
-            else text_.Put('A');
+            value();
         } else {
-            if (p == 2) Pair(2, kPair);
-            else text_.Put('A');
+            value();
             Comma();
-            Memory();
-            if (p == 0) text_.Put("(BC)");
-            else if (p == 1) text_.Put("(DE)");
-            else WordAddress();
+            memory();
         }
         break;
+    }
     case 3:
-        if (q == 0) text_.Put("INC  ");
-        else text_.Put("DEC  ");
+        if (q == 0)
+            text_.Put("INC  ");
+        else
+            text_.Put("DEC  ");
         Pair(p, kPair);
         break;
     case 4:
@@ -387,9 +400,7 @@ void Decoder::DecodeX0(int y, int z, int p, int q) {
         Comma();
         ByteOperand();
         break;
-    default:
-        text_.Put(kAccumulatorOps[y]);
-        break;
+    default: text_.Put(kAccumulatorOps[y]); break;
     }
 }
 
@@ -423,6 +434,7 @@ void Decoder::DecodeX3(int y, int z, int p, int q) {
         WordOperand();
         break;
     case 3:
+        // clang-format off
         switch (y) {
         case 0: text_.Put("JP   "); WordOperand(); break;
         case 2: text_.Put("OUT  ("); ByteOperand(); text_.Put("),A"); break;
@@ -438,6 +450,7 @@ void Decoder::DecodeX3(int y, int z, int p, int q) {
         case 7: text_.Put("EI"); break;
         default: break;  // CBH: dispatched before
         }
+        // clang-format on
         break;
     case 4:
         text_.Put("CALL ");
@@ -458,9 +471,7 @@ void Decoder::DecodeX3(int y, int z, int p, int q) {
         text_.Put(kAlu[y]);
         ByteOperand();
         break;
-    default:
-        Restart(y);
-        break;
+    default: Restart(y); break;
     }
 }
 
@@ -474,12 +485,9 @@ bool HasIndexForm(int code) {
         if (z == 1 || z == 2 || z == 3) return p == 2 || (z == 1 && (y & 1) == 1);  // LD/INC/DEC HL, ADD HL,rp
         if (z == 4 || z == 5 || z == 6) return namesHalfOrMemory(y);
         return false;
-    case 1:
-        return code != 0x76 && (namesHalfOrMemory(y) || namesHalfOrMemory(z));
-    case 2:
-        return namesHalfOrMemory(z);
-    default:
-        return code == 0xE1 || code == 0xE3 || code == 0xE5 || code == 0xE9 || code == 0xF9;
+    case 1: return code != 0x76 && (namesHalfOrMemory(y) || namesHalfOrMemory(z));
+    case 2: return namesHalfOrMemory(z);
+    default: return code == 0xE1 || code == 0xE3 || code == 0xE5 || code == 0xE9 || code == 0xF9;
     }
 }
 
@@ -535,8 +543,10 @@ Shape DisassembleED(uint32_t bytes, Text& text) {
         text.Put(y == 6 ? '0' : kRegister[y].text[0]);
         return {2};
     case 2:
-        if (q == 0) text.Put("SBC  HL,");
-        else text.Put("ADC  HL,");
+        if (q == 0)
+            text.Put("SBC  HL,");
+        else
+            text.Put("ADC  HL,");
         text.Put(kPair[p]);
         return {2};
     case 3:
@@ -559,15 +569,21 @@ Shape DisassembleED(uint32_t bytes, Text& text) {
         return {2};
     case 5:
         if (y > 1) break;
-        if (y == 0) text.Put("RETN");
-        else text.Put("RETI");
+        if (y == 0)
+            text.Put("RETN");
+        else
+            text.Put("RETI");
         return {2};
     case 6:
         // IM 0 (46H), IM 1 (56H), IM 2 (5EH); the other IM codes are undocumented.
-        if (y == 0) text.Put("IM   0");
-        else if (y == 2) text.Put("IM   1");
-        else if (y == 3) text.Put("IM   2");
-        else break;
+        if (y == 0)
+            text.Put("IM   0");
+        else if (y == 2)
+            text.Put("IM   1");
+        else if (y == 3)
+            text.Put("IM   2");
+        else
+            break;
         return {2};
     default:
         if (kEdSpecialLoads[y].length == 0) break;
@@ -585,8 +601,10 @@ Shape DisassembleIndexCB(uint32_t bytes, Index index, Text& text) {
     const int s = ByteOf(bytes, 3);
     const int x = s >> 6, y = (s >> 3) & 7, z = s & 7;
     if (x == 1 && z != 6) {
-        if (index == Index::IX) text.Put("DB   DDH,CBH,");
-        else text.Put("DB   FDH,CBH,");
+        if (index == Index::IX)
+            text.Put("DB   DDH,CBH,");
+        else
+            text.Put("DB   FDH,CBH,");
         text.PutByte(ByteOf(bytes, 2));
         text.Put(',');
         text.PutByte(s);
@@ -635,9 +653,9 @@ Shape Disassemble(uint32_t bytes, uint32_t address, DecodeStyle style, Text& tex
 // shared with the assembler give the names of the groups.
 constexpr size_t kMnemonicCount = static_cast<size_t>(Mnemonic::OTDR) + 1;
 constexpr std::array<std::string_view, kMnemonicCount> MnemonicNames() {
-    std::array<std::string_view, kMnemonicCount> names{
-        "DB", "NOP", "LD", "EX", "DJNZ", "JR", "INC", "DEC", "HALT", "RET", "POP", "EXX", "JP",
-        "OUT", "IN", "DI", "EI", "CALL", "PUSH", "RST", "NEG", "RETN", "RETI", "IM", "RRD", "RLD"};
+    std::array<std::string_view, kMnemonicCount> names{"DB",   "NOP", "LD",  "EX",   "DJNZ", "JR", "INC", "DEC", "HALT",
+                                                       "RET",  "POP", "EXX", "JP",   "OUT",  "IN", "DI",  "EI",  "CALL",
+                                                       "PUSH", "RST", "NEG", "RETN", "RETI", "IM", "RRD", "RLD"};
     const auto copy = [&names](Mnemonic first, const auto& from, size_t skip) {
         for (size_t i = skip; i < from.size(); ++i) names[static_cast<size_t>(first) + i - skip] = from[i];
     };
@@ -645,7 +663,8 @@ constexpr std::array<std::string_view, kMnemonicCount> MnemonicNames() {
     copy(Mnemonic::RLC, kRotateNames, 0);
     copy(Mnemonic::BIT, kBitOperationNames, 1);
     copy(Mnemonic::RLCA, kAccumulatorNames, 0);
-    for (size_t row = 0; row < 4; ++row) copy(static_cast<Mnemonic>(static_cast<size_t>(Mnemonic::LDI) + 4 * row), kBlockNames[row], 0);
+    for (size_t row = 0; row < 4; ++row)
+        copy(static_cast<Mnemonic>(static_cast<size_t>(Mnemonic::LDI) + 4 * row), kBlockNames[row], 0);
     return names;
 }
 constexpr auto kMnemonicNames = MnemonicNames();
@@ -659,6 +678,7 @@ struct BreakRow {
 
 constexpr BreakRow BreakRowOf(Mnemonic m) {
     using enum Mnemonic;
+    // clang-format off
     switch (m) {
     case LD: case EX: return {BreakClass::RAMWrite, BreakWhen::MemoryDestination};
     case INC: case DEC: case RLC: case RL: case RRC: case RR: case SLA: case SRA: case SRL: case SET: case RES:
@@ -671,6 +691,7 @@ constexpr BreakRow BreakRowOf(Mnemonic m) {
     case OTIR: case OTDR: case OUT: return {BreakClass::OUT, BreakWhen::Always};
     default: return {BreakClass::None, BreakWhen::Never};
     }
+    // clang-format on
 }
 
 Mnemonic MnemonicOf(std::string_view text) {

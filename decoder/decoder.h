@@ -38,7 +38,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/ram.h"
+#include "machine/ram.h"
 
 namespace tessera {
 
@@ -46,6 +46,7 @@ enum class DecodeStyle { DisassemblerStyle, RegistersStyle };
 
 // Every mnemonic the decoder writes; DB stands for the bytes of a code
 // without a meaning.
+// clang-format off
 enum class Mnemonic : uint8_t {
     DB, NOP, LD, EX, DJNZ, JR, INC, DEC, HALT, RET, POP, EXX, JP, OUT, IN, DI, EI, CALL, PUSH, RST,
     NEG, RETN, RETI, IM, RRD, RLD,
@@ -56,6 +57,7 @@ enum class Mnemonic : uint8_t {
     LDI, CPI, INI, OUTI, LDD, CPD, IND, OUTD,  // kBlockNames, row by row
     LDIR, CPIR, INIR, OTIR, LDDR, CPDR, INDR, OTDR,
 };
+// clang-format on
 
 // The break-before option of the processor that stops before an
 // instruction: none, Break before RAM write, before IN, before OUT.
@@ -93,7 +95,8 @@ inline uint32_t InstructionBytesAt(const Ram& ram, int32_t address) {
     }
     uint32_t bytes = 0;
     for (uint32_t k = 4; k-- > 0;)
-        bytes = bytes << 8 | static_cast<uint32_t>(ram.Read(static_cast<int32_t>((static_cast<uint32_t>(address) + k) & 0xFFFFu)));
+        bytes = bytes << 8 |
+                static_cast<uint32_t>(ram.Read(static_cast<int32_t>((static_cast<uint32_t>(address) + k) & 0xFFFFu)));
     return bytes;
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "decoder/decoder.h"
-#include "frame/hex.h"
-#include "frame/numeric.h"
+#include "machine/numeric.h"
+#include "number_text/hex.h"
 
 namespace tessera {
 
@@ -31,8 +31,8 @@ std::string DisassemblyLine(int32_t address, bool marked, std::string_view instr
     return line;
 }
 
-std::optional<std::string> DisassembleRange(const Ram& ram, const BreakPointList& breakPoints,
-                                            int32_t start, int32_t stop) {
+std::optional<std::string> DisassembleRange(const Ram& ram, const BreakPointList& breakPoints, int32_t start,
+                                            int32_t stop) {
     if (stop < start) return std::nullopt;
     std::string listing;
     // About 26 characters a line on average; one reservation for the
@@ -66,11 +66,12 @@ std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret
     size_t lineEnd = text.find('\n', lineStart);
     if (lineEnd == std::string_view::npos) lineEnd = text.size();
     if (lineEnd > lineStart && text[lineEnd - 1] == '\r') --lineEnd;
-    return ListingLineAt{lineStart, lineEnd, movedUp, std::string(text.substr(lineStart, std::min<size_t>(4, lineEnd - lineStart)))};
+    return ListingLineAt{lineStart, lineEnd, movedUp,
+                         std::string(text.substr(lineStart, std::min<size_t>(4, lineEnd - lineStart)))};
 }
 
-std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size_t caret, Machine& machine,
-                                                     Origin by, FirstListingLine first) {
+std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size_t caret, Machine& machine, Origin by,
+                                                     FirstListingLine first) {
     const auto line = FindListingLine(text, caret, first);
     if (!line) return std::nullopt;
     const int32_t address = value("0" + line->address + "h");

@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "frame/breakpoints.h"
-#include "frame/machine.h"
-#include "frame/ram.h"
+#include "machine/breakpoints.h"
+#include "machine/machine.h"
+#include "machine/ram.h"
 
 namespace tessera {
 
@@ -45,8 +45,8 @@ std::string DisassemblyLine(int32_t address, bool marked, std::string_view instr
 // in increasing address order. The last instruction is listed whole even
 // when its bytes reach beyond stop (beyond FFFFH its bytes come from
 // 0000H on). A stop below the start gives no listing at all.
-std::optional<std::string> DisassembleRange(const Ram& ram, const BreakPointList& breakPoints,
-                                            int32_t start, int32_t stop);
+std::optional<std::string> DisassembleRange(const Ram& ram, const BreakPointList& breakPoints, int32_t start,
+                                            int32_t stop);
 
 // The listing line that Toggle breakpoint works on, found from the caret.
 struct ListingLineAt {
@@ -86,8 +86,8 @@ struct ListingToggle {
     char mark;
     size_t caret;
 };
-std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size_t caret, Machine& machine,
-                                                     Origin by, FirstListingLine first = FirstListingLine::Counts);
+std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size_t caret, Machine& machine, Origin by,
+                                                     FirstListingLine first = FirstListingLine::Counts);
 
 // The listing as assembler source: columns 1 to 8 of every line (address,
 // mark and blanks) become two tabs, leaving the instruction text.

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/localised_texts.h"
-#include "frame/numeric.h"
+#include "machine/localised_texts.h"
+#include "machine/numeric.h"
 
 namespace tessera {
 

@@ -49,8 +49,8 @@ struct CTCControl {
 };
 
 enum class ChannelState : uint8_t {
-    reset,    // stopped; waits for a time constant
-    pulse,    // time constant loaded; waits for a first CLK/TRG pulse
+    reset,  // stopped; waits for a time constant
+    pulse,  // time constant loaded; waits for a first CLK/TRG pulse
     running,
 };
 

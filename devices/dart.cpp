@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 
 namespace tessera {
 
@@ -33,6 +33,7 @@ struct Caption {
 constexpr Caption Label(const char* text, int onlyChannel = -1) { return {text, onlyChannel}; }
 
 // The fixed captions by register and bit; an empty caption is no label.
+// clang-format off
 constexpr Caption kFixedCaptions[DARTRegisterCount][8] = {
     // RR0
     {Label("Vett karakter"), Label(LocalisedTexts::IntPendingText, 0), Label("Adó üres"), Label("DCD"), Label("RI"),
@@ -51,6 +52,7 @@ constexpr Caption kFixedCaptions[DARTRegisterCount][8] = {
     // WR5
     {{}, Label("RTS"), {}, Label("Adás eng."), Label("BREAK küld."), {}, {}, Label("DTR")},
 };
+// clang-format on
 
 // A multi-bit field whose value names the label of one of its lamps.
 struct Field {
@@ -61,6 +63,7 @@ struct Field {
     Caption values[8];
 };
 
+// clang-format off
 const Field kFields[] = {
     {DARTReg::WR0, 2, 0, 3,
      {Label("Regiszter 0"), Label("Regiszter 1"), Label("Regiszter 2"), Label("Regiszter 3"), Label("Regiszter 4"),
@@ -80,6 +83,7 @@ const Field kFields[] = {
     {DARTReg::WR5, 6, 5, 2,
      {Label("Adás: <6 bit/kar."), Label("Adás: 7 bit/kar."), Label("Adás: 6 bit/kar."), Label("Adás: 8 bit/kar.")}},
 };
+// clang-format on
 
 std::string CaptionText(const Caption& caption, int ch) {
     if (caption.onlyChannel >= 0 && caption.onlyChannel != ch) return {};
@@ -148,12 +152,8 @@ void DARTDevice::RunCommand(int ch, DARTCommand command) {
     case DARTCommand::ResetExternalStatus:
         ChangeRR0(ch, DARTBit::RxCharacterAvailable | DARTBit::TxBufferEmpty, 0);
         break;
-    case DARTCommand::ChannelReset:
-        ChannelReset(ch);
-        break;
-    case DARTCommand::InterruptOnNextRx:
-        channel(ch).firstRxDone = false;
-        break;
+    case DARTCommand::ChannelReset: ChannelReset(ch); break;
+    case DARTCommand::InterruptOnNextRx: channel(ch).firstRxDone = false; break;
     case DARTCommand::ResetTxInterrupt: {
         // Only the transmit request is taken back; a receive request of the
         // channel keeps it pending, and the buffer state stays as it is.
@@ -168,8 +168,7 @@ void DARTDevice::RunCommand(int ch, DARTCommand command) {
         break;
     case DARTCommand::Null:
     case DARTCommand::NotUsed:
-    case DARTCommand::ErrorReset:
-        break;
+    case DARTCommand::ErrorReset: break;
     }
 }
 
@@ -271,14 +270,10 @@ void DARTDevice::ControlWrite(int ch, int value) {
 
 int DARTDevice::ControlRead(int ch) const {
     switch (Register(ch, DARTReg::WR0) & DARTBit::Pointer) {
-    case 0:
-        return Register(ch, DARTReg::RR0);
-    case 1:
-        return Register(ch, DARTReg::RR1);
-    case 2:
-        return (ch & 1) == 1 ? VectorByte() : 0;
-    default:
-        return 0;
+    case 0: return Register(ch, DARTReg::RR0);
+    case 1: return Register(ch, DARTReg::RR1);
+    case 2: return (ch & 1) == 1 ? VectorByte() : 0;
+    default: return 0;
     }
 }
 
@@ -339,17 +334,14 @@ void DARTDevice::Strobe(int ch, int value) {
     Show(ch, value);
     ChangeRR0(ch, 0xFF, DARTBit::RxCharacterAvailable);
     switch (Register(ch, DARTReg::WR1) & DARTBit::RxInterruptMode) {
-    case 0x00:
-        break;
+    case 0x00: break;
     case 0x08:
         if (!c.firstRxDone) {
             c.firstRxDone = true;
             Request(ch, Cause::Rx);
         }
         break;
-    default:
-        Request(ch, Cause::Rx);
-        break;
+    default: Request(ch, Cause::Rx); break;
     }
 }
 

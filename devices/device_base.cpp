@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/hex.h"
+#include "number_text/hex.h"
 
 namespace tessera {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "devices/bus_device.h"
-#include "frame/machine.h"
+#include "machine/bus_device.h"
+#include "machine/machine.h"
 
 namespace tessera {
 

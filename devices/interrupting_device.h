@@ -58,9 +58,7 @@ public:
     bool IEIState() const { return iei_; }
     bool IEO() const override { return ieo_; }
     // Pending with a True IEI, at a position of the chain.
-    bool MayInterrupt() const override {
-        return intPending_ && iei_ && priorityPosition_ != NoPriorityPosition;
-    }
+    bool MayInterrupt() const override { return intPending_ && iei_ && priorityPosition_ != NoPriorityPosition; }
     bool ChannelPending(int c) const { return channelPending_[Slot(c)]; }
     bool ChannelInService(int c) const { return channelInService_[Slot(c)]; }
     bool InterruptLamp(int lamp) const { return lamps_[Slot(lamp)]; }

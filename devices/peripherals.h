@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/bus_device.h"
+#include "machine/bus_device.h"
 
 namespace tessera {
 

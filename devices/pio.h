@@ -128,9 +128,7 @@ private:
     void ControlWord(int p, int v);
     void DataWrite(int p, int v);
     int DataRead(int p) const;
-    bool BidirectionalA() const {
-        return ports_[0].mode == ModeBidirectional && ports_[1].mode == ModeBitControl;
-    }
+    bool BidirectionalA() const { return ports_[0].mode == ModeBidirectional && ports_[1].mode == ModeBitControl; }
     void SetReady(int p, bool ready);
     void SetStrobeLamp(int p, bool lit);
     void Registers();

@@ -5,9 +5,8 @@
 
 namespace {
 
-uint8_t cpu_state::* const register_field[7] = {
-    &cpu_state::a, &cpu_state::b, &cpu_state::c, &cpu_state::d,
-    &cpu_state::e, &cpu_state::h, &cpu_state::l,
+uint8_t cpu_state::*const register_field[7] = {
+    &cpu_state::a, &cpu_state::b, &cpu_state::c, &cpu_state::d, &cpu_state::e, &cpu_state::h, &cpu_state::l,
 };
 
 // The operand a selector names: a register field or a byte of the image.
@@ -16,10 +15,10 @@ uint8_t& operand(cpu_state* s, int sel) {
     if (sel >= SEL_A && sel <= SEL_L) return s->*register_field[sel];
     const unsigned after_entry = get_pc(s) + 1u;
     switch (sel) {
-        case SEL_HL_INDIRECT: return memory_at(s, get_hl(s));
-        case SEL_IMMEDIATE: return memory_at(s, after_entry);
-        case SEL_IX_INDEXED: return memory_at(s, indexed_address(get_ix(s), read_byte(s, after_entry)));
-        default: return memory_at(s, indexed_address(get_iy(s), read_byte(s, after_entry)));
+    case SEL_HL_INDIRECT: return memory_at(s, get_hl(s));
+    case SEL_IMMEDIATE: return memory_at(s, after_entry);
+    case SEL_IX_INDEXED: return memory_at(s, indexed_address(get_ix(s), read_byte(s, after_entry)));
+    default: return memory_at(s, indexed_address(get_iy(s), read_byte(s, after_entry)));
     }
 }
 
@@ -89,12 +88,12 @@ void rotate(cpu_state* s, int sel, Op op) {
 
 uint16_t pair_of_source(const cpu_state* s, int source) {
     switch (source) {
-        case SRC_BC: return get_bc(s);
-        case SRC_DE: return get_de(s);
-        case SRC_HL: return get_hl(s);
-        case SRC_SP: return get_sp(s);
-        case SRC_IX: return get_ix(s);
-        default: return get_iy(s);
+    case SRC_BC: return get_bc(s);
+    case SRC_DE: return get_de(s);
+    case SRC_HL: return get_hl(s);
+    case SRC_SP: return get_sp(s);
+    case SRC_IX: return get_ix(s);
+    default: return get_iy(s);
     }
 }
 
@@ -171,27 +170,48 @@ void alu_bit(cpu_state* s, int sel, int mask) {
 }
 
 void rot_rlc(cpu_state* s, int sel) {
-    rotate(s, sel, [](unsigned v, unsigned& c) { c = v >> 7; return v << 1 | c; });
+    rotate(s, sel, [](unsigned v, unsigned& c) {
+        c = v >> 7;
+        return v << 1 | c;
+    });
 }
 void rot_rrc(cpu_state* s, int sel) {
-    rotate(s, sel, [](unsigned v, unsigned& c) { c = v & 1; return v >> 1 | c << 7; });
+    rotate(s, sel, [](unsigned v, unsigned& c) {
+        c = v & 1;
+        return v >> 1 | c << 7;
+    });
 }
 void rot_rl(cpu_state* s, int sel) {
     const unsigned old = carry_in(s);
-    rotate(s, sel, [old](unsigned v, unsigned& c) { c = v >> 7; return v << 1 | old; });
+    rotate(s, sel, [old](unsigned v, unsigned& c) {
+        c = v >> 7;
+        return v << 1 | old;
+    });
 }
 void rot_rr(cpu_state* s, int sel) {
     const unsigned old = carry_in(s);
-    rotate(s, sel, [old](unsigned v, unsigned& c) { c = v & 1; return v >> 1 | old << 7; });
+    rotate(s, sel, [old](unsigned v, unsigned& c) {
+        c = v & 1;
+        return v >> 1 | old << 7;
+    });
 }
 void rot_sla(cpu_state* s, int sel) {
-    rotate(s, sel, [](unsigned v, unsigned& c) { c = v >> 7; return v << 1; });
+    rotate(s, sel, [](unsigned v, unsigned& c) {
+        c = v >> 7;
+        return v << 1;
+    });
 }
 void rot_sra(cpu_state* s, int sel) {
-    rotate(s, sel, [](unsigned v, unsigned& c) { c = v & 1; return v >> 1 | (v & 0x80); });
+    rotate(s, sel, [](unsigned v, unsigned& c) {
+        c = v & 1;
+        return v >> 1 | (v & 0x80);
+    });
 }
 void rot_srl(cpu_state* s, int sel) {
-    rotate(s, sel, [](unsigned v, unsigned& c) { c = v & 1; return v >> 1; });
+    rotate(s, sel, [](unsigned v, unsigned& c) {
+        c = v & 1;
+        return v >> 1;
+    });
 }
 
 void alu_add16(cpu_state* s, int destination, int source) {
@@ -201,9 +221,12 @@ void alu_add16(cpu_state* s, int destination, int source) {
     if ((p & 0x0FFF) + (q & 0x0FFF) > 0x0FFF) s->flag_h = 1;  // otherwise H is left alone
     s->flag_n = 0;
     s->flag_c = as_flag(sum > 0xFFFF);
-    if (destination == DEST_IX) set_ix(s, sum);
-    else if (destination == DEST_IY) set_iy(s, sum);
-    else set_hl(s, sum);
+    if (destination == DEST_IX)
+        set_ix(s, sum);
+    else if (destination == DEST_IY)
+        set_iy(s, sum);
+    else
+        set_hl(s, sum);
     pc_advance(s, 1);
 }
 

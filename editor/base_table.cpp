@@ -19,19 +19,24 @@ constexpr const char* alu_immediate_texts[8] = {
     "AND n : n = %.2Xh",   "XOR n : n = %.2Xh",   "OR n : n = %.2Xh",  "CP n : n = %.2Xh",
 };
 constexpr const char* accumulator_texts[8] = {"RLCA", "RRCA", "RLA", "RRA", "DAA", "CPL", "SCF", "CCF"};
+// clang-format off
 constexpr const char* load_indirect_texts[8] = {
     "LD (BC),A", "LD A,(BC)", "LD (DE),A", "LD A,(DE)",
     "LD (nn),HL : nn = %.4Xh", "LD HL,(nn) : nn = %.4Xh", "LD (nn),A : nn = %.4Xh", "LD A,(nn) : nn = %.4Xh",
 };
+// clang-format on
+// clang-format off
 constexpr const char* x3_z3_texts[8] = {
     "JP nn : nn = %.4Xh", "", "OUT(n),A **This function is currently unavailable**",
     "IN A,(n) **This Function Is Currently Unavailable**", "EX (SP),HL", "EX DE,HL", "DI", "EI",
 };
+// clang-format on
 
 // The trace pattern of each first byte (fixed text or a format for
 // write_trace). The four prefixes have none of their own.
 constexpr trace_pattern base_pattern(unsigned code) {
     const unsigned x = code >> 6, y = (code >> 3) & 7, z = code & 7, p = y >> 1, q = y & 1;
+    // clang-format off
     switch (x) {
         case 0:
             switch (z) {
@@ -71,6 +76,7 @@ constexpr trace_pattern base_pattern(unsigned code) {
                 default: return make_pattern({"RST ", rst_names[y]});
             }
     }
+    // clang-format on
 }
 
 template <std::size_t... Codes>
@@ -105,8 +111,10 @@ void decimal_adjust(cpu_state* s) {
         carry = true;
     }
     // H is the carry or borrow between the nibbles of the correction step.
-    if (subtract) s->flag_h = (s->flag_h == 1 && lo < 6) ? 1 : 0;
-    else s->flag_h = lo > 9 ? 1 : 0;
+    if (subtract)
+        s->flag_h = (s->flag_h == 1 && lo < 6) ? 1 : 0;
+    else
+        s->flag_h = lo > 9 ? 1 : 0;
     s->a = static_cast<uint8_t>(subtract ? a - correction : a + correction);
     s->flag_c = carry ? 1 : 0;
     s->flag_s = s->a >> 7;
@@ -127,12 +135,14 @@ struct base_op {
     static constexpr const trace_pattern& pattern = base_patterns[Code];
     static constexpr trace_format format = compile_trace(pattern);
 
+    // clang-format off
     static void run(cpu_state* s) {
         if constexpr (x == 0) run_x0(s);
         else if constexpr (x == 1) run_load8(s);
         else if constexpr (x == 2) run_alu_register(s);
         else run_x3(s);
     }
+    // clang-format on
 
     static void fixed_one_byte(cpu_state* s) {
         pc_advance(s, 1);
@@ -169,8 +179,10 @@ struct base_op {
         } else if constexpr (z == 2) {
             if constexpr (p < 2) {  // LD (BC),A  LD A,(BC)  LD (DE),A  LD A,(DE)
                 const uint16_t address = p == 0 ? get_bc(s) : get_de(s);
-                if constexpr (q == 0) write_byte(s, address, s->a);
-                else s->a = read_byte(s, address);
+                if constexpr (q == 0)
+                    write_byte(s, address, s->a);
+                else
+                    s->a = read_byte(s, address);
                 fixed_one_byte(s);
             } else {
                 const uint16_t nn = next_word(s);
@@ -270,8 +282,10 @@ struct base_op {
 
     static void run_x3(cpu_state* s) {
         if constexpr (z == 0) {  // RET cc
-            if (condition_true(s, y)) set_pc(s, pop_word(s));
-            else pc_advance(s, 1);
+            if (condition_true(s, y))
+                set_pc(s, pop_word(s));
+            else
+                pc_advance(s, 1);
             copy_trace(s, pattern);
         } else if constexpr (z == 1) {
             if constexpr (q == 0) {  // POP qq

@@ -37,8 +37,10 @@ struct cb_op {
             // RES and SET touch no flag; the (HL) form writes the byte back
             // even when it does not change.
             uint8_t& target = register_r(s, r);
-            if constexpr (group == 2) target = static_cast<uint8_t>(target & ~(1u << y));
-            else target = static_cast<uint8_t>(target | 1u << y);
+            if constexpr (group == 2)
+                target = static_cast<uint8_t>(target & ~(1u << y));
+            else
+                target = static_cast<uint8_t>(target | 1u << y);
             pc_advance(s, 1);
         }
         copy_trace(s, pattern);

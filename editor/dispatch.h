@@ -62,13 +62,18 @@ inline uint16_t get_hl(const cpu_state* s) { return pair_value(s->h, s->l); }
 inline uint16_t get_ix(const cpu_state* s) { return pair_value(s->ix_hi, s->ix_lo); }
 inline uint16_t get_iy(const cpu_state* s) { return pair_value(s->iy_hi, s->iy_lo); }
 
-inline void set_pc(cpu_state* s, unsigned v) { s->pc_hi = uint8_t(v >> 8); s->pc_lo = uint8_t(v); }
-inline void set_sp(cpu_state* s, unsigned v) { s->sp_hi = uint8_t(v >> 8); s->sp_lo = uint8_t(v); }
-inline void set_bc(cpu_state* s, unsigned v) { s->b = uint8_t(v >> 8); s->c = uint8_t(v); }
-inline void set_de(cpu_state* s, unsigned v) { s->d = uint8_t(v >> 8); s->e = uint8_t(v); }
-inline void set_hl(cpu_state* s, unsigned v) { s->h = uint8_t(v >> 8); s->l = uint8_t(v); }
-inline void set_ix(cpu_state* s, unsigned v) { s->ix_hi = uint8_t(v >> 8); s->ix_lo = uint8_t(v); }
-inline void set_iy(cpu_state* s, unsigned v) { s->iy_hi = uint8_t(v >> 8); s->iy_lo = uint8_t(v); }
+// Writes a 16-bit value into its high and low bytes.
+inline void set_pair(uint8_t& hi, uint8_t& lo, unsigned v) {
+    hi = uint8_t(v >> 8);
+    lo = uint8_t(v);
+}
+inline void set_pc(cpu_state* s, unsigned v) { set_pair(s->pc_hi, s->pc_lo, v); }
+inline void set_sp(cpu_state* s, unsigned v) { set_pair(s->sp_hi, s->sp_lo, v); }
+inline void set_bc(cpu_state* s, unsigned v) { set_pair(s->b, s->c, v); }
+inline void set_de(cpu_state* s, unsigned v) { set_pair(s->d, s->e, v); }
+inline void set_hl(cpu_state* s, unsigned v) { set_pair(s->h, s->l, v); }
+inline void set_ix(cpu_state* s, unsigned v) { set_pair(s->ix_hi, s->ix_lo, v); }
+inline void set_iy(cpu_state* s, unsigned v) { set_pair(s->iy_hi, s->iy_lo, v); }
 
 // PC + step and SP + step, wrapping at 64 KB: a carry or borrow out of the
 // low byte goes into the high byte.
@@ -84,32 +89,32 @@ inline void write_byte(cpu_state* s, unsigned address, unsigned value) { memory_
 // The register or memory byte of the 3-bit field r: B C D E H L (HL) A.
 inline uint8_t& register_r(cpu_state* s, unsigned r) {
     switch (r & 7) {
-        case 0: return s->b;
-        case 1: return s->c;
-        case 2: return s->d;
-        case 3: return s->e;
-        case 4: return s->h;
-        case 5: return s->l;
-        case 6: return memory_at(s, get_hl(s));
-        default: return s->a;
+    case 0: return s->b;
+    case 1: return s->c;
+    case 2: return s->d;
+    case 3: return s->e;
+    case 4: return s->h;
+    case 5: return s->l;
+    case 6: return memory_at(s, get_hl(s));
+    default: return s->a;
     }
 }
 
 // The register pair of the 2-bit field p: BC DE HL SP.
 inline uint16_t get_pair(const cpu_state* s, unsigned p) {
     switch (p) {
-        case 0: return get_bc(s);
-        case 1: return get_de(s);
-        case 2: return get_hl(s);
-        default: return get_sp(s);
+    case 0: return get_bc(s);
+    case 1: return get_de(s);
+    case 2: return get_hl(s);
+    default: return get_sp(s);
     }
 }
 inline void set_pair(cpu_state* s, unsigned p, unsigned v) {
     switch (p) {
-        case 0: set_bc(s, v); break;
-        case 1: set_de(s, v); break;
-        case 2: set_hl(s, v); break;
-        default: set_sp(s, v); break;
+    case 0: set_bc(s, v); break;
+    case 1: set_de(s, v); break;
+    case 2: set_hl(s, v); break;
+    default: set_sp(s, v); break;
     }
 }
 
@@ -144,14 +149,14 @@ inline uint16_t pop_word(cpu_state* s) {
 // The condition cc of jumps, calls and returns: NZ Z NC C PO PE P M.
 inline bool condition_true(const cpu_state* s, unsigned cc) {
     switch (cc & 7) {
-        case 0: return s->flag_z != 1;
-        case 1: return s->flag_z == 1;
-        case 2: return s->flag_c != 1;
-        case 3: return s->flag_c == 1;
-        case 4: return s->flag_pv != 1;
-        case 5: return s->flag_pv == 1;
-        case 6: return s->flag_s != 1;
-        default: return s->flag_s == 1;
+    case 0: return s->flag_z != 1;
+    case 1: return s->flag_z == 1;
+    case 2: return s->flag_c != 1;
+    case 3: return s->flag_c == 1;
+    case 4: return s->flag_pv != 1;
+    case 5: return s->flag_pv == 1;
+    case 6: return s->flag_s != 1;
+    default: return s->flag_s == 1;
     }
 }
 

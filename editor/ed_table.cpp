@@ -137,7 +137,8 @@ struct ed_op {
         if constexpr (is_io(Code)) {
             pc_advance(s, 1);
         } else if constexpr (Code < 0x80 && z == 2) {
-            if constexpr (Code & 0x08) alu_adc16(s, static_cast<int>(p));
+            if constexpr (Code & 0x08)
+                alu_adc16(s, static_cast<int>(p));
             else {
                 subtract_with_carry16(s, p);
                 pc_advance(s, 1);

@@ -3,28 +3,28 @@
 #include "editor/engine.h"
 
 #include "editor/dispatch.h"
-#include "frame/hex.h"
+#include "number_text/hex.h"
 
 cpu_state cpu{};
 
 extern "C" int32_t engine(int32_t mode, cpu_state* state) {
     if (state == nullptr || state->memory_map == nullptr) return 1;
     switch (mode) {
-        case ENGINE_EXECUTE:
-            base_table[read_byte(state, get_pc(state))](state);
-            pack_flags(state);
-            break;
-        case ENGINE_SP_UP6: sp_advance(6, state); break;
-        case ENGINE_SP_DOWN1: sp_advance(-1, state); break;
-        default: break;
+    case ENGINE_EXECUTE:
+        base_table[read_byte(state, get_pc(state))](state);
+        pack_flags(state);
+        break;
+    case ENGINE_SP_UP6: sp_advance(6, state); break;
+    case ENGINE_SP_DOWN1: sp_advance(-1, state); break;
+    default: break;
     }
     return 1;
 }
 
 void pack_flags(cpu_state* s) {
-    s->f = static_cast<uint8_t>((s->flag_s == 1 ? 0x80 : 0) | (s->flag_z == 1 ? 0x40 : 0) |
-                                (s->flag_h == 1 ? 0x10 : 0) | (s->flag_pv == 1 ? 0x04 : 0) |
-                                (s->flag_n == 1 ? 0x02 : 0) | (s->flag_c == 1 ? 0x01 : 0));
+    s->f =
+        static_cast<uint8_t>((s->flag_s == 1 ? 0x80 : 0) | (s->flag_z == 1 ? 0x40 : 0) | (s->flag_h == 1 ? 0x10 : 0) |
+                             (s->flag_pv == 1 ? 0x04 : 0) | (s->flag_n == 1 ? 0x02 : 0) | (s->flag_c == 1 ? 0x01 : 0));
 }
 
 void unpack_flags(cpu_state* s) {
@@ -36,9 +36,7 @@ void unpack_flags(cpu_state* s) {
     s->flag_c = s->f & 1;
 }
 
-void set_parity(cpu_state* s, int value) {
-    s->flag_pv = __builtin_parity(static_cast<unsigned>(value) & 0xFF) ? 0 : 1;
-}
+void set_parity(cpu_state* s, int value) { s->flag_pv = __builtin_parity(static_cast<unsigned>(value) & 0xFF) ? 0 : 1; }
 
 namespace {
 

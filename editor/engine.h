@@ -48,11 +48,11 @@ struct cpu_state {
     // The flags, one byte each holding 0 or 1. These, not F, are what the
     // instructions read and write; a flag counts as set only when it is 1.
     uint8_t flag_s, flag_z, flag_h, flag_pv, flag_n, flag_c;
-    uint8_t r;                // changed only by LD R,A
-    int32_t running;          // 1 running, 0 stopped (HALT, invalid code)
-    char trace_text[80];      // the line describing the last instruction
-    char error_text[80];      // empty unless the last instruction was invalid
-    uint8_t* memory_map;      // the 65,536-byte memory image
+    uint8_t r;            // changed only by LD R,A
+    int32_t running;      // 1 running, 0 stopped (HALT, invalid code)
+    char trace_text[80];  // the line describing the last instruction
+    char error_text[80];  // empty unless the last instruction was invalid
+    uint8_t* memory_map;  // the 65,536-byte memory image
 };
 #pragma pack(pop)
 

@@ -37,15 +37,19 @@ struct index_cb_op {
         write_trace(s, format, d, static_cast<int8_t>(d));
         if constexpr (group < 2) {
             pc_advance(s, -1);  // onto the CBH byte, where the routines start
-            if constexpr (group == 0) rotate_routines[y](s, indexed_sel);
-            else alu_bit(s, indexed_sel, 1 << y);
+            if constexpr (group == 0)
+                rotate_routines[y](s, indexed_sel);
+            else
+                alu_bit(s, indexed_sel, 1 << y);
         } else {
             // RES and SET touch no flag and write the byte back even when it
             // does not change.
             pc_advance(s, 2);
             uint8_t& target = memory_at(s, indexed_address(IY ? get_iy(s) : get_ix(s), d));
-            if constexpr (group == 2) target = static_cast<uint8_t>(target & ~(1u << y));
-            else target = static_cast<uint8_t>(target | 1u << y);
+            if constexpr (group == 2)
+                target = static_cast<uint8_t>(target & ~(1u << y));
+            else
+                target = static_cast<uint8_t>(target | 1u << y);
         }
     }
 };

@@ -71,7 +71,8 @@ constexpr bool index_valid(unsigned code) { return find_text(std::begin(dd_rows)
 
 constexpr trace_pattern index_pattern(unsigned code, bool iy) {
     if (iy) {
-        if (const char* own = find_text(std::begin(fd_own_rows), std::end(fd_own_rows), code)) return make_pattern({own});
+        if (const char* own = find_text(std::begin(fd_own_rows), std::end(fd_own_rows), code))
+            return make_pattern({own});
     }
     const char* text = find_text(std::begin(dd_rows), std::end(dd_rows), code);
     trace_pattern out = make_pattern({text ? text : ""});
@@ -95,8 +96,10 @@ struct index_op {
 
     static uint16_t get_index(const cpu_state* s) { return IY ? get_iy(s) : get_ix(s); }
     static void set_index(cpu_state* s, unsigned v) {
-        if constexpr (IY) set_iy(s, v);
-        else set_ix(s, v);
+        if constexpr (IY)
+            set_iy(s, v);
+        else
+            set_ix(s, v);
     }
 
     // The byte at index + d, d at PC + 1.
@@ -111,8 +114,10 @@ struct index_op {
 
     static void run(cpu_state* s) {
         if constexpr (z == 1 && (y & 1) && Code < 0x40) {  // ADD IX,rr
-            constexpr int source = Code == 0x09 ? SRC_BC : Code == 0x19 ? SRC_DE : Code == 0x39 ? SRC_SP
-                                                                          : (IY ? SRC_IY : SRC_IX);
+            constexpr int source = Code == 0x09   ? SRC_BC
+                                   : Code == 0x19 ? SRC_DE
+                                   : Code == 0x39 ? SRC_SP
+                                                  : (IY ? SRC_IY : SRC_IX);
             alu_add16(s, IY ? DEST_IY : DEST_IX, source);
             copy_trace(s, pattern);
         } else if constexpr (Code == 0x21 || Code == 0x22 || Code == 0x2A) {
@@ -133,9 +138,12 @@ struct index_op {
             fixed_one_byte(s);
         } else if constexpr (Code == 0x34 || Code == 0x35 || (Code >= 0x86 && Code <= 0xBE)) {
             trace_with_d(s, read_byte(s, get_pc(s) + 1u));
-            if constexpr (Code == 0x34) alu_inc8(s, indexed_sel);
-            else if constexpr (Code == 0x35) alu_dec8(s, indexed_sel);
-            else alu_routines[y](s, indexed_sel);
+            if constexpr (Code == 0x34)
+                alu_inc8(s, indexed_sel);
+            else if constexpr (Code == 0x35)
+                alu_dec8(s, indexed_sel);
+            else
+                alu_routines[y](s, indexed_sel);
         } else if constexpr (Code == 0x36) {  // LD (IX+d),n
             const uint8_t d = next_byte(s);
             const uint8_t n = next_byte(s);
@@ -146,8 +154,10 @@ struct index_op {
             const uint8_t d = next_byte(s);
             trace_with_d(s, d);
             pc_advance(s, 1);
-            if constexpr (z == 6) register_r(s, y) = indexed_byte(s, d);
-            else indexed_byte(s, d) = register_r(s, z);
+            if constexpr (z == 6)
+                register_r(s, y) = indexed_byte(s, d);
+            else
+                indexed_byte(s, d) = register_r(s, z);
         } else if constexpr (Code == 0xE1) {  // POP IX
             set_index(s, pop_word(s));
             fixed_one_byte(s);

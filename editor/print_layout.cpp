@@ -36,7 +36,8 @@ std::vector<std::string_view> text_lines(std::string_view text) {
     return lines;
 }
 
-std::vector<std::string_view> page_lines(const std::vector<std::string_view>& lines, const print_layout& layout, int page) {
+std::vector<std::string_view> page_lines(const std::vector<std::string_view>& lines, const print_layout& layout,
+                                         int page) {
     std::vector<std::string_view> out;
     const std::size_t first = static_cast<std::size_t>(page) * static_cast<std::size_t>(layout.lines_per_page);
     for (std::size_t i = first; i < lines.size() && i < first + static_cast<std::size_t>(layout.lines_per_page); ++i)

@@ -27,4 +27,5 @@ std::vector<int> page_order(int pages, int copies, bool collate);
 std::vector<std::string_view> text_lines(std::string_view text);
 
 // The lines of page, each cut to chars_per_line characters.
-std::vector<std::string_view> page_lines(const std::vector<std::string_view>& lines, const print_layout& layout, int page);
+std::vector<std::string_view> page_lines(const std::vector<std::string_view>& lines, const print_layout& layout,
+                                         int page);

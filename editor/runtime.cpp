@@ -23,8 +23,8 @@ const char* tracking_text(bool tracking) {
 // high byte of a pair) and, for a pair, its low byte.
 struct alter_register {
     const char* name;
-    uint8_t cpu_state::* hi;
-    uint8_t cpu_state::* lo = nullptr;
+    uint8_t cpu_state::*hi;
+    uint8_t cpu_state::*lo = nullptr;
     std::size_t digits() const { return lo ? 4 : 2; }
 };
 const std::array<alter_register, alter_box_count> alter_table = {{
@@ -92,8 +92,9 @@ register_lists register_lines(const cpu_state& s) {
     return {
         {"", format(" A=%.2X", s.a), format(" B=%.2X    C=%.2X", s.b, s.c), format(" D=%.2X    E=%.2X", s.d, s.e),
          format(" H=%.2X    L=%.2X", s.h, s.l)},
-        {format("   BC=%.4X", pair(s.b, s.c)), format("   DE=%.4X", pair(s.d, s.e)), format("   HL=%.4X", pair(s.h, s.l)),
-         "", format("   IX=%.4X", pair(s.ix_hi, s.ix_lo)), format("   IY=%.4X", pair(s.iy_hi, s.iy_lo))},
+        {format("   BC=%.4X", pair(s.b, s.c)), format("   DE=%.4X", pair(s.d, s.e)),
+         format("   HL=%.4X", pair(s.h, s.l)), "", format("   IX=%.4X", pair(s.ix_hi, s.ix_lo)),
+         format("   IY=%.4X", pair(s.iy_hi, s.iy_lo))},
         {format("        PC=%.4X", pair(s.pc_hi, s.pc_lo)), format("        SP=%.4X", pair(s.sp_hi, s.sp_lo)), "",
          format("        F=%.2X", s.f), "", "  S  Z  H  P/V  N  C",
          format("  %d  %d   %d    %d     %d   %d", s.flag_s, s.flag_z, s.flag_h, s.flag_pv, s.flag_n, s.flag_c)},
@@ -305,6 +306,7 @@ alter_boxes register_boxes(const cpu_state& state) {
 
 int32_t hex_to_int(const std::string& text) {
     int32_t sum = 0;
+    // clang-format off
     for (char c : text) {
         if (c == ' ') continue;
         int digit;
@@ -314,6 +316,7 @@ int32_t hex_to_int(const std::string& text) {
         else return -1;
         sum = sum * 16 + digit;
     }
+    // clang-format on
     return sum;
 }
 

@@ -1,6 +1,6 @@
 #include "editor/source_file.h"
 
-#include "frame/file_access.h"
+#include "files/file_access.h"
 
 namespace files = tessera::files;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/hex.h"
+#include "number_text/hex.h"
 
 namespace tessera {
 
@@ -45,7 +45,8 @@ std::string MemoryPageText(const Ram& ram, const BreakPointList& breakPoints, in
     const int32_t last = std::min(start + pageLines - 1, MemoryLineCount - 1);
     std::string text;
     if (last < first) return text;
-    text.reserve(static_cast<size_t>(last - first + 1) * static_cast<size_t>(ascii ? AsciiLineLength : PlainLineLength));
+    text.reserve(static_cast<size_t>(last - first + 1) *
+                 static_cast<size_t>(ascii ? AsciiLineLength : PlainLineLength));
     for (int32_t n = first; n <= last; ++n) {
         if (n != first) text += "\r\n";
         AppendLine(text, ram, breakPoints, n, ascii);
@@ -56,12 +57,9 @@ std::string MemoryPageText(const Ram& ram, const BreakPointList& breakPoints, in
 DigitKind DigitAtColumn(int32_t column) {
     if (column < FirstDigitColumn || column > LastDigitColumn) return DigitKind::None;
     switch ((column - FirstDigitColumn) % 3) {
-        case 0:
-            return DigitKind::High;
-        case 1:
-            return DigitKind::Low;
-        default:
-            return DigitKind::None;
+    case 0: return DigitKind::High;
+    case 1: return DigitKind::Low;
+    default: return DigitKind::None;
     }
 }
 
@@ -151,38 +149,34 @@ MemoryPage::Move MemoryPage::KeyMove(NavigationKey key) const {
     const int32_t c = p % L;
     const int32_t lastLine = L * (P - 1);
     switch (key) {
-        case NavigationKey::Left:
-            if (p <= FirstDigitColumn) {
-                if (v > scroll_.minimum) return {v - 1, LastDigitColumn};
-                return {std::nullopt, p};
-            }
-            if (c == FirstDigitColumn) return {std::nullopt, p - L + (LastDigitColumn - FirstDigitColumn)};
-            if (DigitAtColumn(c) == DigitKind::High) return {std::nullopt, p - 2};
-            return {std::nullopt, p - 1};
-        case NavigationKey::Right:
-            if (p >= lastLine + LastDigitColumn) {
-                if (v < scroll_.maximum) return {v + 1, std::max(lastLine + FirstDigitColumn, 0)};
-                return {std::nullopt, p};
-            }
-            if (DigitAtColumn(c) == DigitKind::High) return {std::nullopt, p + 1};
-            if (c == LastDigitColumn) return {std::nullopt, p + L - (LastDigitColumn - FirstDigitColumn)};
-            return {std::nullopt, p + 2};
-        case NavigationKey::Up:
-            if (p > L) return {std::nullopt, p - L};
-            if (v > scroll_.minimum) return {v - 1, p};
+    case NavigationKey::Left:
+        if (p <= FirstDigitColumn) {
+            if (v > scroll_.minimum) return {v - 1, LastDigitColumn};
             return {std::nullopt, p};
-        case NavigationKey::Down:
-            if (p < lastLine) return {std::nullopt, p + L};
-            if (v < scroll_.maximum) return {v + 1, p};
+        }
+        if (c == FirstDigitColumn) return {std::nullopt, p - L + (LastDigitColumn - FirstDigitColumn)};
+        if (DigitAtColumn(c) == DigitKind::High) return {std::nullopt, p - 2};
+        return {std::nullopt, p - 1};
+    case NavigationKey::Right:
+        if (p >= lastLine + LastDigitColumn) {
+            if (v < scroll_.maximum) return {v + 1, std::max(lastLine + FirstDigitColumn, 0)};
             return {std::nullopt, p};
-        case NavigationKey::PageUp:
-            return {std::max(v - P + 1, scroll_.minimum), p};
-        case NavigationKey::PageDown:
-            return {std::min(v + P - 1, scroll_.maximum), p};
-        case NavigationKey::Home:
-            return {0, FirstDigitColumn};
-        case NavigationKey::End:
-            return {ClampStart(MemoryLineCount - P), std::max(lastLine + LastDigitColumn - 1, 0)};
+        }
+        if (DigitAtColumn(c) == DigitKind::High) return {std::nullopt, p + 1};
+        if (c == LastDigitColumn) return {std::nullopt, p + L - (LastDigitColumn - FirstDigitColumn)};
+        return {std::nullopt, p + 2};
+    case NavigationKey::Up:
+        if (p > L) return {std::nullopt, p - L};
+        if (v > scroll_.minimum) return {v - 1, p};
+        return {std::nullopt, p};
+    case NavigationKey::Down:
+        if (p < lastLine) return {std::nullopt, p + L};
+        if (v < scroll_.maximum) return {v + 1, p};
+        return {std::nullopt, p};
+    case NavigationKey::PageUp: return {std::max(v - P + 1, scroll_.minimum), p};
+    case NavigationKey::PageDown: return {std::min(v + P - 1, scroll_.maximum), p};
+    case NavigationKey::Home: return {0, FirstDigitColumn};
+    case NavigationKey::End: return {ClampStart(MemoryLineCount - P), std::max(lastLine + LastDigitColumn - 1, 0)};
     }
     return {std::nullopt, p};
 }

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/machine.h"
+#include "machine/machine.h"
 
 namespace tessera {
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "frame/file_access.h"
+#include "files/file_access.h"
 
 namespace tessera {
 
@@ -34,10 +34,10 @@ FileResult Failure(int error) { return {false, FileErrorText(error)}; }
 
 FileResult Result(const files::Outcome& r) {
     switch (r.fault) {
-        case files::Fault::None: return {};
-        case files::Fault::System: return Failure(r.error);
-        case files::Fault::NotPlainFile: return {false, NotAPlainFileText};
-        case files::Fault::TooLarge: break;
+    case files::Fault::None: return {};
+    case files::Fault::System: return Failure(r.error);
+    case files::Fault::NotPlainFile: return {false, NotAPlainFileText};
+    case files::Fault::TooLarge: break;
     }
     FileResult tooLarge{false, "A file túl nagy"};
     tooLarge.tooLarge = true;

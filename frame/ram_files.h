@@ -8,7 +8,7 @@
 // and writing under a new name replaces the old file only once the new one
 // is completely written. The reason is the program's own Hungarian text
 // (FileErrorText), never the system's English one. The files themselves
-// are opened, read and replaced by frame/file_access.h: nothing waits for
+// are opened, read and replaced by files/file_access.h: nothing waits for
 // a pipe or a device, and a replacement keeps links and read-only files.
 #include <array>
 #include <cstdint>
@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/ram.h"
+#include "machine/ram.h"
 
 namespace tessera {
 
 struct FileResult {
     bool ok = true;
-    std::string reason;  // why it failed, in Hungarian (UTF-8), for the user
+    std::string reason;     // why it failed, in Hungarian (UTF-8), for the user
     bool tooLarge = false;  // failed because the file is larger than the caller takes
     explicit operator bool() const { return ok; }
 };

@@ -12,7 +12,7 @@
 //     bench.cpu.StepCPU();
 #include "cpu/processor.h"
 #include "decoder/disassembly_listing.h"
-#include "frame/machine.h"
+#include "machine/machine.h"
 
 namespace tessera {
 

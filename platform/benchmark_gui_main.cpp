@@ -1,7 +1,7 @@
 // main() for benchmarks of windows: one application object, on the
 // offscreen platform unless QT_QPA_PLATFORM names another.
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

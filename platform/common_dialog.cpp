@@ -31,7 +31,9 @@ PrinterDialogRunner& PrintRunner() {
     return runner;
 }
 
-bool MatchesEverything(const QString& pattern) { return pattern == QLatin1String("*.*") || pattern == QLatin1String("*"); }
+bool MatchesEverything(const QString& pattern) {
+    return pattern == QLatin1String("*.*") || pattern == QLatin1String("*");
+}
 
 // The Qt patterns of one written pattern: "*.*" is "*"; others in the case
 // written, in lower case and in upper case, without repeats.
@@ -235,7 +237,8 @@ bool CommonDialog::ShowSave(QWidget* parent) { return ShowFile(FileDialogRequest
 bool CommonDialog::ShowSaveAs(const QString& filter, QWidget* parent) {
     FileName.clear();
     Filter = filter;
-    Flags = cdl::OFNOverwritePrompt | cdl::OFNHideReadOnly | cdl::OFNPathMustExist | cdl::OFNExplorer | cdl::OFNLongNames;
+    Flags =
+        cdl::OFNOverwritePrompt | cdl::OFNHideReadOnly | cdl::OFNPathMustExist | cdl::OFNExplorer | cdl::OFNLongNames;
     return ShowSave(parent);
 }
 
@@ -274,13 +277,15 @@ bool CommonDialog::ShowPrinter(QWidget* parent) {
 QString CommonDialog::HelpMessage() const {
     if (HelpFile.isEmpty() || HelpCommand == cdl::HelpQuit) return QString();
     const bool hu = CurrentLanguage() == Language::Hungarian;
-    QString text = hu ? QStringLiteral("Nem található a súgóállomány: %1\n\n"
-                                       "A régi Windows súgó formátuma ezen a rendszeren nem jeleníthető meg, "
-                                       "ezért a súgó nem érhető el.")
+    QString text = hu ? QStringLiteral(
+                            "Nem található a súgóállomány: %1\n\n"
+                            "A régi Windows súgó formátuma ezen a rendszeren nem jeleníthető meg, "
+                            "ezért a súgó nem érhető el.")
                             .arg(HelpFile)
-                      : QStringLiteral("Cannot find the help file: %1\n\n"
-                                       "The old Windows help format cannot be shown on this system, "
-                                       "so help is not available.")
+                      : QStringLiteral(
+                            "Cannot find the help file: %1\n\n"
+                            "The old Windows help format cannot be shown on this system, "
+                            "so help is not available.")
                             .arg(HelpFile);
     if (HelpCommand == cdl::HelpContext)
         text += hu ? QStringLiteral("\nKért témakör: %1").arg(HelpContext)

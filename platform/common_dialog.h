@@ -79,7 +79,7 @@ bool MatchesFilterPattern(const QString& patterns, const QString& fileName);
 struct FileDialogRequest {
     enum class Kind { Open, Save } kind = Kind::Open;
     QString title;
-    QString fileName;       // the name the dialog starts with
+    QString fileName;  // the name the dialog starts with
     QString initDir;
     QString defaultExt;
     QStringList qtFilters;  // converted filter, see QtNameFilters

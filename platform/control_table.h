@@ -95,9 +95,8 @@ public:
     // member (when not null) receives the new control; name is its object
     // name, caption its text.
     template <class W, class M>
-        requires std::derived_from<W, M>
-    ControlRow(ControlKind<W>, M** member, const char* name, QString caption, TwipsPlace place,
-               unsigned flags = controls::NoFlags)
+    requires std::derived_from<W, M> ControlRow(ControlKind<W>, M** member, const char* name, QString caption,
+                                                TwipsPlace place, unsigned flags = controls::NoFlags)
         : make_([](QWidget* parent, void* slot) -> QWidget* {
               W* w = new W(parent);
               if (slot) *static_cast<M**>(slot) = w;

@@ -2,7 +2,7 @@
 // Pending window events and window lifetimes.
 //
 // "Let pending window events run" is one hook (tessera::DoEvents in
-// frame/machine.h); the program installs ProcessPendingEvents below as that
+// machine/machine.h); the program installs ProcessPendingEvents below as that
 // hook, headless code and tests leave it empty or script it.
 //
 // Because events run in the middle of handlers (a processor half-step, an

@@ -5,12 +5,14 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "frame/hex.h"
+#include "number_text/hex.h"
 
 namespace tessera::platform {
 
 namespace {
-bool IsHexDigit(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')); }
+bool IsHexDigit(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
 }  // namespace
 
 HexAddressBox::HexAddressBox(QWidget* parent) : QLineEdit(QStringLiteral("0000"), parent) {
@@ -38,9 +40,7 @@ QString HexAddressBox::Normalized(const QString& text) {
 
 int HexAddressBox::Value() const { return Normalized(text()).toInt(nullptr, 16); }
 
-void HexAddressBox::SetValue(int v) {
-    setText(QString::fromLatin1(Hex4(static_cast<uint32_t>(v))));
-}
+void HexAddressBox::SetValue(int v) { setText(QString::fromLatin1(Hex4(static_cast<uint32_t>(v)))); }
 
 void HexAddressBox::SelectCell(int position) {
     const int p = std::clamp(position, 0, 3);
@@ -51,23 +51,22 @@ void HexAddressBox::SelectCell(int position) {
 
 void HexAddressBox::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-            e->ignore();  // the dialog's
-            return;
-        default:
-            break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        e->ignore();  // the dialog's
+        return;
+    default: break;
     }
     const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
     if (e->key() == Qt::Key_Left && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         SelectCell(caret > 0 ? caret - 1 : 0);
     } else if (e->key() == Qt::Key_Right && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         SelectCell(caret < 3 ? caret + 1 : 3);
-    } else if (const QString t = e->text().toUpper(); t.size() == 1 && IsHexDigit(t[0]) &&
-                                                      !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    } else if (const QString t = e->text().toUpper();
+               t.size() == 1 && IsHexDigit(t[0]) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const int cell = std::clamp(caret, 0, 3);
         QString s = text();
         s[cell] = t[0];

@@ -10,7 +10,9 @@ namespace tessera::platform {
 namespace {
 
 // The room a row leaves on each side of its text (as the style draws it).
-int TextMargin(const QWidget& list) { return list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1; }
+int TextMargin(const QWidget& list) {
+    return list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+}
 
 }  // namespace
 
@@ -19,7 +21,8 @@ LineList::LineList(QSize preferred, QSize fewest, QWidget* parent)
 
 QSize LineList::Measure(QSize characters) const {
     const QFontMetrics m(font());
-    QSize size(m.horizontalAdvance(QString(characters.width(), QLatin1Char('0'))) + 8, m.lineSpacing() * characters.height() + 8);
+    QSize size(m.horizontalAdvance(QString(characters.width(), QLatin1Char('0'))) + 8,
+               m.lineSpacing() * characters.height() + 8);
     if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
         size.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 4;
     return size;

@@ -182,12 +182,8 @@ void ListingBox::keyPressEvent(QKeyEvent* e) {
         wantedColumn_ = keep;
     };
     switch (e->key()) {
-    case Qt::Key_Up:
-        toLine(line - 1);
-        break;
-    case Qt::Key_Down:
-        toLine(line + 1);
-        break;
+    case Qt::Key_Up: toLine(line - 1); break;
+    case Qt::Key_Down: toLine(line + 1); break;
     case Qt::Key_PageUp:
         verticalScrollBar()->setValue(FirstVisibleLine() - VisibleLines());
         toLine(line - VisibleLines());

@@ -68,8 +68,9 @@ int ChildWindow::CaptionWidth() const {
     QStyleOptionTitleBar bar;
     bar.initFrom(this);
     bar.subControls = QStyle::SC_All;
-    bar.titleBarFlags = toolWindow_ ? ToolWindowFlags() : Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    bar.titleBarFlags = toolWindow_ ? ToolWindowFlags()
+                                    : Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
     bar.titleBarState = Qt::WindowNoState | QStyle::State_Active;
     bar.state |= QStyle::State_Active;
     bar.text = windowTitle();
@@ -134,8 +135,8 @@ MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(th
     setCentralWidget(area_);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    windowMenu_ = new QMenu(CurrentLanguage() == Language::Hungarian ? QStringLiteral("&Ablak") : QStringLiteral("&Window"),
-                            this);
+    windowMenu_ = new QMenu(
+        CurrentLanguage() == Language::Hungarian ? QStringLiteral("&Ablak") : QStringLiteral("&Window"), this);
     connect(windowMenu_, &QMenu::aboutToShow, this, &MdiFrame::RebuildWindowMenu);
     connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { UpdateMenuBar(); });
     UpdateMenuBar();

@@ -25,35 +25,35 @@ BeepHook& Beep() {
 
 std::vector<MsgResult> ButtonsOf(MsgButtons buttons) {
     switch (buttons) {
-        case MsgButtons::OK: return {MsgResult::OK};
-        case MsgButtons::OKCancel: return {MsgResult::OK, MsgResult::Cancel};
-        case MsgButtons::AbortRetryIgnore: return {MsgResult::Abort, MsgResult::Retry, MsgResult::Ignore};
-        case MsgButtons::YesNoCancel: return {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
-        case MsgButtons::YesNo: return {MsgResult::Yes, MsgResult::No};
-        case MsgButtons::RetryCancel: return {MsgResult::Retry, MsgResult::Cancel};
+    case MsgButtons::OK: return {MsgResult::OK};
+    case MsgButtons::OKCancel: return {MsgResult::OK, MsgResult::Cancel};
+    case MsgButtons::AbortRetryIgnore: return {MsgResult::Abort, MsgResult::Retry, MsgResult::Ignore};
+    case MsgButtons::YesNoCancel: return {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
+    case MsgButtons::YesNo: return {MsgResult::Yes, MsgResult::No};
+    case MsgButtons::RetryCancel: return {MsgResult::Retry, MsgResult::Cancel};
     }
     return {MsgResult::OK};
 }
 
 QMessageBox::Icon QtIcon(MsgIcon icon) {
     switch (icon) {
-        case MsgIcon::None: return QMessageBox::NoIcon;
-        case MsgIcon::Critical: return QMessageBox::Critical;
-        case MsgIcon::Question: return QMessageBox::Question;
-        case MsgIcon::Exclamation: return QMessageBox::Warning;
-        case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
     }
     return QMessageBox::NoIcon;
 }
 
 QMessageBox::ButtonRole RoleOf(MsgResult b) {
     switch (b) {
-        case MsgResult::OK:
-        case MsgResult::Yes: return QMessageBox::AcceptRole;
-        case MsgResult::No: return QMessageBox::NoRole;
-        case MsgResult::Cancel:
-        case MsgResult::Abort: return QMessageBox::RejectRole;
-        default: return QMessageBox::ActionRole;
+    case MsgResult::OK:
+    case MsgResult::Yes: return QMessageBox::AcceptRole;
+    case MsgResult::No: return QMessageBox::NoRole;
+    case MsgResult::Cancel:
+    case MsgResult::Abort: return QMessageBox::RejectRole;
+    default: return QMessageBox::ActionRole;
     }
 }
 
@@ -84,20 +84,18 @@ void SetLanguage(Language l) { language = l; }
 Language CurrentLanguage() { return language; }
 
 void SetDefaultCaption(const QString& caption) { defaultCaption = caption; }
-QString DefaultCaption() {
-    return defaultCaption.isEmpty() ? QApplication::applicationName() : defaultCaption;
-}
+QString DefaultCaption() { return defaultCaption.isEmpty() ? QApplication::applicationName() : defaultCaption; }
 
 QString ButtonText(MsgResult button) {
     const bool hu = language == Language::Hungarian;
     switch (button) {
-        case MsgResult::OK: return hu ? QStringLiteral("&OK") : QStringLiteral("OK");
-        case MsgResult::Cancel: return hu ? QStringLiteral("&Mégsem") : QStringLiteral("Cancel");
-        case MsgResult::Abort: return hu ? QStringLiteral("Megsza&kítás") : QStringLiteral("&Abort");
-        case MsgResult::Retry: return hu ? QStringLiteral("Ú&jra") : QStringLiteral("&Retry");
-        case MsgResult::Ignore: return hu ? QStringLiteral("&Kihagyás") : QStringLiteral("&Ignore");
-        case MsgResult::Yes: return hu ? QStringLiteral("&Igen") : QStringLiteral("&Yes");
-        case MsgResult::No: return hu ? QStringLiteral("&Nem") : QStringLiteral("&No");
+    case MsgResult::OK: return hu ? QStringLiteral("&OK") : QStringLiteral("OK");
+    case MsgResult::Cancel: return hu ? QStringLiteral("&Mégsem") : QStringLiteral("Cancel");
+    case MsgResult::Abort: return hu ? QStringLiteral("Megsza&kítás") : QStringLiteral("&Abort");
+    case MsgResult::Retry: return hu ? QStringLiteral("Ú&jra") : QStringLiteral("&Retry");
+    case MsgResult::Ignore: return hu ? QStringLiteral("&Kihagyás") : QStringLiteral("&Ignore");
+    case MsgResult::Yes: return hu ? QStringLiteral("&Igen") : QStringLiteral("&Yes");
+    case MsgResult::No: return hu ? QStringLiteral("&Nem") : QStringLiteral("&No");
     }
     return QString();
 }

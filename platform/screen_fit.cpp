@@ -14,9 +14,7 @@ namespace tessera::platform {
 
 namespace {
 
-QMargins FrameOf(const QWidget& w) {
-    return w.windowHandle() ? w.windowHandle()->frameMargins() : QMargins();
-}
+QMargins FrameOf(const QWidget& w) { return w.windowHandle() ? w.windowHandle()->frameMargins() : QMargins(); }
 
 // A window that is not shown yet has no frame; the frame of one that is
 // shown (its owner first) is the best guess of what it will get, and with

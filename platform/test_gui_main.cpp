@@ -1,6 +1,6 @@
 // main() for window tests: one application object for the whole test program.
-#include "platform/application.h"
 #include <gtest/gtest.h>
+#include "platform/application.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));

@@ -131,8 +131,8 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
     if (KeyPress && !t.isEmpty()) {
         for (QChar c : t) {
             // Delete and the other keys that make no character send none.
-            if (c.unicode() == 0x7F || (c.unicode() < 32 && c.unicode() != 8 && c.unicode() != 13 && c.unicode() != 27 &&
-                                       !(e->modifiers() & Qt::ControlModifier)))
+            if (c.unicode() == 0x7F || (c.unicode() < 32 && c.unicode() != 8 && c.unicode() != 13 &&
+                                        c.unicode() != 27 && !(e->modifiers() & Qt::ControlModifier)))
                 continue;
             if (KeyPress(c)) discard = true;
         }

@@ -67,7 +67,8 @@ int ScreenHeightTwips(const QWidget* w) {
 }
 
 void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(TwipsToPixelsX(left, w), TwipsToPixelsY(top, w), TwipsToPixelsX(width, w), TwipsToPixelsY(height, w));
+    w->setGeometry(TwipsToPixelsX(left, w), TwipsToPixelsY(top, w), TwipsToPixelsX(width, w),
+                   TwipsToPixelsY(height, w));
 }
 
 void PlaceFittedTwips(QWidget* w, int left, int top) {

@@ -5,6 +5,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config
+  # The layer check (scripts/check-layers.py).
+  python3
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # The toolkit's own translations: its file and print dialogs in Hungarian.
   qt6-translations-l10n

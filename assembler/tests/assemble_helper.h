@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "assembler/assembler.h"
-#include "frame/hex.h"
+#include "number_text/hex.h"
 
 namespace tessera::testing {
 

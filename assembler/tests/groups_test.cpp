@@ -13,7 +13,7 @@
 
 #include "assembler/tests/assemble_helper.h"
 #include "decoder/decoder.h"
-#include "frame/z80_names.h"
+#include "machine/z80_names.h"
 #include "tools/z80tool/tests/run_tool.h"
 
 namespace tessera {
@@ -510,8 +510,10 @@ TEST(Groups, RandomSourcesWithLabelsAsPasmo) {
                 } else {
                     statement = documented[pick(documented.size())];
                 }
-                if (const size_t at = statement.find('@'); at != std::string::npos) statement.replace(at, 1, label);
-                else statement += label;
+                if (const size_t at = statement.find('@'); at != std::string::npos)
+                    statement.replace(at, 1, label);
+                else
+                    statement += label;
                 source += " " + statement + "\r\n";
             }
         }

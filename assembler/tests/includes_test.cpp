@@ -20,9 +20,8 @@ using testing::Assembled;
 class Includes : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tessera-asm-inc-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("tessera-asm-inc-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -147,15 +146,14 @@ TEST_F(Includes, ExpansionThatGrowsWithoutRingEnds) {
     };
     Assembled a(" RET\r\n#INCLUDE F0\r\n", reader);
     EXPECT_FALSE(a.ran);
-    EXPECT_EQ(a.as.WindowText().rfind("Előfeldolgozó hiba: A kifejtett forrás túl nagy: F", 0), 0u) << a.as.WindowText();
+    EXPECT_EQ(a.as.WindowText().rfind("Előfeldolgozó hiba: A kifejtett forrás túl nagy: F", 0), 0u)
+        << a.as.WindowText();
 }
 
 TEST_F(Includes, AFileThatCannotBeTakenEndsTheExpansionAtOnce) {
     // A sparse file of 64 GB is too large from its size alone; a pipe that
     // nobody writes is not read at all, so nothing waits for a writer.
-    {
-        std::ofstream(dir_ / "huge.asm", std::ios::binary);
-    }
+    { std::ofstream(dir_ / "huge.asm", std::ios::binary); }
     fs::resize_file(dir_ / "huge.asm", uintmax_t{64} << 30);
     ASSERT_EQ(::mkfifo((dir_ / "pipe.asm").c_str(), 0600), 0);
     struct Case {

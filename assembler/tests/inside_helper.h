@@ -19,10 +19,10 @@ struct Inside {
 // "_EOL" for a line end and "_EOF" for the end of the source.
 inline std::string Shown(const Token& t) {
     switch (t.kind) {
-        case Token::Kind::Word: return t.text;
-        case Token::Kind::Comment: return ";";
-        case Token::Kind::LineEnd: return "_EOL";
-        case Token::Kind::End: return "_EOF";
+    case Token::Kind::Word: return t.text;
+    case Token::Kind::Comment: return ";";
+    case Token::Kind::LineEnd: return "_EOL";
+    case Token::Kind::End: return "_EOF";
     }
     return "";
 }

@@ -2,7 +2,7 @@
 // directives, breakpoints, banners and the refresh of loaded windows.
 #include <gtest/gtest.h>
 
-#include "frame/tests/recording_listener.h"
+#include "machine/tests/recording_listener.h"
 
 #include "assembler/tests/assemble_helper.h"
 
@@ -123,13 +123,15 @@ TEST(Listing, StatusLetters) {
         text.erase(text.find_last_not_of(' ') + 1);
         EXPECT_EQ(text, c.text) << c.statement;
         EXPECT_EQ(a.as.AssemblyFailed(), c.status != ' ') << c.statement;
-        EXPECT_EQ(a.as.Banner(), c.status != ' ' ? "\r\n   *** Hiba ***\r\n" : "\r\n   *** Kész ***\r\n") << c.statement;
+        EXPECT_EQ(a.as.Banner(), c.status != ' ' ? "\r\n   *** Hiba ***\r\n" : "\r\n   *** Kész ***\r\n")
+            << c.statement;
     }
 }
 
 TEST(Listing, MissingOperandsDoNotSwallowTheNextLine) {
-    for (const char* word : {"AND", "INC", "JP", "CALL", "JR", "DJNZ", "RST", "PUSH", "POP", "EX", "IM", "IN", "OUT",
-                             "SLA", "SRL", "JP NZ,", "EX AF,", "IN A,", "OUT (C),", "DS", "ORG", "X EQU"}) {
+    for (const char* word :
+         {"AND", "INC", "JP",  "CALL", "JR",     "DJNZ",   "RST",   "PUSH",     "POP", "EX",  "IM",
+          "IN",  "OUT", "SLA", "SRL",  "JP NZ,", "EX AF,", "IN A,", "OUT (C),", "DS",  "ORG", "X EQU"}) {
         Assembled a(std::string(" ") + word + "\r\n RET\r\n RET\r\n");
         const auto lines = a.Statements();
         ASSERT_EQ(lines.size(), 3u) << word;

@@ -105,6 +105,7 @@ TEST(Expressions, PrecedenceSignsAndFaults) {
         const char* text;
         const char* result;
         char status;
+        // clang-format off
     } cases[] = {
         {"2+3*4", "14", ' '},     {"10-2-3", "5", ' '},    {"(1+2)*3", "9", ' '},   {"100/7", "14", ' '},
         {"7/2", "3", ' '},        {"-7/2", "-4", ' '},     {"7/-2", "-4", ' '},     {"(LBL+2)", "(16386)", ' '},
@@ -119,8 +120,10 @@ TEST(Expressions, PrecedenceSignsAndFaults) {
         // would give the same text again makes the expression bad.
         {"+5-9", "-4", ' '},      {"+-1", "-1", ' '},      {"(+-1)", "(-1)", ' '},  {"*-4", "0", 'N'},
         {"/5-9", "0", 'N'},       {"LBL+(+-1)", "16383", ' '},
+        // clang-format on
         // The smallest 32-bit number.
-        {"0-2147483647-1", "-2147483648", ' '}, {"-2147483647-2", "0", 'N'},
+        {"0-2147483647-1", "-2147483648", ' '},
+        {"-2147483647-2", "0", 'N'},
     };
     for (const auto& c : cases) {
         testing::Inside in;
@@ -228,8 +231,8 @@ TEST(Expressions, GiveWhatRewritingTheTextGives) {
             if (i == length) break;
         }
     }
-    const std::string pieces[] = {"1", "7", "255", "0FFH", "101B", "A", "Z", "LBL", "$", "65535", "2147483647",
-                                  "+", "-", "*", "/", "(", ")", "--", "*-", "+-"};
+    const std::string pieces[] = {"1",          "7", "255", "0FFH", "101B", "A", "Z", "LBL", "$",  "65535",
+                                  "2147483647", "+", "-",   "*",    "/",    "(", ")", "--",  "*-", "+-"};
     std::mt19937 random(28);
     for (int n = 0; n < 20000; ++n) {
         std::string word;
@@ -296,9 +299,9 @@ TEST(Expressions, EveryShortWordEndsWithAValueOrStatusN) {
 TEST(Expressions, RandomSourcesEnd) {
     // Seeded random texts of statement pieces, operators and brackets: each
     // assembly must end (the sanitizer build runs this too).
-    const char* pieces[] = {" ",   " ",  ",",   "\r\n", "LD",  "A",   "(IX+", ")",    "(",   "+",    "-",
-                            "*",   "/",  "1",   "0FFH", "LBL", "L:",  "\"",   ";",    "DB",  "JR",   "EQU",
-                            "ORG", "$",  "BIT", "SET",  "RL",  "ADD", "HL",  "(HL)", "IXU", "NOP", "DS"};
+    const char* pieces[] = {" ",   " ", ",",   "\r\n", "LD",  "A",   "(IX+", ")",    "(",   "+",   "-",
+                            "*",   "/", "1",   "0FFH", "LBL", "L:",  "\"",   ";",    "DB",  "JR",  "EQU",
+                            "ORG", "$", "BIT", "SET",  "RL",  "ADD", "HL",   "(HL)", "IXU", "NOP", "DS"};
     std::mt19937 random(1);
     for (int round = 0; round < 300; ++round) {
         std::string source = "LBL: NOP\r\n";
@@ -323,11 +326,12 @@ TEST(OperandClass, Table) {
         const char* text;
         const char* cls;
     } cases[] = {
-        {"( HL )", "(HL)"},   {"F", "F"},           {"X", "X"},         {"P", "P"},               {"LOOP", "label"},
-        {"AF'", "AF'"},       {"(IX-3)", "(IX+n)"}, {"(IY+OFS)", "(IY+label)"}, {"(1234H)", "(n)"},   {"(BUF)", "(label)"},
-        {"(AB+1", ""},        {"(1234H", ""},       {"", ""},           {"12", "n"},              {"-LBL", "n"},
-        {"$", "label"},       {"\"a\"", "label"},   {"ixu", "IXU"},     {"(C)", "(C)"},           {"(IX)", "(IX)"},
-        {"(IZ+1)", ""},       {"(SP)", "(SP)"},     {"(-5)", "(n)"},
+        {"( HL )", "(HL)"}, {"F", "F"},           {"X", "X"},           {"P", "P"},
+        {"LOOP", "label"},  {"AF'", "AF'"},       {"(IX-3)", "(IX+n)"}, {"(IY+OFS)", "(IY+label)"},
+        {"(1234H)", "(n)"}, {"(BUF)", "(label)"}, {"(AB+1", ""},        {"(1234H", ""},
+        {"", ""},           {"12", "n"},          {"-LBL", "n"},        {"$", "label"},
+        {"\"a\"", "label"}, {"ixu", "IXU"},       {"(C)", "(C)"},       {"(IX)", "(IX)"},
+        {"(IZ+1)", ""},     {"(SP)", "(SP)"},     {"(-5)", "(n)"},
     };
     for (const auto& c : cases) EXPECT_EQ(ClassifyOperand(c.text), c.cls) << "class of " << c.text;
 }

@@ -16,12 +16,12 @@ TEST(SourceFile, ValidUtf8IsToldFromCodePageBytes) {
     } cases[] = {
         {"LD A,1", true},
         {"; \xC5\x91 \xE2\x82\xAC \xF0\x9F\x98\x80", true},  // ő € and a character beyond 16 bits
-        {"; \xF5", false},                                  // ő in the code page
-        {"; \xC3", false},                                  // a lead byte at the end
-        {"; \xC0\x80", false},                              // overlong NUL
-        {"; \xE0\x80\x80", false},                          // overlong, in the code page "ŕ€€"
-        {"; \xED\xA0\x80", false},                          // a surrogate
-        {"; \xF4\x90\x80\x80", false},                      // above U+10FFFF
+        {"; \xF5", false},                                   // ő in the code page
+        {"; \xC3", false},                                   // a lead byte at the end
+        {"; \xC0\x80", false},                               // overlong NUL
+        {"; \xE0\x80\x80", false},                           // overlong, in the code page "ŕ€€"
+        {"; \xED\xA0\x80", false},                           // a surrogate
+        {"; \xF4\x90\x80\x80", false},                       // above U+10FFFF
     };
     for (const Case& c : cases) EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << c.bytes;
 }
@@ -43,7 +43,8 @@ TEST(SourceFile, EachEncodingIsWrittenBackAsItWasRead) {
     std::string codePage = "; ";
     for (int b = 0x80; b <= 0xFF; ++b) codePage += static_cast<char>(b);
     codePage += "\r\n";
-    const std::string utf8 = "; \xC3\xA1rv\xC3\xADzt\xC5\xB1r\xC5\x91 t\xC3\xBCk\xC3\xB6rf\xC3\xBAr\xC3\xB3g\xC3\xA9p\r\n";
+    const std::string utf8 =
+        "; \xC3\xA1rv\xC3\xADzt\xC5\xB1r\xC5\x91 t\xC3\xBCk\xC3\xB6rf\xC3\xBAr\xC3\xB3g\xC3\xA9p\r\n";
     for (const std::string& bytes : {codePage, utf8}) {
         SourceFileText t = ReadSourceFileText(bytes);
         const SourceEncoding read = t.encoding;

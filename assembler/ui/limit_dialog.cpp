@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "frame/localised_texts.h"
+#include "machine/localised_texts.h"
 #include "platform/modal.h"
 #include "platform/twips.h"
 

@@ -65,8 +65,8 @@ void frmAssemblerOutput::mnuToggleBreakpoint_Click() {
     // Latin-1 becomes "?", which is no hex digit either.
     const QByteArray text = ObjectText->Text().toLatin1();
     const auto toggle = tessera::ToggleListingBreakpoint(
-        std::string_view(text.constData(), static_cast<size_t>(text.size())), static_cast<size_t>(ObjectText->SelStart()),
-        frame_.machine(), Origin::Listing, FirstListingLine::Ignored);
+        std::string_view(text.constData(), static_cast<size_t>(text.size())),
+        static_cast<size_t>(ObjectText->SelStart()), frame_.machine(), Origin::Listing, FirstListingLine::Ignored);
     if (!toggle) return;
     if (toggle->markPosition != std::string_view::npos)
         ObjectText->ReplaceCharacter(static_cast<int>(toggle->markPosition), QLatin1Char(toggle->mark));

@@ -12,11 +12,11 @@
 
 #include "assembler/ui/assembly_run.h"
 #include "assembler/ui/limit_dialog.h"
-#include "assembler/ui/save_prompt.h"
 #include "frame/ram_files.h"
 #include "frame/ui/child_menus.h"
 #include "frame/ui/file_writing.h"
 #include "frame/ui/main_form.h"
+#include "frame/ui/save_prompt.h"
 #include "frame/ui/window_registry.h"
 #include "platform/busy_pointer.h"
 #include "platform/clipboard.h"
@@ -128,8 +128,10 @@ bool frmAssemblerSource::eventFilter(QObject* watched, QEvent* event) {
     // the text box neither claims them nor acts on them itself.
     if (watched == AssemblerText && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-        if (mods == Qt::ControlModifier && (key->key() == Qt::Key_A || key->key() == Qt::Key_V || key->key() == Qt::Key_Z)) {
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+        if (mods == Qt::ControlModifier &&
+            (key->key() == Qt::Key_A || key->key() == Qt::Key_V || key->key() == Qt::Key_Z)) {
             event->ignore();
             return true;
         }
@@ -227,8 +229,8 @@ void frmAssemblerSource::mnuSave_Click() {
 void frmAssemblerSource::mnuSaveAs_Click() {
     CommonDialog1.FileName.clear();
     CommonDialog1.Filter = SourceFilter;
-    CommonDialog1.Flags = platform::cdl::OFNOverwritePrompt | platform::cdl::OFNPathMustExist |
-                          platform::cdl::OFNHideReadOnly;
+    CommonDialog1.Flags =
+        platform::cdl::OFNOverwritePrompt | platform::cdl::OFNPathMustExist | platform::cdl::OFNHideReadOnly;
     // A cancelled or failed save stops whatever asked for it.
     if (!CommonDialog1.ShowSave(this) || !WriteSourceFile(CommonDialog1.FileName))
         DialogResponse = DialogResponseText(SaveAnswer::Cancel);

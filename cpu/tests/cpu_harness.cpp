@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "frame/hex.h"
+#include "number_text/hex.h"
 
 namespace tessera::test {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "cpu/processor.h"
-#include "frame/machine.h"
+#include "machine/machine.h"
 
 namespace tessera::test {
 

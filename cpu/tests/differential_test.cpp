@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "cpu/processor.h"
-#include "devices/bus_device.h"
+#include "machine/bus_device.h"
 
 namespace tessera::test {
 namespace {
@@ -77,8 +77,8 @@ struct State {
 class Differential {
 public:
     explicit Differential(uint32_t seed) : random_(seed), cpu_(machine_) {
-        reference_ = z80ex_create(ReadMemory, &bus_, WriteMemory, &bus_, ReadPort, &bus_, WritePort, &bus_,
-                                  ReadVector, &bus_);
+        reference_ =
+            z80ex_create(ReadMemory, &bus_, WriteMemory, &bus_, ReadPort, &bus_, WritePort, &bus_, ReadVector, &bus_);
         for (int p = 0; p < 256; ++p) machine_.OUTPorts.Set(p, &ports_);
         cpu_.LoadState();
         cpu_.Reset();
@@ -95,8 +95,8 @@ public:
     // Random registers on both sides; the memory is random from the start
     // and keeps what earlier instructions left in it.
     void Randomise() {
-        const State s{Word(), Word(), Word(), Word(), Word(), Word(), Word(), Word(), Word(), Word(), Word(),
-                      Word(), Byte(), Byte() & 1, Byte() & 1, Byte() % 3};
+        const State s{Word(), Word(), Word(), Word(), Word(), Word(),     Word(),     Word(),
+                      Word(), Word(), Word(), Word(), Byte(), Byte() & 1, Byte() & 1, Byte() % 3};
         Load(s);
     }
 
@@ -165,9 +165,9 @@ public:
             head += ' ';
             head += Hex(b, 2);
         }
-        head += " (" + cpu_.InstructionText() + ") from AF=" + Hex(before.af, 4) +
-                " BC=" + Hex(before.bc, 4) + " DE=" + Hex(before.de, 4) + " HL=" + Hex(before.hl, 4) +
-                " SP=" + Hex(before.sp, 4) + " IX=" + Hex(before.ix, 4) + " IY=" + Hex(before.iy, 4) + ":\n";
+        head += " (" + cpu_.InstructionText() + ") from AF=" + Hex(before.af, 4) + " BC=" + Hex(before.bc, 4) +
+                " DE=" + Hex(before.de, 4) + " HL=" + Hex(before.hl, 4) + " SP=" + Hex(before.sp, 4) +
+                " IX=" + Hex(before.ix, 4) + " IY=" + Hex(before.iy, 4) + ":\n";
         return head + report;
     }
 
@@ -188,9 +188,9 @@ private:
     void Load(const State& s) {
         RegisterFile& r = cpu_.Registers();
         using enum RegisterPair;
-        for (auto [pair, value] : {std::pair{AF, s.af}, std::pair{BC, s.bc}, std::pair{DE, s.de}, std::pair{HL, s.hl},
-                                   std::pair{AFt, s.af2}, std::pair{BCt, s.bc2}, std::pair{DEt, s.de2},
-                                   std::pair{HLt, s.hl2}})
+        for (auto [pair, value] :
+             {std::pair{AF, s.af}, std::pair{BC, s.bc}, std::pair{DE, s.de}, std::pair{HL, s.hl}, std::pair{AFt, s.af2},
+              std::pair{BCt, s.bc2}, std::pair{DEt, s.de2}, std::pair{HLt, s.hl2}})
             r.SetWord(pair, value);
         r.Set(Register::IX, s.ix);
         r.Set(Register::IY, s.iy);
@@ -202,9 +202,9 @@ private:
         r.Set(Register::IMFa, s.im != 0);
         r.Set(Register::IMFb, s.im == 2);
         const std::pair<Z80_REG_T, int> regs[] = {
-            {regAF, s.af},   {regBC, s.bc}, {regDE, s.de}, {regHL, s.hl}, {regAF_, s.af2}, {regBC_, s.bc2},
-            {regDE_, s.de2}, {regHL_, s.hl2}, {regIX, s.ix}, {regIY, s.iy}, {regSP, s.sp},   {regPC, s.pc},
-            {regI, s.i},     {regIM, s.im}, {regIFF1, s.iff1}, {regIFF2, s.iff2},
+            {regAF, s.af},   {regBC, s.bc},   {regDE, s.de},     {regHL, s.hl},     {regAF_, s.af2}, {regBC_, s.bc2},
+            {regDE_, s.de2}, {regHL_, s.hl2}, {regIX, s.ix},     {regIY, s.iy},     {regSP, s.sp},   {regPC, s.pc},
+            {regI, s.i},     {regIM, s.im},   {regIFF1, s.iff1}, {regIFF2, s.iff2},
         };
         for (const auto& [reg, value] : regs) z80ex_set_reg(reference_, reg, static_cast<Z80EX_WORD>(value));
     }
@@ -212,15 +212,15 @@ private:
     State Ours() const {
         const RegisterFile& r = cpu_.Registers();
         using enum RegisterPair;
-        return {r.Word(AF), r.Word(BC), r.Word(DE), r.Word(HL), r.Word(AFt), r.Word(BCt), r.Word(DEt), r.Word(HLt),
-                r[Register::IX], r[Register::IY], r[Register::SP], r[Register::PC], r[Register::I],
-                r.On(Register::IFF1), r.On(Register::IFF2), r.InterruptMode()};
+        return {r.Word(AF),      r.Word(BC),           r.Word(DE),           r.Word(HL),
+                r.Word(AFt),     r.Word(BCt),          r.Word(DEt),          r.Word(HLt),
+                r[Register::IX], r[Register::IY],      r[Register::SP],      r[Register::PC],
+                r[Register::I],  r.On(Register::IFF1), r.On(Register::IFF2), r.InterruptMode()};
     }
     State Theirs() const {
         auto get = [&](Z80_REG_T reg) { return static_cast<int>(z80ex_get_reg(reference_, reg)); };
-        return {get(regAF), get(regBC), get(regDE), get(regHL), get(regAF_), get(regBC_), get(regDE_),
-                get(regHL_), get(regIX), get(regIY), get(regSP), get(regPC), get(regI), get(regIFF1),
-                get(regIFF2), get(regIM)};
+        return {get(regAF), get(regBC), get(regDE), get(regHL), get(regAF_), get(regBC_),  get(regDE_),  get(regHL_),
+                get(regIX), get(regIY), get(regSP), get(regPC), get(regI),   get(regIFF1), get(regIFF2), get(regIM)};
     }
 
     std::mt19937 random_;
@@ -274,8 +274,7 @@ TEST(Differential, EveryUnprefixedCode) { RunEachAgainstReference(Unprefixed(), 
 
 std::vector<Instruction> CB() {
     std::vector<Instruction> out;
-    for (int op = 0; op < 256; ++op)
-        out.push_back({{0xCB, op}, (op >> 6) == 1 ? kBitFlags : 0xD7});
+    for (int op = 0; op < 256; ++op) out.push_back({{0xCB, op}, (op >> 6) == 1 ? kBitFlags : 0xD7});
     return out;
 }
 

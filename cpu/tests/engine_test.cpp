@@ -3,7 +3,7 @@
 // re-entrancy, the memory refresh, the observer and run control.
 #include <gtest/gtest.h>
 
-#include "frame/tests/recording_listener.h"
+#include "machine/tests/recording_listener.h"
 
 #include <algorithm>
 #include <random>
@@ -177,8 +177,8 @@ void ExpectBreaks(const char* option, bool Processor::*flag, const std::vector<B
         h.cpu.*flag = true;
         h.Place(0x4000, c.code);
         h.cpu.StepCPU();
-        EXPECT_EQ(h.cpu.BreakRequested, c.breaks) << option << ": " << c.text << " (decoded as \""
-                                                  << h.cpu.InstructionText() << "\")";
+        EXPECT_EQ(h.cpu.BreakRequested, c.breaks)
+            << option << ": " << c.text << " (decoded as \"" << h.cpu.InstructionText() << "\")";
     }
 }
 
@@ -322,7 +322,10 @@ TEST(Engine, StoresAreToldToTheListenersOnceEachWithTheBytesWritten) {
         {"LD (nn),DE", "", {0xED, 0x53, 0xFF, 0x00}, {"written 00FF-0100 by Processor"}},
         {"LD (nn),IX", "", {0xDD, 0x22, 0xFF, 0x00}, {"written 00FF-0100 by Processor"}},
         {"EX (SP),HL", "SP=00FF", {0xE3}, {"written 00FF-0100 by Processor"}},
-        {"PUSH across the top", "SP=0001", {0xC5}, {"written FFFF-FFFF by Processor", "written 0000-0000 by Processor"}},
+        {"PUSH across the top",
+         "SP=0001",
+         {0xC5},
+         {"written FFFF-FFFF by Processor", "written 0000-0000 by Processor"}},
         {"LD A,(nn) stores nothing", "", {0x3A, 0x00, 0x01}, {}},
     };
     for (const Case& c : cases) {

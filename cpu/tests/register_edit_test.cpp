@@ -1,4 +1,4 @@
-// The edit box's key filter and the conversion of committed texts.
+// The conversion of the edit box's committed texts.
 #include "cpu/register_edit.h"
 
 #include <gtest/gtest.h>
@@ -7,23 +7,6 @@
 
 namespace tessera {
 namespace {
-
-TEST(RegisterEdit, KeyFilter) {
-    struct Case {
-        char typed;
-        EditRadix radix;
-        char entered;  // 0: swallowed
-    };
-    const Case cases[] = {
-        {'7', EditRadix::Hex, '7'}, {'7', EditRadix::Dec, '7'}, {'b', EditRadix::Hex, 'B'},
-        {'F', EditRadix::Hex, 'F'}, {'g', EditRadix::Hex, 0},   {'-', EditRadix::Hex, 0},
-        {'.', EditRadix::Hex, 0},   {'-', EditRadix::Dec, '-'}, {'a', EditRadix::Dec, 0},
-        {'A', EditRadix::Dec, 0},   {' ', EditRadix::Dec, 0},   {'\x16', EditRadix::Hex, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FilterEditKey(c.typed, c.radix), c.entered)
-            << "'" << c.typed << "' in a " << (c.radix == EditRadix::Hex ? "hex" : "dec") << " box";
-}
 
 TEST(RegisterEdit, Conversion) {
     struct Case {

@@ -69,9 +69,9 @@ TEST(RegisterFile, SettingAFlagTouchesOnlyItsOwnBit) {
     const struct {
         void (RegisterFile::*setter)(bool);
         int bit;
-    } cases[] = {{&RegisterFile::SetCarryFlag, 0x01},     {&RegisterFile::SetSubtractFlag, 0x02},
-                 {&RegisterFile::SetOverflowFlag, 0x04},  {&RegisterFile::SetHalfCarryFlag, 0x10},
-                 {&RegisterFile::SetZeroFlag, 0x40},      {&RegisterFile::SetSignFlag, 0x80}};
+    } cases[] = {{&RegisterFile::SetCarryFlag, 0x01},    {&RegisterFile::SetSubtractFlag, 0x02},
+                 {&RegisterFile::SetOverflowFlag, 0x04}, {&RegisterFile::SetHalfCarryFlag, 0x10},
+                 {&RegisterFile::SetZeroFlag, 0x40},     {&RegisterFile::SetSignFlag, 0x80}};
     for (const auto& c : cases) {
         RegisterFile r;
         (r.*c.setter)(true);
@@ -101,7 +101,8 @@ TEST(RegisterFile, WriteFlagsEndsLikeTheSingleSetters) {
                 if (w & kFlagPV) single.SetOverflowFlag(v & kFlagPV);
                 if (w & kFlagN) single.SetSubtractFlag(v & kFlagN);
                 if (w & kFlagC) single.SetCarryFlag(v & kFlagC);
-                ASSERT_EQ(batch[Register::F], single[Register::F]) << "start " << start << " written " << w << " values " << v;
+                ASSERT_EQ(batch[Register::F], single[Register::F])
+                    << "start " << start << " written " << w << " values " << v;
             }
         }
     }
@@ -182,7 +183,8 @@ TEST(RegisterFile, PairsAndExchangesFollowTheTables) {
         if (code == 6) continue;
         r.Set8(code, 0x40 + code);
         EXPECT_EQ(r.Get8(code), 0x40 + code);
-        EXPECT_EQ(kRegisterRows[IndexOf(kRegisterOfCode[static_cast<size_t>(code)])].name, kRegisterNames[static_cast<size_t>(code)]);
+        EXPECT_EQ(kRegisterRows[IndexOf(kRegisterOfCode[static_cast<size_t>(code)])].name,
+                  kRegisterNames[static_cast<size_t>(code)]);
     }
 }
 

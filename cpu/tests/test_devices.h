@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "devices/bus_device.h"
-#include "frame/machine.h"
+#include "machine/bus_device.h"
+#include "machine/machine.h"
 
 namespace tessera::test {
 
@@ -63,6 +63,5 @@ public:
 private:
     Machine* machine_;
 };
-
 
 }  // namespace tessera::test

@@ -14,9 +14,9 @@
 #include <QTimer>
 
 #include "frame/ui/child_menus.h"
-#include "frame/hex.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
+#include "number_text/hex.h"
 #include "platform/control_table.h"
 #include "platform/entry_keys.h"
 #include "platform/lamp_pictures.h"
@@ -30,18 +30,23 @@ QString U(const std::string& s) { return QString::fromStdString(s); }
 
 // A register's or pair's name in object names: "A'" becomes "At".
 QString ObjectName(std::string_view name) {
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).replace(QLatin1Char('\''), QLatin1Char('t'));
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))
+        .replace(QLatin1Char('\''), QLatin1Char('t'));
 }
 QString ObjectName(Register r) { return ObjectName(kRegisterRows[IndexOf(r)].name); }
 QString ObjectName(RegisterPair p) { return ObjectName(RowOf(p).name); }
-QString Caption(Register r) { return QString::fromLatin1(kRegisterRows[IndexOf(r)].name.data(), static_cast<qsizetype>(kRegisterRows[IndexOf(r)].name.size())); }
-QString Caption(RegisterPair p) { return QString::fromLatin1(RowOf(p).name.data(), static_cast<qsizetype>(RowOf(p).name.size())); }
+QString Caption(Register r) {
+    return QString::fromLatin1(kRegisterRows[IndexOf(r)].name.data(),
+                               static_cast<qsizetype>(kRegisterRows[IndexOf(r)].name.size()));
+}
+QString Caption(RegisterPair p) {
+    return QString::fromLatin1(RowOf(p).name.data(), static_cast<qsizetype>(RowOf(p).name.size()));
+}
 
 WindowRegistration registration{WindowKind::Registers, [](MainForm& frame) { return new frmRegisters(frame); }};
 
 constexpr int kManualSpeed = 25;
 constexpr int kFrameHeight = 720;
-
 
 QString HexText(int32_t v, int digits) { return QString::fromLatin1(Hex(static_cast<uint32_t>(v), digits)); }
 
@@ -54,9 +59,7 @@ QString SignedText(int32_t v, int32_t limit) {
 
 }  // namespace
 
-
 // ------------------------------------------------------------------ controls
-
 
 LampImage::LampImage(QWidget* parent) : ClickLabel(parent) { setPixmap(platform::LampPixmap(false)); }
 
@@ -67,8 +70,7 @@ void LampImage::SetLit(bool lit) {
 
 // ------------------------------------------------------------------ load
 
-frmRegisters::frmRegisters(MainForm& frame)
-    : frame_(frame), machine_(frame.machine()), cpu_(frame.cpu()) {
+frmRegisters::frmRegisters(MainForm& frame) : frame_(frame), machine_(frame.machine()), cpu_(frame.cpu()) {
     setObjectName(QStringLiteral("frmRegisters"));
     SetToolWindowStyle(true);
     // A narrow face keeps the longest values ("32768 (-32768)") clear of the
@@ -271,7 +273,8 @@ void frmRegisters::BuildRegisterFrames() {
             return w.reg == R ? std::nullopt : std::optional(EditTarget::Of(w.reg, radix));
         };
         v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(name), 75, 435, target(Dec), 0);
-        v.hex = AddValue(box, QStringLiteral("Reg%1HexValue").arg(name), 825, 435, target(Hex), w.reg == I ? -330 : -390);
+        v.hex =
+            AddValue(box, QStringLiteral("Reg%1HexValue").arg(name), 825, 435, target(Hex), w.reg == I ? -330 : -390);
     }
     // PC: hexadecimal only.
     QGroupBox* box = AddFrame(Caption(PC), 15, 4050, 675);
@@ -295,7 +298,9 @@ void frmRegisters::BuildWordFrames() {
         QGroupBox* box = AddFrame(isPair ? Caption(w.pair) : Caption(w.reg), w.left, w.top, 1755);
         Views& v = isPair ? ViewsOf(w.pair) : ViewsOf(w.reg);
         v.signedForm = isPair;
-        const auto target = [&](EditRadix radix) { return isPair ? EditTarget::Of(w.pair, radix) : EditTarget::Of(w.reg, radix); };
+        const auto target = [&](EditRadix radix) {
+            return isPair ? EditTarget::Of(w.pair, radix) : EditTarget::Of(w.reg, radix);
+        };
         v.idx = AddValue(box, QStringLiteral("Reg%1IndexValue").arg(name), 765, 180,
                          isPair ? EditTarget::WordAt(w.pair) : EditTarget::WordAt(w.reg), 330);
         v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(name), 75, 435, target(Dec), 0);
@@ -333,14 +338,16 @@ void frmRegisters::BuildFlipFlopAndPortFrames() {
         QGroupBox* in = AddFrame(QStringLiteral("IN"), 4845, 4050, 1155);
         using enum EditRadix;
         Views& v = inViews_;
-        v.idx = AddValue(in, QStringLiteral("INPortIndexValue"), 270, 210, EditTarget::Port(EditKind::INValue, Hex), 260);
+        v.idx =
+            AddValue(in, QStringLiteral("INPortIndexValue"), 270, 210, EditTarget::Port(EditKind::INValue, Hex), 260);
         v.dec = AddValue(in, QStringLiteral("INPortDecValue"), 75, 435, EditTarget::Port(EditKind::INPort, Dec), 0);
         v.hex = AddValue(in, QStringLiteral("INPortHexValue"), 825, 450, EditTarget::Port(EditKind::INPort, Hex), -300);
         QGroupBox* out = AddFrame(QStringLiteral("OUT"), 6045, 4050, 1155);
         Views& o = outViews_;
         o.idx = AddValue(out, QStringLiteral("OUTPortIndexValue"), 270, 210, std::nullopt, 0);
         o.dec = AddValue(out, QStringLiteral("OUTPortDecValue"), 75, 435, EditTarget::Port(EditKind::OUTPort, Dec), 0);
-        o.hex = AddValue(out, QStringLiteral("OUTPortHexValue"), 825, 435, EditTarget::Port(EditKind::OUTPort, Hex), -300);
+        o.hex =
+            AddValue(out, QStringLiteral("OUTPortHexValue"), 825, 435, EditTarget::Port(EditKind::OUTPort, Hex), -300);
         for (Views* p : {&v, &o}) {
             p->idx->setText(QStringLiteral("(Port) = 00"));
             p->hex->setText(QStringLiteral("00"));
@@ -350,8 +357,10 @@ void frmRegisters::BuildFlipFlopAndPortFrames() {
     }
 }
 
+// clang-format off
 void frmRegisters::BuildControls() {
     BuildRegisterFrames();
+    // clang-format on
     BuildWordFrames();
     BuildFlipFlopAndPortFrames();
     using namespace platform::controls;
@@ -359,14 +368,17 @@ void frmRegisters::BuildControls() {
     constexpr int L = 240;  // a lamp's width and height
     // The clock frame. A frame with a style sheet does not hand the
     // window's font down to its controls.
+    // clang-format off
     platform::BuildControls(AddFrame(QStringLiteral("Óra"), 7245, 3825, 2310, 945), {
         {Lamp, &M1LED, "M1LED", "", {90, 240, L, L}},
         {ClickableLabel, nullptr, "M1Label", "M1", {390, 255}},
         {Button, &SingleStep, "SingleStep", "&Léptet", {1050, 240, 1155, 360}, Disabled},
         {Slider, &Speed, "Speed", "", {45, 585, 2235, 270}},
     }, font());
+    // clang-format on
     // The current instruction, the buttons, the status lamps with their
     // labels, and the entry box that opens over a clicked value label.
+    // clang-format off
     platform::BuildControls(this, {
         {ClickableLabel, nullptr, "CurrentInstructionHeading", "Aktuális utasítás", {3960, 90}},
         {ClickableLabel, &CurrentInstruction, "CurrentInstruction", "Ismeretlen", {3960, 300}},
@@ -383,6 +395,7 @@ void frmRegisters::BuildControls() {
         {ClickableLabel, nullptr, "INTLEDLabel", "INT", {6405, 3720}},
         {TextBox, &EnterRegisterValue, "EnterRegisterValue", "", {0, 0, 600, 285}, Hidden},
     });
+    // clang-format on
     Speed->setRange(0, kManualSpeed);
     Speed->setValue(0);
     Speed->setPageStep(5);
@@ -445,7 +458,9 @@ void frmRegisters::ShowMemoryWord(Views& views, std::string_view name, int32_t p
     if (!views.idx) return;
     const Ram& ram = machine_.RAM;
     const int32_t word = ram.Read(p + 1) * 256 + ram.Read(p);
-    views.idx->setText(QStringLiteral("(%1) = %2").arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), HexText(word, 4)));
+    views.idx->setText(
+        QStringLiteral("(%1) = %2")
+            .arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), HexText(word, 4)));
     views.idx->adjustSize();
 }
 
@@ -461,7 +476,8 @@ void frmRegisters::ShowMemoryWords() {
     const RegisterFile& r = cpu_.Registers();
     for (size_t p = 0; p < kPairCount; ++p)
         ShowMemoryWord(pairViews_[p], kPairRows[p].name, r.Word(static_cast<RegisterPair>(p)));
-    for (Register k : {Register::IX, Register::IY, Register::SP}) ShowMemoryWord(ViewsOf(k), kRegisterRows[IndexOf(k)].name, r[k]);
+    for (Register k : {Register::IX, Register::IY, Register::SP})
+        ShowMemoryWord(ViewsOf(k), kRegisterRows[IndexOf(k)].name, r[k]);
 }
 
 void frmRegisters::StateChanged(const StateChanges& changed) {
@@ -615,8 +631,8 @@ bool frmRegisters::eventFilter(QObject* watched, QEvent* event) {
     if (watched != EnterRegisterValue || event->type() != QEvent::KeyPress)
         return platform::ChildWindow::eventFilter(watched, event);
     return platform::InPlaceEntryKey(
-        *EnterRegisterValue, *static_cast<QKeyEvent*>(event), [this](char c) { return FilterEditKey(c, editTarget_.radix); },
-        [this] { Commit(); });
+        *EnterRegisterValue, *static_cast<QKeyEvent*>(event),
+        [this](char c) { return FilterEditKey(c, editTarget_.radix); }, [this] { Commit(); });
 }
 
 void frmRegisters::Commit() {

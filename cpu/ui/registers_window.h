@@ -8,9 +8,9 @@
 // flip-flop lamps).
 //
 // The processor outlives the window: it belongs to the workbench, so
-// closing the window discards only the display, the timer and the buttons. Every opening runs the load steps, which clear the
-// registers and stop the processor; ports, latches and interrupt requests
-// survive and the port frames are drawn from them.
+// closing the window discards only the display, the timer and the buttons. Every opening runs the load steps, which
+// clear the registers and stop the processor; ports, latches and interrupt requests survive and the port frames are
+// drawn from them.
 //
 // One instance, made by the frame's mnuRegisters_Click. While it is open it
 // observes the processor and listens to the machine: any write to memory,
@@ -28,8 +28,9 @@
 
 #include "cpu/processor.h"
 #include "cpu/register_edit.h"
-#include "frame/machine.h"
 #include "frame/ui/child_menus.h"
+#include "machine/machine.h"
+#include "number_text/entry_key.h"
 #include "platform/click_label.h"
 #include "platform/mdi.h"
 
@@ -75,7 +76,10 @@ struct EditTarget {
     bool operator==(const EditTarget&) const = default;
 };
 
-class frmRegisters : public platform::ChildWindow, public SharedMenus, public ProcessorObserver, private MachineListener {
+class frmRegisters : public platform::ChildWindow,
+                     public SharedMenus,
+                     public ProcessorObserver,
+                     private MachineListener {
     Q_OBJECT
 public:
     // The load steps.
@@ -167,8 +171,8 @@ private:
     LampImage* AddLamp(QWidget* parent, const QString& name, int left, int top);
     QLabel* AddLetter(QWidget* parent, const QString& text, int left, int top);
     // A value label with its edit target (none: no click action).
-    ClickLabel* AddValue(QGroupBox* frame, const QString& name, int left, int top,
-                         std::optional<EditTarget> target, int boxOffset);
+    ClickLabel* AddValue(QGroupBox* frame, const QString& name, int left, int top, std::optional<EditTarget> target,
+                         int boxOffset);
     void AddBitRow(QGroupBox* frame, Register reg, Views& views);
     void BuildRegisterFrames();
     void BuildWordFrames();

@@ -53,8 +53,8 @@ TEST(DecoderFacts, EveryCodesFactsAgreeWithItsText) {
         const std::string word = text.substr(0, text.find(' '));
         ASSERT_EQ(f.length, d.InstructionLength) << text;
         ASSERT_EQ(f.breakClass, TextRule(text)) << text;
-        const bool repeating = word == "LDIR" || word == "LDDR" || word == "CPIR" || word == "CPDR" ||
-                               word == "INIR" || word == "INDR" || word == "OTIR" || word == "OTDR";
+        const bool repeating = word == "LDIR" || word == "LDDR" || word == "CPIR" || word == "CPDR" || word == "INIR" ||
+                               word == "INDR" || word == "OTIR" || word == "OTDR";
         ASSERT_EQ(f.repeats, repeating) << text;
         ASSERT_EQ(f.IsHalt(), text == "HALT") << text;
         ASSERT_EQ(f.IsEI(), text == "EI") << text;
@@ -71,17 +71,19 @@ TEST(DecoderFacts, BreakClassesOfTheCasesThatMatter) {
     };
     using enum BreakClass;
     const Case cases[] = {
-        {{0x77, 0x02, 0x32, 0x36, 0x22, 0xE3}, RAMWrite},         // LD (HL),A; (BC),A; (nn),A; (HL),n; (nn),HL; EX (SP),HL
-        {{0x34, 0x06CB, 0x86CB, 0xC5, 0xCD, 0xC4, 0xFF}, RAMWrite},  // INC (HL); RLC (HL); RES 0,(HL); PUSH; CALL; CALL NZ; RST
-        {{0xA0ED, 0xA8ED, 0xB0ED, 0x6FED, 0x43ED}, RAMWrite},     // LDI, LDD, LDIR, RLD, LD (nn),BC
-        {{0x7E, 0x3C, 0x23, 0xEB, 0x46CB, 0x36CB, 0x08}, None},   // LD A,(HL); INC A; INC HL; EX DE,HL; BIT; SLIA (HL); EX AF
-        {{0xB1ED, 0xB9ED, 0xB2ED, 0xDB, 0x78ED}, IN},             // CPIR, CPDR, INIR, IN A,(n), IN A,(C)
-        {{0xA2ED, 0xA1ED, 0xA3ED}, None},                         // INI, CPI, OUTI
-        {{0xB3ED, 0xD3, 0x71ED}, OUT},                            // OTIR, OUT (n),A, OUT (C),0
+        {{0x77, 0x02, 0x32, 0x36, 0x22, 0xE3}, RAMWrite},  // LD (HL),A; (BC),A; (nn),A; (HL),n; (nn),HL; EX (SP),HL
+        {{0x34, 0x06CB, 0x86CB, 0xC5, 0xCD, 0xC4, 0xFF},
+         RAMWrite},  // INC (HL); RLC (HL); RES 0,(HL); PUSH; CALL; CALL NZ; RST
+        {{0xA0ED, 0xA8ED, 0xB0ED, 0x6FED, 0x43ED}, RAMWrite},  // LDI, LDD, LDIR, RLD, LD (nn),BC
+        {{0x7E, 0x3C, 0x23, 0xEB, 0x46CB, 0x36CB, 0x08},
+         None},                                        // LD A,(HL); INC A; INC HL; EX DE,HL; BIT; SLIA (HL); EX AF
+        {{0xB1ED, 0xB9ED, 0xB2ED, 0xDB, 0x78ED}, IN},  // CPIR, CPDR, INIR, IN A,(n), IN A,(C)
+        {{0xA2ED, 0xA1ED, 0xA3ED}, None},              // INI, CPI, OUTI
+        {{0xB3ED, 0xD3, 0x71ED}, OUT},                 // OTIR, OUT (n),A, OUT (C),0
         {{0x0577DD, 0x0534FD, 0x0605CBDD, 0xC005CBFD, 0xE5DD}, RAMWrite},  // LD (IX+5),A; INC (IY+5); RLC (IX+5);
-                                                                    // SET 0,B,(IY+5); PUSH IX
-        {{0x0546DD, 0x2ADD, 0x4605CBDD, 0x3605CBDD, 0x24DD}, None},  // LD B,(IX+5); LD IX,(nn); BIT 0,(IX+5);
-                                                                    // SLIA (IX+5); INC IXU
+                                                                           // SET 0,B,(IY+5); PUSH IX
+        {{0x0546DD, 0x2ADD, 0x4605CBDD, 0x3605CBDD, 0x24DD}, None},        // LD B,(IX+5); LD IX,(nn); BIT 0,(IX+5);
+                                                                           // SLIA (IX+5); INC IXU
     };
     for (const Case& c : cases)
         for (uint32_t bytes : c.bytes) EXPECT_EQ(FactsOf(bytes).breakClass, c.expected) << std::hex << bytes;

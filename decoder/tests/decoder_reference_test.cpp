@@ -83,13 +83,15 @@ std::string Normalise(const std::string& text) {
         i = j;
     }
     for (const char* plain : {"(ix)", "(iy)"}) {
-        for (size_t at = out.find(plain); at != std::string::npos; at = out.find(plain, at)) out.replace(at, 4, std::string(plain).substr(0, 3) + "+0)");
+        for (size_t at = out.find(plain); at != std::string::npos; at = out.find(plain, at))
+            out.replace(at, 4, std::string(plain).substr(0, 3) + "+0)");
     }
     return out;
 }
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
     return s;
 }
 
@@ -124,8 +126,10 @@ std::map<int, ReferenceLine> RunReference(const std::vector<unsigned char>& imag
         previous = at;
     }
     if (previous >= 0) lines[previous].length = static_cast<int>(image.size()) - previous;
-    if (run.status != 0) error = command + " failed with status " + std::to_string(run.status);
-    else if (lines.empty()) error = command + " printed no instructions";
+    if (run.status != 0)
+        error = command + " failed with status " + std::to_string(run.status);
+    else if (lines.empty())
+        error = command + " printed no instructions";
     return lines;
 }
 
@@ -133,16 +137,17 @@ std::map<int, ReferenceLine> RunReference(const std::vector<unsigned char>& imag
 // reference's normalised text into ours, or tells that a difference is
 // expected; the counts show that every rule is met by some code.
 struct ExpectedDifferences {
-    int relativeJumps = 0;   // "jr nz,$+7" is "JR   NZ,5      ; target"
-    int indexHalves = 0;     // ixh, iyh are IXU, IYU
-    int slia = 0;            // sli is SLIA
-    int registerCopies = 0;  // "rlc (ix+5) & ld b,(ix+5)" is "RLC  B,(IX+5)"
-    int dbForms = 0;         // undefined codes are one DB of their bytes
+    int relativeJumps = 0;       // "jr nz,$+7" is "JR   NZ,5      ; target"
+    int indexHalves = 0;         // ixh, iyh are IXU, IYU
+    int slia = 0;                // sli is SLIA
+    int registerCopies = 0;      // "rlc (ix+5) & ld b,(ix+5)" is "RLC  B,(IX+5)"
+    int dbForms = 0;             // undefined codes are one DB of their bytes
     int unknownToReference = 0;  // ED 63 and ED 6B, the long forms of LD (nn),HL and LD HL,(nn)
 };
 
 TEST(DecoderReference, AgreesWithZ80dasmOverEveryCode) {
-    ASSERT_STRNE(TESSERA_Z80DASM, "") << "z80dasm was not found when the build was configured; scripts/install-deps.sh installs it";
+    ASSERT_STRNE(TESSERA_Z80DASM, "")
+        << "z80dasm was not found when the build was configured; scripts/install-deps.sh installs it";
 
     // Operand sets: (n or d or low byte, high byte or immediate after d).
     // Displacement 80H is left out: z80dasm shows DD 7E 80 as defb.
@@ -194,7 +199,8 @@ TEST(DecoderReference, AgreesWithZ80dasmOverEveryCode) {
             // (DD CB d s with a bit test and a register) names a combination.
             const bool bitCopy = theirs.rfind("bit ", 0) == 0 && theirs.find(" & ld ") != std::string::npos;
             if (!theirDb && !bitCopy) {
-                ADD_FAILURE() << where << ": ours \"" << ours.InstructionText << "\", z80dasm \"" << found->second.text << "\"";
+                ADD_FAILURE() << where << ": ours \"" << ours.InstructionText << "\", z80dasm \"" << found->second.text
+                              << "\"";
                 ++faults;
             }
             ++seen.dbForms;
@@ -203,7 +209,8 @@ TEST(DecoderReference, AgreesWithZ80dasmOverEveryCode) {
         if (theirDb) {
             const bool longHlForm = slots[k][0] == 0xED && (slots[k][1] == 0x63 || slots[k][1] == 0x6B);
             if (!longHlForm) {
-                ADD_FAILURE() << where << ": ours \"" << ours.InstructionText << "\", z80dasm \"" << found->second.text << "\"";
+                ADD_FAILURE() << where << ": ours \"" << ours.InstructionText << "\", z80dasm \"" << found->second.text
+                              << "\"";
                 ++faults;
             }
             ++seen.unknownToReference;
@@ -243,9 +250,9 @@ TEST(DecoderReference, AgreesWithZ80dasmOverEveryCode) {
             ++seen.registerCopies;
         }
         if (ourText != expected || ours.InstructionLength != theirLength) {
-            ADD_FAILURE() << where << ": ours \"" << ours.InstructionText << "\" (" << ours.InstructionLength << " bytes), z80dasm \""
-                          << found->second.text << "\" (" << theirLength << " bytes), compared \"" << ourText << "\" with \""
-                          << expected << "\"";
+            ADD_FAILURE() << where << ": ours \"" << ours.InstructionText << "\" (" << ours.InstructionLength
+                          << " bytes), z80dasm \"" << found->second.text << "\" (" << theirLength
+                          << " bytes), compared \"" << ourText << "\" with \"" << expected << "\"";
             ++faults;
         }
     }

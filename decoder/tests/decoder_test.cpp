@@ -366,33 +366,15 @@ TEST(DecoderED, SixtySecondBytesHaveATextAndEightAreFourBytesLong) {
 
 TEST(DecoderCB, TextsAndLengths) {
     ExpectTable({
-        {{0xCB, 0x00}, "RLC  B", 2},
-        {{0xCB, 0x06}, "RLC  (HL)", 2},
-        {{0xCB, 0x07}, "RLC  A", 2},
-        {{0xCB, 0x08}, "RRC  B", 2},
-        {{0xCB, 0x0D}, "RRC  L", 2},
-        {{0xCB, 0x11}, "RL   C", 2},
-        {{0xCB, 0x16}, "RL   (HL)", 2},
-        {{0xCB, 0x1A}, "RR   D", 2},
-        {{0xCB, 0x1E}, "RR   (HL)", 2},
-        {{0xCB, 0x23}, "SLA  E", 2},
-        {{0xCB, 0x2C}, "SRA  H", 2},
-        {{0xCB, 0x30}, "SLIA B", 2},
-        {{0xCB, 0x36}, "SLIA (HL)", 2},
-        {{0xCB, 0x37}, "SLIA A", 2},
-        {{0xCB, 0x3E}, "SRL  (HL)", 2},
-        {{0xCB, 0x3F}, "SRL  A", 2},
-        {{0xCB, 0x40}, "BIT  0,B", 2},
-        {{0xCB, 0x46}, "BIT  0,(HL)", 2},
-        {{0xCB, 0x5B}, "BIT  3,E", 2},
-        {{0xCB, 0x7E}, "BIT  7,(HL)", 2},
-        {{0xCB, 0x86}, "RES  0,(HL)", 2},
-        {{0xCB, 0x9B}, "RES  3,E", 2},
-        {{0xCB, 0xBF}, "RES  7,A", 2},
-        {{0xCB, 0xC0}, "SET  0,B", 2},
-        {{0xCB, 0xE4}, "SET  4,H", 2},
-        {{0xCB, 0xFE}, "SET  7,(HL)", 2},
-        {{0xCB, 0xFF}, "SET  7,A", 2},
+        {{0xCB, 0x00}, "RLC  B", 2},    {{0xCB, 0x06}, "RLC  (HL)", 2},   {{0xCB, 0x07}, "RLC  A", 2},
+        {{0xCB, 0x08}, "RRC  B", 2},    {{0xCB, 0x0D}, "RRC  L", 2},      {{0xCB, 0x11}, "RL   C", 2},
+        {{0xCB, 0x16}, "RL   (HL)", 2}, {{0xCB, 0x1A}, "RR   D", 2},      {{0xCB, 0x1E}, "RR   (HL)", 2},
+        {{0xCB, 0x23}, "SLA  E", 2},    {{0xCB, 0x2C}, "SRA  H", 2},      {{0xCB, 0x30}, "SLIA B", 2},
+        {{0xCB, 0x36}, "SLIA (HL)", 2}, {{0xCB, 0x37}, "SLIA A", 2},      {{0xCB, 0x3E}, "SRL  (HL)", 2},
+        {{0xCB, 0x3F}, "SRL  A", 2},    {{0xCB, 0x40}, "BIT  0,B", 2},    {{0xCB, 0x46}, "BIT  0,(HL)", 2},
+        {{0xCB, 0x5B}, "BIT  3,E", 2},  {{0xCB, 0x7E}, "BIT  7,(HL)", 2}, {{0xCB, 0x86}, "RES  0,(HL)", 2},
+        {{0xCB, 0x9B}, "RES  3,E", 2},  {{0xCB, 0xBF}, "RES  7,A", 2},    {{0xCB, 0xC0}, "SET  0,B", 2},
+        {{0xCB, 0xE4}, "SET  4,H", 2},  {{0xCB, 0xFE}, "SET  7,(HL)", 2}, {{0xCB, 0xFF}, "SET  7,A", 2},
     });
 }
 
@@ -512,7 +494,8 @@ TEST(DecoderIndex, EightyFiveCodesHaveAnIndexForm) {
         for (int code = 0; code < 256; ++code) {
             if (code == 0xCB) continue;
             Place(ram, 0, {prefix, code});
-            if (DisassembleInstruction(ram, 0, DecodeStyle::RegistersStyle).InstructionText.rfind("DB   ", 0) != 0) ++withText;
+            if (DisassembleInstruction(ram, 0, DecodeStyle::RegistersStyle).InstructionText.rfind("DB   ", 0) != 0)
+                ++withText;
         }
         EXPECT_EQ(withText, 85) << "prefix " << HexBytes({prefix});
     }
@@ -565,7 +548,8 @@ TEST(DecoderIndexCB, FiftySixSubCodesAreUndefined) {
     int undefined = 0;
     for (int s = 0; s < 256; ++s) {
         Place(ram, 0, {0xDD, 0xCB, 0x05, s});
-        if (DisassembleInstruction(ram, 0, DecodeStyle::RegistersStyle).InstructionText.rfind("DB   ", 0) == 0) ++undefined;
+        if (DisassembleInstruction(ram, 0, DecodeStyle::RegistersStyle).InstructionText.rfind("DB   ", 0) == 0)
+            ++undefined;
     }
     EXPECT_EQ(undefined, 56);
 }
@@ -632,7 +616,8 @@ std::string ShapeFault(const DecodedInstruction& d, DecodeStyle style) {
     for (char c : t)
         if (c >= 'a' && c <= 'z') return "lower-case letter";
     const size_t blank = t.find(' ');
-    if (blank == std::string::npos) return IsUpperLetters(t) && t.size() >= 2 && t.size() <= 4 ? "" : "bad bare mnemonic";
+    if (blank == std::string::npos)
+        return IsUpperLetters(t) && t.size() >= 2 && t.size() <= 4 ? "" : "bad bare mnemonic";
     const std::string mnemonic = t.substr(0, blank);
     if (!IsUpperLetters(mnemonic) || mnemonic.size() < 2 || mnemonic.size() > 4) return "bad mnemonic";
     if (t.size() <= 5 || t.find_first_not_of(' ', blank) != 5) return "operands do not start in column 6";
@@ -649,7 +634,8 @@ std::string ShapeFault(const DecodedInstruction& d, DecodeStyle style) {
     } else if ((mnemonic == "DJNZ" || mnemonic == "JR") && style == DecodeStyle::DisassemblerStyle) {
         return "relative jump without target";
     }
-    if (operands.empty() || operands.front() == ',' || operands.back() == ',' || operands.find(",,") != std::string::npos)
+    if (operands.empty() || operands.front() == ',' || operands.back() == ',' ||
+        operands.find(",,") != std::string::npos)
         return "empty operand";
     if (mnemonic == "DB") {
         size_t items = 1;
@@ -667,7 +653,8 @@ std::string ShapeFault(const DecodedInstruction& d, DecodeStyle style) {
 }
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
     return s;
 }
 
@@ -686,27 +673,30 @@ TEST(DecoderSweep, EveryTwoByteStartHasTheShapeAndIsStable) {
             const std::string dFault = ShapeFault(d, DecodeStyle::DisassemblerStyle);
             const std::string rFault = ShapeFault(r, DecodeStyle::RegistersStyle);
             if (!dFault.empty() || !rFault.empty()) {
-                ADD_FAILURE() << where() << ": \"" << d.InstructionText << "\" " << dFault << "; \"" << r.InstructionText
-                              << "\" " << rFault;
+                ADD_FAILURE() << where() << ": \"" << d.InstructionText << "\" " << dFault << "; \""
+                              << r.InstructionText << "\" " << rFault;
                 ++faults;
                 continue;
             }
             // The styles differ only in RST and the relative jumps.
             EXPECT_EQ(d.InstructionLength, r.InstructionLength) << where();
             const bool rst = (first & 0xC7) == 0xC7;
-            const bool jump = first == 0x10 || first == 0x18 || first == 0x20 || first == 0x28 || first == 0x30 || first == 0x38;
+            const bool jump =
+                first == 0x10 || first == 0x18 || first == 0x20 || first == 0x28 || first == 0x30 || first == 0x38;
             if (jump) {
                 EXPECT_EQ(d.InstructionText.substr(0, r.InstructionText.size()), r.InstructionText) << where();
             } else if (!rst) {
                 if (d.InstructionText != r.InstructionText) {
-                    ADD_FAILURE() << where() << ": styles differ: \"" << d.InstructionText << "\" / \"" << r.InstructionText << "\"";
+                    ADD_FAILURE() << where() << ": styles differ: \"" << d.InstructionText << "\" / \""
+                                  << r.InstructionText << "\"";
                     ++faults;
                 }
             }
             // Stable: the same bytes decode the same way again, also into a reused record.
             DisassembleInstruction(ram, 0x8000, DecodeStyle::DisassemblerStyle, reused);
             if (reused.InstructionText != d.InstructionText || reused.InstructionLength != d.InstructionLength) {
-                ADD_FAILURE() << where() << ": unstable: \"" << d.InstructionText << "\" then \"" << reused.InstructionText << "\"";
+                ADD_FAILURE() << where() << ": unstable: \"" << d.InstructionText << "\" then \""
+                              << reused.InstructionText << "\"";
                 ++faults;
             }
             // FD decodes as DD with IY for IX.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/tests/recording_listener.h"
+#include "machine/tests/recording_listener.h"
 
 #include <initializer_list>
 #include <string>
@@ -25,6 +25,7 @@ struct ListingCase {
 };
 
 TEST(DisassemblyListing, FixturesMatchByteForByte) {
+    // clang-format off
     const ListingCase cases[] = {
         {"zero memory", {}, {}, 0x0000, 0x0003,
          "0000    NOP\r\n0001    NOP\r\n0002    NOP\r\n0003    NOP\r\n"},
@@ -56,6 +57,7 @@ TEST(DisassemblyListing, FixturesMatchByteForByte) {
          {{0xA000, {0xDD, 0x36, 0x05, 0x7F, 0xED, 0x00}}}, {0xA005}, 0xA000, 0xA004,
          "A000    LD   (IX+5),7FH\r\nA004*   DB   EDH,00H\r\n"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Ram ram;
         BreakPointList breakPoints;

@@ -18,7 +18,8 @@ ToolRun Disasm(std::vector<std::string> arguments) {
 TEST(Z80ToolDisasm, ListsAFileInEitherStyleFromItsOrigin) {
     const TempDir dir("z80tool-disasm");
     const std::string file =
-        dir.Write("image.bin", std::vector<unsigned char>{0x3E, 0xA0, 0xC7, 0x18, 0xFE, 0xDD, 0xCB, 0x05, 0x40}).string();
+        dir.Write("image.bin", std::vector<unsigned char>{0x3E, 0xA0, 0xC7, 0x18, 0xFE, 0xDD, 0xCB, 0x05, 0x40})
+            .string();
     struct {
         std::vector<std::string> arguments;
         std::string listing;
@@ -37,8 +38,7 @@ TEST(Z80ToolDisasm, ListsAFileInEitherStyleFromItsOrigin) {
          "0102  C7           RST  0\n"
          "0103  18 FE        JR   -2         ; 0103\n"},
         // Loaded across the top of memory: the file's tail lies at 0000H on.
-        {{"--origin", "FFFE", "--end", "FFFF"},
-         "FFFE  3E A0        LD   A,0A0H\n"},
+        {{"--origin", "FFFE", "--end", "FFFF"}, "FFFE  3E A0        LD   A,0A0H\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments{file};

@@ -23,13 +23,12 @@ namespace tessera {
 
 namespace {
 
-const QString ListingFilter = QStringLiteral(
-    "Visszafordított file-ok (*.dis)|*.dis|Assembler file-ok (*.asm)|*.asm|Minden file (*.*)|*.*");
+const QString ListingFilter =
+    QStringLiteral("Visszafordított file-ok (*.dis)|*.dis|Assembler file-ok (*.asm)|*.asm|Minden file (*.*)|*.*");
 
 using platform::PlaceTwips;
 
-WindowRegistration registration{WindowKind::Disassembler,
-                                [](MainForm& frame) { return new frmDisassemble(frame); }};
+WindowRegistration registration{WindowKind::Disassembler, [](MainForm& frame) { return new frmDisassemble(frame); }};
 
 constexpr int ButtonWidth = 1185;
 constexpr int ListingLeft = 15;
@@ -146,7 +145,8 @@ void frmDisassemble::List() {
     Machine& machine = frame_.machine();
     const auto listing = DisassembleRange(machine.RAM, machine.BreakPoints, Range().RangeStart, Range().RangeStop);
     // The box receives the whole text in one assignment.
-    if (listing) DisassemblerOutput->SetText(QString::fromLatin1(listing->data(), static_cast<qsizetype>(listing->size())));
+    if (listing)
+        DisassemblerOutput->SetText(QString::fromLatin1(listing->data(), static_cast<qsizetype>(listing->size())));
     platform::SetDefaultPointer();
 }
 
@@ -181,9 +181,9 @@ void frmDisassemble::mnuToggleBreakpoint_Click() {
     if (text.isEmpty()) return;
     const QByteArray bytes = text.toLatin1();
     Machine& machine = frame_.machine();
-    const auto toggle = ToggleListingBreakpoint(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                                                static_cast<size_t>(DisassemblerOutput->SelStart()), machine,
-                                                Origin::Disassembler);
+    const auto toggle =
+        ToggleListingBreakpoint(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                                static_cast<size_t>(DisassemblerOutput->SelStart()), machine, Origin::Disassembler);
     if (!toggle) return;
     // Only column 5 of the one line changes; the listing is not re-run.
     if (toggle->markPosition != std::string_view::npos)
@@ -201,8 +201,8 @@ void frmDisassemble::mnuSaveAs_Click() {
         platform::SetBusyPointer();
         frame_.DoEvents();
     }
-    const std::string content = ListingFileContent(std::string_view(listing.constData(), static_cast<size_t>(listing.size())),
-                                                   name.toStdString());
+    const std::string content = ListingFileContent(
+        std::string_view(listing.constData(), static_cast<size_t>(listing.size())), name.toStdString());
     if (assemblerSource) platform::SetDefaultPointer();
     // The new text goes to a file of its own that replaces the old one only
     // once it is written whole, so a failed save leaves the old file intact.
@@ -215,7 +215,8 @@ void frmDisassemble::mnuSaveAs_Click() {
 }
 
 void frmDisassemble::mnuPrint_Click() {
-    platform::PrintThroughDialog(frame_.CommonDialog1, DisassemblerOutput->Text(), QStringLiteral("visszaforditas.pdf"), this);
+    platform::PrintThroughDialog(frame_.CommonDialog1, DisassemblerOutput->Text(), QStringLiteral("visszaforditas.pdf"),
+                                 this);
 }
 
 // ------------------------------------------------------------- keys, layout
@@ -227,10 +228,8 @@ bool frmDisassemble::ListingKeyDown(const QKeyEvent& e) const {
     case Qt::Key_End:
     case Qt::Key_Home:
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        return false;
-    default:
-        return true;  // the listing cannot be changed from the keyboard
+    case Qt::Key_Down: return false;
+    default: return true;  // the listing cannot be changed from the keyboard
     }
 }
 
@@ -277,13 +276,6 @@ void frmDisassemble::Layout() {
     const int buttonWidth = platform::PixelsToTwipsX(DisassembleBtn->width(), this);
     DisassembleBtn->move(platform::TwipsToPixelsX(std::max(2430 + 120, width - buttonWidth - 120), this),
                          DisassembleBtn->y());
-}
-
-frmDisassemble* OpenDisassemblerAt(MainForm& frame, int32_t address) {
-    auto* window = qobject_cast<frmDisassemble*>(
-        frame.ShowSingleInstance(WindowKind::Disassembler, QStringLiteral("Visszafordítás")));
-    if (window) window->StartAddress(address);
-    return window;
 }
 
 }  // namespace tessera

@@ -6,7 +6,7 @@
 // or as assembler source (".ASM"), or prints it.
 //
 // One instance, opened by the memory window's Tools > Disassemble with
-// OpenDisassemblerAt. While it is open it listens to the machine: an edit in
+// OpenDisassemblerAt (frame/ui/disassembler_view.h). While it is open it listens to the machine: an edit in
 // the memory window or an assembly lists the range again, and a breakpoint
 // toggled in the memory window or the listing lists it again when the
 // address lies in the range. The running processor's stores do not.
@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "decoder/disassembly_listing.h"
+#include "frame/ui/disassembler_view.h"
 #include "frame/ui/listing_window_base.h"
 
 class QLabel;
@@ -34,7 +35,7 @@ class HexAddressBox;
 class ListingBox;
 }  // namespace platform
 
-class frmDisassemble : public ListingWindowBase, private MachineListener {
+class frmDisassemble : public ListingWindowBase, public DisassemblerView, private MachineListener {
     Q_OBJECT
 public:
     // The load: captions, loaded-flag, the remembered range in the boxes,
@@ -46,10 +47,10 @@ public:
     DisassemblyRange& Range();
 
     // Public members used by other windows.
-    void StartAddress(int32_t v);
+    void StartAddress(int32_t v) override;
     void StopAddress(int32_t v);
     void Disassemble(std::optional<int32_t> s = std::nullopt, std::optional<int32_t> e = std::nullopt);
-    void RedoDisassemble();
+    void RedoDisassemble() override;
     void AddBreakpoint(int32_t m);
 
     // The run: what DisassembleBtn does.
@@ -84,10 +85,5 @@ private:
     Subscription heard_;
     bool sized_ = false;
 };
-
-// The memory window's Tools > Disassemble: shows the disassembler window
-// (loading it on first use) and sets its range start to address. Returns
-// the window, or none when it could not be shown.
-frmDisassemble* OpenDisassemblerAt(MainForm& frame, int32_t address);
 
 }  // namespace tessera

@@ -22,8 +22,8 @@ Bytes operator+(Bytes a, const Bytes& b) {
     return a;
 }
 
-constexpr int kPortA = 0x20;  // counter/timer A: ports 20H to 23H, chain position 1
-constexpr int kPortB = 0x30;  // counter/timer B: ports 30H to 33H, chain position 2
+constexpr int kPortA = 0x20;        // counter/timer A: ports 20H to 23H, chain position 1
+constexpr int kPortB = 0x30;        // counter/timer B: ports 30H to 33H, chain position 2
 constexpr int32_t kRunsA = 0x5000;  // how often A's handler ran
 constexpr int32_t kRunsB = 0x5001;
 constexpr int32_t kCode = 0x0100;
@@ -94,11 +94,11 @@ private:
     void Handler(int32_t entry, int32_t handler, int32_t runs) {
         m.RAM.Store(entry, handler & 0xFF);
         m.RAM.Store(entry + 1, handler >> 8);
-        const Bytes code = {0xF5,                                   // PUSH AF
-                            0x3A, runs & 0xFF, runs >> 8,           // LD A,(runs)
-                            0x3C,                                   // INC A
-                            0x32, runs & 0xFF, runs >> 8,           // LD (runs),A
-                            0xF1, 0xFB, 0xED, 0x4D};                // POP AF; EI; RETI
+        const Bytes code = {0xF5,                                 // PUSH AF
+                            0x3A, runs & 0xFF, runs >> 8,         // LD A,(runs)
+                            0x3C,                                 // INC A
+                            0x32, runs & 0xFF, runs >> 8,         // LD (runs),A
+                            0xF1, 0xFB,        0xED,      0x4D};  // POP AF; EI; RETI
         int32_t address = handler;
         for (int byte : code) m.RAM.Store(address++, byte);
     }
@@ -252,9 +252,7 @@ public:
         case 5: return Request();
         case 6: return Accept();
         case 7: return Reti();
-        default:
-            cpu.Reset();
-            return "processor reset";
+        default: cpu.Reset(); return "processor reset";
         }
     }
 
@@ -268,7 +266,8 @@ public:
             const CountedDevice* d = Find(holder);
             if (!d) return "position " + std::to_string(p) + " holds a device that has gone";
             if (d->PriorityPosition() != p) return "position " + std::to_string(p) + " holds a device placed elsewhere";
-            if (d->IEIState() != enabled) return "IEI at position " + std::to_string(p) + " disagrees with the chain above";
+            if (d->IEIState() != enabled)
+                return "IEI at position " + std::to_string(p) + " disagrees with the chain above";
             const bool blocks = d->INTPending() || d->INTUnderService();
             if (d->IEO() != (enabled && !blocks)) return "IEO at position " + std::to_string(p) + " is wrong";
             asking = asking || (enabled && d->INTPending());
@@ -277,7 +276,8 @@ public:
         for (const auto& d : devices_)
             if (d->PriorityPosition() != NoPriorityPosition && m.Priority(d->PriorityPosition()) != d.get())
                 return "a loaded device lost its position";
-        if (m.INTPending != asking) return asking ? "the line is down while a device asks" : "the line is up for no device";
+        if (m.INTPending != asking)
+            return asking ? "the line is down while a device asks" : "the line is up for no device";
         return acceptError_;
     }
 
@@ -345,7 +345,8 @@ private:
         const bool taken = cpu.Registers()[Register::PC] == kHandler + 2;
         if (!taken) cpu.StepCPU();
         acceptError_.clear();
-        if (taken != line) acceptError_ = taken ? "an interrupt was taken with the line down" : "the line was not taken";
+        if (taken != line)
+            acceptError_ = taken ? "an interrupt was taken with the line down" : "the line was not taken";
         for (size_t k = 0; k < devices_.size(); ++k) {
             const bool acknowledged = devices_[k]->acknowledges > before[k];
             if (acknowledged != (taken && devices_[k].get() == first))

@@ -14,9 +14,7 @@ namespace {
 struct Ctc {
     Machine m;
     CTCDevice ctc{m};
-    Ctc() {
-        ctc.Load();
-    }
+    Ctc() { ctc.Load(); }
     void Write(int port, int value) { ctc.ServiceIORQ_WR(port, value); }
     void Ticks(int n) {
         for (int i = 0; i < n; ++i) ctc.ClockTick(2);
@@ -39,8 +37,12 @@ TEST(CTC, TimerChannelCountsEveryEighthTickAndRequestsAtZero) {
     EXPECT_EQ(t.ctc.ChannelControl(2), 0x80);
     EXPECT_EQ(t.ctc.DownCounter(2), 0) << "the write itself loads nothing";
 
-    struct Step { int tick; int downCounter; bool lamp; };
-    const Step steps[] = {{1, 10, false}, {7, 10, false}, {8, 9, false}, {16, 8, false},
+    struct Step {
+        int tick;
+        int downCounter;
+        bool lamp;
+    };
+    const Step steps[] = {{1, 10, false}, {7, 10, false}, {8, 9, false},   {16, 8, false},
                           {79, 1, false}, {80, 0, true},  {81, 10, false}, {88, 9, false}};
     int ticked = 0;
     for (const Step& s : steps) {
@@ -162,7 +164,7 @@ TEST(CTC, CounterModeCountsPulsesAndClocksTheLinkedChannel) {
 TEST(CTC, CascadePulseComesBeforeTheNextChannelsOwnTick) {
     Ctc t;
     t.Write(0, 0x07);
-    t.Write(0, 1);  // a zero count every 8 ticks after the first
+    t.Write(0, 1);     // a zero count every 8 ticks after the first
     t.Write(1, 0x0F);  // timer, waits for a pulse
     t.Write(1, 9);
     t.ctc.ClickLink(0);
@@ -173,7 +175,12 @@ TEST(CTC, CascadePulseComesBeforeTheNextChannelsOwnTick) {
 }
 
 TEST(CTC, ControlWordStoreIsAPulseForARunningCounter) {
-    struct Case { const char* name; int previous; int next; int expected; };
+    struct Case {
+        const char* name;
+        int previous;
+        int next;
+        int expected;
+    };
     const Case cases[] = {
         {"counter mode stays counter mode: counts", 0x47, 0x41, 4},
         {"counter mode to timer mode: counts by the previous word", 0x47, 0x01, 4},
@@ -238,6 +245,7 @@ TEST(CTC, ResetStopsEveryChannelAndKeepsLinksAndPrescalers) {
     EXPECT_EQ(t.ctc.DownCounter(0), 0) << "stopped";
 }
 
+// clang-format off
 TEST(CTC, ControlBitCaptions) {
     struct Case { int bit; const char* set; const char* clear; };
     const Case cases[] = {
@@ -255,6 +263,7 @@ TEST(CTC, ControlBitCaptions) {
     }
     EXPECT_EQ(TimeConstantText(0xF8), "Idő konstans: F8 (248)");
 }
+// clang-format on
 
 TEST(CTC, ClickingAControlBitStoresTheWordWithAllItsEffects) {
     Ctc t;
@@ -336,8 +345,10 @@ TEST(CTC, EntriesAreMaskedToTheirFieldAndNeverHalfDone) {
         {"address to bits 2 to 7", {F::Address, 0}, "1FF", true, 0xFC, 0, 0, 0, ChannelState::reset},
         {"vector to bits 3 to 7", {F::Vector, 0}, "FFFF", true, 0, 0xF8, 0, 0, ChannelState::reset},
         {"lower case digits", {F::Vector, 0}, "ab", true, 0, 0xA8, 0, 0, ChannelState::reset},
+        // clang-format off
         {"time constant due: starts the channel", {F::TimeConstant, 1}, "1234", true, 0, 0, 0x34, 0,
          ChannelState::running},
+        // clang-format on
         {"empty box", {F::TimeConstant, 1}, "", false, 0, 0, 0, 0, ChannelState::reset},
         {"five digits", {F::Vector, 0}, "12345", false, 0, 0, 0, 0, ChannelState::reset},
         {"not a hex number", {F::Vector, 0}, "1G", false, 0, 0, 0, 0, ChannelState::reset},

@@ -76,7 +76,12 @@ std::vector<int> Intervals(const std::vector<int>& runs) {
 // A timer-mode channel gives one zero count, and so one run of the
 // handler, every time constant x prescaler / 2 half-steps.
 TEST(CTCWithProcessor, TimerInterruptsComeAtTheChannelsPeriod) {
-    struct Case { const char* name; int control; int timeConstant; int period; };
+    struct Case {
+        const char* name;
+        int control;
+        int timeConstant;
+        int period;
+    };
     const Case cases[] = {
         {"prescaler 16, time constant 10", 0x87, 10, 80},
         {"prescaler 256, time constant 3", 0xA7, 3, 384},

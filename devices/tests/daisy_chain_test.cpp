@@ -13,7 +13,6 @@ namespace {
 using testing::ChainDevice;
 using testing::LoadedChainDevice;
 
-
 // Three devices at chain positions 1, 3 and 60.
 struct Chain {
     Machine m;
@@ -23,7 +22,7 @@ struct Chain {
         middle = LoadedChainDevice(m);
         bottom = LoadedChainDevice(m);
         bottom->ChoosePriorityEntry(static_cast<int>(bottom->PriorityEntries().size()) - 1);  // 60
-        middle->ChoosePriorityEntry(1);  // entries 2, 3, 4, ...
+        middle->ChoosePriorityEntry(1);                                                       // entries 2, 3, 4, ...
     }
 };
 
@@ -167,8 +166,8 @@ TEST(DaisyChain, WritingFalseNeverTouchesTheLine) {
 // device moved below another one unblocks it and is blocked by it in turn.
 TEST(DaisyChain, MovingADeviceSettlesTheChainFromTheHigherPosition) {
     Machine m;
-    auto a = LoadedChainDevice(m);  // 1
-    auto b = LoadedChainDevice(m);  // 2
+    auto a = LoadedChainDevice(m);      // 1
+    auto b = LoadedChainDevice(m);      // 2
     auto below = LoadedChainDevice(m);  // 3
     a->RequestInterrupt(0);
     EXPECT_FALSE(b->IEIState());

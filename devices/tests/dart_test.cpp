@@ -52,9 +52,8 @@ Step InService(int ch, bool expected) { return {K::InService, ch, expected}; }
 // Control bytes for channel A: reset, WR4 44H, WR3 C1H (Rx enable),
 // WR5 68H, WR1 02H (Tx interrupt enable).
 std::vector<Step> SetUpA() {
-    return {Out(ControlA, 0x18), Out(ControlA, 0x04), Out(ControlA, 0x44), Out(ControlA, 0x03),
-            Out(ControlA, 0xC1), Out(ControlA, 0x05), Out(ControlA, 0x68), Out(ControlA, 0x01),
-            Out(ControlA, 0x02)};
+    return {Out(ControlA, 0x18), Out(ControlA, 0x04), Out(ControlA, 0x44), Out(ControlA, 0x03), Out(ControlA, 0xC1),
+            Out(ControlA, 0x05), Out(ControlA, 0x68), Out(ControlA, 0x01), Out(ControlA, 0x02)};
 }
 
 std::vector<Step> Join(std::vector<Step> a, const std::vector<Step>& b) {
@@ -108,18 +107,17 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return info.p
 
 const Case cases[] = {
     {"SetUpSequenceTransmitsWithInterruptAndReceivesWithout",
-     Join(SetUpA(), {Key(0, 0x6B), In(ControlA, 0x05), Pending(false), Out(DataA, 0x55), In(ControlA, 0x01),
-                     Ticks(31), LED(0), Pending(false), Ticks(1), LED(0x55), In(ControlA, 0x05), Pending(true),
-                     Line(true), In(DataA, 0x6B), In(ControlA, 0x04)})},
+     Join(SetUpA(), {Key(0, 0x6B), In(ControlA, 0x05), Pending(false), Out(DataA, 0x55), In(ControlA, 0x01), Ticks(31),
+                     LED(0), Pending(false), Ticks(1), LED(0x55), In(ControlA, 0x05), Pending(true), Line(true),
+                     In(DataA, 0x6B), In(ControlA, 0x04)})},
     {"VectorIsWrittenThroughChannelBOnly",
      {Out(ControlA, 0x02), Out(ControlA, 0x40), Out(ControlB, 0x02), In(ControlB, 0x00), Out(ControlB, 0x41),
       Out(ControlB, 0x02), In(ControlB, 0x40), In(ControlB, 0x40)}},
     {"ReturnCommandReleasesOnceOnChannelA",
      Join(Join(RxInterrupts(ControlA), RxInterrupts(ControlB)),
-          {Key(0, 1), Key(1, 2), Ack(0), InService(0, true), Pending(false), Out(ControlB, 0x38),
-           InService(0, true), Out(ControlA, 0x38), InService(0, false), Pending(true), Ack(0),
-           InService(1, true), Out(ControlA, 0x00), InService(1, true), Out(ControlA, 0x38),
-           InService(1, false)})},
+          {Key(0, 1), Key(1, 2), Ack(0), InService(0, true), Pending(false), Out(ControlB, 0x38), InService(0, true),
+           Out(ControlA, 0x38), InService(0, false), Pending(true), Ack(0), InService(1, true), Out(ControlA, 0x00),
+           InService(1, true), Out(ControlA, 0x38), InService(1, false)})},
     {"MissingRegisterSwallowsOneByte",
      {Out(ControlA, 0x06), Out(ControlA, 0x01), In(ControlA, 0x04), Out(ControlA, 0x06), Out(ControlA, 0x55),
       Out(ControlA, 0x01), In(ControlA, 0x00)}},
@@ -127,15 +125,16 @@ const Case cases[] = {
      {Out(ControlA, 0x18), In(ControlA, 0x04), Out(DataA, 0x41), In(ControlA, 0x00), Ticks(32), In(ControlA, 0x04),
       LED(0x41)}},
     {"WithoutOutputPeripheralAByteWaitsForOne",
+     // clang-format off
      {{K::NoOutput}, Out(DataA, 0x55), Ticks(1000), In(ControlA, 0x00), {K::AttachLED}, Ticks(31), LED(0),
       In(ControlA, 0x00), Ticks(1), LED(0x55), In(ControlA, 0x04)}},
+    // clang-format on
     {"DisabledReceiverLosesTheKey", {Key(0, 0x6B), In(ControlA, 0x04), In(DataA, 0x00), Pending(false)}},
     {"PointerStaysForRepeatedReads",
      {Key(0, 0), Out(ControlA, 0x03), Out(ControlA, 0x01), Key(0, 7), Out(ControlA, 0x01), In(ControlA, 0x00),
       In(ControlA, 0x00), Out(ControlA, 0x00), In(ControlA, 0x05)}},
     {"ReceivedByteNeverReplacesOneWaitingToBeSent",
-     {Out(ControlA, 0x03), Out(ControlA, 0x01), Out(DataA, 0x41), Key(0, 0x6B), Ticks(32), LED(0x41),
-      In(DataA, 0x6B)}},
+     {Out(ControlA, 0x03), Out(ControlA, 0x01), Out(DataA, 0x41), Key(0, 0x6B), Ticks(32), LED(0x41), In(DataA, 0x6B)}},
     {"ExternalStatusResetKeepsRxAndTxBits",
      {Out(ControlA, 0x03), Out(ControlA, 0x01), Key(0, 1), In(ControlA, 0x05), Out(ControlA, 0x10),
       In(ControlA, 0x05)}},
@@ -147,8 +146,8 @@ const Case cases[] = {
       Out(ControlA, 0x28), Pending(false), Line(false), In(ControlA, 0x04), Out(DataA, 0x42), Ticks(32),
       Pending(true)}},
     {"TxInterruptResetLeavesAReceiveRequestPending",
-     {Out(ControlA, 0x03), Out(ControlA, 0x01), Out(ControlA, 0x01), Out(ControlA, 0x12), Out(DataA, 0x41),
-      Ticks(32), Key(0, 9), Out(ControlA, 0x28), Pending(true), Line(true), In(ControlA, 0x05)}},
+     {Out(ControlA, 0x03), Out(ControlA, 0x01), Out(ControlA, 0x01), Out(ControlA, 0x12), Out(DataA, 0x41), Ticks(32),
+      Key(0, 9), Out(ControlA, 0x28), Pending(true), Line(true), In(ControlA, 0x05)}},
     {"ChannelResetClearsStatusButNotTheInterruptMarks",
      Join(RxInterrupts(ControlA), {Key(0, 1), Out(ControlA, 0x18), In(ControlA, 0x04), Pending(true)})},
 };
@@ -183,16 +182,16 @@ TEST_P(DARTStatusVector, PicksTheCodeOfTheCondition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, DARTStatusVector,
-                         ::testing::Values(VectorCase{0, 0x01, 0x4C},  // A receive
-                                           VectorCase{0, 0x05, 0x4C},  // receive before transmit
-                                           VectorCase{0, 0x04, 0x48},  // A transmit
-                                           VectorCase{0, 0x08, 0x4A},  // A DCD
-                                           VectorCase{0, 0x80, 0x4A},  // A BREAK
-                                           VectorCase{0, 0x00, 0x46},  // A nothing left
-                                           VectorCase{1, 0x01, 0x44},  // B receive
-                                           VectorCase{1, 0x04, 0x40},  // B transmit
-                                           VectorCase{1, 0x20, 0x42},  // B CTS
-                                           VectorCase{1, 0x10, 0x42},  // B RI
+                         ::testing::Values(VectorCase{0, 0x01, 0x4C},    // A receive
+                                           VectorCase{0, 0x05, 0x4C},    // receive before transmit
+                                           VectorCase{0, 0x04, 0x48},    // A transmit
+                                           VectorCase{0, 0x08, 0x4A},    // A DCD
+                                           VectorCase{0, 0x80, 0x4A},    // A BREAK
+                                           VectorCase{0, 0x00, 0x46},    // A nothing left
+                                           VectorCase{1, 0x01, 0x44},    // B receive
+                                           VectorCase{1, 0x04, 0x40},    // B transmit
+                                           VectorCase{1, 0x20, 0x42},    // B CTS
+                                           VectorCase{1, 0x10, 0x42},    // B RI
                                            VectorCase{1, 0x02, 0x46}));  // B nothing left
 
 TEST(DART, WithoutStatusAffectsVectorTheVectorIsAsWritten) {

@@ -59,95 +59,99 @@ struct Rig {
 
 TEST(DARTWithProcessor, PolledProgramPrintsAStringAndEchoesKeys) {
     Rig rig;
-    Poke(rig.m, 0x0000, {
-                            0x31, 0x00, 0x10,  // LD SP,1000H
-                            0x21, 0x00, 0x01,  // LD HL,0100H
-                            0x3E, 0x18, 0xD3, 0x12,  // channel A reset
-                            0x3E, 0x03, 0xD3, 0x12,  // WR3:
-                            0x3E, 0xC1, 0xD3, 0x12,  //   receiver on
-                            0x7E,              // 0012H: LD A,(HL)
-                            0xB7,              // OR A
-                            0x28, 0x0C,        // JR Z,0022H
-                            0xDB, 0x12,        // 0016H: IN A,(12H)
-                            0xE6, 0x04,        // AND 04H   Tx buffer empty
-                            0x28, 0xFA,        // JR Z,0016H
-                            0x7E,              // LD A,(HL)
-                            0xD3, 0x10,        // OUT (10H),A
-                            0x23,              // INC HL
-                            0x18, 0xF0,        // JR 0012H
-                            0xDB, 0x12,        // 0022H: IN A,(12H)
-                            0xE6, 0x01,        // AND 01H   Rx character available
-                            0x28, 0xFA,        // JR Z,0022H
-                            0xDB, 0x10,        // IN A,(10H)
-                            0x47,              // LD B,A
-                            0xDB, 0x12,        // 002BH: IN A,(12H)
-                            0xE6, 0x04,        // AND 04H
-                            0x28, 0xFA,        // JR Z,002BH
-                            0x78,              // LD A,B
-                            0xD3, 0x10,        // OUT (10H),A
-                            0x18, 0xEC,        // JR 0022H
-                        });
+    Poke(rig.m, 0x0000,
+         {
+             0x31, 0x00, 0x10,        // LD SP,1000H
+             0x21, 0x00, 0x01,        // LD HL,0100H
+             0x3E, 0x18, 0xD3, 0x12,  // channel A reset
+             0x3E, 0x03, 0xD3, 0x12,  // WR3:
+             0x3E, 0xC1, 0xD3, 0x12,  //   receiver on
+             0x7E,                    // 0012H: LD A,(HL)
+             0xB7,                    // OR A
+             0x28, 0x0C,              // JR Z,0022H
+             0xDB, 0x12,              // 0016H: IN A,(12H)
+             0xE6, 0x04,              // AND 04H   Tx buffer empty
+             0x28, 0xFA,              // JR Z,0016H
+             0x7E,                    // LD A,(HL)
+             0xD3, 0x10,              // OUT (10H),A
+             0x23,                    // INC HL
+             0x18, 0xF0,              // JR 0012H
+             0xDB, 0x12,              // 0022H: IN A,(12H)
+             0xE6, 0x01,              // AND 01H   Rx character available
+             0x28, 0xFA,              // JR Z,0022H
+             0xDB, 0x10,              // IN A,(10H)
+             0x47,                    // LD B,A
+             0xDB, 0x12,              // 002BH: IN A,(12H)
+             0xE6, 0x04,              // AND 04H
+             0x28, 0xFA,              // JR Z,002BH
+             0x78,                    // LD A,B
+             0xD3, 0x10,              // OUT (10H),A
+             0x18, 0xEC,              // JR 0022H
+         });
     PokeText(rig.m, 0x0100, "Hello, serial!");
     rig.Start();
 
-    EXPECT_TRUE(RunUntil(rig.cpu, [&] { return rig.FirstRow(14) == "Hello, serial!"; }))
-        << rig.FirstRow(20);
+    EXPECT_TRUE(RunUntil(rig.cpu, [&] { return rig.FirstRow(14) == "Hello, serial!"; })) << rig.FirstRow(20);
     EXPECT_TRUE(RunUntil(rig.cpu, [&] { return rig.cpu.Registers()[Register::PC] >= 0x0022; }));
 
     for (char16_t key : std::u16string(u"ok")) {
         ASSERT_TRUE(rig.keyboard->Type(key));
-        RunUntil(rig.cpu, [] { return false; }, 200);
+        RunUntil(
+            rig.cpu, [] { return false; }, 200);
     }
     EXPECT_EQ(rig.FirstRow(17), "Hello, serial!ok ");
 }
 
 TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
     Rig rig;
-    Poke(rig.m, 0x0000, {
-                            0x31, 0x00, 0x10,        // LD SP,1000H
-                            0x21, 0x00, 0x01,        // LD HL,0100H
-                            0x3E, 0x02, 0xED, 0x47,  // LD A,02H / LD I,A
-                            0xED, 0x5E,              // IM 2
-                            0x3E, 0x18, 0xD3, 0x12,  // channel A reset
-                            0x3E, 0x18, 0xD3, 0x13,  // channel B reset
-                            0x3E, 0x02, 0xD3, 0x13,  // vector:
-                            0x3E, 0x40, 0xD3, 0x13,  //   40H
-                            0x3E, 0x01, 0xD3, 0x13,  // WR1 of B:
-                            0x3E, 0x04, 0xD3, 0x13,  //   status affects vector
-                            0x3E, 0x03, 0xD3, 0x12,  // WR3 of A:
-                            0x3E, 0xC1, 0xD3, 0x12,  //   receiver on
-                            0x3E, 0x01, 0xD3, 0x12,  // WR1 of A: transmit and
-                            0x3E, 0x12, 0xD3, 0x12,  //   every-character receive interrupts
-                            0x7E,                    // LD A,(HL)
-                            0x23,                    // INC HL
-                            0xD3, 0x10,              // OUT (10H),A
-                            0xFB,                    // EI
-                            0x18, 0xFE,              // 0039H: JR 0039H
-                        });
-    Poke(rig.m, 0x0200, {
-                            // Transmit handler: the next byte, or the end.
-                            0xF5,        // PUSH AF
-                            0x7E,        // LD A,(HL)
-                            0xB7,        // OR A
-                            0x28, 0x05,  // JR Z,020AH
-                            0x23,        // INC HL
-                            0xD3, 0x10,  // OUT (10H),A
-                            0x18, 0x04,  // JR 020EH
-                            0x3E, 0x28,  // 020AH: LD A,28H
-                            0xD3, 0x12,  // OUT (12H),A   reset Tx interrupt
-                            0xF1,        // 020EH: POP AF
-                            0xFB,        // EI
-                            0xED, 0x4D,  // RETI
-                        });
-    Poke(rig.m, 0x0220, {
-                            // Receive handler: echo.
-                            0xF5,        // PUSH AF
-                            0xDB, 0x10,  // IN A,(10H)
-                            0xD3, 0x10,  // OUT (10H),A
-                            0xF1,        // POP AF
-                            0xFB,        // EI
-                            0xED, 0x4D,  // RETI
-                        });
+    Poke(rig.m, 0x0000,
+         {
+             0x31, 0x00, 0x10,        // LD SP,1000H
+             0x21, 0x00, 0x01,        // LD HL,0100H
+             0x3E, 0x02, 0xED, 0x47,  // LD A,02H / LD I,A
+             0xED, 0x5E,              // IM 2
+             0x3E, 0x18, 0xD3, 0x12,  // channel A reset
+             0x3E, 0x18, 0xD3, 0x13,  // channel B reset
+             0x3E, 0x02, 0xD3, 0x13,  // vector:
+             0x3E, 0x40, 0xD3, 0x13,  //   40H
+             0x3E, 0x01, 0xD3, 0x13,  // WR1 of B:
+             0x3E, 0x04, 0xD3, 0x13,  //   status affects vector
+             0x3E, 0x03, 0xD3, 0x12,  // WR3 of A:
+             0x3E, 0xC1, 0xD3, 0x12,  //   receiver on
+             0x3E, 0x01, 0xD3, 0x12,  // WR1 of A: transmit and
+             0x3E, 0x12, 0xD3, 0x12,  //   every-character receive interrupts
+             0x7E,                    // LD A,(HL)
+             0x23,                    // INC HL
+             0xD3, 0x10,              // OUT (10H),A
+             0xFB,                    // EI
+             0x18, 0xFE,              // 0039H: JR 0039H
+         });
+    Poke(rig.m, 0x0200,
+         {
+             // Transmit handler: the next byte, or the end.
+             0xF5,        // PUSH AF
+             0x7E,        // LD A,(HL)
+             0xB7,        // OR A
+             0x28, 0x05,  // JR Z,020AH
+             0x23,        // INC HL
+             0xD3, 0x10,  // OUT (10H),A
+             0x18, 0x04,  // JR 020EH
+             0x3E, 0x28,  // 020AH: LD A,28H
+             0xD3, 0x12,  // OUT (12H),A   reset Tx interrupt
+             0xF1,        // 020EH: POP AF
+             0xFB,        // EI
+             0xED, 0x4D,  // RETI
+         });
+    Poke(rig.m, 0x0220,
+         {
+             // Receive handler: echo.
+             0xF5,        // PUSH AF
+             0xDB, 0x10,  // IN A,(10H)
+             0xD3, 0x10,  // OUT (10H),A
+             0xF1,        // POP AF
+             0xFB,        // EI
+             0xED, 0x4D,  // RETI
+         });
     // Channel A transmit 48H, channel A receive 4CH; a wrong vector lands in
     // the HALT at 0300H.
     for (int v = 0x40; v < 0x50; v += 2) Poke(rig.m, 0x0200 + v, {0x00, 0x03});
@@ -158,13 +162,15 @@ TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
     rig.Start();
 
     EXPECT_TRUE(RunUntil(rig.cpu, [&] { return rig.FirstRow(6) == "Mode 2"; })) << rig.FirstRow(10);
-    RunUntil(rig.cpu, [] { return false; }, 300);
+    RunUntil(
+        rig.cpu, [] { return false; }, 300);
     EXPECT_FALSE(rig.dart.INTUnderService());
     EXPECT_FALSE(rig.dart.INTPending());
 
     ASSERT_TRUE(rig.keyboard->Type(u'!'));
     EXPECT_TRUE(RunUntil(rig.cpu, [&] { return rig.FirstRow(7) == "Mode 2!"; })) << rig.FirstRow(10);
-    RunUntil(rig.cpu, [] { return false; }, 300);
+    RunUntil(
+        rig.cpu, [] { return false; }, 300);
     EXPECT_NE(rig.cpu.Registers()[Register::PC], 0x0301) << "no wrong vector was taken";
     EXPECT_EQ(rig.cpu.Registers()[Register::PC] & 0xFFF0, 0x0030) << "back in the main loop";
     EXPECT_FALSE(rig.dart.INTUnderService());
@@ -189,13 +195,14 @@ TEST_P(DARTHandlers, StatusAffectsVectorPicksTheHandler) {
     DARTDevice dart(m);
     Processor cpu(m);
     dart.Load();
-    Poke(m, 0x0000, {
-                        0x31, 0x00, 0x10,        // LD SP,1000H
-                        0x3E, 0x02, 0xED, 0x47,  // LD A,02H / LD I,A
-                        0xED, 0x5E,              // IM 2
-                        0xFB,                    // EI
-                        0x18, 0xFE,              // JR $
-                    });
+    Poke(m, 0x0000,
+         {
+             0x31, 0x00, 0x10,        // LD SP,1000H
+             0x3E, 0x02, 0xED, 0x47,  // LD A,02H / LD I,A
+             0xED, 0x5E,              // IM 2
+             0xFB,                    // EI
+             0x18, 0xFE,              // JR $
+         });
     for (int v = 0x40; v < 0x50; v += 2) {
         const int handler = 0x0300 + 8 * (v - 0x40);
         Poke(m, 0x0200 + v, {handler & 0xFF, handler >> 8});
@@ -228,22 +235,24 @@ TEST_P(DARTHandlers, StatusAffectsVectorPicksTheHandler) {
         }
     }
     ASSERT_TRUE(m.INTPending);
-    EXPECT_TRUE(RunUntil(cpu, [&] { return m.RAM.Read(0x0F00) != 0; }, 200));
+    EXPECT_TRUE(RunUntil(
+        cpu, [&] { return m.RAM.Read(0x0F00) != 0; }, 200));
     EXPECT_EQ(m.RAM.Read(0x0F00), c.expected);
 }
 
 using Condition = HandlerCase::Condition;
-INSTANTIATE_TEST_SUITE_P(
-    Conditions, DARTHandlers,
-    ::testing::Values(HandlerCase{"AReceive", 0, Condition::Receive, 0x4C},
-                      HandlerCase{"ATransmit", 0, Condition::Transmit, 0x48},
-                      HandlerCase{"AExternalStatus", 0, Condition::ExternalStatus, 0x4A},
-                      HandlerCase{"ANone", 0, Condition::None, 0x46},
-                      HandlerCase{"BReceive", 1, Condition::Receive, 0x44},
-                      HandlerCase{"BTransmit", 1, Condition::Transmit, 0x40},
-                      HandlerCase{"BExternalStatus", 1, Condition::ExternalStatus, 0x42},
-                      HandlerCase{"BNone", 1, Condition::None, 0x46}),
-    [](const ::testing::TestParamInfo<HandlerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Conditions, DARTHandlers,
+                         ::testing::Values(HandlerCase{"AReceive", 0, Condition::Receive, 0x4C},
+                                           HandlerCase{"ATransmit", 0, Condition::Transmit, 0x48},
+                                           HandlerCase{"AExternalStatus", 0, Condition::ExternalStatus, 0x4A},
+                                           HandlerCase{"ANone", 0, Condition::None, 0x46},
+                                           HandlerCase{"BReceive", 1, Condition::Receive, 0x44},
+                                           HandlerCase{"BTransmit", 1, Condition::Transmit, 0x40},
+                                           HandlerCase{"BExternalStatus", 1, Condition::ExternalStatus, 0x42},
+                                           HandlerCase{"BNone", 1, Condition::None, 0x46}),
+                         [](const ::testing::TestParamInfo<HandlerCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tessera

@@ -70,7 +70,12 @@ TEST(DeviceLifecycle, AddressSwitchesAndMasks) {
     EXPECT_TRUE(chain->SwitchOn(0));
     EXPECT_FALSE(chain->SwitchOn(1));
 
-    struct Case { const char* name; DeviceBase* device; int value; int expected; };
+    struct Case {
+        const char* name;
+        DeviceBase* device;
+        int value;
+        int expected;
+    };
     const Case cases[] = {
         {"latch keeps every bit", &latch, 0xFF, 0xFF},
         {"latch drops bits above 7", &latch, 0x1FE, 0xFE},
@@ -137,7 +142,8 @@ TEST(DeviceLifecycle, TwoDevicesFightingOverOnePortCloseInEitherOrder) {
             survivor->Unload();
             for (int p = 0; p < 257; ++p) ASSERT_EQ(m.OUTPorts(p), nullptr) << name << ", port " << p;
             EXPECT_TRUE(m.Components.empty()) << name;
-            for (int p = 0; p <= DaisyChainPositions; ++p) ASSERT_EQ(m.Priority(p), nullptr) << name << ", position " << p;
+            for (int p = 0; p <= DaisyChainPositions; ++p)
+                ASSERT_EQ(m.Priority(p), nullptr) << name << ", position " << p;
         }
     }
 }

@@ -36,13 +36,14 @@ TEST(DevicesWithProcessor, ProgramWritesALatchWithOutAndReadsItBack) {
     latch.Load();
     latch.SetPortAddress(0x20);
     latch.ClickAddressSet(true);
-    Poke(m, 0, {
-                   0x3E, 0xF8,  // LD A,F8H
-                   0xD3, 0x20,  // OUT (20H),A
-                   0x3E, 0x00,  // LD A,00H
-                   0xDB, 0x20,  // IN A,(20H)
-                   0x76,        // HALT
-               });
+    Poke(m, 0,
+         {
+             0x3E, 0xF8,  // LD A,F8H
+             0xD3, 0x20,  // OUT (20H),A
+             0x3E, 0x00,  // LD A,00H
+             0xDB, 0x20,  // IN A,(20H)
+             0x76,        // HALT
+         });
     Processor cpu(m);
     cpu.LoadState();
     cpu.Reset();
@@ -54,29 +55,31 @@ TEST(DevicesWithProcessor, ProgramWritesALatchWithOutAndReadsItBack) {
 
 TEST(DevicesWithProcessor, Mode2InterruptIsAcknowledgedAndReleasedAlongTheChain) {
     Machine m;
-    auto top = testing::LoadedChainDevice(m);     // position 1, vectors 40H + 2c
-    auto below = testing::LoadedChainDevice(m);   // position 2
+    auto top = testing::LoadedChainDevice(m);    // position 1, vectors 40H + 2c
+    auto below = testing::LoadedChainDevice(m);  // position 2
     LatchDevice latch(m);
     latch.Load();
     latch.SetPortAddress(0x20);
     latch.ClickAddressSet(true);
 
-    Poke(m, 0x0000, {
-                        0x31, 0x00, 0x10,  // LD SP,1000H
-                        0x3E, 0x02,        // LD A,02H
-                        0xED, 0x47,        // LD I,A
-                        0xED, 0x5E,        // IM 2
-                        0xFB,              // EI
-                        0x00,              // 000AH: NOP
-                        0x18, 0xFD,        // JR 000AH
-                    });
+    Poke(m, 0x0000,
+         {
+             0x31, 0x00, 0x10,  // LD SP,1000H
+             0x3E, 0x02,        // LD A,02H
+             0xED, 0x47,        // LD I,A
+             0xED, 0x5E,        // IM 2
+             0xFB,              // EI
+             0x00,              // 000AH: NOP
+             0x18, 0xFD,        // JR 000AH
+         });
     Poke(m, 0x0242, {0x00, 0x03});  // channel 1's vector 42H -> handler 0300H
-    Poke(m, 0x0300, {
-                        0x3E, 0x55,  // LD A,55H
-                        0xD3, 0x20,  // OUT (20H),A
-                        0xFB,        // EI
-                        0xED, 0x4D,  // RETI
-                    });
+    Poke(m, 0x0300,
+         {
+             0x3E, 0x55,  // LD A,55H
+             0xD3, 0x20,  // OUT (20H),A
+             0xFB,        // EI
+             0xED, 0x4D,  // RETI
+         });
     Processor cpu(m);
     cpu.LoadState();
     cpu.Reset();

@@ -28,7 +28,10 @@ struct LatchAt {
 };
 
 TEST(DeviceByteText, TwoHexDigitsAndDecimal) {
-    struct Case { int value; const char* text; };
+    struct Case {
+        int value;
+        const char* text;
+    };
     const Case cases[] = {{0, "00 (0)"}, {0x5A, "5A (90)"}, {0xF8, "F8 (248)"}, {0xFF, "FF (255)"}, {0x105, "05 (5)"}};
     for (const auto& c : cases) EXPECT_EQ(DeviceByteText(c.value), c.text) << c.value;
 }

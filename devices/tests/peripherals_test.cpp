@@ -42,7 +42,7 @@ TEST(Peripherals, ASocketAttachesTheKindChosenAndTellsAnInputKindItsOwner) {
         PeripheralKind kind;
         bool sends;
     } kinds[] = {
-        {PeripheralKind::InputLine, true}, {PeripheralKind::LEDLine, false}, {PeripheralKind::SegmentLED, false},
+        {PeripheralKind::InputLine, true},  {PeripheralKind::LEDLine, false}, {PeripheralKind::SegmentLED, false},
         {PeripheralKind::BitControl, true}, {PeripheralKind::Screen, false},  {PeripheralKind::Keyboard, true},
     };
     Recorder owner;

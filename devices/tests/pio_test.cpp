@@ -313,36 +313,38 @@ protected:
 
 // Handler at 0300H counts its entries at 0400H; the interrupt table is at 0200H.
 void PokeCountingHandler(Machine& m) {
-    Poke(m, 0x0300, {
-                        0xF5,              // PUSH AF
-                        0x3A, 0x00, 0x04,  // LD A,(0400H)
-                        0x3C,              // INC A
-                        0x32, 0x00, 0x04,  // LD (0400H),A
-                        0xF1,              // POP AF
-                        0xFB,              // EI
-                        0xED, 0x4D,        // RETI
-                    });
+    Poke(m, 0x0300,
+         {
+             0xF5,              // PUSH AF
+             0x3A, 0x00, 0x04,  // LD A,(0400H)
+             0x3C,              // INC A
+             0x32, 0x00, 0x04,  // LD (0400H),A
+             0xF1,              // POP AF
+             0xFB,              // EI
+             0xED, 0x4D,        // RETI
+         });
 }
 
 TEST_F(PIOProgramTest, ModeZeroOutputWithInterruptEntersTheHandlerOnce) {
     auto& led = Attach<LEDLineModel>(kA, PeripheralKind::LEDLine);
-    Poke(m, 0x0000, {
-                        0x31, 0x00, 0x10,  // LD SP,1000H
-                        0x3E, 0x02,        // LD A,02H
-                        0xED, 0x47,        // LD I,A
-                        0xED, 0x5E,        // IM 2
-                        0x3E, 0x0F,        // LD A,0FH   mode 0
-                        0xD3, kACtl,       // OUT (42H),A
-                        0x3E, 0x87,        // LD A,87H   interrupts on
-                        0xD3, kACtl,       // OUT (42H),A
-                        0x3E, 0x20,        // LD A,20H   vector
-                        0xD3, kACtl,       // OUT (42H),A
-                        0xFB,              // EI
-                        0x3E, 0x41,        // LD A,41H
-                        0xD3, kAData,      // OUT (40H),A
-                        0x00,              // 001AH: NOP
-                        0x18, 0xFD,        // JR 001AH
-                    });
+    Poke(m, 0x0000,
+         {
+             0x31, 0x00,   0x10,  // LD SP,1000H
+             0x3E, 0x02,          // LD A,02H
+             0xED, 0x47,          // LD I,A
+             0xED, 0x5E,          // IM 2
+             0x3E, 0x0F,          // LD A,0FH   mode 0
+             0xD3, kACtl,         // OUT (42H),A
+             0x3E, 0x87,          // LD A,87H   interrupts on
+             0xD3, kACtl,         // OUT (42H),A
+             0x3E, 0x20,          // LD A,20H   vector
+             0xD3, kACtl,         // OUT (42H),A
+             0xFB,                // EI
+             0x3E, 0x41,          // LD A,41H
+             0xD3, kAData,        // OUT (40H),A
+             0x00,                // 001AH: NOP
+             0x18, 0xFD,          // JR 001AH
+         });
     Poke(m, 0x0220, {0x00, 0x03});
     PokeCountingHandler(m);
     Start();
@@ -356,27 +358,28 @@ TEST_F(PIOProgramTest, ModeZeroOutputWithInterruptEntersTheHandlerOnce) {
 
 TEST_F(PIOProgramTest, BitControlInterruptsInMode2EnterTheHandlerOnlyForARisingMonitoredBit) {
     auto& line = Attach<BitControlModel>(kB, PeripheralKind::BitControl);
-    Poke(m, 0x0000, {
-                        0x31, 0x00, 0x10,  // LD SP,1000H
-                        0x3E, 0x02,        // LD A,02H
-                        0xED, 0x47,        // LD I,A
-                        0xED, 0x5E,        // IM 2
-                        0x3E, 0xCF,        // LD A,CFH   bit control
-                        0xD3, kBCtl,       // OUT (43H),A
-                        0x3E, 0x01,        // LD A,01H   bit 0 input
-                        0xD3, kBCtl,       // OUT (43H),A
-                        0x3E, 0xB7,        // LD A,B7H   on, OR, high, mask follows
-                        0xD3, kBCtl,       // OUT (43H),A
-                        0x3E, 0xFE,        // LD A,FEH   monitor bit 0
-                        0xD3, kBCtl,       // OUT (43H),A
-                        0x3E, 0x30,        // LD A,30H   vector
-                        0xD3, kBCtl,       // OUT (43H),A
-                        0x3E, 0xF0,        // LD A,F0H
-                        0xD3, kBData,      // OUT (41H),A   lamps F0H
-                        0xFB,              // EI
-                        0x00,              // 0022H: NOP
-                        0x18, 0xFD,        // JR 0022H
-                    });
+    Poke(m, 0x0000,
+         {
+             0x31, 0x00,   0x10,  // LD SP,1000H
+             0x3E, 0x02,          // LD A,02H
+             0xED, 0x47,          // LD I,A
+             0xED, 0x5E,          // IM 2
+             0x3E, 0xCF,          // LD A,CFH   bit control
+             0xD3, kBCtl,         // OUT (43H),A
+             0x3E, 0x01,          // LD A,01H   bit 0 input
+             0xD3, kBCtl,         // OUT (43H),A
+             0x3E, 0xB7,          // LD A,B7H   on, OR, high, mask follows
+             0xD3, kBCtl,         // OUT (43H),A
+             0x3E, 0xFE,          // LD A,FEH   monitor bit 0
+             0xD3, kBCtl,         // OUT (43H),A
+             0x3E, 0x30,          // LD A,30H   vector
+             0xD3, kBCtl,         // OUT (43H),A
+             0x3E, 0xF0,          // LD A,F0H
+             0xD3, kBData,        // OUT (41H),A   lamps F0H
+             0xFB,                // EI
+             0x00,                // 0022H: NOP
+             0x18, 0xFD,          // JR 0022H
+         });
     Poke(m, 0x0230, {0x00, 0x03});
     PokeCountingHandler(m);
     Start();
@@ -399,15 +402,16 @@ TEST_F(PIOProgramTest, BitControlInterruptsInMode2EnterTheHandlerOnlyForARisingM
 
 TEST_F(PIOProgramTest, KeyboardInInputModeIsReadByAPollingProgram) {
     auto& kbd = Attach<KeyboardModel>(kA, PeripheralKind::Keyboard);
-    Poke(m, 0x0000, {
-                        0x3E, 0x4F,        // LD A,4FH  input
-                        0xD3, kACtl,       // OUT (42H),A
-                        0xDB, kAData,      // 0004H: IN A,(40H)
-                        0xB7,              // OR A
-                        0x28, 0xFB,        // JR Z,0004H
-                        0x32, 0x00, 0x05,  // LD (0500H),A
-                        0x76,              // HALT
-                    });
+    Poke(m, 0x0000,
+         {
+             0x3E, 0x4F,        // LD A,4FH  input
+             0xD3, kACtl,       // OUT (42H),A
+             0xDB, kAData,      // 0004H: IN A,(40H)
+             0xB7,              // OR A
+             0x28, 0xFB,        // JR Z,0004H
+             0x32, 0x00, 0x05,  // LD (0500H),A
+             0x76,              // HALT
+         });
     Start();
     RunUntil([] { return false; }, 30);
     ASSERT_TRUE(kbd.Type(u'ő'));

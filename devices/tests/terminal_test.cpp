@@ -81,12 +81,14 @@ TEST(Terminal, UnknownEscapesAreDroppedWhole) {
     EXPECT_EQ(t.CursorY(), 0);
 }
 
+// clang-format off
 TEST(Terminal, ControlCodesTakeOneCellEach) {
     TerminalModel t;
     t.Feed("\x07\x08\x09" "a");
     EXPECT_EQ(t.RowBytes(0).substr(0, 4), "\x07\x08\x09" "a");
     EXPECT_EQ(t.CursorX(), 4);
 }
+// clang-format on
 
 TEST(Terminal, PositionsAreClampedParametersSaturateAndRestart) {
     TerminalModel t;

@@ -46,7 +46,6 @@ const QPixmap& LinkPixmap(bool linked) {
     return (*pictures)[linked ? 0 : 1];
 }
 
-
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // A value label: sunken, and as wide as the widest text it shows, so that
@@ -87,8 +86,9 @@ CTCObject::CTCObject(std::shared_ptr<CTCDevice> ctc) : DeviceWindow(ctc), ctc_(s
     layout->addLayout(side);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    OnClick(Hardware()->AddressLabel(),
-            [this] { OpenEntry(Hardware()->AddressLabel(), {EntryTarget::Field::Address, 0}, -1); });
+    OnClick(Hardware()->AddressLabel(), [this] {
+        OpenEntry(Hardware()->AddressLabel(), {EntryTarget::Field::Address, 0}, -1);
+    });
 
     // The entry box floats over the label it edits.
     MakeEntryBox(QStringLiteral("EntryBox"));
@@ -129,9 +129,7 @@ QGroupBox* CTCObject::MakeChannelFrame(int c) {
 
     // The entry box for a channel's labels sits 1200 twips right of the
     // frame's left edge.
-    const auto entryLeft = [this, c] {
-        return ChannelFrame(c)->x() + platform::TwipsToPixelsX(1200, this);
-    };
+    const auto entryLeft = [this, c] { return ChannelFrame(c)->x() + platform::TwipsToPixelsX(1200, this); };
     ch.timeConstant = ValueLabel(ch.frame, Text(TimeConstantText(0xFF)));
     ch.timeConstant->setObjectName(QStringLiteral("TimeConstant%1").arg(c));
     grid->addWidget(ch.timeConstant, row++, 0, 1, 2);
@@ -179,9 +177,7 @@ QGroupBox* CTCObject::MakeVectorFrame() {
     vectorLabel_->setObjectName(QStringLiteral("VectorLabel"));
     row->addWidget(vectorLabel_);
     row->addStretch();
-    OnClick(vectorLabel_, [this] {
-        OpenEntry(vectorLabel_, {EntryTarget::Field::Vector, 0}, -1);
-    });
+    OnClick(vectorLabel_, [this] { OpenEntry(vectorLabel_, {EntryTarget::Field::Vector, 0}, -1); });
     return vectorFrame_;
 }
 
@@ -213,9 +209,7 @@ void CTCObject::VectorChanged() {
     vectorLabel_->setText(Text(DeviceByteText(ctc_->InterruptVector())));
 }
 
-void CTCObject::InterruptLampChanged(int lamp) {
-    channels_[Slot(lamp)].interrupt->ShowLamp(ctc_->InterruptLamp(lamp));
-}
+void CTCObject::InterruptLampChanged(int lamp) { channels_[Slot(lamp)].interrupt->ShowLamp(ctc_->InterruptLamp(lamp)); }
 
 // ---------------------------------------------------------------------------
 // Clicks and the entry box
@@ -227,7 +221,8 @@ void CTCObject::OnClick(QLabel* label, std::function<void()> action) {
 
 void CTCObject::OpenEntry(QLabel* label, EntryTarget target, int x) {
     entryTarget_ = target;
-    DeviceWindow::OpenEntry(label, x, [this, target](const QString& text) { ctc_->ApplyEntry(target, text.toStdString()); });
+    DeviceWindow::OpenEntry(label, x,
+                            [this, target](const QString& text) { ctc_->ApplyEntry(target, text.toStdString()); });
 }
 
 bool CTCObject::eventFilter(QObject* watched, QEvent* event) {

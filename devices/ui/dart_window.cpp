@@ -95,7 +95,8 @@ QWidget* DARTObject::MakeRegisters() {
     panel->setObjectName(QStringLiteral("ChannelPanel"));
     panel->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(panel);
-    for (int r = 0; r < DARTRegisterCount; ++r) grid->addWidget(MakeRegisterFrame(static_cast<DARTReg>(r)), r / 4, r % 4);
+    for (int r = 0; r < DARTRegisterCount; ++r)
+        grid->addWidget(MakeRegisterFrame(static_cast<DARTReg>(r)), r / 4, r % 4);
 
     auto* side = new QVBoxLayout;
     side->addWidget(MakeVectorFrame());
@@ -175,8 +176,8 @@ QWidget* DARTObject::MakeLists() {
     for (int ch = 0; ch < DARTDevice::Channels; ++ch) {
         // The two channels' lists lie on top of each other.
         inputList_[Channel(ch)] = new PeripheralConnectList(
-            dart_->InputSocket(ch), [this, ch](PeripheralKind kind) { dart_->ChooseInputPeripheral(ch, kind); },
-            frame_, lists);
+            dart_->InputSocket(ch), [this, ch](PeripheralKind kind) { dart_->ChooseInputPeripheral(ch, kind); }, frame_,
+            lists);
         outputList_[Channel(ch)] = new PeripheralConnectList(
             dart_->OutputSocket(ch), [this, ch](PeripheralKind kind) { dart_->ChooseOutputPeripheral(ch, kind); },
             frame_, lists);
@@ -241,11 +242,11 @@ void DARTObject::PeripheralChanged(int ch) {
 void DARTObject::OpenEntry(QWidget* label, Entry target) {
     target_ = target;
     DeviceWindow::OpenEntry(label, -1, HexValue([this, target](int value) {
-        if (target == Entry::Address)
-            dart_->EnterAddress(value);
-        else
-            dart_->EnterVector(value);
-    }));
+                                if (target == Entry::Address)
+                                    dart_->EnterAddress(value);
+                                else
+                                    dart_->EnterVector(value);
+                            }));
 }
 
 }  // namespace tessera

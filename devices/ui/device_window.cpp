@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "cpu/register_edit.h"
-#include "frame/numeric.h"
+#include "machine/numeric.h"
+#include "number_text/entry_key.h"
 #include "platform/entry_keys.h"
 #include "platform/twips.h"
-
 
 namespace tessera {
 
@@ -87,18 +86,17 @@ void DeviceWindow::OnAddressLabelClick(std::function<void()> open) {
 
 bool DeviceWindow::eventFilter(QObject* watched, QEvent* event) {
     if (entry_ && watched == entry_ && event->type() == QEvent::KeyPress) {
-        return platform::InPlaceEntryKey(*entry_, *static_cast<QKeyEvent*>(event),
-                                         [](char c) { return FilterEditKey(c, EditRadix::Hex); },
-                                         [this] {
-                                             entry_->hide();
-                                             const QString text = entry_->text();
-                                             entry_->clear();
-                                             if (commit_) commit_(text);
-                                         });
+        return platform::InPlaceEntryKey(
+            *entry_, *static_cast<QKeyEvent*>(event), [](char c) { return FilterEditKey(c, EditRadix::Hex); },
+            [this] {
+                entry_->hide();
+                const QString text = entry_->text();
+                entry_->clear();
+                if (commit_) commit_(text);
+            });
     }
     if (addressClick_ && hardware_ && watched == hardware_->AddressLabel() &&
-        event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         addressClick_();
         return true;
     }

@@ -43,10 +43,10 @@ HardwareFrame::HardwareFrame(DeviceBase& device, QWidget* parent)
     addressSet_ = new QCheckBox(QStringLiteral("&Beállít"), this);
     // As wide as its caption plus room for the box itself, and never
     // narrower than this system draws box and caption.
-    addressSet_->setFixedWidth(std::max(
-        platform::TwipsToPixelsX(platform::TextWidthTwips(addressSet_->font(), addressSet_->text().remove('&'), this) + 250,
-                                 this),
-        addressSet_->sizeHint().width()));
+    addressSet_->setFixedWidth(
+        std::max(platform::TwipsToPixelsX(
+                     platform::TextWidthTwips(addressSet_->font(), addressSet_->text().remove('&'), this) + 250, this),
+                 addressSet_->sizeHint().width()));
     layout->addWidget(addressSet_, 2, 0, 1, 2);
     layout->setRowStretch(3, 1);
     // The model decides: a refused tick (the box was disabled meanwhile)

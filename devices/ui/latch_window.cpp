@@ -17,8 +17,7 @@ const WindowRegistration registration{WindowKind::LatchObject,
 
 LatchObject::LatchObject(Machine& machine) : LatchObject(std::make_shared<LatchDevice>(machine)) {}
 
-LatchObject::LatchObject(std::shared_ptr<LatchDevice> latch)
-    : DeviceWindow(latch), latch_(std::move(latch)) {
+LatchObject::LatchObject(std::shared_ptr<LatchDevice> latch) : DeviceWindow(latch), latch_(std::move(latch)) {
     setWindowTitle(QStringLiteral("Latch"));
     auto* layout = new QVBoxLayout(this);
 
@@ -39,8 +38,7 @@ LatchObject::LatchObject(std::shared_ptr<LatchDevice> latch)
     hold_ = new QCheckBox(QStringLiteral("Latch"), this);
     hold_->setObjectName(QStringLiteral("Latch"));
     // Any state but unticked holds the byte against the bus.
-    connect(hold_, &QCheckBox::stateChanged, this,
-            [this](int state) { latch_->SetHold(state != Qt::Unchecked); });
+    connect(hold_, &QCheckBox::stateChanged, this, [this](int state) { latch_->SetHold(state != Qt::Unchecked); });
     value_ = new QLabel(this);
     value_->setFrameShape(QFrame::Panel);
     value_->setFrameShadow(QFrame::Sunken);

@@ -39,9 +39,7 @@ PeripheralWindow::PeripheralWindow(std::shared_ptr<PeripheralModel> model) : mod
     model_->SetView(this);
 }
 
-PeripheralWindow::~PeripheralWindow() {
-    model_->SetView(nullptr);
-}
+PeripheralWindow::~PeripheralWindow() { model_->SetView(nullptr); }
 
 void PeripheralWindow::OnUnload() { model_->SetView(nullptr); }
 
@@ -61,8 +59,7 @@ QWidget* PeripheralWindow::MakeDelayRow(DelayedPeripheral& model) {
     delay_->setObjectName(QStringLiteral("ReadyDelay"));
     delay_->setMaximumWidth(70);
     label->setBuddy(delay_);
-    connect(delay_, &QLineEdit::textChanged, this,
-            [&model](const QString& t) { model.SetDelayText(t.toStdString()); });
+    connect(delay_, &QLineEdit::textChanged, this, [&model](const QString& t) { model.SetDelayText(t.toStdString()); });
     layout->addWidget(label);
     layout->addWidget(delay_);
     layout->addStretch();
@@ -219,8 +216,7 @@ void KeyBox::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
 }
 
-KeyboardWindow::KeyboardWindow(std::shared_ptr<KeyboardModel> model)
-    : PeripheralWindow(model), keyboard_(*model) {
+KeyboardWindow::KeyboardWindow(std::shared_ptr<KeyboardModel> model) : PeripheralWindow(model), keyboard_(*model) {
     setWindowTitle(QStringLiteral("Billentyűzet"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeTitleBox());
@@ -266,8 +262,7 @@ InputLineWindow::InputLineWindow(std::shared_ptr<InputLineModel> model) : Periph
     set_->setObjectName(QStringLiteral("Set"));
     layout->addWidget(set_, 0, Qt::AlignLeft);
     FixSize(layout);
-    for (int k = 0; k < 8; ++k)
-        connect(switches_[k], &PictureBox::clicked, this, [this, k] { line_.ClickSwitch(k); });
+    for (int k = 0; k < 8; ++k) connect(switches_[k], &PictureBox::clicked, this, [this, k] { line_.ClickSwitch(k); });
     connect(set_, &QPushButton::clicked, this, [this] { line_.PressSet(); });
     PeripheralRedraw();
 }
@@ -294,8 +289,7 @@ BitControlWindow::BitControlWindow(std::shared_ptr<BitControlModel> model) : Per
     layout->addWidget(new QLabel(QStringLiteral("Kimeneti vonal"), this));
     layout->addWidget(MakePictureRow(leds_, QStringLiteral("LED")));
     FixSize(layout);
-    for (int k = 0; k < 8; ++k)
-        connect(switches_[k], &PictureBox::clicked, this, [this, k] { line_.ClickSwitch(k); });
+    for (int k = 0; k < 8; ++k) connect(switches_[k], &PictureBox::clicked, this, [this, k] { line_.ClickSwitch(k); });
     PeripheralRedraw();
 }
 
@@ -383,10 +377,12 @@ PeripheralWindow* MakePeripheralWindow(const std::shared_ptr<PeripheralModel>& m
 // ---------------------------------------------------------------------------
 // Connect lists
 
-PeripheralConnectList::PeripheralConnectList(const PeripheralSocket& socket,
-                                             std::function<void(PeripheralKind)> choose,
+PeripheralConnectList::PeripheralConnectList(const PeripheralSocket& socket, std::function<void(PeripheralKind)> choose,
                                              platform::MdiFrame* frame, QWidget* parent)
-    : QComboBox(parent), socket_(socket), kinds_(ConnectListKinds(socket.List())), choose_(std::move(choose)),
+    : QComboBox(parent),
+      socket_(socket),
+      kinds_(ConnectListKinds(socket.List())),
+      choose_(std::move(choose)),
       frame_(frame) {
     // Hidden lists are sized for their longest entry too.
     setSizeAdjustPolicy(QComboBox::AdjustToContents);

@@ -23,7 +23,6 @@ const char* const kIntClear[4] = {"Nem maszk következik", "Aktív L szint", "VA
 
 }  // namespace
 
-
 PIOObject::PIOObject(Machine& machine, platform::MdiFrame* frame)
     : PIOObject(std::make_shared<PIODevice>(machine), frame) {}
 
@@ -200,19 +199,17 @@ void PIOObject::PeripheralChanged(int p) { connect_[p]->Follow(); }
 
 void PIOObject::OpenAddressEntry() { OpenEntry(Hardware()->AddressLabel(), Entry::Address); }
 
-void PIOObject::OpenVectorEntry(int p) {
-    OpenEntry(vectorValue_[p], p == 0 ? Entry::VectorA : Entry::VectorB);
-}
+void PIOObject::OpenVectorEntry(int p) { OpenEntry(vectorValue_[p], p == 0 ? Entry::VectorA : Entry::VectorB); }
 
 void PIOObject::OpenEntry(QWidget* over, Entry target) {
     target_ = target;
     DeviceWindow::OpenEntry(over, -1, HexValue([this, target](int value) {
-        switch (target) {
-        case Entry::Address: pio_->EnterAddress(value); break;
-        case Entry::VectorA: pio_->EnterVector(0, value); break;
-        case Entry::VectorB: pio_->EnterVector(1, value); break;
-        }
-    }));
+                                switch (target) {
+                                case Entry::Address: pio_->EnterAddress(value); break;
+                                case Entry::VectorA: pio_->EnterVector(0, value); break;
+                                case Entry::VectorB: pio_->EnterVector(1, value); break;
+                                }
+                            }));
 }
 
 }  // namespace tessera

@@ -8,8 +8,8 @@ namespace {
 
 struct SelectorCase {
     int sel;
-    const char* setup;   // PC is 1000H; the byte after it is 05H
-    uint8_t operand;     // the value the selector must fetch
+    const char* setup;  // PC is 1000H; the byte after it is 05H
+    uint8_t operand;    // the value the selector must fetch
 };
 
 // A, B, C, D, E, H, L; (HL); n; (IX+d); (IY+d) with d = 05H.
@@ -46,7 +46,7 @@ TEST(AluRoutines, SelectorsFetchTheirOperandAndMovePcByGroup) {
             EXPECT_EQ(get_pc(&m.state), c.sel <= SEL_HL_INDIRECT ? 0x1001 : 0x1002);
         }
         if (c.sel == SEL_IMMEDIATE) continue;  // read only
-        {  // INC writes back to the same place
+        {                                      // INC writes back to the same place
             Machine m = prepared(c);
             alu_inc8(&m.state, c.sel);
             Machine fetch = m;
@@ -95,9 +95,12 @@ TEST(AluRoutines, IndexedAddressWrapsBothWays) {
 }
 
 TEST(AluRoutines, HalfBorrowRuleOfSubtraction) {
-    const struct { unsigned a, v; bool h; } cases[] = {
-        {0x02, 0x0F, false}, {0x03, 0x05, true}, {0x00, 0x01, true}, {0x07, 0x09, true},
-        {0x08, 0x09, false},  // 8 + 9 > 16
+    const struct {
+        unsigned a, v;
+        bool h;
+    } cases[] = {
+        {0x02, 0x0F, false}, {0x03, 0x05, true},  {0x00, 0x01, true},
+        {0x07, 0x09, true},  {0x08, 0x09, false},  // 8 + 9 > 16
         {0x05, 0x10, false}, {0x0F, 0x0F, false}, {0x00, 0x00, false},
     };
     for (const auto& c : cases) EXPECT_EQ(sub_half_borrow(c.a, c.v), c.h) << std::hex << c.a << " - " << c.v;

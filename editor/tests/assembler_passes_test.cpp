@@ -113,24 +113,12 @@ TEST(AssemblerPasses, NameRules) {
 
 TEST(AssemblerPasses, DirectiveErrors) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ORG 10000H", "Out Of Range."},
-        {"ORG HERE", "Invalid Number."},
-        {"ORG", "Invalid Number."},
-        {"DEFW 10000H", "Invalid Number."},
-        {"DEFW LOOP", "Invalid Number."},
-        {"DEFS 0", "Invalid Number."},
-        {"DEFS 10000H", "Invalid Number."},
-        {"AB EQU 10000H", "Out Of Range."},
-        {"AB EQU", "Invalid Number."},
-        {"AB EQU CD", "Invalid Number."},
-        {"DEFB 256", "Out Of Range."},
-        {"DEFB -1", "Out Of Range."},
-        {"DEFB 'ab'", "Syntax Error."},
-        {"DEFB '~'", "Out Of Range."},
-        {"DEFB 1,,2", "Invalid Number."},
-        {"DEFB ", "Invalid Number."},
-        {"DEFM \"ab\" x", "Syntax Error."},
-        {"DEFM", "Syntax Error."},
+        {"ORG 10000H", "Out Of Range."},    {"ORG HERE", "Invalid Number."},    {"ORG", "Invalid Number."},
+        {"DEFW 10000H", "Invalid Number."}, {"DEFW LOOP", "Invalid Number."},   {"DEFS 0", "Invalid Number."},
+        {"DEFS 10000H", "Invalid Number."}, {"AB EQU 10000H", "Out Of Range."}, {"AB EQU", "Invalid Number."},
+        {"AB EQU CD", "Invalid Number."},   {"DEFB 256", "Out Of Range."},      {"DEFB -1", "Out Of Range."},
+        {"DEFB 'ab'", "Syntax Error."},     {"DEFB '~'", "Out Of Range."},      {"DEFB 1,,2", "Invalid Number."},
+        {"DEFB ", "Invalid Number."},       {"DEFM \"ab\" x", "Syntax Error."}, {"DEFM", "Syntax Error."},
         {"ORG (5)", "Syntax Error."},
     };
     for (const auto& [source, error] : cases)
@@ -149,7 +137,8 @@ TEST(AssemblerPasses, JumpTargetsAreReadInPass2) {
         EXPECT_EQ(a.assembler.assembler_pass, 4) << source;
         EXPECT_EQ(a.report.messages.back(), std::string(27, '*')) << source;
         EXPECT_NE(std::find(a.report.messages.begin(), a.report.messages.end(), "Starting Pass: 2"),
-                  a.report.messages.end()) << source;
+                  a.report.messages.end())
+            << source;
     }
 }
 
@@ -161,10 +150,10 @@ TEST(AssemblerPasses, ReportOfASuccessfulAssembly) {
     editor_assembler assembler(memory.data());
     EXPECT_EQ(assembler.assemble_source(source, report), assembly_result::code_built);
     EXPECT_EQ(report.errors, Lines{"No Errors."});
-    EXPECT_EQ(report.messages, (Lines{"Starting Pass: 1", "Building EQU and Label Tables.", "Found 1 EQU values",
-                                      "Found 1 LABEL values.", std::string(44, '*'), "Starting Pass: 2",
-                                      "Clearing Z80 Memory Map.", "Building Code.", std::string(33, '*'),
-                                      "** Compilation Successful **", std::string(33, '*')}));
+    EXPECT_EQ(report.messages,
+              (Lines{"Starting Pass: 1", "Building EQU and Label Tables.", "Found 1 EQU values",
+                     "Found 1 LABEL values.", std::string(44, '*'), "Starting Pass: 2", "Clearing Z80 Memory Map.",
+                     "Building Code.", std::string(33, '*'), "** Compilation Successful **", std::string(33, '*')}));
     EXPECT_EQ(report.position, 8);
     EXPECT_EQ(assembler.assembler_pass, 3);
     EXPECT_EQ(assembler.org_table, (std::vector<int32_t>{0, 0x100}));
@@ -265,7 +254,8 @@ TEST(AssemblerPasses, CodePastFFFFHWrapsWithAWarning) {
     const Lines warning = {"Warning: Memory map top has been exceeded.", "Text: LD A,5"};
     // Once in each pass.
     EXPECT_EQ(std::search(a.report.messages.begin(), a.report.messages.end(), warning.begin(), warning.end()) -
-                  a.report.messages.begin(), 2);
+                  a.report.messages.begin(),
+              2);
     EXPECT_EQ(std::count(a.report.messages.begin(), a.report.messages.end(), warning[0]), 2);
 
     const Assembled space("ORG 0FFF0H\r\nDEFS 20H\r\nNOP\r\n");

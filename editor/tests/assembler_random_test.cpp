@@ -9,37 +9,41 @@
 namespace editor_test {
 namespace {
 
+// clang-format off
 const char* const pieces[] = {
     "LD", "JR", "DJNZ,", "JP", "CALL", "DEFB", "DEFM", "DEFW", "DEFS", "ORG", "EQU", "AND", "SET", "IN", "OUT",
     "A", "HL", "IX", "(IX+", "(IY+-", "(", ")", ",", ":", ";", "'", "\"", "+", "-", " ", "  ", "\t",
     "0", "7", "127", "128", "-129", "255", "0FFH", "FFFFH", "10000H", "99999999999", "11B", "12B", "H", "D",
     "LOOP", "LOOP:", "X:", "NAME", "ABCDEFGHIJKLMNOPQ", ",0", "\r", "\n", "\r\n",
 };
+// clang-format on
 
 std::string RandomLine(std::mt19937& random) {
     std::string line;
     switch (random() % 4) {
-        case 0: {  // a table row with a few characters changed
-            const mnemonic_entry& row = mnemonic_table[random() % mnemonic_table.size()];
-            line = Instantiate(row, {static_cast<int>(random() % 256), static_cast<int>(random() % 0x10000),
-                                     static_cast<int>(random() % 256) - 128, static_cast<int>(random() % 256) - 128})
-                       .source;
-            for (int n = static_cast<int>(random() % 3); n > 0 && !line.empty(); --n) {
-                const std::size_t at = random() % line.size();
-                if (random() % 2) line.erase(at, 1);
-                else line.insert(at, 1, static_cast<char>(random() % 128));
-            }
-            break;
+    case 0: {  // a table row with a few characters changed
+        const mnemonic_entry& row = mnemonic_table[random() % mnemonic_table.size()];
+        line = Instantiate(row, {static_cast<int>(random() % 256), static_cast<int>(random() % 0x10000),
+                                 static_cast<int>(random() % 256) - 128, static_cast<int>(random() % 256) - 128})
+                   .source;
+        for (int n = static_cast<int>(random() % 3); n > 0 && !line.empty(); --n) {
+            const std::size_t at = random() % line.size();
+            if (random() % 2)
+                line.erase(at, 1);
+            else
+                line.insert(at, 1, static_cast<char>(random() % 128));
         }
-        case 1:  // pieces
-            for (int n = static_cast<int>(random() % 8); n >= 0; --n) line += pieces[random() % std::size(pieces)];
-            break;
-        case 2:  // any bytes
-            for (int n = static_cast<int>(random() % 20); n >= 0; --n) line += static_cast<char>(random() % 256);
-            break;
-        default:  // an overlong line
-            line = std::string(200 + random() % 200, "; NX'\","[random() % 6]);
-            break;
+        break;
+    }
+    case 1:  // pieces
+        for (int n = static_cast<int>(random() % 8); n >= 0; --n) line += pieces[random() % std::size(pieces)];
+        break;
+    case 2:  // any bytes
+        for (int n = static_cast<int>(random() % 20); n >= 0; --n) line += static_cast<char>(random() % 256);
+        break;
+    default:  // an overlong line
+        line = std::string(200 + random() % 200, "; NX'\","[random() % 6]);
+        break;
     }
     return line + (random() % 8 ? "\r\n" : "\n");
 }

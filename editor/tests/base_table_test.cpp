@@ -115,8 +115,8 @@ const StepCase accumulator[] = {
 };
 
 const StepCase exchanges_and_stack[] = {
-    {"EX AF,AF' loads the flag bytes from F'", "08", "A=12 A'=34 F'=FF", "A=34 A'=12 F'=00 F=D7 fS=1 fZ=1 fH=1 fPV=1 fN=1 fC=1",
-     "EX AF,AF'"},
+    {"EX AF,AF' loads the flag bytes from F'", "08", "A=12 A'=34 F'=FF",
+     "A=34 A'=12 F'=00 F=D7 fS=1 fZ=1 fH=1 fPV=1 fN=1 fC=1", "EX AF,AF'"},
     {"EXX", "D9", "BC=1111 DE=2222 HL=3333 BC'=4444 DE'=5555 HL'=6666",
      "BC=4444 DE=5555 HL=6666 BC'=1111 DE'=2222 HL'=3333 PC=0001", "EXX"},
     {"EX DE,HL", "EB", "DE=1234 HL=5678", "DE=5678 HL=1234", "EX DE,HL"},
@@ -158,7 +158,8 @@ const StepCase jumps[] = {
 
 const StepCase calls[] = {
     {"CALL nn", "CD 34 12", "PC=1000 SP=8000", "PC=1234 SP=7FFE (7FFE)=03,10", "CALL nn : nn = 1234h"},
-    {"CALL NZ not taken", "C4 34 12", "PC=1000 SP=8000 fZ=1", "PC=1003 SP=8000 (7FFE)=00,00", "CALL NZ,nn : nn = 1234h"},
+    {"CALL NZ not taken", "C4 34 12", "PC=1000 SP=8000 fZ=1", "PC=1003 SP=8000 (7FFE)=00,00",
+     "CALL NZ,nn : nn = 1234h"},
     {"CALL NZ taken", "C4 34 12", "PC=1000 SP=8000 fZ=0", "PC=1234 SP=7FFE (7FFF)=10 (7FFE)=03",
      "CALL NZ,nn : nn = 1234h"},
     {"CALL Z not taken", "CC 34 12", "PC=1000 SP=8000", "PC=1003 SP=8000", "CALL Z,nn : nn = 1234h"},
@@ -190,7 +191,8 @@ const StepCase calls[] = {
 const StepCase input_output[] = {
     {"OUT (n),A changes nothing but PC", "D3 10", "PC=1000 A=55 fZ=1", "PC=1002 A=55 fZ=1",
      "OUT(n),A **This function is currently unavailable**"},
-    {"IN A,(n) leaves A", "DB 10", "PC=1000 A=55", "PC=1002 A=55", "IN A,(n) **This Function Is Currently Unavailable**"},
+    {"IN A,(n) leaves A", "DB 10", "PC=1000 A=55", "PC=1002 A=55",
+     "IN A,(n) **This Function Is Currently Unavailable**"},
 };
 
 class BaseTable : public testing::TestWithParam<StepCase> {};

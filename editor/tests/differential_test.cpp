@@ -86,13 +86,13 @@ struct Instruction {
 
 const dispatch_table& table_of(Table t) {
     switch (t) {
-        case Table::base: return base_table;
-        case Table::cb: return cb_table;
-        case Table::dd: return dd_table;
-        case Table::fd: return fd_table;
-        case Table::ed: return ed_table;
-        case Table::ddcb: return ddcb_table;
-        default: return fdcb_table;
+    case Table::base: return base_table;
+    case Table::cb: return cb_table;
+    case Table::dd: return dd_table;
+    case Table::fd: return fd_table;
+    case Table::ed: return ed_table;
+    case Table::ddcb: return ddcb_table;
+    default: return fdcb_table;
     }
 }
 
@@ -155,7 +155,7 @@ OwnFlags own_flags(const Machine& before, Table t, unsigned code, const Referenc
     if (base_alu || index_alu) {
         const uint8_t v = operand_before(before, t, code, code & 7);
         if (y == 2 || y == 7 || (y == 3 && !carry)) own.set(H, half_borrow_rule(s.a, v));  // SUB, CP, SBC c=0
-        if (y == 5) own.set(H, true);                                                       // XOR
+        if (y == 5) own.set(H, true);                                                      // XOR
     }
     const bool base_inc_dec = t == Table::base && (code & 0xC6) == 0x04;
     const bool index_inc_dec = (t == Table::dd || t == Table::fd) && (code == 0x34 || code == 0x35);
@@ -164,8 +164,8 @@ OwnFlags own_flags(const Machine& before, Table t, unsigned code, const Referenc
         const bool inc = (code & 1) == 0;
         own.set(PV, inc ? (v == 0x7F || v == 0xFF) : (v == 0x80 || v == 0x00));
     }
-    const bool bit_test = (t == Table::cb && (code & 0xC0) == 0x40) ||
-                          ((t == Table::ddcb || t == Table::fdcb) && (code & 0xC0) == 0x40);
+    const bool bit_test =
+        (t == Table::cb && (code & 0xC0) == 0x40) || ((t == Table::ddcb || t == Table::fdcb) && (code & 0xC0) == 0x40);
     if (bit_test) {
         own.set(S, s.flag_s != 1);
         own.set(PV, s.flag_pv != 1);
@@ -267,13 +267,13 @@ void compare_one(const std::vector<uint8_t>& image, std::mt19937& random, Instru
     randomise(m, random, ins.table, ins.code);
     std::vector<uint8_t> bytes;
     switch (ins.table) {
-        case Table::base: bytes = {uint8_t(ins.code)}; break;
-        case Table::cb: bytes = {0xCB, uint8_t(ins.code)}; break;
-        case Table::dd: bytes = {0xDD, uint8_t(ins.code)}; break;
-        case Table::fd: bytes = {0xFD, uint8_t(ins.code)}; break;
-        case Table::ed: bytes = {0xED, uint8_t(ins.code)}; break;
-        case Table::ddcb: bytes = {0xDD, 0xCB, uint8_t(random()), uint8_t(ins.code)}; break;
-        case Table::fdcb: bytes = {0xFD, 0xCB, uint8_t(random()), uint8_t(ins.code)}; break;
+    case Table::base: bytes = {uint8_t(ins.code)}; break;
+    case Table::cb: bytes = {0xCB, uint8_t(ins.code)}; break;
+    case Table::dd: bytes = {0xDD, uint8_t(ins.code)}; break;
+    case Table::fd: bytes = {0xFD, uint8_t(ins.code)}; break;
+    case Table::ed: bytes = {0xED, uint8_t(ins.code)}; break;
+    case Table::ddcb: bytes = {0xDD, 0xCB, uint8_t(random()), uint8_t(ins.code)}; break;
+    case Table::fdcb: bytes = {0xFD, 0xCB, uint8_t(random()), uint8_t(ins.code)}; break;
     }
     if (ins.table != Table::ddcb && ins.table != Table::fdcb) {
         bytes.push_back(static_cast<uint8_t>(random()));
@@ -295,12 +295,14 @@ void compare_one(const std::vector<uint8_t>& image, std::mt19937& random, Instru
     ASSERT_STREQ(m.state.error_text, "") << what;
     EXPECT_EQ(m.state.a, ref_af >> 8) << "A; " << what;
     EXPECT_EQ(m.state.f, expected_f) << "F; " << what;
+    // clang-format off
     const struct { const char* name; uint16_t engine; Z80_REG_T reg; } pairs[] = {
         {"BC", get_bc(&m.state), regBC}, {"DE", get_de(&m.state), regDE}, {"HL", get_hl(&m.state), regHL},
         {"IX", get_ix(&m.state), regIX}, {"IY", get_iy(&m.state), regIY}, {"SP", get_sp(&m.state), regSP},
         {"PC", get_pc(&m.state), regPC}, {"BC'", pair_value(m.state.alt_b, m.state.alt_c), regBC_},
         {"DE'", pair_value(m.state.alt_d, m.state.alt_e), regDE_}, {"HL'", pair_value(m.state.alt_h, m.state.alt_l), regHL_},
     };
+    // clang-format on
     for (const auto& p : pairs) EXPECT_EQ(p.engine, z80ex_get_reg(ref.cpu, p.reg)) << p.name << "; " << what;
     const uint16_t ref_alt_af = z80ex_get_reg(ref.cpu, regAF_);
     EXPECT_EQ(m.state.alt_a, ref_alt_af >> 8) << "A'; " << what;

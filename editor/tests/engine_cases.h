@@ -75,7 +75,8 @@ inline std::string state_item(Machine& m, const std::string& item, bool write) {
         while (std::getline(in, byte_text, ',')) {
             const auto v = static_cast<uint8_t>(std::stoul(byte_text, nullptr, 16));
             uint8_t& cell = m.memory[address & 0xFFFF];
-            if (write) cell = v;
+            if (write)
+                cell = v;
             else if (cell != v) {
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "(%04X) is %02X, expected %02X; ", address & 0xFFFF, cell, v);
@@ -86,7 +87,11 @@ inline std::string state_item(Machine& m, const std::string& item, bool write) {
         return result;
     }
     const unsigned value = static_cast<unsigned>(std::stoul(value_text, nullptr, 16));
-    struct Byte { const char* name; uint8_t cpu_state::* field; };
+    struct Byte {
+        const char* name;
+        uint8_t cpu_state::*field;
+    };
+    // clang-format off
     static const Byte bytes[] = {
         {"A", &cpu_state::a}, {"F", &cpu_state::f}, {"B", &cpu_state::b}, {"C", &cpu_state::c},
         {"D", &cpu_state::d}, {"E", &cpu_state::e}, {"H", &cpu_state::h}, {"L", &cpu_state::l},
@@ -97,12 +102,17 @@ inline std::string state_item(Machine& m, const std::string& item, bool write) {
         {"fPV", &cpu_state::flag_pv}, {"fN", &cpu_state::flag_n}, {"fC", &cpu_state::flag_c},
         {"IFF1", &cpu_state::iff1}, {"IFF2", &cpu_state::iff2}, {"IM", &cpu_state::int_mode},
     };
-    struct Word { const char* name; uint8_t cpu_state::* hi; uint8_t cpu_state::* lo; };
+    // clang-format on
+    struct Word {
+        const char* name;
+        uint8_t cpu_state::*hi;
+        uint8_t cpu_state::*lo;
+    };
     static const Word words[] = {
-        {"BC", &cpu_state::b, &cpu_state::c}, {"DE", &cpu_state::d, &cpu_state::e},
-        {"HL", &cpu_state::h, &cpu_state::l}, {"IX", &cpu_state::ix_hi, &cpu_state::ix_lo},
-        {"IY", &cpu_state::iy_hi, &cpu_state::iy_lo}, {"SP", &cpu_state::sp_hi, &cpu_state::sp_lo},
-        {"PC", &cpu_state::pc_hi, &cpu_state::pc_lo}, {"BC'", &cpu_state::alt_b, &cpu_state::alt_c},
+        {"BC", &cpu_state::b, &cpu_state::c},          {"DE", &cpu_state::d, &cpu_state::e},
+        {"HL", &cpu_state::h, &cpu_state::l},          {"IX", &cpu_state::ix_hi, &cpu_state::ix_lo},
+        {"IY", &cpu_state::iy_hi, &cpu_state::iy_lo},  {"SP", &cpu_state::sp_hi, &cpu_state::sp_lo},
+        {"PC", &cpu_state::pc_hi, &cpu_state::pc_lo},  {"BC'", &cpu_state::alt_b, &cpu_state::alt_c},
         {"DE'", &cpu_state::alt_d, &cpu_state::alt_e}, {"HL'", &cpu_state::alt_h, &cpu_state::alt_l},
     };
     char buf[96];
@@ -129,8 +139,10 @@ inline std::string state_item(Machine& m, const std::string& item, bool write) {
         return buf;
     }
     if (name == "RUN") {
-        if (write) s.running = static_cast<int32_t>(value);
-        else if (s.running != static_cast<int32_t>(value)) return "running is " + std::to_string(int32_t{s.running}) + "; ";
+        if (write)
+            s.running = static_cast<int32_t>(value);
+        else if (s.running != static_cast<int32_t>(value))
+            return "running is " + std::to_string(int32_t{s.running}) + "; ";
         return "";
     }
     return "unknown name " + name + "; ";
@@ -170,8 +182,10 @@ inline void run_step_case(const StepCase& c) {
     m.load(get_pc(&m.state), parse_bytes(c.code));
     // F and the flag bytes agree before the step, as after any step: a case
     // that gives F loads the flag bytes from it, any other builds F.
-    if (std::string(" ") .append(c.before).find(" F=") != std::string::npos) unpack_flags(&m.state);
-    else pack_flags(&m.state);
+    if (std::string(" ").append(c.before).find(" F=") != std::string::npos)
+        unpack_flags(&m.state);
+    else
+        pack_flags(&m.state);
     m.step();
     EXPECT_EQ(apply_state(m, c.after, false), "") << c.name;
     if (c.trace) {

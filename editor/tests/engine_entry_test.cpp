@@ -85,8 +85,11 @@ TEST(EngineEntry, RunsWhateverRunningSays) {
 
 TEST(EngineEntry, PackFlagsBuildsFWithBits5And3Clear) {
     cpu_state s{};
-    const struct { uint8_t cpu_state::* flag; uint8_t bit; } flags[] = {
-        {&cpu_state::flag_s, 0x80}, {&cpu_state::flag_z, 0x40}, {&cpu_state::flag_h, 0x10},
+    const struct {
+        uint8_t cpu_state::*flag;
+        uint8_t bit;
+    } flags[] = {
+        {&cpu_state::flag_s, 0x80},  {&cpu_state::flag_z, 0x40}, {&cpu_state::flag_h, 0x10},
         {&cpu_state::flag_pv, 0x04}, {&cpu_state::flag_n, 0x02}, {&cpu_state::flag_c, 0x01},
     };
     for (const auto& f : flags) {
@@ -103,7 +106,10 @@ TEST(EngineEntry, PackFlagsBuildsFWithBits5And3Clear) {
 
 TEST(EngineEntry, SetParityCountsTheLowEightBits) {
     cpu_state s{};
-    const struct { int value; uint8_t even; } cases[] = {{0x00, 1}, {0x01, 0}, {0x03, 1}, {0xFF, 1}, {0x7F, 0}, {0x100, 1}, {0x180, 0}};
+    const struct {
+        int value;
+        uint8_t even;
+    } cases[] = {{0x00, 1}, {0x01, 0}, {0x03, 1}, {0xFF, 1}, {0x7F, 0}, {0x100, 1}, {0x180, 0}};
     for (const auto& c : cases) {
         set_parity(&s, c.value);
         EXPECT_EQ(s.flag_pv, c.even) << "value " << c.value;
@@ -233,11 +239,18 @@ TEST(DispatchTables, HandledCodesPerTable) {
 // fits the runtime dialog's log (at most 52 characters), raises no error and
 // moves PC off the instruction unless it jumps.
 TEST(DispatchTables, EveryHandledCodeWritesOneTraceLine) {
-    struct Table { const char* name; const dispatch_table* table; std::vector<uint8_t> prefix; };
+    struct Table {
+        const char* name;
+        const dispatch_table* table;
+        std::vector<uint8_t> prefix;
+    };
     const Table tables[] = {
-        {"base", &base_table, {}},     {"CB", &cb_table, {0xCB}},
-        {"DD", &dd_table, {0xDD}},     {"FD", &fd_table, {0xFD}},
-        {"ED", &ed_table, {0xED}},     {"DD CB", &ddcb_table, {0xDD, 0xCB, 0x01}},
+        {"base", &base_table, {}},
+        {"CB", &cb_table, {0xCB}},
+        {"DD", &dd_table, {0xDD}},
+        {"FD", &fd_table, {0xFD}},
+        {"ED", &ed_table, {0xED}},
+        {"DD CB", &ddcb_table, {0xDD, 0xCB, 0x01}},
         {"FD CB", &fdcb_table, {0xFD, 0xCB, 0x01}},
     };
     for (const Table& t : tables) {

@@ -26,9 +26,7 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     std::string path(const char* name) const { return (folder / name).string(); }
-    static void write(const std::string& p, const std::string& bytes) {
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
+    static void write(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
     static std::string read(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -69,9 +67,9 @@ TEST_F(source_file, refusals_leave_the_text_unchanged) {
         std::string path;
         load_status status;
     };
-    for (const refusal& r : {refusal{path("nul.asm"), load_status::holds_nul},
-                             refusal{path("missing.asm"), load_status::unreadable},
-                             refusal{folder.string(), load_status::unreadable}}) {
+    for (const refusal& r :
+         {refusal{path("nul.asm"), load_status::holds_nul}, refusal{path("missing.asm"), load_status::unreadable},
+          refusal{folder.string(), load_status::unreadable}}) {
         std::string bytes = "kept";
         EXPECT_EQ(load_source(r.path, bytes), r.status) << r.path;
         EXPECT_EQ(bytes, "kept") << r.path;

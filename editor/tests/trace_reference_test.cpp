@@ -19,8 +19,8 @@ std::string reference_text(const std::vector<uint8_t>& memory, uint16_t address)
     char out[64];
     int t1 = 0, t2 = 0;
     z80ex_dasm(out, sizeof out, 0, &t1, &t2, read_image, address, const_cast<uint8_t*>(memory.data()));
-    static const std::regex indexed("\\((I[XY])\\+#[0-9A-F]+\\)"), restart("RST 0x([0-9A-F]{2})"),
-        word("#[0-9A-F]{4}"), byte("#[0-9A-F]{2}"), special_load("^LD_(.)_(.)$");
+    static const std::regex indexed("\\((I[XY])\\+#[0-9A-F]+\\)"), restart("RST 0x([0-9A-F]{2})"), word("#[0-9A-F]{4}"),
+        byte("#[0-9A-F]{2}"), special_load("^LD_(.)_(.)$");
     std::string text = out;
     text = std::regex_replace(text, indexed, "($1+d)");
     text = std::regex_replace(text, restart, "RST $1H");
@@ -43,10 +43,9 @@ std::string trace_instruction(std::string trace) {
 // Spellings of this engine's own, as the disassembler writes them.
 std::string as_reference_spells(std::string text) {
     static const std::pair<std::regex, const char*> own[] = {
-        {std::regex("^SBC (?!A,|HL,)"), "SBC A,"},       // SBC r: written without "A,"
-        {std::regex("^SUB A,\\((I[XY])"), "SUB ($1"},    // SUB (IX+d): written with "A,"
-        {std::regex("^DJNZ,e$"), "DJNZ e"},
-        {std::regex("^JP \\((HL|IY)\\)$"), "JP $1"},
+        {std::regex("^SBC (?!A,|HL,)"), "SBC A,"},     // SBC r: written without "A,"
+        {std::regex("^SUB A,\\((I[XY])"), "SUB ($1"},  // SUB (IX+d): written with "A,"
+        {std::regex("^DJNZ,e$"), "DJNZ e"},           {std::regex("^JP \\((HL|IY)\\)$"), "JP $1"},
         {std::regex("^OUT\\(n\\),A$"), "OUT (n),A"},
     };
     for (const auto& [pattern, replacement] : own) text = std::regex_replace(text, pattern, replacement);
@@ -54,11 +53,18 @@ std::string as_reference_spells(std::string text) {
 }
 
 TEST(TraceLines, NameTheInstructionAsTheReferenceDisassemblerDoes) {
-    struct Table { const char* name; const dispatch_table* table; std::vector<uint8_t> prefix; };
+    struct Table {
+        const char* name;
+        const dispatch_table* table;
+        std::vector<uint8_t> prefix;
+    };
     const Table tables[] = {
-        {"", &base_table, {}},           {"CB ", &cb_table, {0xCB}},
-        {"DD ", &dd_table, {0xDD}},      {"FD ", &fd_table, {0xFD}},
-        {"ED ", &ed_table, {0xED}},      {"DD CB ", &ddcb_table, {0xDD, 0xCB, 0x05}},
+        {"", &base_table, {}},
+        {"CB ", &cb_table, {0xCB}},
+        {"DD ", &dd_table, {0xDD}},
+        {"FD ", &fd_table, {0xFD}},
+        {"ED ", &ed_table, {0xED}},
+        {"DD CB ", &ddcb_table, {0xDD, 0xCB, 0x05}},
         {"FD CB ", &fdcb_table, {0xFD, 0xCB, 0x05}},
     };
     int compared = 0;

@@ -31,7 +31,7 @@ TEST(Z80ToolRunEditorEngine, ProgramsRunToTheirEnd) {
              0x0E, 0x09,        // 0103  LD C,9
              0xCD, 0x05, 0x00,  // 0105  CALL 0005H
              0xC9,              // 0108  RET
-             'H', 'e', 'l', 'l', 'o', ',', ' ', 'e', 'd', 'i', 't', 'o', 'r', '$',
+             'H',  'e',  'l',  'l', 'o', ',', ' ', 'e', 'd', 'i', 't', 'o', 'r', '$',
          },
          "Hello, editor"},
         {"digits through BDOS 2 in a DJNZ loop",
@@ -82,7 +82,7 @@ TEST(Z80ToolRunEditorEngine, ProgramsRunToTheirEnd) {
              0x0E, 0x09,        // 010E  LD C,9
              0xCD, 0x05, 0x00,  // 0110  CALL 0005H
              0xC9,              // 0113  RET
-             'O', 'K', '$',     // 0114
+             'O',  'K',  '$',   // 0114
          },
          "OK"},
         {"indexed stores and BDOS 0 to end",

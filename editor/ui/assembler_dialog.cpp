@@ -43,7 +43,8 @@ QGroupBox* group(const QString& title, QWidget* content) {
 }
 
 void fill(QListWidget* list, const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) list->addItem(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+    for (const std::string& line : lines)
+        list->addItem(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
 }
 
 }  // namespace

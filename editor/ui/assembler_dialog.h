@@ -26,10 +26,10 @@ public:
     // assembles; every tick updates Re-Assemble.
     void tick();
 
-    QListWidget* errors = nullptr;    // 103
-    QListWidget* messages = nullptr;  // 104
-    QProgressBar* progress = nullptr; // 101
-    QPushButton* ok = nullptr;        // 1
+    QListWidget* errors = nullptr;       // 103
+    QListWidget* messages = nullptr;     // 104
+    QProgressBar* progress = nullptr;    // 101
+    QPushButton* ok = nullptr;           // 1
     QPushButton* re_assemble = nullptr;  // 108
     QTimer timer;
 

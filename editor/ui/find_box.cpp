@@ -41,7 +41,10 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     find_next = new QPushButton(QStringLiteral("&Find Next"));
     find_next->setDefault(true);
     buttons->addWidget(find_next);
-    connect(find_next, &QPushButton::clicked, this, [this] { if (requested) requested(find_request::find_next); });
+    connect(find_next, &QPushButton::clicked, this, [this] {
+        if (requested) requested(find_request::find_next);
+    });
+    // clang-format off
     if (with_replace) {
         replace_with = source_text_box(replace_text, this);
         auto* replace_label = new QLabel(QStringLiteral("Re&place with:"));
@@ -55,6 +58,7 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
         connect(replace, &QPushButton::clicked, this, [this] { if (requested) requested(find_request::replace); });
         connect(replace_all, &QPushButton::clicked, this, [this] { if (requested) requested(find_request::replace_all); });
     }
+    // clang-format on
     cancel = new QPushButton(QStringLiteral("Cancel"));
     buttons->addWidget(cancel);
     buttons->addStretch();

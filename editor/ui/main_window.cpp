@@ -175,24 +175,17 @@ void main_window::set_title() { setWindowTitle(qt(window_title(state.file_title)
 
 bool main_window::enabled(command id) const {
     switch (id) {
-    case command::CMD_UNDO:
-        return edit_window->document()->isUndoAvailable();
-    case command::CMD_PASTE:
-        return !QApplication::clipboard()->text().isEmpty();
+    case command::CMD_UNDO: return edit_window->document()->isUndoAvailable();
+    case command::CMD_PASTE: return !QApplication::clipboard()->text().isEmpty();
     case command::CMD_CUT:
     case command::CMD_COPY:
-    case command::CMD_DELETE:
-        return edit_window->textCursor().hasSelection();
+    case command::CMD_DELETE: return edit_window->textCursor().hasSelection();
     case command::CMD_FIND:
     case command::CMD_FIND_NEXT:
-    case command::CMD_REPLACE:
-        return !find_box_;
-    case command::CMD_ASSEMBLE:
-        return state.assemble_allowed;
-    case command::CMD_RUNTIME:
-        return state.runtime_allowed;
-    default:
-        return true;
+    case command::CMD_REPLACE: return !find_box_;
+    case command::CMD_ASSEMBLE: return state.assemble_allowed;
+    case command::CMD_RUNTIME: return state.runtime_allowed;
+    default: return true;
     }
 }
 
@@ -265,9 +258,7 @@ bool main_window::open_file() {
     const std::string path = file_dialog.FileName.toStdString();
     std::string bytes;
     switch (load_source(path, bytes)) {
-    case load_status::unreadable:
-        warn_user(this, "Unable to open file %s.", file_title_of(path));
-        return false;
+    case load_status::unreadable: warn_user(this, "Unable to open file %s.", file_title_of(path)); return false;
     case load_status::holds_nul:
         warn_user(this, "The file %s holds a NUL byte and cannot be edited.", file_title_of(path));
         return false;
@@ -277,8 +268,7 @@ bool main_window::open_file() {
                       " MB and cannot be edited.",
                   file_title_of(path));
         return false;
-    case load_status::loaded:
-        break;
+    case load_status::loaded: break;
     }
     edit_window->set_bytes(bytes);
     state.file_path = path;
@@ -344,7 +334,9 @@ bool main_window::open_runtime() {
 
 bool main_window::open_search_box(command id) {
     state.search.search_position = edit_window->selection_end();
-    const auto latin1 = [](const std::string& t) { return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size())); };
+    const auto latin1 = [](const std::string& t) {
+        return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size()));
+    };
     find_box_ = new find_box(this, id == command::CMD_REPLACE, latin1(state.search.find_text),
                              latin1(state.search.replace_text));
     find_box_->requested = [this](find_request r) { search(r); };
@@ -394,7 +386,8 @@ bool main_window::replace_in_source(const std::string& what, const std::string& 
 
 bool main_window::print() {
     namespace platform = tessera::platform;
-    file_dialog.Flags = cdl::PDNoSelection | cdl::PDNoPageNums | (platform::PrinterAvailable() ? cdl::PDHidePrintToFile : 0);
+    file_dialog.Flags =
+        cdl::PDNoSelection | cdl::PDNoPageNums | (platform::PrinterAvailable() ? cdl::PDHidePrintToFile : 0);
     QPrinter& printer = file_dialog.Printer();
     platform::PrepareDefaultPrinter(printer, QString::fromStdString(shown_name(state.file_title)) + ".pdf");
     printer.setCopyCount(1);

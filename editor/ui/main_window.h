@@ -4,8 +4,8 @@
 // file commands and the save prompt. It owns the program's state (the
 // file, the memory image and its assembler, the command flags) and opens
 // the assembler dialog and the runtime.
-#include <QMainWindow>
 #include <QFont>
+#include <QMainWindow>
 #include <QPointer>
 #include <functional>
 #include <map>

@@ -38,8 +38,8 @@ print_outcome print_text(QWidget* owner, QPrinter& printer, std::string_view tex
     if (lines.empty()) return print_outcome::printed;
     const QFontMetrics metrics(font, &printer);
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
-    const auto layout =
-        layout_pages(static_cast<int>(lines.size()), area.width(), area.height(), metrics.lineSpacing(), metrics.averageCharWidth());
+    const auto layout = layout_pages(static_cast<int>(lines.size()), area.width(), area.height(), metrics.lineSpacing(),
+                                     metrics.averageCharWidth());
     if (!layout) return print_outcome::failed;
     // A printer that makes its copies itself is sent the pages once.
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
@@ -68,8 +68,7 @@ print_outcome print_text(QWidget* owner, QPrinter& printer, std::string_view tex
             }
             int y = 0;
             for (std::string_view line : page_lines(lines, *layout, order[k])) {
-                painter.drawText(0, y + ascent,
-                                 QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+                painter.drawText(0, y + ascent, QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
                 y += metrics.lineSpacing();
             }
         }

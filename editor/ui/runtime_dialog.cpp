@@ -112,10 +112,14 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     block_grid->setContentsMargins(0, 0, 0, 0);
     for (std::size_t b = 0; b < memory_block_count; ++b) {
         const memory_block r = block_range(b);
-        block_buttons[b] = new QPushButton(QStringLiteral("%1-%2").arg(r.first, 4, 16, QLatin1Char('0')).arg(r.last, 4, 16, QLatin1Char('0')).toUpper());
+        block_buttons[b] = new QPushButton(QStringLiteral("%1-%2")
+                                               .arg(r.first, 4, 16, QLatin1Char('0'))
+                                               .arg(r.last, 4, 16, QLatin1Char('0'))
+                                               .toUpper());
         block_buttons[b]->setAutoDefault(false);
         // As narrow as their captions, for a narrow screen.
-        block_buttons[b]->setMinimumWidth(block_buttons[b]->fontMetrics().horizontalAdvance(block_buttons[b]->text()) + 12);
+        block_buttons[b]->setMinimumWidth(block_buttons[b]->fontMetrics().horizontalAdvance(block_buttons[b]->text()) +
+                                          12);
         block_grid->addWidget(block_buttons[b], static_cast<int>(b / 2), static_cast<int>(b % 2));
         connect(block_buttons[b], &QPushButton::clicked, this, [this, b] { apply(session.load_block(b)); });
     }
@@ -126,7 +130,7 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     block_area->setFocusPolicy(Qt::NoFocus);
     block_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     block_area->setMinimumSize(blocks->minimumSizeHint().width() + block_area->verticalScrollBar()->sizeHint().width(),
-                                2 * block_buttons[0]->sizeHint().height() + block_grid->verticalSpacing());
+                               2 * block_buttons[0]->sizeHint().height() + block_grid->verticalSpacing());
     memory_box_ = new QGroupBox(QStringLiteral("Memory:"));
     auto* memory_layout = new QVBoxLayout(memory_box_);
     memory_layout->addWidget(memory_header);
@@ -140,6 +144,7 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     command_box_ = new QGroupBox(QStringLiteral("Commands:"));
     // The commands two a row, in the order Tab visits them.
     using namespace platform::controls;
+    // clang-format off
     const std::vector<QWidget*> commands = platform::BuildControls(command_box_, {
         {RadioButton, &single_step, "single_step", "Single Step", InLayout, CheckedByForm},
         {Button, &execute, "execute", "Execute", InLayout},
@@ -152,6 +157,7 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
         {Button, &set_up, "set_up", "Set-Up", InLayout},
         {Button, &done, "done", "Done!", InLayout},
     });
+    // clang-format on
     auto* command_grid = new QGridLayout(command_box_);
     for (std::size_t k = 0; k < commands.size(); ++k)
         command_grid->addWidget(commands[k], static_cast<int>(k / 2), static_cast<int>(k % 2));
@@ -206,7 +212,8 @@ void runtime_dialog::arrange(bool compact) {
     // The whole dialog: the commands under the registers. On a small screen
     // they go beside the log, the memory list asks for fewer lines, and the
     // boxes stand closer together.
-    for (QLayout* l : {layout(), register_box_->layout(), memory_box_->layout(), command_box_->layout(), message_box_->layout()}) {
+    for (QLayout* l :
+         {layout(), register_box_->layout(), memory_box_->layout(), command_box_->layout(), message_box_->layout()}) {
         const int margin = compact ? compact_spacing : style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, this);
         l->setContentsMargins(margin, margin, margin, margin);
     }
@@ -244,8 +251,8 @@ void runtime_dialog::apply(view_change change) {
 void runtime_dialog::draw_registers() {
     tessera::platform::MessageBeep();
     const register_lists before = register_lines(session.before), after = register_lines(cpu_);
-    const std::vector<std::string> register_lists::* kinds[] = {&register_lists::byte_registers,
-                                                                &register_lists::word_registers, &register_lists::control};
+    const std::vector<std::string> register_lists::*kinds[] = {
+        &register_lists::byte_registers, &register_lists::word_registers, &register_lists::control};
     for (std::size_t k = 0; k < 3; ++k) {
         set_lines(before_lists[k], before.*kinds[k]);
         set_lines(after_lists[k], after.*kinds[k]);

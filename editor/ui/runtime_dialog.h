@@ -41,22 +41,22 @@ public:
     runtime_session session;
     QTimer free_run_timer;  // FREE_RUN_TIMER
 
-    std::array<QListWidget*, 3> before_lists{};  // 122 to 124
-    std::array<QListWidget*, 3> after_lists{};   // 125 to 127
-    tessera::platform::LineList* memory_list = nullptr;  // 117
-    tessera::platform::ListHeader* memory_header = nullptr;  // over the memory list
-    QListWidget* messages = nullptr;             // 119
+    std::array<QListWidget*, 3> before_lists{};                    // 122 to 124
+    std::array<QListWidget*, 3> after_lists{};                     // 125 to 127
+    tessera::platform::LineList* memory_list = nullptr;            // 117
+    tessera::platform::ListHeader* memory_header = nullptr;        // over the memory list
+    QListWidget* messages = nullptr;                               // 119
     std::array<QPushButton*, memory_block_count> block_buttons{};  // 101 to 116
-    QPushButton* stack = nullptr;                // 128
-    QPushButton* origins = nullptr;              // 131
-    QPushButton* registers = nullptr;            // 130
-    QPushButton* halt = nullptr;                 // 133
-    QRadioButton* single_step = nullptr;         // 139
-    QRadioButton* free_run = nullptr;            // 138
-    QPushButton* show_binary = nullptr;          // 137
-    QPushButton* execute = nullptr;              // 134
-    QPushButton* done = nullptr;                 // 2
-    QPushButton* set_up = nullptr;               // 135
+    QPushButton* stack = nullptr;                                  // 128
+    QPushButton* origins = nullptr;                                // 131
+    QPushButton* registers = nullptr;                              // 130
+    QPushButton* halt = nullptr;                                   // 133
+    QRadioButton* single_step = nullptr;                           // 139
+    QRadioButton* free_run = nullptr;                              // 138
+    QPushButton* show_binary = nullptr;                            // 137
+    QPushButton* execute = nullptr;                                // 134
+    QPushButton* done = nullptr;                                   // 2
+    QPushButton* set_up = nullptr;                                 // 135
 
 private:
     // Puts the commands under the registers, or (compact) beside the log

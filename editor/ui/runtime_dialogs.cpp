@@ -34,11 +34,10 @@ struct box_place {
     int column;
 };
 constexpr std::array<box_place, alter_box_count> box_places = {{
-    {"A = ", 0, 0, 0}, {"B = ", 0, 1, 0}, {"C = ", 0, 2, 0}, {"D = ", 0, 3, 0},
-    {"E = ", 0, 0, 1}, {"H = ", 0, 1, 1}, {"L = ", 0, 2, 1}, {"F = ", 0, 3, 1},
-    {"IX =", 1, 0, 0}, {"IY =", 1, 1, 0}, {"PC =", 1, 2, 0}, {"SP =", 1, 3, 0},
-    {"A = ", 2, 0, 0}, {"B = ", 2, 1, 0}, {"C = ", 2, 2, 0}, {"D = ", 2, 3, 0},
-    {"E = ", 2, 0, 1}, {"H = ", 2, 1, 1}, {"L = ", 2, 2, 1}, {"F = ", 2, 3, 1},
+    {"A = ", 0, 0, 0}, {"B = ", 0, 1, 0}, {"C = ", 0, 2, 0}, {"D = ", 0, 3, 0}, {"E = ", 0, 0, 1},
+    {"H = ", 0, 1, 1}, {"L = ", 0, 2, 1}, {"F = ", 0, 3, 1}, {"IX =", 1, 0, 0}, {"IY =", 1, 1, 0},
+    {"PC =", 1, 2, 0}, {"SP =", 1, 3, 0}, {"A = ", 2, 0, 0}, {"B = ", 2, 1, 0}, {"C = ", 2, 2, 0},
+    {"D = ", 2, 3, 0}, {"E = ", 2, 0, 1}, {"H = ", 2, 1, 1}, {"L = ", 2, 2, 1}, {"F = ", 2, 3, 1},
 }};
 
 }  // namespace
@@ -99,7 +98,8 @@ run_setup_dialog::run_setup_dialog(QWidget* owner, runtime_settings& settings) :
     done = new QPushButton(QStringLiteral("Done!"));
     done->setDefault(true);
     // The dialog checks the buttons itself.
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{fast, medium, slow, active}) b->setAutoExclusive(false);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{fast, medium, slow, active})
+        b->setAutoExclusive(false);
     const std::pair<QRadioButton*, int32_t> speeds[] = {{fast, 1000}, {medium, 3000}, {slow, 6000}};
     for (const auto& [button, interval] : speeds)
         connect(button, &QRadioButton::clicked, this, [this, interval] {
@@ -157,7 +157,8 @@ org_choice_dialog::org_choice_dialog(QWidget* owner, const std::vector<int32_t>&
 
 void org_choice_dialog::choose() {
     const int row = origins->currentRow();
-    settings_.current_address = row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<std::size_t>(row)].address : 0;
+    settings_.current_address =
+        row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<std::size_t>(row)].address : 0;
     accept();
 }
 

@@ -162,8 +162,8 @@ void source_edit::keyPressEvent(QKeyEvent* e) {
         return;
     }
     const bool line_end = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    const bool adds = line_end || (!t.isEmpty() && (t[0] >= QLatin1Char(' ') || t[0] == QLatin1Char('\t')) &&
-                                   t[0] != QChar(0x7F));
+    const bool adds =
+        line_end || (!t.isEmpty() && (t[0] >= QLatin1Char(' ') || t[0] == QLatin1Char('\t')) && t[0] != QChar(0x7F));
     if (adds && refused(line_end ? 2 : static_cast<int>(t.size()))) return;
     QPlainTextEdit::keyPressEvent(e);
 }

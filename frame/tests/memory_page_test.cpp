@@ -1,5 +1,5 @@
 #include "frame/memory_page.h"
-#include "frame/tests/recording_listener.h"
+#include "machine/tests/recording_listener.h"
 
 #include <gtest/gtest.h>
 
@@ -291,8 +291,8 @@ TEST(MemoryPageTyping, TypedDigitsAndTheirUndoAreToldAsWritesOfTheMemoryWindow) 
     MemoryPage page = PageAt(m, 4, 0x10, 55 + 8);  // byte 0111, high digit
     page.TypeCharacter(U'1');
     page.Undo();
-    EXPECT_EQ(listener.heard, (std::vector<std::string>{"written 0111-0111 by MemoryWindow",
-                                                        "written 0111-0111 by MemoryWindow"}));
+    EXPECT_EQ(listener.heard,
+              (std::vector<std::string>{"written 0111-0111 by MemoryWindow", "written 0111-0111 by MemoryWindow"}));
 }
 
 TEST(MemoryPageUndo, RestoresTheWholeByteOnce) {

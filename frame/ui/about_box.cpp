@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "frame/localised_texts.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
+#include "machine/localised_texts.h"
 #include "platform/control_table.h"
 #include "platform/twips.h"
 
@@ -38,6 +38,7 @@ About::About(const AboutTexts& texts, QWidget* parent)
 
     // The labels that are stacked at load stand at the top until then.
     using namespace platform::controls;
+    // clang-format off
     platform::BuildControls(this, {
         {Label, &Image1, "Image1", "", {120, 120, 480, 480}},
         {Label, &lblVersion, "lblVersion", "Tessera 1.1c verzió", {825, 300}},
@@ -53,6 +54,7 @@ About::About(const AboutTexts& texts, QWidget* parent)
         {Label, &lblTrademark, "lblTrademark", "A Z80® a Zilog Inc. bejegyzett védjegye.", {330, 0}},
         {Button, &OK, "OK", "&OK", {3540, 0, 990, 360}, DefaultButton},
     });
+    // clang-format on
     const QIcon icon = QApplication::windowIcon();
     if (!icon.isNull()) Image1->setPixmap(icon.pixmap(Image1->size()));
     OK->setFocus();

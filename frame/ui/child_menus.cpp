@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <vector>
 
-#include "frame/localised_texts.h"
 #include "frame/ui/main_form.h"
+#include "machine/localised_texts.h"
 
 namespace tessera {
 

@@ -61,10 +61,12 @@ struct SharedMenus {
 };
 
 // A File or Edit item, or the line between groups of items.
+// clang-format off
 enum class MenuItem : uint8_t {
     Separator, Open, Zero, Load, Save, SaveAs, SaveSegment, Print, Close, Exit,
     Undo, Cut, Copy, Paste, Find, FindNext,
 };
+// clang-format on
 
 // Adds the File menu with items, in their order, to window's menu bar;
 // Close unloads the window and Exit is the frame's. The window connects the

@@ -1,14 +1,14 @@
 #include "frame/ui/file_writing.h"
 
-#include "platform/events.h"
 #include "platform/busy_pointer.h"
+#include "platform/events.h"
 #include "platform/message_box.h"
 
 namespace tessera {
 
 void ReportFileFailure(const QString& failureText, const QString& path, const std::string& reason, QWidget* owner) {
-    platform::MsgBox(failureText + QStringLiteral("\n") + path + QStringLiteral("\n(") + QString::fromStdString(reason) +
-                         QStringLiteral(")"),
+    platform::MsgBox(failureText + QStringLiteral("\n") + path + QStringLiteral("\n(") +
+                         QString::fromStdString(reason) + QStringLiteral(")"),
                      platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QString(), owner);
 }
 

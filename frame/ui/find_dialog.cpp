@@ -32,13 +32,14 @@ FindOwner::~FindOwner() { frmFind::OwnerClosing(*this); }
 
 frmFind::frmFind(QWidget* parent, FindOwner& owner) : QDialog(parent), owner_(&owner) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
     setModal(false);
 
     // Load: the controls with their captions, and the owner's last search.
     setWindowTitle("Keresés");
     using namespace platform::controls;
+    // clang-format off
     platform::BuildControls(this, {
         {Label, &Label1, "Label1", "Keres:", {60, 135}},
         {TextBox, &FindWhat, "FindWhat", "", {1110, 90, 2745, 300}},
@@ -52,6 +53,7 @@ frmFind::frmFind(QWidget* parent, FindOwner& owner) : QDialog(parent), owner_(&o
         {Button, &Cancel, "Cancel", "&Mégsem", {5220, 900, 1170, ButtonHeight}},
         {CheckBox, &IgnoreCase, "IgnoreCase", "kicsi/&NAGY", {60, 975, 1215, 210}, Checked | BoxRight},
     });
+    // clang-format on
     Label1->setBuddy(FindWhat);
     Label2->setBuddy(ReplaceWith);
 
@@ -250,16 +252,18 @@ int OwnerFindNext(FindOwner& owner, platform::RichTextBox& text, QWidget* parent
 }
 
 frmFindNotFound::frmFindNotFound(QWidget* parent) : QDialog(parent) {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
     setWindowTitle("Keresés");
     QLabel* icon = nullptr;
     using namespace platform::controls;
+    // clang-format off
     platform::BuildControls(this, {
         {Label, &icon, "Image1", "", {180, 120, 480, 480}},
         {Label, &Label1, "Label1", "Nincs találat !", {765, 240}},
         {Button, &OK, "OK", "&OK", {210, 720, 675, ButtonHeight}, DefaultButton},
     });
+    // clang-format on
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(icon->size()));
     connect(OK, &QPushButton::clicked, this, &QDialog::accept);
     // The client area ends a little below the OK button.

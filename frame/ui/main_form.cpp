@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <QScreen>
 
-#include "frame/localised_texts.h"
 #include "frame/ui/program_icon.h"
+#include "machine/localised_texts.h"
 #include "platform/busy_pointer.h"
 #include "platform/events.h"
 #include "platform/message_box.h"
@@ -22,8 +22,9 @@ QString WindowNotBuiltText(const QString& name) {
 }
 
 QString BreakpointTableFullText() {
-    return QStringLiteral("A töréspont tábla megtelt ! Az utolsó törlés óta legfeljebb %1 töréspont "
-                          "állítható be, ez a töréspont nem került beállításra.")
+    return QStringLiteral(
+               "A töréspont tábla megtelt ! Az utolsó törlés óta legfeljebb %1 töréspont "
+               "állítható be, ez a töréspont nem került beállításra.")
         .arg(BreakPointList::Slots);
 }
 
@@ -169,7 +170,9 @@ void MainForm::mnuMemoryViewer_Click() {
 
 void MainForm::mnuRegisters_Click() { BringUp(WindowKind::Registers, QStringLiteral("Regiszterek")); }
 
-void MainForm::mnuVirtualMachine_Click() { ShowSingleInstance(WindowKind::VirtualMachine, QStringLiteral("Virtuális gép")); }
+void MainForm::mnuVirtualMachine_Click() {
+    ShowSingleInstance(WindowKind::VirtualMachine, QStringLiteral("Virtuális gép"));
+}
 
 void MainForm::mnuNewAssemblerSource_Click() {
     auto factory = factories_.find(WindowKind::AssemblerSource);

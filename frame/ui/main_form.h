@@ -12,7 +12,7 @@
 //     frame_.mnuNewAssemblerSource_Click();          // a View menu item
 //     frame_.AddNewWindow(WindowKind::LatchObject, title);  // a device window from the rack
 // Windows hear of the machine's changes through their own subscription to
-// machine().listeners (frame/machine.h), never through the frame.
+// machine().listeners (machine/machine.h), never through the frame.
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -20,10 +20,10 @@
 #include <map>
 #include <string>
 
-#include "frame/machine.h"
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/window_registry.h"
 #include "frame/workbench.h"
+#include "machine/machine.h"
 #include "platform/common_dialog.h"
 #include "platform/mdi.h"
 

@@ -9,15 +9,15 @@
 #include <iterator>
 #include <utility>
 
-#include "assembler/ui/save_prompt.h"
-#include "frame/ui/file_writing.h"
-#include "frame/ui/child_menus.h"
-#include "frame/localised_texts.h"
-#include "frame/ui/main_form.h"
 #include "frame/ram_files.h"
+#include "frame/ui/child_menus.h"
+#include "frame/ui/disassembler_view.h"
+#include "frame/ui/file_writing.h"
+#include "frame/ui/main_form.h"
+#include "frame/ui/save_prompt.h"
 #include "frame/ui/save_segment_dialog.h"
 #include "frame/ui/window_registry.h"
-#include "decoder/ui/disassembler_window.h"
+#include "machine/localised_texts.h"
 #include "platform/busy_pointer.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
@@ -222,13 +222,13 @@ int32_t Memory::CaretAddress() const {
 
 void Memory::KeyDown(QKeyEvent& e) {
     static constexpr std::pair<int, NavigationKey> kKeys[] = {
-        {Qt::Key_Left, NavigationKey::Left},         {Qt::Key_Right, NavigationKey::Right},
-        {Qt::Key_Up, NavigationKey::Up},             {Qt::Key_Down, NavigationKey::Down},
-        {Qt::Key_PageUp, NavigationKey::PageUp},     {Qt::Key_PageDown, NavigationKey::PageDown},
-        {Qt::Key_Home, NavigationKey::Home},         {Qt::Key_End, NavigationKey::End},
+        {Qt::Key_Left, NavigationKey::Left},     {Qt::Key_Right, NavigationKey::Right},
+        {Qt::Key_Up, NavigationKey::Up},         {Qt::Key_Down, NavigationKey::Down},
+        {Qt::Key_PageUp, NavigationKey::PageUp}, {Qt::Key_PageDown, NavigationKey::PageDown},
+        {Qt::Key_Home, NavigationKey::Home},     {Qt::Key_End, NavigationKey::End},
     };
-    const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys),
-                                     [&](const auto& entry) { return entry.first == e.key(); });
+    const auto* found =
+        std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& entry) { return entry.first == e.key(); });
     if (found == std::end(kKeys)) return;  // discarded; the caret stays
     const NavigationKey key = found->second;
     page_.SetCaret(MemoryEditor->SelStart());
@@ -244,7 +244,7 @@ bool Memory::KeyPress(QChar c) {
     page_.SetCaret(MemoryEditor->SelStart());
     const bool typed = page_.TypeCharacter(c.unicode());
     Sync();
-    if (auto* disassembler = qobject_cast<frmDisassemble*>(frame_.LoadedWindow(WindowKind::Disassembler))) {
+    if (DisassemblerView* disassembler = LoadedDisassembler(frame_)) {
         // Every character key lists the disassembly again; a typed digit
         // already did so through its write.
         if (!typed) disassembler->RedoDisassemble();

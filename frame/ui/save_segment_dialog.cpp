@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "frame/ui/file_writing.h"
-#include "frame/machine.h"
 #include "frame/ram_files.h"
+#include "frame/ui/file_writing.h"
+#include "machine/machine.h"
 #include "platform/common_dialog.h"
 #include "platform/hex_address_box.h"
 #include "platform/twips.h"

@@ -29,6 +29,7 @@ TEST(ControlTable, RowsMakeTheirControlsInOrderWhereTheTableSays) {
     QCheckBox* tick = nullptr;
     QSlider* slider = nullptr;
     QPushButton* laidOut = nullptr;
+    // clang-format off
     const std::vector<QWidget*> made = BuildControls(&form, {
         {Label, &caption, "Caption", "Keres:", {60, 135}},
         {TextBox, &box, "Box", "", {1110, 90, 2745, 300}, Disabled},
@@ -37,6 +38,7 @@ TEST(ControlTable, RowsMakeTheirControlsInOrderWhereTheTableSays) {
         {Label, nullptr, "Unkept", "M1", {390, 255}, Hidden},
         {Button, &laidOut, "LaidOut", "Stack", InLayout},
     });
+    // clang-format on
 
     ASSERT_EQ(made, (std::vector<QWidget*>{caption, box, tick, slider, made[4], laidOut}));
     QStringList names;
@@ -62,11 +64,13 @@ TEST(ControlTable, RowsMakeTheirControlsInOrderWhereTheTableSays) {
 TEST(ControlTable, WrappingLabelsKeepTheirWidthAndGrowWithTheirText) {
     QDialog form;
     QLabel *shortText = nullptr, *longText = nullptr;
+    // clang-format off
     BuildControls(&form, {
         {Label, &shortText, "Short", "Egy sor.", {330, 1290, 2000}, Wraps},
         {Label, &longText, "Long", QString("Egy sor, amely nem fér ki egy sorban. ").repeated(6), {330, 1290, 2000},
          Wraps | Bold},
     });
+    // clang-format on
     EXPECT_EQ(shortText->width(), TwipsToPixelsX(2000, shortText));
     EXPECT_EQ(longText->width(), shortText->width());
     EXPECT_GT(longText->height(), 3 * shortText->height());
@@ -89,11 +93,13 @@ TEST(ControlTable, EnterPressesTheDefaultButtonAndNoOther) {
     QDialog form;
     QLineEdit* box = nullptr;
     QPushButton *other = nullptr, *fallback = nullptr;
+    // clang-format off
     BuildControls(&form, {
         {TextBox, &box, "Box", "", {60, 60, 1500, 300}},
         {Button, &other, "Other", "&Keresés", {60, 500, 1170, 360}},
         {Button, &fallback, "Default", "Kö&vetkező", {1300, 500, 1170, 360}, DefaultButton},
     });
+    // clang-format on
     int otherPresses = 0, defaultPresses = 0;
     QObject::connect(other, &QPushButton::clicked, [&] { ++otherPresses; });
     QObject::connect(fallback, &QPushButton::clicked, [&] { ++defaultPresses; });

@@ -7,8 +7,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -167,12 +167,15 @@ TEST(FileDialog, SpeaksHungarian) {
     d.FileName = dir.filePath(QStringLiteral("nincs.z80"));
     d.Flags = cdl::OFNHideReadOnly | cdl::OFNFileMustExist;
     QString refusal;
-    const bool shown = ActOnModal<QFileDialog>([&d] { EXPECT_FALSE(d.ShowOpen()); }, [&refusal](QFileDialog& dialog) {
-        ActOnModal<QMessageBox>([&dialog] { QMetaObject::invokeMethod(&dialog, "accept"); },
-                                [&refusal](QMessageBox& box) { refusal = box.text(); });
-    });
+    const bool shown =
+        ActOnModal<QFileDialog>([&d] { EXPECT_FALSE(d.ShowOpen()); },
+                                [&refusal](QFileDialog& dialog) {
+                                    ActOnModal<QMessageBox>([&dialog] { QMetaObject::invokeMethod(&dialog, "accept"); },
+                                                            [&refusal](QMessageBox& box) { refusal = box.text(); });
+                                });
     EXPECT_TRUE(shown);
-    EXPECT_EQ(refusal.toStdString(), "nincs.z80\nA fájl nem található.\nEllenőrizze, hogy jól adta-e meg a fájl nevét.");
+    EXPECT_EQ(refusal.toStdString(),
+              "nincs.z80\nA fájl nem található.\nEllenőrizze, hogy jól adta-e meg a fájl nevét.");
 }
 
 // Reaches what an item delegate puts into a cell: its text as drawn.
@@ -196,50 +199,54 @@ TEST(FileDialog, ListsSizesDatesAndTypesInHungarianAndWhole) {
     d.Filter = QStringLiteral("Minden file (*.*)|*.*");
     d.InitDir = dir.path();
     d.Flags = cdl::OFNHideReadOnly | cdl::OFNFileMustExist;
-    const bool shown = ActOnModal<QFileDialog>([&d] { EXPECT_FALSE(d.ShowOpen()); }, [](QFileDialog& dialog) {
-        dialog.setViewMode(QFileDialog::Detail);
-        QTreeView* view = nullptr;
-        for (QTreeView* v : dialog.findChildren<QTreeView*>())
-            if (v->isVisible()) view = v;
-        ASSERT_NE(view, nullptr);
-        // The text that the view shows in column of the row that lists name.
-        const auto shown = [view](const QString& name, int column) {
-            const QAbstractItemModel* m = view->model();
-            for (int row = 0; row < m->rowCount(view->rootIndex()); ++row) {
-                if (m->index(row, 0, view->rootIndex()).data().toString() != name) continue;
-                const QModelIndex cell = m->index(row, column, view->rootIndex());
-                auto* delegate = qobject_cast<QStyledItemDelegate*>(view->itemDelegateForIndex(cell));
-                if (!delegate) return QStringLiteral("<no delegate>");
-                QStyleOptionViewItem option;
-                (delegate->*&ShownText::initStyleOption)(&option, cell);
-                return option.text;
+    const bool shown = ActOnModal<QFileDialog>(
+        [&d] { EXPECT_FALSE(d.ShowOpen()); },
+        [](QFileDialog& dialog) {
+            dialog.setViewMode(QFileDialog::Detail);
+            QTreeView* view = nullptr;
+            for (QTreeView* v : dialog.findChildren<QTreeView*>())
+                if (v->isVisible()) view = v;
+            ASSERT_NE(view, nullptr);
+            // The text that the view shows in column of the row that lists name.
+            const auto shown = [view](const QString& name, int column) {
+                const QAbstractItemModel* m = view->model();
+                for (int row = 0; row < m->rowCount(view->rootIndex()); ++row) {
+                    if (m->index(row, 0, view->rootIndex()).data().toString() != name) continue;
+                    const QModelIndex cell = m->index(row, column, view->rootIndex());
+                    auto* delegate = qobject_cast<QStyledItemDelegate*>(view->itemDelegateForIndex(cell));
+                    if (!delegate) return QStringLiteral("<no delegate>");
+                    QStyleOptionViewItem option;
+                    (delegate->*&ShownText::initStyleOption)(&option, cell);
+                    return option.text;
+                }
+                return QString();
+            };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(QStringLiteral("nagy.lst"), 3).isEmpty(); }, 5000));
+            const struct {
+                const char* name;
+                int column;
+                const char* text;  // a pattern for the date
+            } cells[] = {
+                {"rovid.asm", 1, "88 bájt"},
+                {"nagy.lst", 1, "20,98 MiB"},
+                {"mappa", 2, "Mappa"},
+                {"nagy.lst", 3, "^\\d{4}\\. \\d{2}\\. \\d{2}\\. \\d{1,2}:\\d{2}$"},
+            };
+            for (const auto& c : cells) {
+                const QString text = shown(QString::fromUtf8(c.name), c.column);
+                if (c.column == 3)
+                    EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.text)).match(text).hasMatch())
+                        << text.toStdString();
+                else
+                    EXPECT_EQ(text.toStdString(), c.text) << c.name;
             }
-            return QString();
-        };
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(QStringLiteral("nagy.lst"), 3).isEmpty(); }, 5000));
-        const struct {
-            const char* name;
-            int column;
-            const char* text;  // a pattern for the date
-        } cells[] = {
-            {"rovid.asm", 1, "88 bájt"},
-            {"nagy.lst", 1, "20,98 MiB"},
-            {"mappa", 2, "Mappa"},
-            {"nagy.lst", 3, "^\\d{4}\\. \\d{2}\\. \\d{2}\\. \\d{1,2}:\\d{2}$"},
-        };
-        for (const auto& c : cells) {
-            const QString text = shown(QString::fromUtf8(c.name), c.column);
-            if (c.column == 3)
-                EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.text)).match(text).hasMatch()) << text.toStdString();
-            else
-                EXPECT_EQ(text.toStdString(), c.text) << c.name;
-        }
-        EXPECT_NE(shown(QStringLiteral("nagy.lst"), 2).toStdString(), "unknown");
-        // Every size, type and date shows whole.
-        view->doItemsLayout();
-        for (int column = 1; column <= 3; ++column)
-            EXPECT_GE(view->columnWidth(column), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column)) << "column " << column;
-    });
+            EXPECT_NE(shown(QStringLiteral("nagy.lst"), 2).toStdString(), "unknown");
+            // Every size, type and date shows whole.
+            view->doItemsLayout();
+            for (int column = 1; column <= 3; ++column)
+                EXPECT_GE(view->columnWidth(column), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
+                    << "column " << column;
+        });
     EXPECT_TRUE(shown);
 }
 

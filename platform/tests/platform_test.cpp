@@ -2,6 +2,7 @@
 // common dialog's filters and settings, help, and the MDI frame.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -12,11 +13,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QAbstractButton>
-#include <QTimer>
 #include <QPointer>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <vector>
@@ -24,8 +24,8 @@
 #include "platform/application.h"
 #include "platform/busy_pointer.h"
 #include "platform/common_dialog.h"
-#include "platform/events.h"
 #include "platform/entry_keys.h"
+#include "platform/events.h"
 #include "platform/mdi.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
@@ -77,9 +77,9 @@ TEST(MessageBox, RunnerSeesTheRequestAndAnswers) {
         return MsgResult::No;
     });
     SetDefaultCaption(QStringLiteral("Quenmark Tessera"));
-    EXPECT_EQ(MsgBox(QStringLiteral("Az állomány megváltozott ! Elmentsem ?"), MsgButtons::YesNoCancel,
-                     MsgIcon::Question),
-              MsgResult::No);
+    EXPECT_EQ(
+        MsgBox(QStringLiteral("Az állomány megváltozott ! Elmentsem ?"), MsgButtons::YesNoCancel, MsgIcon::Question),
+        MsgResult::No);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, QStringLiteral("Az állomány megváltozott ! Elmentsem ?"));
     EXPECT_EQ(shown[0].caption, QStringLiteral("Quenmark Tessera")) << "a box without caption takes the program's";
@@ -165,8 +165,8 @@ TEST(FileDialogFilter, StarDotStarMatchesEveryFile) {
         bool matches;
     };
     const Case cases[] = {
-        {"*.*", "README", true},       {"*.*", "a.b.c", true},        {"*.*", ".hidden", true},
-        {"*.z80", "ram.z80", true},    {"*.z80", "RAM.Z80", true},    {"*.z80", "ram.z8", false},
+        {"*.*", "README", true},         {"*.*", "a.b.c", true},         {"*.*", ".hidden", true},
+        {"*.z80", "ram.z80", true},      {"*.z80", "RAM.Z80", true},     {"*.z80", "ram.z8", false},
         {"*.z80", "ram.z80.bak", false}, {"*.bmp;*.ico", "x.ico", true}, {"*.asm", "prog", false},
     };
     for (const Case& c : cases)
@@ -476,7 +476,8 @@ TEST_F(FrameFixture, WindowSurvivesACloseDuringItsOwnHandler) {
             [&] {
                 ran = true;
                 if (c.closeFromNestedEvent)
-                    QMetaObject::invokeMethod(sub, [&] { sub->close(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        sub, [&] { sub->close(); }, Qt::QueuedConnection);
                 else
                     a->Unload();
                 ProcessPendingEvents();

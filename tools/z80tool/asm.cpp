@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "assembler/assembler.h"
-#include "frame/numeric.h"
-#include "z80tool/command.h"
+#include "machine/numeric.h"
+#include "tools/z80tool/command.h"
 
 namespace {
 
@@ -71,6 +71,7 @@ int Assemble(const std::vector<std::string>& args) {
     return ran && !as.AssemblyFailed() ? 0 : 1;
 }
 
-z80tool::Command reg{"asm", "SOURCE [-l LISTING] [-o IMAGE] [--range FROM TO]  (FROM, TO as 0100H, 256, ...)", Assemble};
+z80tool::Command reg{"asm", "SOURCE [-l LISTING] [-o IMAGE] [--range FROM TO]  (FROM, TO as 0100H, 256, ...)",
+                     Assemble};
 
 }  // namespace

@@ -43,10 +43,10 @@ struct CpmEngineRegistration {
 };
 
 struct CpmRunResult {
-    std::string output;           // everything the program printed
-    bool finished = false;        // it ended through 0000H or BDOS function 0
-    std::string stopReason;       // why it did not finish
-    uint64_t instructions = 0;    // instructions run, BDOS calls not counted
+    std::string output;         // everything the program printed
+    bool finished = false;      // it ended through 0000H or BDOS function 0
+    std::string stopReason;     // why it did not finish
+    uint64_t instructions = 0;  // instructions run, BDOS calls not counted
 };
 
 inline constexpr int kCpmLoadAddress = 0x0100;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "decoder/decoder.h"
-#include "frame/hex.h"
-#include "frame/ram.h"
-#include "z80tool/command.h"
+#include "machine/ram.h"
+#include "number_text/hex.h"
+#include "tools/z80tool/command.h"
 
 namespace {
 
@@ -25,6 +25,7 @@ std::optional<int32_t> ParseAddress(std::string text) {
     if (!text.empty() && (text.back() == 'h' || text.back() == 'H')) text.pop_back();
     if (text.empty() || text.size() > 5) return std::nullopt;
     int32_t value = 0;
+    // clang-format off
     for (char c : text) {
         int digit;
         if (c >= '0' && c <= '9') digit = c - '0';
@@ -33,14 +34,16 @@ std::optional<int32_t> ParseAddress(std::string text) {
         else return std::nullopt;
         value = value * 16 + digit;
     }
+    // clang-format on
     if (value > 0xFFFF) return std::nullopt;
     return value;
 }
 
 int Usage() {
-    std::cerr << "usage: z80tool disasm FILE [--style disassembler|registers] [--origin ADDR] [--start ADDR] [--end ADDR]\n"
-                 "  ADDR in hex (1234, 1234H or 0x1234); the origin defaults to 0000, the start to the origin,\n"
-                 "  the end to the file's last byte (at most FFFF)\n";
+    std::cerr
+        << "usage: z80tool disasm FILE [--style disassembler|registers] [--origin ADDR] [--start ADDR] [--end ADDR]\n"
+           "  ADDR in hex (1234, 1234H or 0x1234); the origin defaults to 0000, the start to the origin,\n"
+           "  the end to the file's last byte (at most FFFF)\n";
     return 2;
 }
 
@@ -54,18 +57,24 @@ int Disassemble(const std::vector<std::string>& args) {
         const bool hasValue = i + 1 < args.size();
         if (arg == "--style" && hasValue) {
             const std::string& value = args[++i];
-            if (value == "disassembler") style = tessera::DecodeStyle::DisassemblerStyle;
-            else if (value == "registers") style = tessera::DecodeStyle::RegistersStyle;
-            else return Usage();
+            if (value == "disassembler")
+                style = tessera::DecodeStyle::DisassemblerStyle;
+            else if (value == "registers")
+                style = tessera::DecodeStyle::RegistersStyle;
+            else
+                return Usage();
         } else if ((arg == "--origin" || arg == "--start" || arg == "--end") && hasValue) {
             const std::optional<int32_t> value = ParseAddress(args[++i]);
             if (!value) {
                 std::cerr << "z80tool disasm: not a hex address from 0000 to FFFF: " << args[i] << "\n";
                 return 2;
             }
-            if (arg == "--origin") origin = *value;
-            else if (arg == "--start") start = value;
-            else end = value;
+            if (arg == "--origin")
+                origin = *value;
+            else if (arg == "--start")
+                start = value;
+            else
+                end = value;
         } else if (file.empty() && !arg.empty() && arg[0] != '-') {
             file = arg;
         } else {
@@ -102,8 +111,10 @@ int Disassemble(const std::vector<std::string>& args) {
         listing += ' ';
         for (int k = 0; k < 4; ++k) {
             listing += ' ';
-            if (k < decoded.InstructionLength) tessera::AppendHex(listing, static_cast<uint32_t>(ram.Read(address + k)), 2);
-            else listing += "  ";
+            if (k < decoded.InstructionLength)
+                tessera::AppendHex(listing, static_cast<uint32_t>(ram.Read(address + k)), 2);
+            else
+                listing += "  ";
         }
         listing += "  ";
         listing += decoded.InstructionText;
@@ -116,7 +127,7 @@ int Disassemble(const std::vector<std::string>& args) {
     return 0;
 }
 
-const z80tool::Command reg{"disasm", "FILE [--style disassembler|registers] [--origin ADDR] [--start ADDR] [--end ADDR]",
-                           Disassemble};
+const z80tool::Command reg{
+    "disasm", "FILE [--style disassembler|registers] [--origin ADDR] [--start ADDR] [--end ADDR]", Disassemble};
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/assembler.h"
-#include "z80tool/command.h"
+#include "tools/z80tool/command.h"
 
 namespace {
 

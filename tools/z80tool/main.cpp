@@ -5,7 +5,7 @@
 #include <iterator>
 #include <map>
 
-#include "z80tool/command.h"
+#include "tools/z80tool/command.h"
 
 namespace z80tool {
 

@@ -7,10 +7,10 @@
 #include <map>
 
 #include "cpu/processor.h"
-#include "frame/hex.h"
-#include "frame/machine.h"
-#include "z80tool/command.h"
-#include "z80tool/cpm_run.h"
+#include "machine/machine.h"
+#include "number_text/hex.h"
+#include "tools/z80tool/command.h"
+#include "tools/z80tool/cpm_run.h"
 
 namespace z80tool {
 
@@ -70,7 +70,8 @@ CpmRunResult RunCpmProgram(CpmEngine& engine, const std::vector<uint8_t>& progra
             continue;
         }
         if (result.instructions >= maxInstructions) {
-            result.stopReason = "instruction limit of " + std::to_string(maxInstructions) + " reached at " + tessera::Hex4(pc);
+            result.stopReason =
+                "instruction limit of " + std::to_string(maxInstructions) + " reached at " + tessera::Hex4(pc);
             return result;
         }
         ++result.instructions;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "editor/engine.h"
-#include "frame/hex.h"
-#include "z80tool/cpm_run.h"
+#include "number_text/hex.h"
+#include "tools/z80tool/cpm_run.h"
 
 namespace z80tool {
 namespace {
@@ -19,7 +19,9 @@ public:
         state_.running = 1;
     }
     int Read(int address) const override { return memory_[static_cast<size_t>(address & 0xFFFF)]; }
-    void Write(int address, int value) override { memory_[static_cast<size_t>(address & 0xFFFF)] = static_cast<uint8_t>(value); }
+    void Write(int address, int value) override {
+        memory_[static_cast<size_t>(address & 0xFFFF)] = static_cast<uint8_t>(value);
+    }
     int PC() const override { return state_.pc_hi << 8 | state_.pc_lo; }
     void SetPC(int value) override {
         state_.pc_hi = static_cast<uint8_t>(value >> 8);

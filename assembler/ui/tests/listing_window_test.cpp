@@ -249,10 +249,10 @@ TEST_F(ListingWindowTest, ToggleOnALineWhoseFirstCharactersAreNoAddress) {
         const char* text;
         int address;
     } cases[] = {
-        {"\r\nEgy hiba\r\n", 0x0000},      // "Egy " has a blank: the whole reads 0
-        {"\r\nEől\r\n", 0x0000},           // letters outside the hex digits
+        {"\r\nEgy hiba\r\n", 0x0000},  // "Egy " has a blank: the whole reads 0
+        {"\r\nEől\r\n", 0x0000},       // letters outside the hex digits
         {"\r\nC0DE and more\r\n", 0xC0DE},
-        {"\r\nAB\r\n", 0x00AB},            // a short line: toggled, no column 5
+        {"\r\nAB\r\n", 0x00AB},  // a short line: toggled, no column 5
     };
     for (const auto& c : cases) {
         M().BreakPoints.ClearBreakPoints();
@@ -268,7 +268,7 @@ TEST_F(ListingWindowTest, ToggleOnALineWhoseFirstCharactersAreNoAddress) {
 TEST_F(ListingWindowTest, ToggledBreakpointsAgreeWithTheMemoryAndDisassemblerWindows) {
     platform::TextBox* page = OpenMemoryPage();
     ASSERT_NE(page, nullptr);
-    frmDisassemble* disassembler = OpenDisassemblerAt(*frame_, 0x10);
+    frmDisassemble* disassembler = dynamic_cast<frmDisassemble*>(OpenDisassemblerAt(*frame_, 0x10));
     ASSERT_NE(disassembler, nullptr);
     disassembler->StopAddress(0x1F);
 
@@ -353,7 +353,8 @@ TEST_F(ListingWindowTest, SaveAsWritesThroughALinkAndKeepsAReadOnlyFile) {
     ASSERT_NE(w, nullptr);
     auto messages = RecordMessages();
     const QString target = dir_.filePath(QStringLiteral("target.lst"));
-    const QString link = PutFileBehindLink(dir_.path(), QStringLiteral("target.lst"), QStringLiteral("link.lst"), "old");
+    const QString link =
+        PutFileBehindLink(dir_.path(), QStringLiteral("target.lst"), QStringLiteral("link.lst"), "old");
     {
         auto answer = AnswerFileDialogs(link);
         w->mnuSaveAs->trigger();

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,9 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextDocument>
-#include <QFileInfo>
 #include <QTest>
+#include <QTextDocument>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,9 +27,9 @@
 #include <unistd.h>
 
 #include "assembler/ui/limit_dialog.h"
-#include "assembler/ui/save_prompt.h"
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/main_form.h"
+#include "frame/ui/save_prompt.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "platform/clipboard.h"
 #include "platform/common_dialog.h"
@@ -277,8 +277,9 @@ TEST_F(SourceWindowTest, SavesWriteThroughLinksTakeTheLongestNamesAndKeepReadOnl
     fileAnswers_ = {Path("target.asm")};
     w->mnuSaveAs_Click();
     const QString refused = QStringLiteral("\n(Nincs jogosultság a file eléréséhez)");
-    EXPECT_EQ(messages_, (std::vector<QString>{QStringLiteral("Az állomány nem menthető:\n") + Path("link.asm") + refused,
-                                               QStringLiteral("Az állomány nem menthető:\n") + Path("target.asm") + refused}));
+    EXPECT_EQ(messages_,
+              (std::vector<QString>{QStringLiteral("Az állomány nem menthető:\n") + Path("link.asm") + refused,
+                                    QStringLiteral("Az állomány nem menthető:\n") + Path("target.asm") + refused}));
     EXPECT_EQ(FileContents(Path("target.asm")), QByteArray("XNOP\r\n\r\n"));
     EXPECT_EQ(w->SourceFileName(), Path("link.asm"));
     EXPECT_TRUE(w->Modified());
@@ -521,7 +522,8 @@ TEST(LimitDialog, GivesTheLimitAndNamesAListingsFileButNoneForAnOpenedFile) {
 }
 
 TEST(SavePrompt, EnterAnswersYesEscapeAndTheCloseBoxCancel) {
-    for (const auto& [key, answer] : {std::pair{Qt::Key_Return, SaveAnswer::Yes}, {Qt::Key_Escape, SaveAnswer::Cancel}}) {
+    for (const auto& [key, answer] :
+         {std::pair{Qt::Key_Return, SaveAnswer::Yes}, {Qt::Key_Escape, SaveAnswer::Cancel}}) {
         frmAskSave d;
         d.show();
         QTest::keyClick(&d, key);

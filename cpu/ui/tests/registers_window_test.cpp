@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/tests/recording_listener.h"
+#include "machine/tests/recording_listener.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,14 +18,14 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
-#include <functional>
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "frame/ui/main_form.h"
-#include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/memory_window.h"
+#include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
 #include "platform/events.h"
 
@@ -34,7 +34,6 @@ namespace {
 
 class RegistersWindowTest : public FrameFixture {
 protected:
-
     RegisterFile& R() { return frame_->cpu().Registers(); }
 
     frmRegisters* Open() {
@@ -96,7 +95,6 @@ protected:
         w->Speed->setValue(25);
         QTest::mouseClick(w->Reset, Qt::LeftButton);
     }
-
 };
 
 TEST_F(RegistersWindowTest, OpensWithEveryRegisterZeroAndTheProcessorStopped) {
@@ -171,8 +169,9 @@ TEST_F(RegistersWindowTest, EveryViewMenuBringsTheOneWindowToTheFrontUnchanged) 
     EXPECT_TRUE(w->BusackLED->Lit());
     R().Set(Register::A, 0x55);
     frame_->cpu().Tell();
-    const std::vector<std::pair<const char*, QAction*>> items = {
-        {"frame", frame_->mnuRegisters}, {"memory window", memory->mnuRegisters}, {"registers window", w->mnuRegisters}};
+    const std::vector<std::pair<const char*, QAction*>> items = {{"frame", frame_->mnuRegisters},
+                                                                 {"memory window", memory->mnuRegisters},
+                                                                 {"registers window", w->mnuRegisters}};
     for (const auto& [where, item] : items) {
         frame_->ActivateChild(memory);
         item->trigger();
@@ -379,6 +378,7 @@ TEST_F(RegistersWindowTest, EveryRegisterCanBeTypedInBothRadixes) {
         Get get;
     };
     std::vector<Case> cases;
+    // clang-format off
     const std::vector<std::pair<std::string, Get>> bytes = {
         {"a", [](const RegisterFile& r) { return r[Register::A]; }},   {"b", [](const RegisterFile& r) { return r[Register::B]; }},
         {"c", [](const RegisterFile& r) { return r[Register::C]; }},   {"d", [](const RegisterFile& r) { return r[Register::D]; }},
@@ -388,17 +388,20 @@ TEST_F(RegistersWindowTest, EveryRegisterCanBeTypedInBothRadixes) {
         {"dt", [](const RegisterFile& r) { return r[Register::Dt]; }}, {"et", [](const RegisterFile& r) { return r[Register::Et]; }},
         {"ht", [](const RegisterFile& r) { return r[Register::Ht]; }}, {"lt", [](const RegisterFile& r) { return r[Register::Lt]; }},
         {"i", [](const RegisterFile& r) { return r[Register::I]; }}};
+    // clang-format on
     for (const auto& [name, get] : bytes) {
         cases.push_back({name + " dec", "-1", 0xFF, get});
         cases.push_back({name + " dec", "300", 0x2C, get});
         cases.push_back({name + " hex", "c8", 0xC8, get});
     }
+    // clang-format off
     const std::vector<std::pair<std::string, Get>> words = {
         {"ix", [](const RegisterFile& r) { return r[Register::IX]; }},   {"iy", [](const RegisterFile& r) { return r[Register::IY]; }},
         {"sp", [](const RegisterFile& r) { return r[Register::SP]; }},   {"bc", [](const RegisterFile& r) { return r.Word(RegisterPair::BC); }},
         {"de", [](const RegisterFile& r) { return r.Word(RegisterPair::DE); }},   {"hl", [](const RegisterFile& r) { return r.Word(RegisterPair::HL); }},
         {"bct", [](const RegisterFile& r) { return r.Word(RegisterPair::BCt); }}, {"det", [](const RegisterFile& r) { return r.Word(RegisterPair::DEt); }},
         {"hlt", [](const RegisterFile& r) { return r.Word(RegisterPair::HLt); }}};
+    // clang-format on
     for (const auto& [name, get] : words) {
         cases.push_back({name + " dec", "-257", 0xFEFF, get});
         cases.push_back({name + " dec", "65836", 0x012C, get});
@@ -431,8 +434,8 @@ TEST_F(RegistersWindowTest, TextsThatDoNotConvertWriteNothing) {
     R().Set(Register::IX, 0x2222);
     frame_->cpu().SelectINPort(5);
     const std::vector<std::pair<std::string, QString>> cases = {
-        {"a dec", "1-2"},     {"a dec", "-"},          {"a dec", "3000000000"}, {"ix hex", "80000000"},
-        {"in hex", "8000"},   {"in idx", "8000"},      {"in dec", "40000"},     {"ix dec", "--5"},
+        {"a dec", "1-2"},   {"a dec", "-"},     {"a dec", "3000000000"}, {"ix hex", "80000000"},
+        {"in hex", "8000"}, {"in idx", "8000"}, {"in dec", "40000"},     {"ix dec", "--5"},
     };
     for (const auto& [key, typed] : cases) {
         Commit(w, key, typed);
@@ -522,8 +525,8 @@ TEST_F(RegistersWindowTest, TheMemoryWordsFollowEveryWriteWhoeverMadeIt) {
     frmRegisters* w = Open();
     R().Set(Register::H, 0x40);
     int value = 0xC0;
-    for (Origin by : {Origin::MemoryWindow, Origin::MemoryImage, Origin::Assembly, Origin::FailedAssembly,
-                      Origin::Processor}) {
+    for (Origin by :
+         {Origin::MemoryWindow, Origin::MemoryImage, Origin::Assembly, Origin::FailedAssembly, Origin::Processor}) {
         M().RAM.Store(0x4000, ++value);
         M().Wrote(0x4000, 0x4000, by);
         EXPECT_EQ(Text(w, "RegHLIndexValue"), QStringLiteral("(HL) = 00%1").arg(value, 2, 16).toUpper())
@@ -570,12 +573,15 @@ TEST_F(RegistersWindowTest, APcEditEndsAHaltAndItsLamp) {
 TEST_F(RegistersWindowTest, LampClicksFlipTheirBits) {
     frmRegisters* w = Open();
     using Get = std::function<int(const RegisterFile&)>;
-    const std::vector<std::pair<QString, Get>> rows = {
-        {"A", [](const RegisterFile& r) { return r[Register::A]; }},   {"F", [](const RegisterFile& r) { return r[Register::F]; }},
-        {"B", [](const RegisterFile& r) { return r[Register::B]; }},   {"C", [](const RegisterFile& r) { return r[Register::C]; }},
-        {"D", [](const RegisterFile& r) { return r[Register::D]; }},   {"E", [](const RegisterFile& r) { return r[Register::E]; }},
-        {"H", [](const RegisterFile& r) { return r[Register::H]; }},   {"L", [](const RegisterFile& r) { return r[Register::L]; }},
-        {"Ft", [](const RegisterFile& r) { return r[Register::Ft]; }}};
+    const std::vector<std::pair<QString, Get>> rows = {{"A", [](const RegisterFile& r) { return r[Register::A]; }},
+                                                       {"F", [](const RegisterFile& r) { return r[Register::F]; }},
+                                                       {"B", [](const RegisterFile& r) { return r[Register::B]; }},
+                                                       {"C", [](const RegisterFile& r) { return r[Register::C]; }},
+                                                       {"D", [](const RegisterFile& r) { return r[Register::D]; }},
+                                                       {"E", [](const RegisterFile& r) { return r[Register::E]; }},
+                                                       {"H", [](const RegisterFile& r) { return r[Register::H]; }},
+                                                       {"L", [](const RegisterFile& r) { return r[Register::L]; }},
+                                                       {"Ft", [](const RegisterFile& r) { return r[Register::Ft]; }}};
     for (const auto& [reg, get] : rows) {
         for (int bit = 0; bit < 8; ++bit) {
             const QString name = QStringLiteral("Reg%1Bit(%2)").arg(reg).arg(bit);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/tests/recording_listener.h"
+#include "machine/tests/recording_listener.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -46,7 +46,7 @@ protected:
     }
 
     frmDisassemble* Open(int32_t start = 0) {
-        frmDisassemble* w = OpenDisassemblerAt(*frame_, start);
+        frmDisassemble* w = dynamic_cast<frmDisassemble*>(OpenDisassemblerAt(*frame_, start));
         if (w) w->SubWindow()->resize(500, 400);
         return w;
     }
@@ -57,11 +57,11 @@ protected:
 
     platform::ScopedHook<platform::ModalRunner> CountNotFound() {
         return {platform::SetModalRunner, [this](QDialog& d) {
-            EXPECT_NE(qobject_cast<frmFindNotFound*>(&d), nullptr);
-            ++notFound_;
-            d.accept();
-            return d.result();
-        }};
+                    EXPECT_NE(qobject_cast<frmFindNotFound*>(&d), nullptr);
+                    ++notFound_;
+                    d.accept();
+                    return d.result();
+                }};
     }
     QTemporaryDir dir_;
     int notFound_ = 0;
@@ -82,7 +82,8 @@ TEST_F(DisassemblerWindowTest, LoadShowsCaptionsRangeAndAnEmptyListing) {
     EXPECT_EQ(w->mnuSaveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
     EXPECT_EQ(w->mnuToggleBreakpoint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
     EXPECT_EQ(w->Address[0]->text(), QStringLiteral("2000"));
-    EXPECT_EQ(w->Address[1]->text(), QStringLiteral("2000")) << "a remembered start above the stop lists that start alone";
+    EXPECT_EQ(w->Address[1]->text(), QStringLiteral("2000"))
+        << "a remembered start above the stop lists that start alone";
     EXPECT_TRUE(Listing(w).isEmpty());
     EXPECT_EQ(frame_->LoadedWindow(WindowKind::Disassembler), w);
 }
@@ -144,9 +145,9 @@ TEST_F(DisassemblerWindowTest, AddressBoxKeysThatChangeNothing) {
         int startCell;
         int endCell;
     } cases[] = {
-        {"Delete", Qt::Key_Delete, 1, 1}, {"Home", Qt::Key_Home, 2, 2},       {"End", Qt::Key_End, 1, 1},
+        {"Delete", Qt::Key_Delete, 1, 1},       {"Home", Qt::Key_Home, 2, 2},      {"End", Qt::Key_End, 1, 1},
         {"Backspace", Qt::Key_Backspace, 2, 2}, {"Left at 0", Qt::Key_Left, 0, 0}, {"Right at 3", Qt::Key_Right, 3, 3},
-        {"Left", Qt::Key_Left, 2, 1},     {"Right", Qt::Key_Right, 2, 3},
+        {"Left", Qt::Key_Left, 2, 1},           {"Right", Qt::Key_Right, 2, 3},
     };
     for (const auto& c : cases) {
         box->setSelection(c.startCell, 1);
@@ -307,10 +308,8 @@ TEST_F(DisassemblerWindowTest, EditsAndAssembliesListAgainButTheRunningProgramDo
         int byte;
         const char* listing;
     } writes[] = {
-        {Origin::Processor, 0xFF, "0000    NOP\r\n"},
-        {Origin::RegisterEdit, 0xFF, "0000    NOP\r\n"},
-        {Origin::MemoryWindow, 0xFF, "0000    RST  56\r\n"},
-        {Origin::Assembly, 0x00, "0000    NOP\r\n"},
+        {Origin::Processor, 0xFF, "0000    NOP\r\n"},         {Origin::RegisterEdit, 0xFF, "0000    NOP\r\n"},
+        {Origin::MemoryWindow, 0xFF, "0000    RST  56\r\n"},  {Origin::Assembly, 0x00, "0000    NOP\r\n"},
         {Origin::FailedAssembly, 0xC7, "0000    RST  0\r\n"},
     };
     for (const auto& c : writes) {
@@ -387,7 +386,8 @@ TEST_F(DisassemblerWindowTest, SaveAsWritesThroughALinkAndKeepsAReadOnlyFile) {
     w->Disassemble(0x0000, 0x0000);
     auto messages = RecordMessages();
     const QString target = dir_.filePath(QStringLiteral("target.lst"));
-    const QString link = PutFileBehindLink(dir_.path(), QStringLiteral("target.lst"), QStringLiteral("link.lst"), "old");
+    const QString link =
+        PutFileBehindLink(dir_.path(), QStringLiteral("target.lst"), QStringLiteral("link.lst"), "old");
     {
         auto answer = AnswerFileDialogs(link);
         w->mnuSaveAs_Click();
@@ -405,7 +405,8 @@ TEST_F(DisassemblerWindowTest, SaveAsWritesThroughALinkAndKeepsAReadOnlyFile) {
         w->mnuSaveAs_Click();
     }
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("\nNincs jogosultság a file eléréséhez"))) << messages_[0].toStdString();
+    EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("\nNincs jogosultság a file eléréséhez")))
+        << messages_[0].toStdString();
     EXPECT_EQ(FileContents(target), saved);
 }
 

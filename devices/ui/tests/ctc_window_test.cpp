@@ -54,8 +54,8 @@ TEST_F(CTCWindow, RackButtonOpensAPanelShowingTheResetDevice) {
     EXPECT_EQ(w->Hardware()->title(), QStringLiteral("Eszköz"));
     EXPECT_EQ(w->Priority()->Caption()->text(), QStringLiteral("Prioritás"));
 
-    const char* const clearCaptions[] = {"", "Törlés", "Nem TC következik", "Trigger=Auto", "Lefutó él",
-                                         "Előosztó=16", "Mode=Időzítő", "INT tiltva"};
+    const char* const clearCaptions[] = {"",          "Törlés",      "Nem TC következik", "Trigger=Auto",
+                                         "Lefutó él", "Előosztó=16", "Mode=Időzítő",      "INT tiltva"};
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(w->ChannelFrame(c)->title(), QStringLiteral("%1. csatorna").arg(c));
         if (c > 0) {

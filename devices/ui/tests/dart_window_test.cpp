@@ -41,9 +41,7 @@ protected:
         return w->CCWLED(Lamp(r, bit))->Shown() == DevicePicture::LEDon;
     }
     static QString Label(DARTObject* w, DARTReg r, int bit) { return w->CCWLabel(Lamp(r, bit))->text(); }
-    static bool LabelShown(DARTObject* w, DARTReg r, int bit) {
-        return w->CCWLabel(Lamp(r, bit))->isVisibleTo(w);
-    }
+    static bool LabelShown(DARTObject* w, DARTReg r, int bit) { return w->CCWLabel(Lamp(r, bit))->isVisibleTo(w); }
 };
 
 TEST_F(DARTWindow, OpensOnChannelAWithTheResetRegistersDecoded) {
@@ -55,7 +53,8 @@ TEST_F(DARTWindow, OpensOnChannelAWithTheResetRegistersDecoded) {
     EXPECT_EQ(w->Tabs()->tabText(1), "B csatorna");
     EXPECT_EQ(w->ShownChannel(), 0);
     const QStringList frames{"RR0", "RR1", "WR0", "WR1", "WR3", "WR4", "WR5"};
-    for (int r = 0; r < DARTRegisterCount; ++r) EXPECT_EQ(w->RegisterFrame(static_cast<DARTReg>(r))->title(), frames[r]);
+    for (int r = 0; r < DARTRegisterCount; ++r)
+        EXPECT_EQ(w->RegisterFrame(static_cast<DARTReg>(r))->title(), frames[r]);
 
     EXPECT_EQ(Label(w, DARTReg::WR0, 2), "Regiszter 0");
     EXPECT_EQ(Label(w, DARTReg::WR0, 5), "Null kód");

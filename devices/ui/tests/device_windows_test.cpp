@@ -52,7 +52,6 @@ protected:
             ASSERT_EQ(M().OUTPorts(p), holder) << when << ", port " << p;
         }
     }
-
 };
 
 TEST_F(DeviceWindows, RackOpensOnceWithItsCaptions) {
@@ -166,7 +165,7 @@ TEST_F(DeviceWindows, ProgramOutputShowsInTheLatchWindow) {
     QTest::mouseClick(w->Hardware()->Switch(5), Qt::LeftButton);  // 20H
     w->Hardware()->AddressSet()->click();
     const int program[] = {0x3E, 0xF8, 0xD3, 0x20, 0x3E, 0x00, 0xDB, 0x20, 0x76};  // LD A,F8H; OUT (20H),A;
-    int32_t a = 0;                                                                    // LD A,0; IN A,(20H); HALT
+    int32_t a = 0;                                                                 // LD A,0; IN A,(20H); HALT
     for (int byte : program) M().RAM.Store(a++, byte);
     Processor cpu(M());
     cpu.LoadState();

@@ -60,7 +60,8 @@ TEST_F(PIOWindow, ModeLabelClicksCycleAndLampClicksChangeRegisters) {
         QTest::mouseClick(w->ModeLabel(1), Qt::LeftButton);
         seen << w->ModeLabel(1)->text();
     }
-    EXPECT_EQ(seen, QStringList({"Mode: Bemenet (1)", "Mode: Bit vezérlés (3)", "Mode: Kimenet (0)", "Mode: Bemenet (1)"}));
+    EXPECT_EQ(seen,
+              QStringList({"Mode: Bemenet (1)", "Mode: Bit vezérlés (3)", "Mode: Kimenet (0)", "Mode: Bemenet (1)"}));
     QTest::mouseClick(w->InterruptVectorLED(8 + 1), Qt::LeftButton);
     EXPECT_EQ(w->PIO().InterruptVector(1), 0x02);
     EXPECT_EQ(w->InterruptValueLabel(1)->text(), "02 (2)");

@@ -36,9 +36,9 @@ class editor_fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::SetLanguage(platform::Language::English);
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("editor_ui_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path() / ("editor_ui_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         window = std::make_unique<main_window>();

@@ -84,7 +84,8 @@ TEST_F(editor_fixture, alt_letters_of_the_labels_move_to_their_boxes) {
         Qt::Key key;
         QLineEdit* target;
     };
-    for (const key_case& k : {key_case{"Alt+P", Qt::Key_P, box->replace_with}, key_case{"Alt+N", Qt::Key_N, box->find_what}}) {
+    for (const key_case& k :
+         {key_case{"Alt+P", Qt::Key_P, box->replace_with}, key_case{"Alt+N", Qt::Key_N, box->find_what}}) {
         box->cancel->setFocus();
         QTest::keyClick(box->cancel, k.key, Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget(), k.target) << k.name;
@@ -117,8 +118,8 @@ protected:
         QFile f(pdf);
         if (!f.open(QIODevice::ReadOnly)) return 0;
         const QByteArray bytes = f.readAll();
-        return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page/") +
-                                bytes.count("/Type /Page "));
+        return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                                bytes.count("/Type /Page/") + bytes.count("/Type /Page "));
     }
     int copies = 1;
 };

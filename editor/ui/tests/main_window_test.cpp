@@ -2,14 +2,14 @@
 // rulings (byte-for-byte files, names taken only after success, failures
 // reported), the save prompt and the edit commands.
 #include <QAction>
-#include <QMenu>
 #include <QApplication>
 #include <QClipboard>
-#include <QMenuBar>
-#include <QTest>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 
 #include "editor/ui/find_box.h"
 #include "editor/ui/tests/editor_fixture.h"
@@ -31,6 +31,7 @@ std::string high_bytes_file() {
 }
 
 TEST_F(editor_fixture, menus_are_z80menu) {
+    // clang-format off
     const std::vector<std::pair<QString, QStringList>> expected = {
         {"&File", {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save...\tCtrl+S", "Save &As...", "-", "&Print...\tCtrl+P", "-", "E&xit"}},
         {"&Edit", {"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCrtl+l+V", "De&lete\tDel", "-", "&Select All"}},
@@ -38,6 +39,7 @@ TEST_F(editor_fixture, menus_are_z80menu) {
         {"&Tools", {"&Assemble...", "-", "&Z80 Runtime..."}},
         {"&Help", {"&Help", "-", "&About..."}},
     };
+    // clang-format on
     const QList<QAction*> menus = window->menuBar()->actions();
     ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
     for (std::size_t m = 0; m < expected.size(); ++m) {
@@ -58,7 +60,8 @@ TEST_F(editor_fixture, open_and_save_round_trip_byte_for_byte) {
     ASSERT_TRUE(window->run(command::CMD_OPEN));
     EXPECT_EQ(window->windowTitle(), "Ferrule - high.asm");
     EXPECT_FALSE(window->state.source_modified);
-    EXPECT_EQ(window->edit_window->toPlainText().mid(26, 2), QString(QChar(0x80)) + QChar(0x81)) << "each byte is one character";
+    EXPECT_EQ(window->edit_window->toPlainText().mid(26, 2), QString(QChar(0x80)) + QChar(0x81))
+        << "each byte is one character";
     ASSERT_TRUE(window->run(command::CMD_SAVE_AS));
     EXPECT_EQ(read(path("copy.asm")), original);
     EXPECT_EQ(window->windowTitle(), "Ferrule - copy.asm");
@@ -90,10 +93,10 @@ TEST_F(editor_fixture, failed_open_keeps_text_and_name) {
         std::string file;
         const char* warning;
     };
-    for (const failure& f : {failure{"nul.asm", "The file nul.asm holds a NUL byte and cannot be edited."},
-                             failure{"gone.asm", "Unable to open file gone.asm."},
-                             failure{"pipe.asm", "Unable to open file pipe.asm."},
-                             failure{"big.asm", "The file big.asm is larger than 1 MB and cannot be edited."}}) {
+    for (const failure& f :
+         {failure{"nul.asm", "The file nul.asm holds a NUL byte and cannot be edited."},
+          failure{"gone.asm", "Unable to open file gone.asm."}, failure{"pipe.asm", "Unable to open file pipe.asm."},
+          failure{"big.asm", "The file big.asm is larger than 1 MB and cannot be edited."}}) {
         shown.clear();
         paths = {path(f.file)};
         EXPECT_FALSE(window->run(command::CMD_OPEN)) << f.file;
@@ -123,7 +126,8 @@ TEST_F(editor_fixture, save_writes_through_a_link_and_keeps_a_read_only_file) {
     EXPECT_FALSE(window->run(command::CMD_SAVE));
     paths = {path("target.asm")};
     EXPECT_FALSE(window->run(command::CMD_SAVE_AS));
-    EXPECT_EQ(shown_texts(), (std::vector<QString>{"Unable to save file link.asm.", "Unable to save file target.asm."}));
+    EXPECT_EQ(shown_texts(),
+              (std::vector<QString>{"Unable to save file link.asm.", "Unable to save file target.asm."}));
     EXPECT_EQ(read(path("target.asm")), "HALT\r\nNOP\r\n");
     EXPECT_TRUE(window->state.source_modified);
     EXPECT_EQ(window->state.file_path, path("link.asm"));
@@ -252,11 +256,15 @@ TEST_F(editor_fixture, characters_outside_latin1_stay_out) {
         QApplication::clipboard()->setText(QString::fromUtf8(pasted));
         window->run(command::CMD_PASTE);
     }
-    EXPECT_EQ(shown_texts(),
-              (std::vector<QString>{
-                  QString::fromUtf8("Nothing was pasted: the text holds \"\u20AC\", a character that a source file cannot keep."),
-                  QString::fromUtf8("Nothing was pasted: the text holds \"\u201C\", a character that a source file cannot keep."),
-                  QString::fromUtf8("Nothing was pasted: the text holds \"\U0001F600\", a character that a source file cannot keep.")}));
+    EXPECT_EQ(
+        shown_texts(),
+        (std::vector<QString>{
+            QString::fromUtf8(
+                "Nothing was pasted: the text holds \"\u20AC\", a character that a source file cannot keep."),
+            QString::fromUtf8(
+                "Nothing was pasted: the text holds \"\u201C\", a character that a source file cannot keep."),
+            QString::fromUtf8(
+                "Nothing was pasted: the text holds \"\U0001F600\", a character that a source file cannot keep.")}));
     EXPECT_EQ(shown.at(0).caption, "Ferrule");
     QApplication::clipboard()->setText(QStringLiteral("'\u00FF"));
     window->run(command::CMD_PASTE);

@@ -25,12 +25,15 @@ struct user {
     std::function<void(run_setup_dialog&)> set_up;
 
     int operator()(QDialog& d) {
-        if (auto* o = qobject_cast<org_choice_dialog*>(&d)) choose_origin(*o);
+        if (auto* o = qobject_cast<org_choice_dialog*>(&d))
+            choose_origin(*o);
         else if (auto* r = qobject_cast<runtime_dialog*>(&d)) {
             run(*r);
             r->done->click();
-        } else if (auto* a = qobject_cast<alter_registers_dialog*>(&d)) alter(*a);
-        else if (auto* s = qobject_cast<run_setup_dialog*>(&d)) set_up(*s);
+        } else if (auto* a = qobject_cast<alter_registers_dialog*>(&d))
+            alter(*a);
+        else if (auto* s = qobject_cast<run_setup_dialog*>(&d))
+            set_up(*s);
         return d.result();
     }
 };
@@ -100,8 +103,8 @@ TEST_F(runtime_window, alter_registers_and_set_up) {
         ++altered;
         EXPECT_EQ(d.boxes[0]->text(), "00");
         d.boxes[0]->setText("7F");
-        d.boxes[7]->setText("C1");   // F
-        d.boxes[3]->setText("1G");   // D
+        d.boxes[7]->setText("C1");  // F
+        d.boxes[3]->setText("1G");  // D
         d.done->click();
         EXPECT_EQ(shown_texts(), std::vector<QString>{"Register D Not Valid!"});
         EXPECT_EQ(cpu.a, 0) << "nothing stored";

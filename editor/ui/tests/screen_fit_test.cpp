@@ -52,9 +52,7 @@ protected:
         d.layout()->activate();
     }
     // How many whole rows of list show.
-    static int shown_rows(const QListWidget* list) {
-        return list->viewport()->height() / list->sizeHintForRow(0);
-    }
+    static int shown_rows(const QListWidget* list) { return list->viewport()->height() / list->sizeHintForRow(0); }
 };
 
 // Whether w shows inside d, or inside a scroll area of d that brings it
@@ -75,14 +73,18 @@ TEST_F(dialogs, every_dialog_fits_a_640x480_screen_with_every_control_in_reach) 
     };
     const std::vector<dialog_case> cases = {
         {"Z80 Runtime", [&] { return runtime(); }},
-        {"assembler", [&] {
+        {"assembler",
+         [&] {
              if (!window->assembler_box()) window->run(command::CMD_ASSEMBLE);
              return std::unique_ptr<QDialog>(window->assembler_box());
          }},
         {"Alter Registers", [&] { return std::make_unique<alter_registers_dialog>(window.get(), cpu); }},
         {"set-up", [&] { return std::make_unique<run_setup_dialog>(window.get(), window->state.runtime); }},
         {"origin choice",
-         [&] { return std::make_unique<org_choice_dialog>(window.get(), window->state.assembler.org_table, window->state.runtime); }},
+         [&] {
+             return std::make_unique<org_choice_dialog>(window.get(), window->state.assembler.org_table,
+                                                        window->state.runtime);
+         }},
         {"About", [&] { return std::make_unique<about_dialog>(window.get()); }},
         {"find", [&] { return std::make_unique<find_box>(window.get(), false, QString(), QString()); }},
         {"replace", [&] { return std::make_unique<find_box>(window.get(), true, QString(), QString()); }},
@@ -133,7 +135,7 @@ TEST_F(dialogs, a_block_button_shows_its_block_from_the_first_address) {
     const auto d = runtime("ORG 8031H\nNOP\n");
     fit_and_show(*d, {0, 0, 1280, 900});
     ASSERT_EQ(d->memory_list->currentRow(), 0x8031 - 0x7FFF);
-    d->block_buttons[8]->click();  // 7FFF-8FFE, the same block
+    d->block_buttons[8]->click();   // 7FFF-8FFE, the same block
     QApplication::processEvents();  // the list lays out its new rows
     EXPECT_EQ(d->memory_list->indexAt(QPoint(1, 1)).row(), 0);
     EXPECT_TRUE(d->memory_list->selectedItems().isEmpty());
@@ -144,8 +146,8 @@ TEST_F(dialogs, tab_follows_the_commands_then_the_memory_list_and_its_blocks) {
     fit_and_show(*d, {0, 0, 1280, 900});
     d->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
-    std::vector<QWidget*> expected = {d->single_step, d->execute,  d->free_run, d->halt,   d->stack,       d->show_binary,
-                                      d->registers,   d->origins,  d->set_up,   d->done,   d->memory_list};
+    std::vector<QWidget*> expected = {d->single_step, d->execute, d->free_run, d->halt, d->stack,      d->show_binary,
+                                      d->registers,   d->origins, d->set_up,   d->done, d->memory_list};
     for (QPushButton* b : d->block_buttons) expected.push_back(b);
     expected.push_back(d->single_step);
     d->single_step->setFocus();
@@ -202,8 +204,9 @@ TEST_F(dialogs, the_memory_header_stands_over_its_columns) {
     const QImage image = d->grab().toImage();
     const int gap = 2 * QFontMetrics(d->memory_list->font()).horizontalAdvance(QLatin1Char('0'));
     const QRect header(d->memory_header->mapTo(d.get(), QPoint()), d->memory_header->size());
-    const QRect row(d->memory_list->viewport()->mapTo(d.get(), d->memory_list->visualItemRect(d->memory_list->item(1)).topLeft()),
-                    d->memory_list->visualItemRect(d->memory_list->item(1)).size());
+    const QRect row(
+        d->memory_list->viewport()->mapTo(d.get(), d->memory_list->visualItemRect(d->memory_list->item(1)).topLeft()),
+        d->memory_list->visualItemRect(d->memory_list->item(1)).size());
     const QRgb background = image.pixel(header.left() + 1, header.top());
     const auto header_words = word_starts(image, header.top(), header.bottom(), header.left(), header.right(), gap,
                                           [background](QRgb p) { return qGray(p) < qGray(background) - 80; });

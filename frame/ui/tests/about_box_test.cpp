@@ -11,6 +11,7 @@
 
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
+#include "machine/localised_texts.h"
 #include "platform/events.h"
 #include "platform/modal.h"
 #include "platform/scoped_hook.h"

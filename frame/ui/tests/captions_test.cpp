@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "assembler/ui/limit_dialog.h"
-#include "assembler/ui/save_prompt.h"
 #include "assembler/ui/source_window.h"
 #include "decoder/ui/disassembler_window.h"
 #include "devices/ui/ctc_window.h"
@@ -36,6 +35,7 @@
 #include "devices/ui/pio_window.h"
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/main_form.h"
+#include "frame/ui/save_prompt.h"
 #include "frame/ui/save_segment_dialog.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "platform/message_box.h"
@@ -64,7 +64,9 @@ QRect TextArea(const QWidget* w) {
         const int width = fm.horizontalAdvance(text) + 2 * label->margin() + 2 * label->frameWidth();
         const QRect r = label->geometry();
         const Qt::Alignment a = label->alignment();
-        const int x = a & Qt::AlignRight ? r.right() - width + 1 : a & Qt::AlignHCenter ? r.center().x() - width / 2 : r.x();
+        const int x = a & Qt::AlignRight     ? r.right() - width + 1
+                      : a & Qt::AlignHCenter ? r.center().x() - width / 2
+                                             : r.x();
         // Vertically, only the rows the letters are drawn on count.
         const int baseline = a & Qt::AlignTop      ? r.y() + fm.ascent()
                              : a & Qt::AlignBottom ? r.bottom() + 1 - fm.descent()
@@ -78,7 +80,8 @@ QRect TextArea(const QWidget* w) {
                               ? button->fontMetrics().horizontalAdvance(Shown(button->text())) + 6
                               : button->sizeHint().width();
         const QRect r = button->geometry();
-        if (qobject_cast<const QPushButton*>(button)) return QRect(r.center().x() - width / 2, r.y(), width, r.height());
+        if (qobject_cast<const QPushButton*>(button))
+            return QRect(r.center().x() - width / 2, r.y(), width, r.height());
         if (button->layoutDirection() == Qt::RightToLeft) return QRect(r.right() - width + 1, r.y(), width, r.height());
         return QRect(r.x(), r.y(), width, r.height());
     }
@@ -145,7 +148,8 @@ std::vector<std::string> CutCaptions(const QWidget* window, const std::string& w
                                                              : qobject_cast<const QAbstractButton*>(w)->text();
         const std::string name = where + ": \"" + shown.toStdString() + "\"";
         if (text.width() > w->width()) {
-            cut.push_back(name + " needs " + std::to_string(text.width()) + " pixels, has " + std::to_string(w->width()));
+            cut.push_back(name + " needs " + std::to_string(text.width()) + " pixels, has " +
+                          std::to_string(w->width()));
             continue;
         }
         // Controls drawn after this one, over it.
@@ -274,8 +278,10 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
                     {{"every lamp and switch on", [&model, kind] {
                           model.PortValue(0xFF);
                           for (int bit = 0; bit < 8; ++bit) {
-                              if (kind == PeripheralKind::InputLine) static_cast<InputLineModel&>(model).ClickSwitch(bit);
-                              if (kind == PeripheralKind::BitControl) static_cast<BitControlModel&>(model).ClickSwitch(bit);
+                              if (kind == PeripheralKind::InputLine)
+                                  static_cast<InputLineModel&>(model).ClickSwitch(bit);
+                              if (kind == PeripheralKind::BitControl)
+                                  static_cast<BitControlModel&>(model).ClickSwitch(bit);
                           }
                           if (kind == PeripheralKind::Keyboard) static_cast<KeyboardModel&>(model).Type(u'W');
                       }}});
@@ -287,7 +293,7 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
     check(frame_->FindDialog.data(), "find and replace dialog");
     frame_->FindDialog->close();
     check(frame_->ShowSingleInstance(WindowKind::AssemblerOutput, QStringLiteral("Lefordított kód")), "listing window");
-    frmDisassemble* disassembler = OpenDisassemblerAt(*frame_, 0);
+    frmDisassemble* disassembler = dynamic_cast<frmDisassemble*>(OpenDisassemblerAt(*frame_, 0));
     check(disassembler, "disassembler window");
     disassembler->mnuFind_Click();
     check(frame_->FindDialog.data(), "find dialog");

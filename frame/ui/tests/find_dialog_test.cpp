@@ -54,9 +54,7 @@ private:
 
 class FindDialogTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override {
-        owner_ = std::make_unique<TestOwner>(GetParam());
-    }
+    void SetUp() override { owner_ = std::make_unique<TestOwner>(GetParam()); }
     void TearDown() override {
         if (frmFind* d = slot_.data()) d->Cancel->click();
         owner_.reset();
@@ -74,14 +72,14 @@ protected:
     }
     platform::ScopedHook<platform::ModalRunner> CountNotFound() {
         return {platform::SetModalRunner, [this](QDialog& d) {
-            auto* box = qobject_cast<frmFindNotFound*>(&d);
-            EXPECT_NE(box, nullptr) << "only the not-found box is shown modally";
-            if (box) {
-                notFoundTexts_.push_back(box->Label1->text());
-                box->OK->click();
-            }
-            return d.result();
-        }};
+                    auto* box = qobject_cast<frmFindNotFound*>(&d);
+                    EXPECT_NE(box, nullptr) << "only the not-found box is shown modally";
+                    if (box) {
+                        notFoundTexts_.push_back(box->Label1->text());
+                        box->OK->click();
+                    }
+                    return d.result();
+                }};
     }
     int Sel() { return owner_->Box().SelStart(); }
     int Len() { return owner_->Box().SelLength(); }
@@ -105,9 +103,9 @@ TEST_P(FindDialogTest, LoadSetsCaptionsAndDisablesTheButtonsUntilThereIsText) {
     EXPECT_EQ(d->ReplaceAll->text(), QStringLiteral("Mi&ndet cserél"));
     EXPECT_EQ(d->Cancel->text(), QStringLiteral("&Mégsem"));
     EXPECT_TRUE(d->IgnoreCase->isChecked());
-    for (QWidget* w : {static_cast<QWidget*>(d->Find), static_cast<QWidget*>(d->FindNext),
-                       static_cast<QWidget*>(d->Replace), static_cast<QWidget*>(d->ReplaceAll),
-                       static_cast<QWidget*>(d->ReplaceWith)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(d->Find), static_cast<QWidget*>(d->FindNext), static_cast<QWidget*>(d->Replace),
+          static_cast<QWidget*>(d->ReplaceAll), static_cast<QWidget*>(d->ReplaceWith)})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     d->FindWhat->setText("x");
     EXPECT_TRUE(d->Find->isEnabled());

@@ -17,6 +17,7 @@
 
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
+#include "machine/localised_texts.h"
 #include "platform/busy_pointer.h"
 #include "platform/events.h"
 #include "platform/mdi.h"
@@ -89,11 +90,11 @@ struct FrameTest : ::testing::Test {
 
     MainForm* frame;
     std::vector<MessageBoxRequest> boxes;
-    platform::ScopedHook<platform::MessageBoxRunner> answerBoxes{
-        platform::SetMessageBoxRunner, [this](const MessageBoxRequest& r) {
-            boxes.push_back(r);
-            return MsgResult::OK;
-        }};
+    platform::ScopedHook<platform::MessageBoxRunner> answerBoxes{platform::SetMessageBoxRunner,
+                                                                 [this](const MessageBoxRequest& r) {
+                                                                     boxes.push_back(r);
+                                                                     return MsgResult::OK;
+                                                                 }};
     int doEvents = 0, doEventsWhileBusy = 0;
     std::map<WindowKind, int> created;
 };
@@ -285,10 +286,12 @@ TEST_F(FrameTest, ChildWindowsShowTheWindowListAfterTheirViewMenu) {
         std::function<void()> open;
         QStringList titles;
     } cases[] = {
-        {"memory", [this] { frame->mnuMemoryViewer_Click(); },
+        {"memory",
+         [this] { frame->mnuMemoryViewer_Click(); },
          {"&File", "S&zerkesztés", "&Nézet", "&Ablak", "&Eszközök", "&Súgó"}},
         {"registers", [this] { frame->mnuRegisters_Click(); }, {"&File", "&Nézet", "&Ablak", "&Eszközök", "&Súgó"}},
-        {"disassembler", [this] { frame->ShowSingleInstance(WindowKind::Disassembler, QStringLiteral("Visszafordítás")); },
+        {"disassembler",
+         [this] { frame->ShowSingleInstance(WindowKind::Disassembler, QStringLiteral("Visszafordítás")); },
          {"&File", "S&zerkesztés", "&Nézet", "&Ablak", "&Eszközök", "&Súgó"}},
     };
     for (const auto& c : cases) {

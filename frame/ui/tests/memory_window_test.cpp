@@ -16,10 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "assembler/ui/save_prompt.h"
 #include "frame/ui/main_form.h"
-#include "frame/ui/tests/frame_fixture.h"
+#include "frame/ui/save_prompt.h"
 #include "frame/ui/save_segment_dialog.h"
+#include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
 #include "platform/common_dialog.h"
 #include "platform/events.h"
@@ -59,14 +59,14 @@ protected:
     platform::ScopedHook<platform::FileDialogRunner> Answer(std::vector<QString> paths) {
         answers_ = std::move(paths);
         return {platform::SetFileDialogRunner, [this](const FileDialogRequest& r) {
-            requests_.push_back(r);
-            FileDialogAnswer a;
-            if (answers_.empty()) return a;
-            a.path = answers_.front();
-            answers_.erase(answers_.begin());
-            a.accepted = !a.path.isEmpty();
-            return a;
-        }};
+                    requests_.push_back(r);
+                    FileDialogAnswer a;
+                    if (answers_.empty()) return a;
+                    a.path = answers_.front();
+                    answers_.erase(answers_.begin());
+                    a.accepted = !a.path.isEmpty();
+                    return a;
+                }};
     }
     QString Path(const QString& name) const { return dir_.filePath(name); }
     static std::string Line(Memory* w, int line) {
@@ -502,10 +502,12 @@ TEST_F(MemoryWindowTest, FileFailuresTellTheReasonInHungarian) {
     const Case cases[] = {
         {"Load of a missing file", w->mnuLoad, Path("none.z80"),
          "A RAM tartalom nem tölthető be:\n%1\n(A file vagy a könyvtár nem létezik)"},
-        {"Load of a folder", w->mnuLoad, dir_.path(), "A RAM tartalom nem tölthető be:\n%1\n(Ez egy könyvtár, nem file)"},
+        {"Load of a folder", w->mnuLoad, dir_.path(),
+         "A RAM tartalom nem tölthető be:\n%1\n(Ez egy könyvtár, nem file)"},
         {"Save as into a missing folder", w->mnuSaveAs, Path("missing/x.z80"),
          "A RAM tartalom nem menthető:\n%1\n(A file vagy a könyvtár nem létezik)"},
-        {"Save as over a folder", w->mnuSaveAs, dir_.path(), "A RAM tartalom nem menthető:\n%1\n(Ez egy könyvtár, nem file)"},
+        {"Save as over a folder", w->mnuSaveAs, dir_.path(),
+         "A RAM tartalom nem menthető:\n%1\n(Ez egy könyvtár, nem file)"},
     };
     for (const Case& c : cases) {
         messages_.clear();
@@ -524,9 +526,8 @@ TEST_F(MemoryWindowTest, FileFailuresTellTheReasonInHungarian) {
     auto runner = Answer({Path("missing/seg.bin")});
     d.Save->click();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].toStdString(),
-              "A memóriaszegmens nem menthető:\n" + Path("missing/seg.bin").toStdString() +
-                  "\n(A file vagy a könyvtár nem létezik)");
+    EXPECT_EQ(messages_[0].toStdString(), "A memóriaszegmens nem menthető:\n" + Path("missing/seg.bin").toStdString() +
+                                              "\n(A file vagy a könyvtár nem létezik)");
 }
 
 TEST_F(MemoryWindowTest, LoadOfAShortFileZeroesTheRest) {
@@ -550,9 +551,9 @@ TEST_F(MemoryWindowTest, ZeroAndLoadAskBeforeDroppingMemoryChangedSinceItWasSave
         const char* name;
         QAction* command;
         SaveAnswer answer;
-        std::vector<QString> files;        // Save as (when asked), then Load
-        uint8_t after;                     // the byte at 0040H afterwards
-        bool saved;                        // saved.z80 holds the changed memory
+        std::vector<QString> files;  // Save as (when asked), then Load
+        uint8_t after;               // the byte at 0040H afterwards
+        bool saved;                  // saved.z80 holds the changed memory
     } cases[] = {
         {"Zero, Cancel", w->mnuZero, SaveAnswer::Cancel, {}, 0x77, false},
         {"Zero, No", w->mnuZero, SaveAnswer::No, {}, 0x00, false},
@@ -571,7 +572,10 @@ TEST_F(MemoryWindowTest, ZeroAndLoadAskBeforeDroppingMemoryChangedSinceItWasSave
         platform::ScopedHook modal(platform::SetModalRunner, [&](QDialog& d) {
             ++prompts;
             auto& prompt = dynamic_cast<frmAskSave&>(d);
-            (c.answer == SaveAnswer::Yes ? prompt.Yes : c.answer == SaveAnswer::No ? prompt.No : prompt.Cancel)->click();
+            (c.answer == SaveAnswer::Yes  ? prompt.Yes
+             : c.answer == SaveAnswer::No ? prompt.No
+                                          : prompt.Cancel)
+                ->click();
             return d.result();
         });
         auto runner = Answer(c.files);

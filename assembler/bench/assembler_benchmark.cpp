@@ -1,0 +1,90 @@
+// Assembly speed over a generated 20,000-line source (labels, comments,
+// logical and jump groups, relative jumps, PUSH, INC, DB, DW, OUT), headless,
+// beside pasmo (Debian) on the same text. Numbers in bench/assembler.md.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "assembler/assembler.h"
+#include "assembler/bench/benchmark_sources.h"
+
+namespace {
+
+std::string SourceOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? tessera::GeneratedSource() : tessera::AllGroupsSource();
+}
+
+void Tessera20000Lines(benchmark::State& state) {
+    const std::string source = SourceOf(state);
+    tessera::Machine machine;
+    tessera::SourceAssembler as(machine);
+    for (auto _ : state) {
+        as.AssembleSource(source);
+        benchmark::DoNotOptimize(as.ListingFile().data());
+    }
+    if (as.AssemblyFailed()) state.SkipWithError("the generated source did not assemble");
+}
+// Argument 0: the first text above; 1: the one of the other groups.
+BENCHMARK(Tessera20000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 60,000 labels in ascending order (the newest-first table is then in
+// descending order) and one name defined twice: the symbol sort must not
+// turn quadratic.
+void Labels60000WithADuplicate(benchmark::State& state) {
+    std::string source;
+    for (int i = 0; i < 60000; ++i) source += "L" + std::to_string(100000 + i) + ": NOP\r\n";
+    source += "L100005: NOP\r\n";
+    tessera::Machine machine;
+    tessera::SourceAssembler as(machine);
+    for (auto _ : state) {
+        as.AssembleSource(source);
+        benchmark::DoNotOptimize(as.ListingFile().data());
+    }
+}
+BENCHMARK(Labels60000WithADuplicate)->Unit(benchmark::kMillisecond);
+
+// One line LD A,1+1+...+1 with n terms: the time must grow in proportion
+// to n, not to its square.
+void OneLongExpression(benchmark::State& state) {
+    std::string source = " LD A,1";
+    for (int64_t i = 1; i < state.range(0); ++i) source += "+1";
+    source += "\r\n";
+    tessera::Machine machine;
+    tessera::SourceAssembler as(machine);
+    for (auto _ : state) {
+        as.AssembleSource(source);
+        benchmark::DoNotOptimize(as.ListingFile().data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(OneLongExpression)->RangeMultiplier(4)->Range(2500, 160000)->Complexity()->Unit(benchmark::kMillisecond);
+
+// The same text through pasmo, one process per run (its start-up included).
+void Pasmo20000Lines(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    std::string name = "tessera-asm-bench-";
+    name += std::to_string(::getpid());
+    const fs::path dir = fs::temp_directory_path() / name;
+    fs::create_directories(dir);
+    std::ofstream(dir / "bench.asm", std::ios::binary) << SourceOf(state);
+    const std::string command =
+        "pasmo --bin " + (dir / "bench.asm").string() + " " + (dir / "bench.bin").string() + " > /dev/null 2>&1";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("pasmo is not available");
+            break;
+        }
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(Pasmo20000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,93 @@
+#include "frame/ui/save_prompt.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+
+#include "platform/modal.h"
+#include "platform/twips.h"
+
+namespace tessera {
+
+using platform::PlaceTwips;
+
+QString DialogResponseText(SaveAnswer answer) {
+    switch (answer) {
+    case SaveAnswer::Yes: return QStringLiteral("Yes");
+    case SaveAnswer::No: return QStringLiteral("No");
+    case SaveAnswer::Cancel: break;
+    }
+    return QStringLiteral("Cancel");
+}
+
+frmAskSave::frmAskSave(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmAskSave"));
+    setFont(platform::DialogFont());
+    setWindowTitle(QStringLiteral("Az állomány megváltozott !"));
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    PlaceTwips(Image1, 180, 105, 480, 480);
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(Image1->size()));
+    Label1 = new QLabel(QStringLiteral("Az állomány megváltozott ! Elmentsem ?"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    platform::PlaceFittedTwips(Label1, 765, 225);
+
+    Yes = new QPushButton(QStringLiteral("&Igen"), this);
+    No = new QPushButton(QStringLiteral("&Nem"), this);
+    Cancel = new QPushButton(QStringLiteral("&Mégsem"), this);
+    Yes->setObjectName(QStringLiteral("Yes"));
+    No->setObjectName(QStringLiteral("No"));
+    Cancel->setObjectName(QStringLiteral("Cancel"));
+    PlaceTwips(Yes, 210, 705, 810, 360);
+    PlaceTwips(No, 1095, 705, 795, 360);
+    PlaceTwips(Cancel, 1980, 705, 810, 360);
+    Yes->setDefault(true);
+    No->setAutoDefault(false);
+    Cancel->setAutoDefault(false);
+    connect(Yes, &QPushButton::clicked, this, [this] { Answered(SaveAnswer::Yes); });
+    connect(No, &QPushButton::clicked, this, [this] { Answered(SaveAnswer::No); });
+    connect(Cancel, &QPushButton::clicked, this, [this] { Answered(SaveAnswer::Cancel); });
+    // Escape and the close box reject the dialog: the answer stays Cancel.
+
+    // As wide as the label's right edge plus 300 twips, and never narrower
+    // than the row of buttons.
+    const int width = std::max(platform::PixelsToTwipsX(Label1->geometry().right() + 1, this) + 300, 1980 + 810 + 210);
+    setFixedSize(platform::TwipsToPixelsX(width, this), platform::TwipsToPixelsY(705 + 360 + 135, this));
+    Yes->setFocus();
+}
+
+void frmAskSave::showEvent(QShowEvent* e) {
+    // In the middle of the frame.
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
+        const QRect frame = owner->frameGeometry();
+        move(frame.x() + (frame.width() - frameGeometry().width()) / 2,
+             frame.y() + (frame.height() - frameGeometry().height()) / 2);
+    }
+    QDialog::showEvent(e);
+}
+
+void frmAskSave::Answered(SaveAnswer answer) {
+    answer_ = answer;
+    if (answer == SaveAnswer::Cancel)
+        reject();
+    else
+        accept();
+}
+
+SaveAnswer AskSave(QWidget* owner, QString& dialogResponse) {
+    QPointer<QWidget> asking(owner);
+    // Made on the heap: should the owner go while the prompt is open, the
+    // prompt goes with it, and the guards below see that.
+    QPointer<frmAskSave> prompt(new frmAskSave(owner));
+    platform::ShowModal(*prompt);
+    const SaveAnswer answer = prompt ? prompt->Answer() : SaveAnswer::Cancel;
+    delete prompt.data();
+    if (asking) dialogResponse = DialogResponseText(answer);
+    return answer;
+}
+
+}  // namespace tessera

@@ -1,0 +1,26 @@
+#include "machine/machine.h"
+
+namespace tessera {
+
+void Machine::TellWritten(int32_t first, int32_t last, Origin by) {
+    const int32_t length = last - first;
+    first &= 0xFFFF;
+    last = first + length;
+    if (last > 0xFFFF) {
+        listeners.Notify([&](MachineListener& l) { l.MemoryWritten(first, 0xFFFF, by); });
+        first = 0;
+        last &= 0xFFFF;
+    }
+    listeners.Notify([&](MachineListener& l) { l.MemoryWritten(first, last, by); });
+}
+
+bool Machine::ToggleBreakPoint(int32_t address, Origin by) {
+    const auto r = BreakPoints.ToggleBreakPoint(address);
+    if (r.tableFull)
+        listeners.Notify([](MachineListener& l) { l.BreakpointTableFull(); });
+    else
+        listeners.Notify([&](MachineListener& l) { l.BreakpointToggled(address, r.isBreakpoint, by); });
+    return r.isBreakpoint;
+}
+
+}  // namespace tessera

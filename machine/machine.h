@@ -1,0 +1,90 @@
+#pragma once
+// The state that every subsystem of the main program shares: the memory,
+// the breakpoint list and the device tables, and the changes to them that
+// windows hear of.
+//
+// The machine is GUI-free and knows no window. Whoever writes memory or
+// toggles a breakpoint through it says so (Wrote, ToggleBreakPoint); the
+// machine tells its listeners, each of which decides whether the change
+// shows on its own page. A window subscribes while it is open:
+//
+//     class PageWindow : public MachineListener {
+//         void MemoryWritten(int32_t first, int32_t last, Origin by) override { ... }
+//         Subscription heard_ = machine.listeners.Subscribe(*this);
+//     };
+#include <cstdint>
+
+#include "machine/breakpoints.h"
+#include "machine/listeners.h"
+#include "machine/ram.h"
+#include "machine/shared_tables.h"
+
+namespace tessera {
+
+// Who changed memory or a breakpoint. Windows repaint by it: the
+// disassembly, for one, is listed again after an edit in the memory window
+// or an assembly, but not after the processor's own stores.
+enum class Origin : uint8_t {
+    Processor,       // an instruction's store
+    RegisterEdit,    // the registers window's edit of a memory word
+    MemoryWindow,    // a digit typed over a byte, its undo, a breakpoint toggle
+    MemoryImage,     // the memory window's Zero and Load: all of memory
+    Disassembler,    // a breakpoint toggled on a disassembly line
+    Listing,         // a breakpoint toggled on an assembly listing line
+    Assembly,        // a finished assembly: its object code and breakpoints
+    FailedAssembly,  // the same, for an assembly that found errors
+};
+
+// What a window hears of the machine. Every call comes after the change.
+// A listener only repaints: it neither runs window events nor changes the
+// machine from these calls.
+class MachineListener {
+public:
+    virtual ~MachineListener() = default;
+    // The bytes first to last (0 to FFFFH, first <= last) were written.
+    virtual void MemoryWritten(int32_t /*first*/, int32_t /*last*/, Origin /*by*/) {}
+    // The breakpoint at address was set (set) or removed.
+    virtual void BreakpointToggled(int32_t /*address*/, bool /*set*/, Origin /*by*/) {}
+    // A breakpoint could not be set: every slot since the last clear is used.
+    virtual void BreakpointTableFull() {}
+};
+
+struct Machine {
+    Ram RAM;
+    BreakPointList BreakPoints;
+    PortMap OUTPorts;
+    PriorityChain Priority;
+    ComponentList Components;
+    int16_t ComponentCount = 0;
+
+    // The processor's maskable interrupt request line: up while a device of
+    // the daisy chain has a request and an enabled chain input. The devices
+    // raise it and set it again from the chain when one of them resets,
+    // leaves or moves; the processor clears it when it serves an interrupt
+    // and sets it from the chain on Reset.
+    bool INTPending = false;
+
+    Listeners<MachineListener> listeners;
+
+    // Whether memory was written since the memory window last saved it as an
+    // image, loaded one or zeroed it: the memory window asks before Zero or
+    // Load throws such contents away. A write of a whole image (Zero, Load)
+    // leaves memory as the image, so it clears the flag; any other sets it.
+    bool RAMModified = false;
+
+    // Tells the listeners that the bytes first to last were written; a range
+    // that runs past FFFFH is told as two, its part from 0000H second.
+    void Wrote(int32_t first, int32_t last, Origin by) {
+        RAMModified = by != Origin::MemoryImage;
+        if (!listeners.empty()) TellWritten(first, last, by);
+    }
+    // Toggles a breakpoint and tells the listeners; a refused set (every
+    // slot used) is told as BreakpointTableFull. Returns whether the address
+    // is now a breakpoint.
+    bool ToggleBreakPoint(int32_t address, Origin by);
+
+private:
+    void TellWritten(int32_t first, int32_t last, Origin by);
+};
+
+}  // namespace tessera

@@ -1,0 +1,71 @@
+#include "machine/numeric.h"
+
+#include <cctype>
+#include <limits>
+#include <string>
+
+namespace tessera {
+
+int32_t Power(int16_t base, int16_t exponent) {
+    if (exponent == 0) return 1;
+    // Unsigned arithmetic keeps an out-of-range power defined (it wraps).
+    uint32_t result = static_cast<uint32_t>(static_cast<int32_t>(base));
+    for (int i = 2; i <= exponent; ++i) result *= static_cast<uint32_t>(static_cast<int32_t>(base));
+    return static_cast<int32_t>(result);
+}
+
+int32_t HexToLong(std::string_view text) {
+    uint32_t result = 0;
+    for (unsigned char c : text) {
+        const int digit = (c >= '0' && c <= '9') ? c - '0' : c - 55;
+        result = result * 16u + static_cast<uint32_t>(digit);
+    }
+    return static_cast<int32_t>(result);
+}
+
+int32_t value(std::string_view n, char* lineStatus) {
+    bool negative = false;
+    if (!n.empty() && (n[0] == '-' || n[0] == '+')) {
+        negative = n[0] == '-';
+        n.remove_prefix(1);
+    }
+    std::string digits(n);
+    for (auto& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    int radix = 10;
+    if (!digits.empty()) {
+        // clang-format off
+        switch (digits.back()) {
+            case 'B': radix = 2; digits.pop_back(); break;
+            case 'D': radix = 10; digits.pop_back(); break;
+            case 'H': radix = 16; digits.pop_back(); break;
+            case 'O': radix = 8; digits.pop_back(); break;
+            default: break;
+        }
+        // clang-format on
+    }
+    // A negative number reaches one further: -2147483648 fits in 32 bits.
+    const int64_t limit =
+        negative ? -int64_t{std::numeric_limits<int32_t>::min()} : std::numeric_limits<int32_t>::max();
+    int64_t result = 0;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const char c = digits[i];
+        int d = -1;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (radix == 16 && c >= 'A' && c <= 'F' && i > 0)
+            d = c - 'A' + 10;
+        if (d < 0 || d >= radix) {
+            if (lineStatus) *lineStatus = 'N';
+            return 0;
+        }
+        result = result * radix + d;
+        // Beyond 32 bits the number is as bad as a wrong digit.
+        if (result > limit) {
+            if (lineStatus) *lineStatus = 'N';
+            return 0;
+        }
+    }
+    return static_cast<int32_t>(negative ? -result : result);
+}
+
+}  // namespace tessera
