@@ -23,10 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "cpu/processor.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/memory_window.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
+#include "machine/machine.h"
 #include "platform/events.h"
 
 namespace tessera {
