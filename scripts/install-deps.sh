@@ -5,6 +5,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config
+  # The LLVM linker: links the large window programs much faster.
+  lld
   # The layer check (scripts/check-layers.py).
   python3
   qt6-base-dev qt6-base-dev-tools libgl-dev

@@ -11,6 +11,7 @@
 #include "frame/ram_files.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
+#include "frame/workbench.h"
 #include "platform/busy_pointer.h"
 #include "platform/common_dialog.h"
 #include "platform/hex_address_box.h"

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "platform/twips.h"
 
@@ -17,8 +16,8 @@ namespace tessera {
 
 namespace {
 
-const WindowRegistration registration{WindowKind::CTCObject,
-                                      [](MainForm& frame) { return new CTCObject(frame.machine()); }};
+const WindowRegistration registration{
+    WindowKind::CTCObject, OverMachine([](Machine& machine, platform::MdiFrame&) { return new CTCObject(machine); })};
 
 // The link between two channel frames: two chain links, joined ("Linked")
 // while the left channel's zero count clocks the right one, apart

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "platform/twips.h"
 
@@ -18,8 +17,9 @@ namespace tessera {
 
 namespace {
 
-const WindowRegistration registration{WindowKind::DARTObject,
-                                      [](MainForm& frame) { return new DARTObject(frame.machine(), &frame); }};
+const WindowRegistration registration{
+    WindowKind::DARTObject,
+    OverMachine([](Machine& machine, platform::MdiFrame& frame) { return new DARTObject(machine, &frame); })};
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 

@@ -5,14 +5,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 
 namespace tessera {
 
 namespace {
-const WindowRegistration registration{WindowKind::LatchObject,
-                                      [](MainForm& frame) { return new LatchObject(frame.machine()); }};
+const WindowRegistration registration{WindowKind::LatchObject, OverMachine([](Machine& machine, platform::MdiFrame&) {
+                                          return new LatchObject(machine);
+                                      })};
 }  // namespace
 
 LatchObject::LatchObject(Machine& machine) : LatchObject(std::make_shared<LatchDevice>(machine)) {}

@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 
 namespace tessera {
 
 namespace {
-const WindowRegistration registration{WindowKind::PIOObject,
-                                      [](MainForm& frame) { return new PIOObject(frame.machine(), &frame); }};
+const WindowRegistration registration{
+    WindowKind::PIOObject,
+    OverMachine([](Machine& machine, platform::MdiFrame& frame) { return new PIOObject(machine, &frame); })};
 
 const char* const kModeTexts[4] = {"Mode: Kimenet (0)", "Mode: Bemenet (1)", "Mode: Kétirányú (2)",
                                    "Mode: Bit vezérlés (3)"};

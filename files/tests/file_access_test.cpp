@@ -1,6 +1,7 @@
 // Reading without waiting, sizes before bytes, and replacements that keep
 // read-only files, links and long names: fixtures in a temporary folder.
 #include "files/file_access.h"
+#include "files/tests/scratch_folder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,19 +22,11 @@ namespace fs = std::filesystem;
 
 class FileAccess : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "fileaccess.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        // A call that waits for another process would hang the test: end it.
-        ::alarm(20);
-    }
-    void TearDown() override {
-        ::alarm(0);
-        fs::remove_all(dir_);
-    }
+    // A call that waits for another process would hang the test: end it.
+    void SetUp() override { ::alarm(20); }
+    void TearDown() override { ::alarm(0); }
 
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return dir_.Path(name); }
     static void Put(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
@@ -41,9 +34,9 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    size_t EntriesInFolder() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {})); }
+    size_t EntriesInFolder() const { return dir_.Entries(); }
 
-    fs::path dir_;
+    ScratchFolder dir_{"fileaccess"};
 };
 
 TEST_F(FileAccess, APipeOrADeviceIsRefusedWithoutWaiting) {

@@ -13,6 +13,7 @@
 #include "frame/ui/main_form.h"
 #include "frame/ui/memory_window.h"
 #include "frame/ui/window_registry.h"
+#include "machine/machine.h"
 #include "platform/events.h"
 #include "platform/vb_scroll_bar.h"
 #endif

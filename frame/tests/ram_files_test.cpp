@@ -1,4 +1,5 @@
 #include "frame/ram_files.h"
+#include "files/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,14 +22,7 @@ namespace fs = std::filesystem;
 
 class RamFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ramfiles.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return dir_.Path(name); }
 
     static std::vector<uint8_t> Contents(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -38,7 +32,7 @@ protected:
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    size_t EntriesInFolder() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {})); }
+    size_t EntriesInFolder() const { return dir_.Entries(); }
 
     static Ram Patterned() {
         Ram ram;
@@ -46,7 +40,7 @@ protected:
         return ram;
     }
 
-    fs::path dir_;
+    files::ScratchFolder dir_{"ramfiles"};
 };
 
 TEST_F(RamFiles, ImageRoundTripIsExactly64KInAddressOrder) {
@@ -164,7 +158,7 @@ TEST_F(RamFiles, FailedReplaceKeepsTheOldAndLeavesNoTemporary) {
     EXPECT_EQ(EntriesInFolder(), 1u);
 
     EXPECT_FALSE(WriteFileReplacing(Path("no/such/folder.bin"), bytes));
-    EXPECT_FALSE(WriteFileReplacing(dir_.string() + "/", bytes));
+    EXPECT_FALSE(WriteFileReplacing(dir_.Folder().string() + "/", bytes));
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
 

@@ -27,6 +27,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "frame/ui/find_dialog_slot.h"
 #include "platform/rich_text_box.h"
 
 class QCheckBox;
@@ -35,10 +36,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace tessera {
-
-class frmFind;
-// Where the program keeps its one find dialog while it is loaded.
-using FindDialogSlot = QPointer<frmFind>;
 
 // The public members of every window that the find dialog searches.
 class FindOwner {

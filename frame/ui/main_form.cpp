@@ -8,8 +8,11 @@
 #include <QMenu>
 #include <QScreen>
 
+#include "frame/ui/find_dialog.h"
 #include "frame/ui/program_icon.h"
+#include "frame/workbench.h"
 #include "machine/localised_texts.h"
+#include "machine/machine.h"
 #include "platform/busy_pointer.h"
 #include "platform/events.h"
 #include "platform/message_box.h"
@@ -28,6 +31,10 @@ QString BreakpointTableFullText() {
         .arg(BreakPointList::Slots);
 }
 
+WindowFactory OverMachine(MachineWindowFactory make) {
+    return [make = std::move(make)](MainForm& frame) { return make(frame.machine(), frame); };
+}
+
 QWidget* WindowCollection::Item(const QString& key) const {
     auto it = entries_.find(key);
     return it == entries_.end() ? nullptr : it->second.data();
@@ -35,8 +42,23 @@ QWidget* WindowCollection::Item(const QString& key) const {
 
 // ------------------------------------------------------------------ MainForm
 
-MainForm::MainForm() : LetEventsRun(&platform::ProcessPendingEvents), factories_(WindowCatalogue::All()) {
-    heard_ = machine().listeners.Subscribe(*this);
+class MainForm::BreakpointTableReport : private MachineListener {
+public:
+    explicit BreakpointTableReport(Machine& machine) : heard_(machine.listeners.Subscribe(*this)) {}
+
+private:
+    void BreakpointTableFull() override {
+        platform::MsgBox(BreakpointTableFullText(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+    }
+
+    Subscription heard_;
+};
+
+MainForm::MainForm()
+    : LetEventsRun(&platform::ProcessPendingEvents),
+      workbench_(std::make_unique<Workbench>()),
+      breakpointTableReport_(std::make_unique<BreakpointTableReport>(workbench_->machine)),
+      factories_(WindowCatalogue::All()) {
     // Every window and dialog takes the application's icon.
     QApplication::setWindowIcon(ProgramIcon());
     setWindowIcon(QApplication::windowIcon());
@@ -86,9 +108,8 @@ WindowFactory MainForm::SetWindowFactory(WindowKind kind, WindowFactory factory)
     return previous;
 }
 
-void MainForm::BreakpointTableFull() {
-    platform::MsgBox(BreakpointTableFullText(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
-}
+Machine& MainForm::machine() { return workbench_->machine; }
+Processor& MainForm::cpu() { return workbench_->cpu; }
 
 void MainForm::Load() {
     setWindowTitle(QStringLiteral("Quenmark Tessera"));

@@ -13,17 +13,21 @@
 //     frame_.AddNewWindow(WindowKind::LatchObject, title);  // a device window from the rack
 // Windows hear of the machine's changes through their own subscription to
 // machine().listeners (machine/machine.h), never through the frame.
+//
+// This header names the workbench, the machine, the processor and the find
+// dialog without their definitions, so that a change to them does not
+// recompile every file that knows the frame: a file that uses them includes
+// their headers itself (frame/workbench.h, machine/machine.h,
+// cpu/processor.h, frame/ui/find_dialog.h).
 #include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <string>
+#include <memory>
 
-#include "frame/ui/find_dialog.h"
+#include "frame/ui/find_dialog_slot.h"
 #include "frame/ui/window_registry.h"
-#include "frame/workbench.h"
-#include "machine/machine.h"
 #include "platform/common_dialog.h"
 #include "platform/mdi.h"
 
@@ -31,6 +35,10 @@ class QAction;
 class QMenu;
 
 namespace tessera {
+
+struct Machine;
+class Processor;
+struct Workbench;
 
 // The frame's keyed collection of the open source windows.
 class WindowCollection {
@@ -51,7 +59,7 @@ QString WindowNotBuiltText(const QString& name);
 // The message shown when a breakpoint cannot be set because the table is full.
 QString BreakpointTableFullText();
 
-class MainForm : public platform::MdiFrame, private MachineListener {
+class MainForm : public platform::MdiFrame {
     Q_OBJECT
 public:
     MainForm();
@@ -61,9 +69,9 @@ public:
     // centred 90 % restored size, and the frame shown maximized.
     void Load();
 
-    Workbench& workbench() { return workbench_; }
-    Machine& machine() { return workbench_.machine; }
-    Processor& cpu() { return workbench_.cpu; }
+    Workbench& workbench() { return *workbench_; }
+    Machine& machine();
+    Processor& cpu();
 
     platform::CommonDialog CommonDialog1;
     WindowCollection AssemblerWindows;
@@ -126,10 +134,12 @@ private:
     // The bring-up steps: hourglass, events, show, front, pointer, events.
     void BringUp(WindowKind kind, const QString& title);
     QWidget* Create(WindowKind kind, const QString& title);
-    void BreakpointTableFull() override;
 
-    Workbench workbench_;
-    Subscription heard_;
+    // Made in the constructor, before anything that reaches the machine.
+    std::unique_ptr<Workbench> workbench_;
+    // Tells the user when the machine reports its breakpoint table full.
+    class BreakpointTableReport;
+    std::unique_ptr<BreakpointTableReport> breakpointTableReport_;
     std::map<WindowKind, WindowFactory> factories_;
     int16_t sourceWindowSerial_ = 0;
     std::map<WindowKind, QPointer<QWidget>> singles_;

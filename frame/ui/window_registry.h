@@ -14,6 +14,13 @@
 // catalogue when it is made, so a test replaces a factory on its own frame
 // only (MainForm::SetWindowFactory). A kind without a factory is a window
 // not built yet: the frame reports it in a message box.
+//
+// A window made over the machine alone (a device panel) registers through
+// OverMachine, so that its file needs nothing of the frame's class:
+//
+//     static const tessera::WindowRegistration registration{
+//         tessera::WindowKind::LatchObject,
+//         tessera::OverMachine([](tessera::Machine& m, tessera::platform::MdiFrame&) { return new LatchObject(m); })};
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -22,6 +29,10 @@
 namespace tessera {
 
 class MainForm;
+struct Machine;
+namespace platform {
+class MdiFrame;
+}
 
 // Factories by kind, registered by the files that define what they make.
 // The registrations run during static initialisation, in an order between
@@ -65,5 +76,11 @@ enum class WindowKind {
 using WindowFactory = std::function<QWidget*(MainForm&)>;
 using WindowCatalogue = Catalogue<WindowKind, WindowFactory>;
 using WindowRegistration = WindowCatalogue::Registration;
+
+// A factory of a window that needs only the frame's machine and the frame
+// as the MDI area it opens its own windows in; OverMachine makes it a
+// WindowFactory.
+using MachineWindowFactory = std::function<QWidget*(Machine&, platform::MdiFrame&)>;
+WindowFactory OverMachine(MachineWindowFactory make);
 
 }  // namespace tessera

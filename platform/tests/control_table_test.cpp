@@ -16,13 +16,12 @@
 namespace tessera::platform {
 namespace {
 
-using namespace controls;
-
 QRect Twips(const QWidget* w, int left, int top, int width, int height) {
     return {TwipsToPixelsX(left, w), TwipsToPixelsY(top, w), TwipsToPixelsX(width, w), TwipsToPixelsY(height, w)};
 }
 
 TEST(ControlTable, RowsMakeTheirControlsInOrderWhereTheTableSays) {
+    using namespace controls;
     QDialog form;
     QLabel* caption = nullptr;
     QLineEdit* box = nullptr;
@@ -62,6 +61,7 @@ TEST(ControlTable, RowsMakeTheirControlsInOrderWhereTheTableSays) {
 }
 
 TEST(ControlTable, WrappingLabelsKeepTheirWidthAndGrowWithTheirText) {
+    using namespace controls;
     QDialog form;
     QLabel *shortText = nullptr, *longText = nullptr;
     // clang-format off
@@ -78,6 +78,7 @@ TEST(ControlTable, WrappingLabelsKeepTheirWidthAndGrowWithTheirText) {
 }
 
 TEST(ControlTable, AGivenFontSizesTheControlsThatFitTheirText) {
+    using namespace controls;
     QDialog form;
     QFont large = form.font();
     large.setPointSizeF(large.pointSizeF() * 3);
@@ -90,6 +91,7 @@ TEST(ControlTable, AGivenFontSizesTheControlsThatFitTheirText) {
 }
 
 TEST(ControlTable, EnterPressesTheDefaultButtonAndNoOther) {
+    using namespace controls;
     QDialog form;
     QLineEdit* box = nullptr;
     QPushButton *other = nullptr, *fallback = nullptr;

@@ -18,12 +18,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -115,6 +117,35 @@ bool BlockingFileBlocks() {
     return wouldBlock;
 }
 
+// Reaches what an item delegate puts into a cell: its text as drawn.
+struct ShownTextDelegate : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+};
+
+// The dialog's visible detail view, or none.
+QTreeView* DetailView(QFileDialog& dialog) {
+    QTreeView* view = nullptr;
+    for (QTreeView* v : dialog.findChildren<QTreeView*>())
+        if (v->isVisible()) view = v;
+    return view;
+}
+
+// The text that view shows in column of the row that lists name, as its
+// delegate draws it; empty while the row is not listed or the text not known.
+QString ShownText(const QTreeView& view, const QString& name, int column) {
+    const QAbstractItemModel* m = view.model();
+    for (int row = 0; row < m->rowCount(view.rootIndex()); ++row) {
+        if (m->index(row, 0, view.rootIndex()).data().toString() != name) continue;
+        const QModelIndex cell = m->index(row, column, view.rootIndex());
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(view.itemDelegateForIndex(cell));
+        if (!delegate) return QStringLiteral("<no delegate>");
+        QStyleOptionViewItem option;
+        (delegate->*&ShownTextDelegate::initStyleOption)(&option, cell);
+        return option.text;
+    }
+    return QString();
+}
+
 TEST(FileDialog, CompletingAFolderNeverReadsTheFilesInIt) {
     if (!BlockingFileBlocks()) GTEST_SKIP() << BlockingFile << " cannot be read here";
     CommonDialog d;
@@ -124,6 +155,16 @@ TEST(FileDialog, CompletingAFolderNeverReadsTheFilesInIt) {
     WithRealSaveDialog(d, [](QFileDialog& dialog) {
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        // The model lists a folder in a thread of its own and tells each
+        // entry's icon and type in the window thread as the listing comes
+        // in; it reports the folder loaded after the last entry.
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        const auto wholeFolderLoaded = [&loaded](const QString& path) {
+            return std::any_of(loaded.begin(), loaded.end(),
+                               [&path](const QList<QVariant>& signal) { return signal.at(0).toString() == path; });
+        };
         name->setFocus();
         // The completion list of /proc shows kmsg with its icon and type.
         QTest::keyClicks(name, QStringLiteral("/proc/km"));
@@ -131,13 +172,15 @@ TEST(FileDialog, CompletingAFolderNeverReadsTheFilesInIt) {
         ASSERT_NE(completer, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([completer] { return completer->popup()->isVisible(); }, 5000));
         EXPECT_EQ(completer->currentCompletion(), QString::fromLatin1(BlockingFile));
-        QTest::qWait(1000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wholeFolderLoaded(QStringLiteral("/proc")); }, 10000))
+            << "the completion never loaded the whole of /proc";
         // The dialog's own listing of /proc, in the detail view with its type column.
         dialog.setViewMode(QFileDialog::Detail);
         dialog.setDirectory(QStringLiteral("/proc"));
-        QTest::qWait(2000);
-        auto* model = dialog.findChild<QFileSystemModel*>();
-        ASSERT_NE(model, nullptr);
+        QTreeView* view = DetailView(dialog);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([view] { return !ShownText(*view, QStringLiteral("kmsg"), 2).isEmpty(); }, 10000))
+            << "the detail view never showed the type of kmsg";
         const QModelIndex kmsg = model->index(QString::fromLatin1(BlockingFile));
         ASSERT_TRUE(kmsg.isValid());
         EXPECT_FALSE(model->type(kmsg).isEmpty());
@@ -178,11 +221,6 @@ TEST(FileDialog, SpeaksHungarian) {
               "nincs.z80\nA fájl nem található.\nEllenőrizze, hogy jól adta-e meg a fájl nevét.");
 }
 
-// Reaches what an item delegate puts into a cell: its text as drawn.
-struct ShownText : QStyledItemDelegate {
-    using QStyledItemDelegate::initStyleOption;
-};
-
 TEST(FileDialog, ListsSizesDatesAndTypesInHungarianAndWhole) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -203,24 +241,9 @@ TEST(FileDialog, ListsSizesDatesAndTypesInHungarianAndWhole) {
         [&d] { EXPECT_FALSE(d.ShowOpen()); },
         [](QFileDialog& dialog) {
             dialog.setViewMode(QFileDialog::Detail);
-            QTreeView* view = nullptr;
-            for (QTreeView* v : dialog.findChildren<QTreeView*>())
-                if (v->isVisible()) view = v;
+            QTreeView* view = DetailView(dialog);
             ASSERT_NE(view, nullptr);
-            // The text that the view shows in column of the row that lists name.
-            const auto shown = [view](const QString& name, int column) {
-                const QAbstractItemModel* m = view->model();
-                for (int row = 0; row < m->rowCount(view->rootIndex()); ++row) {
-                    if (m->index(row, 0, view->rootIndex()).data().toString() != name) continue;
-                    const QModelIndex cell = m->index(row, column, view->rootIndex());
-                    auto* delegate = qobject_cast<QStyledItemDelegate*>(view->itemDelegateForIndex(cell));
-                    if (!delegate) return QStringLiteral("<no delegate>");
-                    QStyleOptionViewItem option;
-                    (delegate->*&ShownText::initStyleOption)(&option, cell);
-                    return option.text;
-                }
-                return QString();
-            };
+            const auto shown = [view](const QString& name, int column) { return ShownText(*view, name, column); };
             ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(QStringLiteral("nagy.lst"), 3).isEmpty(); }, 5000));
             const struct {
                 const char* name;

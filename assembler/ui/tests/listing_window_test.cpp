@@ -26,6 +26,7 @@
 #include "decoder/ui/disassembler_window.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
+#include "machine/machine.h"
 #include "platform/busy_pointer.h"
 #include "platform/common_dialog.h"
 #include "platform/events.h"

@@ -31,6 +31,7 @@
 #include "frame/ui/main_form.h"
 #include "frame/ui/save_prompt.h"
 #include "frame/ui/tests/frame_fixture.h"
+#include "machine/machine.h"
 #include "platform/clipboard.h"
 #include "platform/common_dialog.h"
 #include "platform/events.h"

@@ -23,10 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "cpu/processor.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/memory_window.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
+#include "machine/machine.h"
 #include "platform/events.h"
 
 namespace tessera {
@@ -90,6 +92,11 @@ protected:
         while (!done() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return done();
     }
+    // Lets events run for 20 ms: a free run that had not stopped would take
+    // about twenty steps in that time, the fastest one ticking every
+    // millisecond. It shows that nothing happens, which takes a span of
+    // time: no condition can end this wait sooner.
+    static void LetEventsRunAWhile() { QTest::qWait(20); }
     // Manual stepping with the bus released.
     void Manual(frmRegisters* w) {
         w->Speed->setValue(25);
@@ -284,7 +291,7 @@ TEST_F(RegistersWindowTest, BreakpointAndEachBreakBeforeOptionStopFreeRun) {
         EXPECT_EQ(R().InstructionAddress, 4) << c.what;
         // Stopped: nothing runs while events go on.
         const int32_t pc = R()[Register::PC];
-        QTest::qWait(20);
+        LetEventsRunAWhile();
         EXPECT_EQ(R()[Register::PC], pc) << c.what;
         ASSERT_TRUE(w->Unload());
         platform::FlushDeferredDeletes();
@@ -300,7 +307,7 @@ TEST_F(RegistersWindowTest, SliderToManualStopsFreeRunAtOnce) {
     EXPECT_FALSE(w->Timer1->isActive());
     const int r = R()[Register::R];
     const bool fetchPending = R().FetchPending;
-    QTest::qWait(20);
+    LetEventsRunAWhile();
     EXPECT_EQ(R()[Register::R], r);
     EXPECT_EQ(R().FetchPending, fetchPending);
 }
@@ -339,7 +346,7 @@ TEST_F(RegistersWindowTest, BusRequestDuringFreeRunStopsIt) {
     EXPECT_TRUE(R().FetchPending) << "the half-done instruction was not completed";
     EXPECT_FALSE(w->Timer1->isActive());
     const int r = R()[Register::R];
-    QTest::qWait(20);
+    LetEventsRunAWhile();
     EXPECT_EQ(R()[Register::R], r);
     // Released, free run goes on at the slider's rate.
     w->Speed->setValue(10);
@@ -621,7 +628,7 @@ TEST_F(RegistersWindowTest, ClosingDuringFreeRunStopsAndNeverCrashes) {
         QTimer::singleShot(0, w, [w] { w->Unload(); });
         ASSERT_TRUE(RunUntil([this] { return frame_->LoadedWindow(WindowKind::Registers) == nullptr; })) << round;
         const int r = R()[Register::R];
-        QTest::qWait(20);
+        LetEventsRunAWhile();
         EXPECT_EQ(R()[Register::R], r) << "the processor went on after the window closed, round " << round;
         EXPECT_EQ(frame_->cpu().Observer(), nullptr) << round;
         platform::FlushDeferredDeletes();

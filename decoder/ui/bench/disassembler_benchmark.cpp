@@ -7,6 +7,7 @@
 #include "decoder/disassembly_listing.h"
 #include "decoder/ui/disassembler_window.h"
 #include "frame/ui/main_form.h"
+#include "machine/machine.h"
 #include "platform/events.h"
 #include "platform/listing_box.h"
 

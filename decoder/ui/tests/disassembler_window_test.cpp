@@ -25,6 +25,8 @@
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
+#include "frame/workbench.h"
+#include "machine/machine.h"
 #include "platform/clipboard.h"
 #include "platform/common_dialog.h"
 #include "platform/events.h"

@@ -13,6 +13,7 @@
 #include "devices/device_base.h"
 #include "devices/ui/pio_window.h"
 #include "frame/ui/main_form.h"
+#include "machine/machine.h"
 
 namespace tessera {
 namespace {

@@ -17,6 +17,7 @@
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
+#include "machine/machine.h"
 #include "platform/click_label.h"
 
 namespace tessera {

@@ -18,6 +18,7 @@
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
+#include "machine/machine.h"
 #include "platform/events.h"
 #include "platform/lamp_pictures.h"
 #include "platform/message_box.h"

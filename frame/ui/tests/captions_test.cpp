@@ -38,6 +38,7 @@
 #include "frame/ui/save_prompt.h"
 #include "frame/ui/save_segment_dialog.h"
 #include "frame/ui/tests/frame_fixture.h"
+#include "machine/machine.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/scoped_hook.h"

@@ -18,6 +18,7 @@
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "machine/localised_texts.h"
+#include "machine/machine.h"
 #include "platform/busy_pointer.h"
 #include "platform/events.h"
 #include "platform/mdi.h"

@@ -21,6 +21,8 @@
 #include "frame/ui/save_segment_dialog.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
+#include "frame/workbench.h"
+#include "machine/machine.h"
 #include "platform/common_dialog.h"
 #include "platform/events.h"
 #include "platform/hex_address_box.h"
