@@ -60,15 +60,7 @@ protected:
         FrameFixture::SetUp();
         ASSERT_TRUE(dir_.isValid());
         // Every dialog of these tests is answered here; none blocks.
-        files_.emplace(platform::SetFileDialogRunner, [this](const FileDialogRequest& r) {
-            fileRequests_.push_back(r);
-            FileDialogAnswer a;
-            if (fileAnswers_.empty()) return a;
-            a.path = fileAnswers_.front();
-            fileAnswers_.erase(fileAnswers_.begin());
-            a.accepted = !a.path.isEmpty();
-            return a;
-        });
+        files_.emplace(platform::SetFileDialogRunner, [this](const FileDialogRequest& r) { return NextFileAnswer(r); });
         boxes_.emplace(platform::SetMessageBoxRunner, [this](const platform::MessageBoxRequest& r) {
             messages_.push_back(r.text);
             return platform::MsgResult::OK;
@@ -111,9 +103,6 @@ protected:
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
     QTemporaryDir dir_;
-    std::vector<QString> fileAnswers_;
-    std::vector<FileDialogRequest> fileRequests_;
-    std::vector<QString> messages_;
     std::vector<SaveAnswer> promptAnswers_;
     std::function<void()> duringPrompt_;
     int prompts_ = 0;

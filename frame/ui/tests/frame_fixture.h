@@ -98,6 +98,24 @@ protected:
                     return a;
                 }};
     }
+    // The answer of the file dialog to request, which is kept in
+    // fileRequests_: the next path of fileAnswers_, taken from it (none left,
+    // or an empty one, cancels).
+    platform::FileDialogAnswer NextFileAnswer(const platform::FileDialogRequest& request) {
+        fileRequests_.push_back(request);
+        platform::FileDialogAnswer a;
+        if (fileAnswers_.empty()) return a;
+        a.path = fileAnswers_.front();
+        fileAnswers_.erase(fileAnswers_.begin());
+        a.accepted = !a.path.isEmpty();
+        return a;
+    }
+    // While the result lives, the file dialogs are answered in turn from
+    // fileAnswers_.
+    platform::ScopedHook<platform::FileDialogRunner> AnswerFileDialogsInTurn() {
+        return {platform::SetFileDialogRunner,
+                [this](const platform::FileDialogRequest& r) { return NextFileAnswer(r); }};
+    }
     // While the result lives, every message box answers OK and its text is
     // kept in messages_.
     platform::ScopedHook<platform::MessageBoxRunner> RecordMessages() {
@@ -108,6 +126,7 @@ protected:
     }
 
     std::unique_ptr<MainForm> frame_;
+    std::vector<QString> fileAnswers_;
     std::vector<platform::FileDialogRequest> fileRequests_;
     std::vector<QString> messages_;
 };

@@ -59,16 +59,8 @@ protected:
     // The file dialog answers the paths in turn (an empty one cancels) and
     // records what it was asked.
     platform::ScopedHook<platform::FileDialogRunner> Answer(std::vector<QString> paths) {
-        answers_ = std::move(paths);
-        return {platform::SetFileDialogRunner, [this](const FileDialogRequest& r) {
-                    requests_.push_back(r);
-                    FileDialogAnswer a;
-                    if (answers_.empty()) return a;
-                    a.path = answers_.front();
-                    answers_.erase(answers_.begin());
-                    a.accepted = !a.path.isEmpty();
-                    return a;
-                }};
+        fileAnswers_ = std::move(paths);
+        return AnswerFileDialogsInTurn();
     }
     QString Path(const QString& name) const { return dir_.filePath(name); }
     static std::string Line(Memory* w, int line) {
@@ -76,8 +68,6 @@ protected:
     }
 
     QTemporaryDir dir_;
-    std::vector<QString> answers_;
-    std::vector<FileDialogRequest> requests_;
 };
 
 TEST_F(MemoryWindowTest, BringUpLoadsOneWindowAndSetsTheFlag) {
@@ -350,10 +340,10 @@ TEST_F(MemoryWindowTest, SaveAsThenLoadRoundTripsThroughTheSharedDialog) {
         auto runner = Answer({path});
         w->mnuSave->trigger();
     }
-    ASSERT_EQ(requests_.size(), 1u);
-    EXPECT_EQ(requests_[0].kind, FileDialogRequest::Kind::Save);
-    EXPECT_TRUE(requests_[0].fileName.isEmpty());
-    EXPECT_TRUE(requests_[0].flags & platform::cdl::OFNOverwritePrompt);
+    ASSERT_EQ(fileRequests_.size(), 1u);
+    EXPECT_EQ(fileRequests_[0].kind, FileDialogRequest::Kind::Save);
+    EXPECT_TRUE(fileRequests_[0].fileName.isEmpty());
+    EXPECT_TRUE(fileRequests_[0].flags & platform::cdl::OFNOverwritePrompt);
     const QByteArray saved = FileContents(path);
     ASSERT_EQ(saved.size(), 65536);
     for (int32_t a = 0; a < Ram::Size; a += 111) EXPECT_EQ(static_cast<uint8_t>(saved[a]), M().RAM.Read(a)) << a;
@@ -366,10 +356,10 @@ TEST_F(MemoryWindowTest, SaveAsThenLoadRoundTripsThroughTheSharedDialog) {
         auto runner = Answer({path});
         w->mnuLoad->trigger();
     }
-    ASSERT_EQ(requests_.size(), 2u);
-    EXPECT_EQ(requests_[1].kind, FileDialogRequest::Kind::Open);
-    EXPECT_EQ(requests_[1].fileName, path) << "the open dialog starts with the name the shared dialog held";
-    EXPECT_TRUE(requests_[1].flags & platform::cdl::OFNFileMustExist);
+    ASSERT_EQ(fileRequests_.size(), 2u);
+    EXPECT_EQ(fileRequests_[1].kind, FileDialogRequest::Kind::Open);
+    EXPECT_EQ(fileRequests_[1].fileName, path) << "the open dialog starts with the name the shared dialog held";
+    EXPECT_TRUE(fileRequests_[1].flags & platform::cdl::OFNFileMustExist);
     EXPECT_EQ(M().RAM.Bytes(), before.Bytes());
     EXPECT_EQ(M().BreakPoints.BreakPointCount(), 0);
     EXPECT_EQ(w->RAMFileName(), path);
@@ -393,7 +383,7 @@ TEST_F(MemoryWindowTest, SaveWritesInPlaceUnderTheRememberedName) {
         auto runner = Answer({});
         w->mnuSave->trigger();
     }
-    EXPECT_TRUE(requests_.size() == 1u) << "no dialog for Save";
+    EXPECT_TRUE(fileRequests_.size() == 1u) << "no dialog for Save";
     const QByteArray bytes = FileContents(path);
     ASSERT_EQ(bytes.size(), 70000) << "the tail stays";
     EXPECT_EQ(bytes[0], '\x3E');
