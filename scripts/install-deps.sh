@@ -7,13 +7,14 @@ PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config
   # The LLVM linker: links the large window programs much faster.
   lld
-  # The layer check (scripts/check-layers.py).
-  python3
+  # The layer check (scripts/check-layers.py), which lists the files with git.
+  python3 git
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # The toolkit's own translations: its file and print dialogs in Hungarian.
   qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  # The faces the windows ask for; the registers window's narrow one is in -extra.
+  fonts-dejavu-core fonts-dejavu-extra
   # Reference tools, used by the tests only: a Z80 emulator library for
   # differential tests, assemblers and a disassembler to compare against.
   libz80ex-dev z80dasm pasmo z80asm
