@@ -1,9 +1,9 @@
 #pragma once
 // Pending window events and window lifetimes.
 //
-// "Let pending window events run" is one hook (tessera::DoEvents in
-// machine/machine.h); the program installs ProcessPendingEvents below as that
-// hook, headless code and tests leave it empty or script it.
+// "Let pending window events run" is one hook (MainForm::DoEvents, which
+// calls MainForm::LetEventsRun, in frame/ui/main_form.h); the program
+// installs ProcessPendingEvents below as that hook, tests script it.
 //
 // Because events run in the middle of handlers (a processor half-step, an
 // assembly), a window may be asked to close while one of its own handlers is
@@ -17,7 +17,7 @@
 // Another window may be gone after a DoEvents: code that keeps a pointer to
 // another window across one holds it in a QPointer and checks it:
 //     QPointer<QWidget> other(memoryWindow);
-//     tessera::DoEvents();
+//     frame.DoEvents();
 //     if (other) ...
 class QObject;
 

@@ -19,12 +19,13 @@ int TextMargin(const QWidget& list) {
 LineList::LineList(QSize preferred, QSize fewest, QWidget* parent)
     : QListWidget(parent), preferred_(preferred), fewest_(fewest) {}
 
+int LineList::ScrollBarRoom() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 4; }
+
 QSize LineList::Measure(QSize characters) const {
     const QFontMetrics m(font());
     QSize size(m.horizontalAdvance(QString(characters.width(), QLatin1Char('0'))) + 8,
                m.lineSpacing() * characters.height() + 8);
-    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
-        size.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 4;
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) size.rwidth() += ScrollBarRoom();
     return size;
 }
 
@@ -40,7 +41,7 @@ QSize LineList::minimumSizeHint() const {
     // Fewer lines than it holds bring a vertical scroll bar, which must not
     // take the room of the text.
     if (fewest_.height() < preferred_.height() && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
-        size.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 4;
+        size.rwidth() += ScrollBarRoom();
     return size;
 }
 

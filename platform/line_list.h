@@ -36,6 +36,8 @@ public:
 
 private:
     QSize Measure(QSize characters) const;
+    // The width a vertical scroll bar takes beside the text.
+    int ScrollBarRoom() const;
     QSize preferred_;
     QSize fewest_;
 };

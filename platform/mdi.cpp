@@ -185,17 +185,16 @@ QMdiSubWindow* MdiFrame::AddChild(QWidget* w) {
 QMdiSubWindow* MdiFrame::AddCascadedChild(QWidget* w) {
     QMdiSubWindow* sub = AddChild(w);
     if (!sub) return nullptr;
-    if (cascaded_) {
+    if (lastCascaded_) {
         const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
         const QSize visible = area_->viewport()->size();
-        QPoint at = lastCascaded_ + QPoint(step, step);
+        QPoint at = *lastCascaded_ + QPoint(step, step);
         if (at.x() + sub->width() > visible.width()) at.setX(0);
         if (at.y() + sub->height() > visible.height()) at.setY(0);
         sub->move(at);
         KeepInside(sub);
     }
     lastCascaded_ = sub->pos();
-    cascaded_ = true;
     return sub;
 }
 

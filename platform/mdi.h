@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QCloseEvent;
 class QMdiArea;
@@ -155,8 +156,7 @@ private:
     QList<QPointer<QMenu>> frameMenus_;
     bool destroying_ = false;
     // Where the last cascaded child opened; none before the first.
-    QPoint lastCascaded_;
-    bool cascaded_ = false;
+    std::optional<QPoint> lastCascaded_;
 };
 
 }  // namespace tessera::platform

@@ -1,7 +1,8 @@
 #include "platform/screen_fit.h"
 
+#include "platform/twips.h"
+
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLayout>
 #include <QMargins>
 #include <QScreen>
@@ -28,25 +29,26 @@ QMargins ExpectedFrame(const QWidget& window) {
     return {0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 0, 0};
 }
 
+QSize Room(const QMargins& frame, const QRect& area) {
+    return {area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom()};
+}
+
 }  // namespace
 
 QRect AvailableArea(const QWidget& window) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenOf(&window);
     return screen ? screen->availableGeometry() : QRect();
 }
 
-QSize RoomIn(const QWidget& window, const QRect& area) {
-    const QMargins frame = ExpectedFrame(window);
-    return {area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom()};
-}
+QSize RoomIn(const QWidget& window, const QRect& area) { return Room(ExpectedFrame(window), area); }
 
 void FitToArea(QWidget& window, const QRect& area) {
     // The layout sets the window's minimum size from what its controls need now.
     if (window.layout()) window.layout()->activate();
-    const QSize size = window.sizeHint().boundedTo(RoomIn(window, area)).expandedTo(window.minimumSizeHint());
+    const QMargins frame = ExpectedFrame(window);
+    const QSize size = window.sizeHint().boundedTo(Room(frame, area)).expandedTo(window.minimumSizeHint());
     window.resize(size);
     if (!window.isVisible() && !window.testAttribute(Qt::WA_Moved)) return;  // placed when shown
-    const QMargins frame = ExpectedFrame(window);
     const QRect outer = window.geometry().marginsAdded(frame);
     const int x = std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width()));
     const int y = std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height()));

@@ -12,12 +12,12 @@
 
 namespace tessera::platform {
 
-namespace {
-
 QScreen* ScreenOf(const QWidget* w) {
     if (w && w->screen()) return w->screen();
     return QGuiApplication::primaryScreen();
 }
+
+namespace {
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 

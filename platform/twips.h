@@ -14,11 +14,15 @@
 #include <QFont>
 #include <QString>
 
+class QScreen;
 class QWidget;
 
 namespace tessera::platform {
 
 inline constexpr int TwipsPerInch = 1440;
+
+// The screen w shows on; the primary screen without w or before it is shown.
+QScreen* ScreenOf(const QWidget* w);
 
 // Logical dots per inch, horizontally and vertically, of w's screen.
 double LogicalDpiX(const QWidget* w = nullptr);
