@@ -357,10 +357,8 @@ void frmRegisters::BuildFlipFlopAndPortFrames() {
     }
 }
 
-// clang-format off
 void frmRegisters::BuildControls() {
     BuildRegisterFrames();
-    // clang-format on
     BuildWordFrames();
     BuildFlipFlopAndPortFrames();
     using namespace platform::controls;

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QScreen>
@@ -17,6 +16,7 @@
 #include "platform/events.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
+#include "platform/twips.h"
 
 namespace tessera {
 
@@ -64,21 +64,20 @@ MainForm::MainForm()
     setWindowIcon(QApplication::windowIcon());
     setObjectName(QStringLiteral("MainForm"));
 
-    // Captions come at Load, after the shared texts are filled.
-    mnuFile = new QMenu(this);
-    mnuExit = mnuFile->addAction(QString());
-    mnuView = new QMenu(this);
-    mnuNewAssemblerSource = mnuView->addAction(QString());
+    mnuFile = new QMenu(QStringLiteral("&File"), this);
+    mnuExit = mnuFile->addAction(QStringLiteral("&Kilépés"));
+    mnuView = new QMenu(QStringLiteral("&Nézet"), this);
+    mnuNewAssemblerSource = mnuView->addAction(QStringLiteral("Új &forrás"));
     mnuNewAssemblerSource->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuMemoryViewer = mnuView->addAction(QString());
-    mnuVirtualMachine = mnuView->addAction(QString());
-    mnuRegisters = mnuView->addAction(QString());
-    mnuHelp = new QMenu(this);
-    mnuHelpContents = mnuHelp->addAction(QString());
+    mnuMemoryViewer = mnuView->addAction(QString::fromUtf8(LocalisedTexts::MemoryViewerMenuText));
+    mnuVirtualMachine = mnuView->addAction(QStringLiteral("&Virtuális gép"));
+    mnuRegisters = mnuView->addAction(QStringLiteral("&Regiszterek"));
+    mnuHelp = new QMenu(QStringLiteral("&Súgó"), this);
+    mnuHelpContents = mnuHelp->addAction(QStringLiteral("&Tartalomjegyzék"));
     mnuHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuTechnicalSupport = mnuHelp->addAction(QString());
+    mnuTechnicalSupport = mnuHelp->addAction(QStringLiteral("Tá&mogatás..."));
     mnuHelp->addSeparator();
-    mnuAbout = mnuHelp->addAction(QString());
+    mnuAbout = mnuHelp->addAction(QStringLiteral("&Névjegy..."));
 
     connect(mnuExit, &QAction::triggered, this, &MainForm::mnuExit_Click);
     connect(mnuNewAssemblerSource, &QAction::triggered, this, &MainForm::mnuNewAssemblerSource_Click);
@@ -115,20 +114,8 @@ void MainForm::Load() {
     setWindowTitle(QStringLiteral("Quenmark Tessera"));
     platform::SetDefaultCaption(QStringLiteral("Quenmark Tessera"));
 
-    mnuFile->setTitle(QStringLiteral("&File"));
-    mnuExit->setText(QStringLiteral("&Kilépés"));
-    mnuView->setTitle(QStringLiteral("&Nézet"));
-    mnuNewAssemblerSource->setText(QStringLiteral("Új &forrás"));
-    mnuMemoryViewer->setText(QString::fromUtf8(LocalisedTexts::MemoryViewerMenuText));
-    mnuVirtualMachine->setText(QStringLiteral("&Virtuális gép"));
-    mnuRegisters->setText(QStringLiteral("&Regiszterek"));
-    mnuHelp->setTitle(QStringLiteral("&Súgó"));
-    mnuHelpContents->setText(QStringLiteral("&Tartalomjegyzék"));
-    mnuTechnicalSupport->setText(QStringLiteral("Tá&mogatás..."));
-    mnuAbout->setText(QStringLiteral("&Névjegy..."));
-
     // The restored size: 90 % of the screen, centred; shown maximized.
-    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    QScreen* s = platform::ScreenOf(this);
     if (s) {
         const QRect g = s->geometry();
         const int w = g.width() * 9 / 10;
