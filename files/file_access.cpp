@@ -94,21 +94,28 @@ mode_t DefaultFileMode() {
     return 0666 & ~mask;
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
+// What a save replaces: the path that the name finally stands for, and
+// whether a file is there (with its status when it is).
+struct SaveTarget {
+    std::string path;
+    bool exists = false;
+    struct stat status {};
+};
 
-// The path that the name finally stands for: a symbolic link as the last
-// component is followed (a relative one from the link's folder), as often
-// as the system itself would. A name that does not exist stands for itself.
-Outcome FinalTarget(std::string path, std::string& target) {
+// Follows a symbolic link as the last component (a relative one from the
+// link's folder), as often as the system itself would. A name that does
+// not exist stands for itself.
+Outcome FinalTarget(std::string path, SaveTarget& target) {
     constexpr int MaxLinks = 40;
     for (int hops = 0; hops <= MaxLinks; ++hops) {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            target = std::move(path);
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT) return System(errno);
+            target = {std::move(path), false, {}};
+            return {};
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            target = {std::move(path), true, st};
             return {};
         }
         std::string link(4096, '\0');
@@ -189,22 +196,22 @@ Outcome WriteOver(const std::string& path, std::span<const uint8_t> bytes) {
 }
 
 Outcome Replace(const std::string& path, std::span<const uint8_t> bytes) {
-    std::string target;
+    SaveTarget target;
     if (Outcome r = FinalTarget(path, target); !r) return r;
-    const std::string folder = FolderOf(target);
-    const std::string name = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+    const size_t slash = target.path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.path.substr(0, slash));
+    const std::string name = target.path.substr(slash == std::string::npos ? 0 : slash + 1);
     if (name.empty()) return System(EISDIR);
 
     // Only a plain file that the user may write is replaced; the new file
     // gets its permissions (and its owner and group, where the user may
     // give them), or a new file's.
-    struct stat old {};
-    const bool exists = ::lstat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) return System(errno);
+    const bool exists = target.exists;
+    const struct stat& old = target.status;
     if (exists) {
         if (S_ISDIR(old.st_mode)) return System(EISDIR);
         if (!S_ISREG(old.st_mode)) return NotPlain;
-        if (::access(target.c_str(), W_OK) != 0) return System(errno);
+        if (::access(target.path.c_str(), W_OK) != 0) return System(errno);
     }
 
     std::string temp = TemporaryPattern(folder, name);
@@ -221,7 +228,7 @@ Outcome Replace(const std::string& path, std::span<const uint8_t> bytes) {
     if (r) r = WriteAll(fd, bytes.data(), bytes.size());
     if (r && ::fsync(fd) != 0) r = System(errno);
     if (file.Close() != 0 && r) r = System(errno);
-    if (r && ::rename(temp.c_str(), target.c_str()) != 0) r = System(errno);
+    if (r && ::rename(temp.c_str(), target.path.c_str()) != 0) r = System(errno);
     if (!r) ::unlink(temp.c_str());
     return r;
 }
