@@ -216,14 +216,20 @@ int editor_assembler::run_pass(std::string_view text, assembly_report& report, a
     location_counter = 0;
     int errors = 0;
     long line_number = 1;
+    std::string raw;
     for (std::size_t at = 0; at < text.size(); ++line_number) {
         const std::size_t end = end_of_line(text, at);
-        // The line goes on without its line end, whichever it is.
-        const std::string_view raw = without_line_end(text.substr(at, end - at));
+        const std::string_view line = without_line_end(text.substr(at, end - at));
+        // An ended line reaches the normaliser with CR LF, whichever line end
+        // it had: its rules count the two characters of the line end the
+        // edit control writes (a ";" just before a DEFB line's last character
+        // starts a comment unless the line has no line end).
+        raw.assign(line);
+        if (line.size() < end - at) raw += "\r\n";
         at = end;
 
-        const line_outcome out = assemble_line(raw);
-        const auto shown = [raw] { return "Text: " + std::string(raw); };
+        const line_outcome out = assemble_line(raw, line.size());
+        const auto shown = [line] { return "Text: " + std::string(line); };
         if (out.overflow)
             report.messages.insert(report.messages.end(), {"Warning: Memory map top has been exceeded.", shown()});
         if (out.error != line_error::none) {
@@ -242,11 +248,11 @@ int editor_assembler::run_pass(std::string_view text, assembly_report& report, a
     return errors;
 }
 
-editor_assembler::line_outcome editor_assembler::assemble_line(std::string_view raw) {
+editor_assembler::line_outcome editor_assembler::assemble_line(std::string_view raw, std::size_t length) {
     line_outcome out;
     const label_split split = split_label(raw.substr(0, line_limit));
     const normalized_line line = normalize_line(split.rest);
-    if (raw.size() > line_limit && !line.tail_ignored) {
+    if (length > line_limit && !line.tail_ignored) {
         out.error = line_error::syntax_error;
         return out;
     }

@@ -91,12 +91,13 @@ struct normalized_line {
     bool tail_ignored = false;
 };
 
-// Normalises one raw line (its line end may be included). Any line: tabs
-// become blanks, leading blanks go, at most 255 characters are read. A DEFM
-// line becomes DEFM, a blank and the quoted text with its quotes (and ",0"),
-// its case kept; a malformed one starts with "d" so that it matches nothing.
-// A DEFB line keeps its operands as written. Any other line is put in upper
-// case with single blanks and without its comment.
+// Normalises one raw line (its line end may be included; the assembler
+// hands over an ended line with CR LF). Any line: tabs become blanks,
+// leading blanks go, at most 255 characters are read. A DEFM line becomes
+// DEFM, a blank and the quoted text with its quotes (and ",0"), its case
+// kept; a malformed one starts with "d" so that it matches nothing. A DEFB
+// line keeps its operands as written. Any other line is put in upper case
+// with single blanks and without its comment.
 normalized_line normalize_line(std::string_view raw);
 
 // The number parsers: -1 for a character that does not belong. They add up
@@ -203,8 +204,9 @@ private:
 
     // Reads text line by line; returns the number of lines with errors.
     int run_pass(std::string_view text, assembly_report& report, assembly_result& result);
-    // One line of the current pass, without its line end.
-    line_outcome assemble_line(std::string_view raw);
+    // One line of the current pass: raw as the normaliser reads it (CR LF
+    // after an ended line), length its characters before the line end.
+    line_outcome assemble_line(std::string_view raw, std::size_t length);
     void assemble_statement(std::string_view text, line_outcome& out);
     void assemble_instruction(std::string_view text, line_outcome& out);
     line_error evaluate_operands(const statement_shape& shape, int32_t& value, int32_t& displacement) const;

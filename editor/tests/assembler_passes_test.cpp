@@ -32,7 +32,8 @@ const SourceCase source_cases[] = {
     {"DEFM with a zero byte", "DEFM \"AB\",0\r\n", 0, "41 42 00"},
     {"DEFM keeps case and semicolons", "defm \"a;B\"\r\n", 0, "61 3B 42"},
     {"DEFB numbers and characters", "DEFB 1,0FFH,'A',11B,';',',',' ',12D\r\n", 0, "01 FF 41 03 3B 2C 20 0C"},
-    {"DEFB drops one stray last character", "DEFB 1;\n", 0, "01"},
+    {"a \";\" right after a DEFB operand starts a comment", "DEFB 1;\n", 0, "01"},
+    {"DEFB drops one stray last character", "DEFB 1,2X\r\n", 0, "01 02"},
 };
 
 TEST(AssemblerPasses, Sources) {
@@ -225,6 +226,35 @@ TEST(AssemblerPasses, EveryLineEndEndsALine) {
     };
     for (const fault& f : faults)
         EXPECT_EQ(Assembled(f.source).report.errors, (Lines{f.error, "Text: LD Q,1", ""})) << f.source;
+}
+
+// The normaliser reads an ended line as it reads it with CR LF, whatever
+// its line end, so a DEFB line's comment starts at its ";" under each of
+// them; a last line without a line end is read as it stands.
+TEST(AssemblerPasses, DefbCommentsUnderEveryLineEnd) {
+    const char* const line_ends[] = {"\r\n", "\n", "\r"};
+    struct defb_case {
+        std::vector<std::string> lines;  // each ended by the line end
+        const char* bytes;               // from 0
+    };
+    const defb_case cases[] = {
+        {{"DEFB 1;x"}, "01"},
+        {{" DEFB 'a' ;c"}, "61"},
+        {{"DEFB 1;x", "HALT"}, "01 76"},
+        {{" DEFB 'a' ;c", "HALT"}, "61 76"},
+    };
+    for (const char* line_end : line_ends) {
+        for (const defb_case& c : cases) {
+            std::string source;
+            for (const std::string& line : c.lines) source += line + line_end;
+            const Assembled a(source);
+            EXPECT_EQ(a.FirstError(), "No Errors.") << testing::PrintToString(source);
+            EXPECT_EQ(a.Bytes(0, ByteCount(c.bytes) + 1), std::string(c.bytes) + " 00")
+                << testing::PrintToString(source);
+        }
+    }
+    const Assembled bare("HALT\nDEFB 1;x");
+    EXPECT_EQ(bare.report.errors, (Lines{"Line: 2 -> Invalid Number.", "Text: DEFB 1;x", ""}));
 }
 
 // The progress bar counts the lines as the assembler reads them.

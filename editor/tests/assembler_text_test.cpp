@@ -37,7 +37,9 @@ const NormalizeCase normalize_cases[] = {
     {"defb 1,0ffh ; c\r\n", "DEFB 1,0ffh", true},
     {"DEFB ';'\r\n", "DEFB ';'", false},
     {"DEFB ' '\r\n", "DEFB ' '", false},
-    {"DEFB 1;\n", "DEFB 1;", false},  // the last-but-one character starts no comment
+    // On a last line without a line end, a ";" before the last character
+    // starts no comment.
+    {"DEFB 1;x", "DEFB 1;x", false},
     {"DEFB 1,2\t\r\n", "DEFB 1,2", false},
 };
 
