@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "editor/assembler_statements.h"
+#include "editor/lines.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ std::string upper(std::string_view text) {
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
-}
-
-std::string_view without_line_end(std::string_view raw) {
-    if (raw.ends_with('\n')) raw.remove_suffix(1);
-    if (raw.ends_with('\r')) raw.remove_suffix(1);
-    return raw;
 }
 
 // A line that begins with a name and a colon defines a label; the rest of
@@ -148,22 +143,6 @@ static_assert(std::size(operand_rules) == static_cast<std::size_t>(operand_kind:
 
 std::string_view error_text(line_error error) { return error_texts[static_cast<std::size_t>(error)]; }
 
-std::size_t end_of_line(std::string_view text, std::size_t at) {
-    const std::size_t end = text.find_first_of("\r\n", at);
-    if (end == npos) return text.size();
-    return end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
-}
-
-std::size_t count_line_ends(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        at = end_of_line(text, at);
-        const char last = text[at - 1];
-        count += last == '\n' || last == '\r';
-    }
-    return count;
-}
-
 // ---- The passes ----------------------------------------------------------
 
 enum class line_kind : uint8_t { unmatched, instruction, directive };
@@ -218,18 +197,17 @@ int editor_assembler::run_pass(std::string_view text, assembly_report& report, a
     long line_number = 1;
     std::string raw;
     for (std::size_t at = 0; at < text.size(); ++line_number) {
-        const std::size_t end = end_of_line(text, at);
-        const std::string_view line = without_line_end(text.substr(at, end - at));
+        const text_line line = next_line(text, at);
+        at = line.next;
         // An ended line reaches the normaliser with CR LF, whichever line end
         // it had: its rules count the two characters of the line end the
         // edit control writes (a ";" just before a DEFB line's last character
         // starts a comment unless the line has no line end).
-        raw.assign(line);
-        if (line.size() < end - at) raw += "\r\n";
-        at = end;
+        raw.assign(line.text);
+        if (line.ended) raw += "\r\n";
 
-        const line_outcome out = assemble_line(raw, line.size());
-        const auto shown = [line] { return "Text: " + std::string(line); };
+        const line_outcome out = assemble_line(raw, line.text.size());
+        const auto shown = [&line] { return "Text: " + std::string(line.text); };
         if (out.overflow)
             report.messages.insert(report.messages.end(), {"Warning: Memory map top has been exceeded.", shown()});
         if (out.error != line_error::none) {

@@ -125,12 +125,6 @@ int32_t operand_value(std::string_view text, const std::vector<named_value>& equ
 
 // ---- Assembling ----------------------------------------------------------
 
-// Where the line that starts at `at` ends, its line end included: after its
-// LF, its CR LF or its lone CR, or at the end of the text.
-std::size_t end_of_line(std::string_view text, std::size_t at);
-// The number of line ends in text.
-std::size_t count_line_ends(std::string_view text);
-
 // What can be wrong with one line.
 enum class line_error : uint8_t {
     none,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/assembler.h"
+#include "editor/lines.h"
 
 std::optional<print_layout> layout_pages(int line_count, int width, int height, int line_height, int char_width) {
     if (line_height <= 0 || char_width <= 0) return std::nullopt;
@@ -25,13 +25,10 @@ std::vector<int> page_order(int pages, int copies, bool collate) {
 
 std::vector<std::string_view> text_lines(std::string_view text) {
     std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = end_of_line(text, start);
-        std::string_view line = text.substr(start, end - start);
-        if (line.ends_with('\n')) line.remove_suffix(1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        lines.push_back(line);
-        start = end;
+    for (std::size_t at = 0; at < text.size();) {
+        const text_line line = next_line(text, at);
+        lines.push_back(line.text);
+        at = line.next;
     }
     return lines;
 }

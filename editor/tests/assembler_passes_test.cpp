@@ -1,6 +1,7 @@
 // The editor assembler's two passes: labels, EQU names and origins,
 // directives, the report in the Errors and Messages lists, the result, and
 // the memory image after a failed assembly.
+#include "editor/lines.h"
 #include "editor/tests/assembler_cases.h"
 
 namespace editor_test {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "editor/lines.h"
 #include "editor/ui/main_window.h"
 #include "editor/ui/source_edit.h"
 #include "platform/line_list.h"
