@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
-#include <vector>
 
 #include "assembler/assembly.h"
 #include "assembler/upper_case.h"
@@ -40,126 +39,48 @@ size_t ClosingParenthesis(std::string_view text, size_t open) {
     return std::string_view::npos;
 }
 
-// The text of an expression as its operator steps see it: runs of operand
-// characters (maybe empty) and single operator characters, alternating,
-// with a run at both ends. A step puts its result in place of the few
-// pieces around its operator, and the search for the next operator goes on
-// from there, so a whole expression takes time in proportion to its length
-// where rewriting the text at every step would take its square.
-class OperatorChain {
-public:
-    static constexpr size_t None = std::numeric_limits<size_t>::max();
-
-    explicit OperatorChain(std::string_view text) {
-        pieces_.reserve(2 * static_cast<size_t>(std::count_if(text.begin(), text.end(), IsOperatorChar)) + 1);
-        Append(false);
-        for (const char c : text) {
-            if (!IsOperatorChar(c)) {
-                pieces_.back().text += c;
-                continue;
-            }
-            Append(true);
-            pieces_.back().text = c;
-            Append(false);
-        }
-    }
-
-    char OperatorAt(size_t piece) const { return pieces_[piece].text[0]; }
-
-    // The first operator a or b from piece from on; an operator that is the
-    // first character of the text is a sign, not an operator.
-    size_t Find(size_t from, char a, char b) const {
-        for (size_t p = from; p != None; p = pieces_[p].next) {
-            const Piece& piece = pieces_[p];
-            if (piece.isOperator && (piece.text[0] == a || piece.text[0] == b) && !IsFirstCharacter(p)) return p;
-        }
-        return None;
-    }
-
-    // The operands of the operator at piece at: the left one is the run
-    // before it, with the text's first character when that is its sign; the
-    // right one the run after it, with a sign that directly follows the
-    // operator (2*-3). first and last are the pieces they span.
-    struct Operands {
-        std::string left;
-        std::string right;
-        size_t first;
-        size_t last;
+// Applies the operators a and b of one precedence level from left to right,
+// as rewriting the text would: the leftmost one that is not the text's first
+// character (that one is a sign) takes the operand before it (with the
+// text's first character when that is its sign) and the one after it (with
+// a sign that directly follows the operator, 2*-3), apply's result stands in
+// their place, and the search goes on from where the result begins. Each
+// operator applied costs one of steps; false when they run out.
+//
+// done holds the text before the search and unread the rest, reversed (its
+// next character at the back): a result pushed back onto unread is read
+// again exactly as the rewritten text would be, and a whole level takes time
+// in proportion to its length instead of a copy of the text at every step.
+template <class Apply>
+bool ApplyLevel(std::string& text, char a, char b, size_t& steps, Apply apply) {
+    std::string unread(text.rbegin(), text.rend());
+    std::string done;
+    auto take = [&unread] {
+        const char c = unread.back();
+        unread.pop_back();
+        return c;
     };
-    Operands Around(size_t at) const {
-        Operands o;
-        o.first = pieces_[at].prev;
-        o.left = pieces_[o.first].text;
-        const size_t before = pieces_[o.first].prev;
-        if (before != None && IsFirstCharacter(before) && (OperatorAt(before) == '-' || OperatorAt(before) == '+')) {
-            o.left.insert(o.left.begin(), OperatorAt(before));
-            o.first = pieces_[before].prev;
+    while (!unread.empty()) {
+        const char c = take();
+        if (done.empty() || (c != a && c != b)) {
+            done += c;
+            continue;
         }
-        o.last = pieces_[at].next;
-        o.right = pieces_[o.last].text;
-        const size_t after = pieces_[o.last].next;
-        if (o.right.empty() && after != None && (OperatorAt(after) == '-' || OperatorAt(after) == '+')) {
-            o.last = pieces_[after].next;
-            o.right = OperatorAt(after) + pieces_[o.last].text;
-        }
-        return o;
+        if (steps-- == 0) return false;
+        size_t left = done.size();
+        while (left > 0 && !IsOperatorChar(done[left - 1])) --left;
+        if (left == 1 && (done[0] == '-' || done[0] == '+')) left = 0;
+        const std::string leftOperand = done.substr(left);
+        done.resize(left);
+        std::string rightOperand;
+        if (!unread.empty() && (unread.back() == '-' || unread.back() == '+')) rightOperand += take();
+        while (!unread.empty() && !IsOperatorChar(unread.back())) rightOperand += take();
+        const std::string result = apply(leftOperand, rightOperand, c);
+        unread.append(result.rbegin(), result.rend());
     }
-
-    // Puts a step's result (a decimal number) in place of the pieces first
-    // to last; returns the piece where the result begins.
-    size_t Replace(size_t first, size_t last, const std::string& result) {
-        const size_t rest = pieces_[last].next;
-        size_t tail = first;
-        if (result[0] == '-') {
-            // A negative result brings its sign back into the text as an
-            // operator character.
-            pieces_[first].text.clear();
-            const size_t sign = Make(true, "-");
-            tail = Make(false, result.substr(1));
-            Link(first, sign);
-            Link(sign, tail);
-        } else {
-            pieces_[first].text = result;
-        }
-        pieces_[tail].next = rest;
-        if (rest != None) pieces_[rest].prev = tail;
-        return first;
-    }
-
-    std::string Text() const {
-        std::string text;
-        for (size_t p = 0; p != None; p = pieces_[p].next) text += pieces_[p].text;
-        return text;
-    }
-
-private:
-    struct Piece {
-        std::string text;
-        bool isOperator;
-        size_t prev;
-        size_t next;
-    };
-
-    // While the chain is made from a text: adds a piece after the last.
-    void Append(bool isOperator) {
-        const size_t p = Make(isOperator, {});
-        if (p > 0) Link(p - 1, p);
-    }
-    // Makes a piece that is not linked yet.
-    size_t Make(bool isOperator, std::string text) {
-        pieces_.push_back(Piece{std::move(text), isOperator, None, None});
-        return pieces_.size() - 1;
-    }
-    void Link(size_t before, size_t piece) {
-        pieces_[before].next = piece;
-        pieces_[piece].prev = before;
-    }
-    // Whether the operator piece is the text's first character: only an
-    // empty run, the first piece, stands before it.
-    bool IsFirstCharacter(size_t piece) const { return pieces_[piece].prev == 0 && pieces_[0].text.empty(); }
-
-    std::vector<Piece> pieces_;  // the first piece is always the text's first run
-};
+    text = std::move(done);
+    return true;
+}
 
 }  // namespace
 
@@ -294,26 +215,18 @@ std::string Assembly::EvaluateExpression(std::string_view input) {
         const std::string inner = EvaluateExpression(std::string_view(text).substr(open + 1, close - open - 1));
         text = text.substr(0, open) + inner + text.substr(close + 1);
     }
-    // Applies the leftmost operator of a level while one stands after the
-    // first character (a leading sign is no operator). A well-formed text
-    // has fewer operators than characters, and each step removes one; a
-    // text that still has operators after that many steps is malformed (an
-    // operator without a left operand, "*-4", gives back the same text).
-    OperatorChain chain(text);
+    // A well-formed text has fewer operators than characters, and each step
+    // removes one; a text that still has operators after that many steps is
+    // malformed (an operator without a left operand, "*-4", gives back the
+    // same text).
     size_t steps = text.size();
-    for (char a : {'*', '+'}) {
-        const char b = a == '*' ? '/' : '-';
-        for (size_t at = chain.Find(0, a, b); at != OperatorChain::None;) {
-            if (steps-- == 0) {
-                statement_.LineStatus = 'N';
-                return outer ? "(0)" : "0";
-            }
-            const OperatorChain::Operands o = chain.Around(at);
-            const size_t from = chain.Replace(o.first, o.last, ApplyOperator(o.left, o.right, chain.OperatorAt(at)));
-            at = chain.Find(from, a, b);
-        }
+    const auto apply = [this](std::string_view left, std::string_view right, char op) {
+        return ApplyOperator(left, right, op);
+    };
+    if (!ApplyLevel(text, '*', '/', steps, apply) || !ApplyLevel(text, '+', '-', steps, apply)) {
+        statement_.LineStatus = 'N';
+        return outer ? "(0)" : "0";
     }
-    text = chain.Text();
     // A signed label ("-LBL", "+LBL") still needs its value; nothing after
     // its sign is an operator any more.
     if (text.size() > 1 && (text[0] == '-' || text[0] == '+') && !IsDigit(text[1]))
