@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <iterator>
 
 #include "machine/localised_texts.h"
 #include "platform/modal.h"
@@ -63,19 +64,21 @@ frmLimitDialog::frmLimitDialog(QWidget* parent, const QString& listingFile)
         QLabel*& label;
         const char* name;
         QString text;
-        int left, top, width, height, nextTop;
+        int left, top, width, height;
     } texts[] = {
-        {Label1, "Label1", first, 285, 465, 6285, 1275, 1845},
-        {Label2, "Label2", QString::fromUtf8(LocalisedTexts::LimitDialogText2), 300, 1845, 6300, 690, 2595},
-        {Label3, "Label3", third, 300, 2595, 6300, 1020, OKTop},
+        {Label1, "Label1", first, 285, 465, 6285, 1275},
+        {Label2, "Label2", QString::fromUtf8(LocalisedTexts::LimitDialogText2), 300, 1845, 6300, 690},
+        {Label3, "Label3", third, 300, 2595, 6300, 1020},
     };
     int shift = 0;
-    for (Text& x : texts) {
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        Text& x = texts[i];
         x.label = new QLabel(x.text, this);
         x.label->setObjectName(QString::fromLatin1(x.name));
         if (x.text.isEmpty()) {
             x.label->hide();
-            shift -= TwipsToPixelsY(x.nextTop - x.top, this);
+            const int nextTop = i + 1 < std::size(texts) ? texts[i + 1].top : OKTop;
+            shift -= TwipsToPixelsY(nextTop - x.top, this);
             continue;
         }
         x.label->setWordWrap(true);
