@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -36,37 +35,13 @@ const QString OpenFailedText = QStringLiteral("Az állomány nem nyitható meg:"
 // longest encoding (four bytes a character); a larger one cannot fit.
 constexpr size_t ReadLimit = static_cast<size_t>(TextBoxCapacity) * 4;
 
-// Line ends as the text box keeps them (one LF each).
-QString WithLfLineEnds(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
-// U+2028 and U+2029 are ordinary characters of a source line, as the
-// assembler reads them, but the text box would break its lines at them. It
-// holds them as stand-ins that no text read from a file or typed contains
-// (lone low surrogates), which the window's text turns back.
-constexpr QChar SeparatorStandIns[][2] = {{QChar::LineSeparator, QChar(0xDC28)},
-                                          {QChar::ParagraphSeparator, QChar(0xDC29)}};
-
-QString ForTextBox(QString text) {
-    for (const auto& s : SeparatorStandIns) text.replace(s[0], s[1]);
-    return text;
-}
-
-QString FromTextBox(QString text) {
-    for (const auto& s : SeparatorStandIns) text.replace(s[1], s[0]);
-    return text;
-}
-
 WindowRegistration registration{WindowKind::AssemblerSource,
                                 [](MainForm& frame) { return new frmAssemblerSource(frame); }};
 
 }  // namespace
 
 frmAssemblerSource::frmAssemblerSource(MainForm& frame)
-    : AssemblerText(new QPlainTextEdit(this)), frame_(frame), assembler_(frame.machine()), textBox_(AssemblerText) {
+    : AssemblerText(new SourceTextBox(this)), frame_(frame), assembler_(frame.machine()), textBox_(AssemblerText) {
     setObjectName(QStringLiteral("frmAssemblerSource"));
     setFont(platform::CourierFont(9.75));
     AssemblerText->setObjectName(QStringLiteral("AssemblerText"));
@@ -139,15 +114,7 @@ bool frmAssemblerSource::eventFilter(QObject* watched, QEvent* event) {
     return ChildWindow::eventFilter(watched, event);
 }
 
-QString frmAssemblerSource::Text() const {
-    // The raw text keeps non-breaking spaces, which the plain text turns
-    // into blanks; lines are separated by U+2029 (and by U+2028 where
-    // Shift+Enter broke one).
-    QString text = AssemblerText->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return FromTextBox(text);
-}
+QString frmAssemblerSource::Text() const { return AssemblerText->SourceText(); }
 
 void frmAssemblerSource::SetFileName(const QString& path) {
     sourceFileName_ = path;
@@ -200,7 +167,7 @@ void frmAssemblerSource::mnuOpen_Click() {
         return;
     }
     platform::SetBusyPointer();
-    AssemblerText->setPlainText(ForTextBox(text));
+    AssemblerText->SetSourceText(text);
     platform::SetDefaultPointer();
     encoding_ = encoding;
     SetFileName(path);
@@ -254,24 +221,16 @@ void frmAssemblerSource::mnuEdit_Opening() {
 
 void frmAssemblerSource::mnuUndo_Click() { AssemblerText->undo(); }
 
-void frmAssemblerSource::mnuCut_Click() {
-    if (!AssemblerText->textCursor().hasSelection()) return;
-    platform::SetClipboardText(FromTextBox(textBox_.SelText()));
-    QTextCursor c = AssemblerText->textCursor();
-    c.removeSelectedText();
-    AssemblerText->setTextCursor(c);
-}
+// Cut, Copy and Paste go through the text box's own clipboard data, as its
+// keys and drag-and-drop do.
+void frmAssemblerSource::mnuCut_Click() { AssemblerText->cut(); }
 
-void frmAssemblerSource::mnuCopy_Click() {
-    if (AssemblerText->textCursor().hasSelection()) platform::SetClipboardText(FromTextBox(textBox_.SelText()));
-}
+void frmAssemblerSource::mnuCopy_Click() { AssemblerText->copy(); }
 
 void frmAssemblerSource::mnuPaste_Click() {
-    const QString text = ForTextBox(WithLfLineEnds(platform::ClipboardText()));
-    if (text.isEmpty()) return;
     // Replaces the selection, or goes in at the caret; the caret then stands
-    // right after the pasted text.
-    textBox_.SetSelText(text);
+    // right after the pasted text. An empty clipboard changes nothing.
+    AssemblerText->paste();
 }
 
 void frmAssemblerSource::mnuFind_Click() {

@@ -19,15 +19,14 @@
 
 #include "assembler/assembler.h"
 #include "assembler/source_file.h"
+#include "assembler/ui/source_text_box.h"
 #include "frame/ui/child_menus.h"
 #include "frame/ui/find_dialog.h"
 #include "platform/common_dialog.h"
 #include "platform/mdi.h"
-#include "platform/rich_text_box.h"
 
 class QAction;
 class QMenu;
-class QPlainTextEdit;
 
 namespace tessera {
 
@@ -67,7 +66,7 @@ public:
     void mnuFindNext_Click();
     void mnuAssemble_Click();
 
-    QPlainTextEdit* AssemblerText;
+    SourceTextBox* AssemblerText;
     platform::CommonDialog CommonDialog1;
 
     QMenu* mnuTools;
@@ -92,7 +91,7 @@ private:
 
     MainForm& frame_;
     SourceAssembler assembler_;
-    platform::PlainTextRichTextBox textBox_;
+    SourceRichTextBox textBox_;  // the text box as the find dialog sees it
     QString sourceFileName_;
     bool modified_ = false;
     SourceEncoding encoding_ = SourceEncoding::Utf8;

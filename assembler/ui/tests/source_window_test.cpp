@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -300,6 +302,98 @@ TEST_F(SourceWindowTest, LineAndParagraphSeparatorsAreOrdinaryCharacters) {
     EXPECT_FALSE(including->Assembler().AssemblyFailed());
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&M().RAM.Bytes()[0x100]), 8), opened);
     EXPECT_EQ(opened.left(4), QByteArray("\x3E\x01\x00\x00", 4));
+}
+
+TEST_F(SourceWindowTest, TheClipboardGetsLineAndParagraphSeparatorsNeverStandIns) {
+    // A line with U+2028 and U+2029 in a comment: whichever way the
+    // selection leaves the text box, the clipboard gets those characters,
+    // and whichever way the text comes in, the window's text has them and
+    // no more lines.
+    const QString line = QStringLiteral("; a\u2028b\u2029c");
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    const auto key = [](Qt::Key k) {
+        return [k](frmAssemblerSource* w) { QTest::keyClick(w->AssemblerText, k, Qt::ControlModifier); };
+    };
+    const struct {
+        const char* name;
+        std::function<void(frmAssemblerSource*)> take;
+        bool cuts;
+    } outs[] = {
+        {"menu Copy", [](frmAssemblerSource* w) { w->mnuCopy->trigger(); }, false},
+        {"menu Cut", [](frmAssemblerSource* w) { w->mnuCut->trigger(); }, true},
+        {"Ctrl+C", key(Qt::Key_C), false},
+        {"Ctrl+X", key(Qt::Key_X), true},
+    };
+    PutFile(Path("sep.asm"), line.toUtf8() + "\r\n");
+    for (const auto& out : outs) {
+        frmAssemblerSource* w = NewSource();
+        OpenFile(w, Path("sep.asm"));
+        w->AssemblerText->setFocus();
+        QTextCursor c = w->AssemblerText->textCursor();
+        c.setPosition(0);
+        c.setPosition(static_cast<int>(line.size()), QTextCursor::KeepAnchor);
+        w->AssemblerText->setTextCursor(c);
+        platform::SetClipboardText(QStringLiteral("-"));
+        out.take(w);
+        EXPECT_EQ(platform::ClipboardText(), line) << out.name;
+        EXPECT_EQ(w->Text(), out.cuts ? QStringLiteral("\n") : line + "\n") << out.name;
+    }
+
+    const struct {
+        const char* name;
+        std::function<void(frmAssemblerSource*)> put;
+    } ins[] = {
+        {"menu Paste",
+         [&](frmAssemblerSource* w) {
+             platform::SetClipboardText(line);
+             w->mnuPaste->trigger();
+         }},
+        {"Ctrl+V",
+         [&](frmAssemblerSource* w) {
+             platform::SetClipboardText(line);
+             QTest::keyClick(w->AssemblerText, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"a drop",
+         [&](frmAssemblerSource* w) {
+             QMimeData data;
+             data.setText(line);
+             // A drag enters the box and drops there.
+             QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(w->AssemblerText->viewport(), &enter);
+             QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(w->AssemblerText->viewport(), &drop);
+         }},
+    };
+    for (const auto& in : ins) {
+        frmAssemblerSource* w = NewSource();
+        w->AssemblerText->setFocus();
+        in.put(w);
+        EXPECT_EQ(w->Text(), line) << in.name;
+        EXPECT_EQ(w->AssemblerText->document()->blockCount(), 1) << in.name;
+    }
+}
+
+TEST_F(SourceWindowTest, FindAndReplaceSeeLineAndParagraphSeparators) {
+    // The find dialog finds U+2028 where it stands, and a replacement with
+    // U+2029 stays a character of the line.
+    PutFile(Path("sep.asm"), QStringLiteral("; a\u2028b X\r\n").toUtf8());
+    frmAssemblerSource* w = NewSource();
+    OpenFile(w, Path("sep.asm"));
+    w->mnuFind->trigger();
+    frmFind* d = frame_->FindDialog.data();
+    ASSERT_NE(d, nullptr);
+    d->FindWhat->setText(QStringLiteral("\u2028b"));
+    d->Find->click();
+    const QTextCursor c = w->AssemblerText->textCursor();
+    EXPECT_EQ(c.selectionStart(), 3);
+    EXPECT_EQ(c.selectionEnd(), 5);
+    d->FindWhat->setText(QStringLiteral("X"));
+    d->Replace->click();  // into replace mode
+    d->ReplaceWith->setText(QStringLiteral("\u2029c"));
+    d->ReplaceAll->click();
+    EXPECT_EQ(w->Text(), QStringLiteral("; a\u2028b \u2029c\n"));
+    EXPECT_EQ(w->AssemblerText->document()->blockCount(), 2);
 }
 
 TEST_F(SourceWindowTest, LfAndCrLfFilesLoadAlike) {
