@@ -1,6 +1,7 @@
 // Source files: read and written byte for byte, NUL refused, and a save
 // that fails leaves what was there.
 #include "editor/source_file.h"
+#include "files/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,15 @@ namespace fs = std::filesystem;
 
 class source_file : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("editor_source_file_" + std::to_string(::getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string path(const char* name) const { return (folder / name).string(); }
+    std::string path(const std::string& name) const { return folder.Path(name); }
     static void write(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
     static std::string read(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {})); }
+    std::size_t entries() const { return folder.Entries(); }
 
-    fs::path folder;
+    tessera::files::ScratchFolder folder{"editor_source_file"};
 };
 
 // Every byte but NUL, CR LF and lone LF line ends, no line end at the end.
@@ -69,7 +62,7 @@ TEST_F(source_file, refusals_leave_the_text_unchanged) {
     };
     for (const refusal& r :
          {refusal{path("nul.asm"), load_status::holds_nul}, refusal{path("missing.asm"), load_status::unreadable},
-          refusal{folder.string(), load_status::unreadable}}) {
+          refusal{folder.Folder().string(), load_status::unreadable}}) {
         std::string bytes = "kept";
         EXPECT_EQ(load_source(r.path, bytes), r.status) << r.path;
         EXPECT_EQ(bytes, "kept") << r.path;
@@ -85,10 +78,10 @@ TEST_F(source_file, save_replaces_an_existing_file) {
 
 TEST_F(source_file, failed_save_leaves_what_was_there) {
     // A folder where the file should be: the new text cannot take its place.
-    fs::create_directory(folder / "taken.asm");
-    write((folder / "taken.asm" / "inside").string(), "x");
+    fs::create_directory(path("taken.asm"));
+    write(path("taken.asm/inside"), "x");
     EXPECT_FALSE(store_source(path("taken.asm"), "NOP\r\n"));
-    EXPECT_EQ(read((folder / "taken.asm" / "inside").string()), "x");
+    EXPECT_EQ(read(path("taken.asm/inside")), "x");
     EXPECT_EQ(entries(), 1u);
     // A folder that does not exist.
     EXPECT_FALSE(store_source(path("no/such/folder.asm"), "NOP\r\n"));
@@ -145,9 +138,9 @@ TEST_F(source_file, save_keeps_read_only_files_and_links) {
 
 TEST_F(source_file, save_works_for_the_longest_name) {
     const std::string name = std::string(251, 'n') + ".asm";
-    write(path(name.c_str()), "old\r\n");
-    ASSERT_TRUE(store_source(path(name.c_str()), "NEW\r\n"));
-    EXPECT_EQ(read(path(name.c_str())), "NEW\r\n");
+    write(path(name), "old\r\n");
+    ASSERT_TRUE(store_source(path(name), "NEW\r\n"));
+    EXPECT_EQ(read(path(name)), "NEW\r\n");
     EXPECT_EQ(entries(), 1u);
 }
 
