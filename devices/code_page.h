@@ -1,14 +1,15 @@
 #pragma once
 // The one 8-bit code page of the keyboard and the terminal: Windows-1250,
 // which holds the Hungarian letters. Bytes 0..31 and 127 are control codes;
-// on the screen they take a cell and show a visible placeholder (the
-// Unicode control pictures); the five bytes the code page leaves undefined
-// show a middle dot.
+// on the screen they take a cell, which the screens themselves fill with a
+// placeholder (the code's caret letter cut out of a filled cell); the five
+// bytes the code page leaves undefined show a middle dot.
 #include <cstdint>
 
 namespace tessera {
 
-// The character the byte 0..255 draws on the screen.
+// The character the byte 0..255 draws on the screen, for the bytes that are
+// not control codes (those are drawn as placeholders, see ControlCodeLetter).
 char16_t CodePageGlyph(int byte);
 // Whether the byte (0..255) is a control code: 0 to 31 and 127.
 bool IsControlCode(int byte);

@@ -163,8 +163,13 @@ TEST(CodePage, HungarianLettersRoundTripAndControlCodesShowPlaceholders) {
         EXPECT_EQ(CodePageGlyph(b), ch);
     }
     EXPECT_EQ(CodePageGlyph('A'), u'A');
-    EXPECT_EQ(CodePageGlyph(7), u'\u2407');
-    EXPECT_EQ(CodePageGlyph(0), u'\u2400');
+    for (int b : {0, 0x1F, 0x7F}) EXPECT_TRUE(IsControlCode(b)) << b;
+    for (int b : {0x20, 0x80}) EXPECT_FALSE(IsControlCode(b)) << b;
+    const struct {
+        int byte;
+        char letter;
+    } placeholders[] = {{0, '@'}, {7, 'G'}, {0x1F, '_'}, {0x7F, '?'}};
+    for (const auto& c : placeholders) EXPECT_EQ(ControlCodeLetter(c.byte), c.letter) << c.byte;
     EXPECT_EQ(CodePageGlyph(0x81), u'\u00B7');
     EXPECT_EQ(CodePageByte(u'€'), 0x80);
     EXPECT_EQ(CodePageByte(0), -1);
