@@ -80,13 +80,7 @@ void InterruptingDevice::IEI(bool value) {
 
 void InterruptingDevice::WriteIEO(bool value) {
     ieo_ = value;
-    if (priorityPosition_ == NoPriorityPosition) return;
-    for (int p = priorityPosition_ + 1; p <= DaisyChainPositions; ++p) {
-        if (BusDevice* below = machine().Priority(p)) {
-            below->IEI(value);
-            return;
-        }
-    }
+    if (priorityPosition_ != NoPriorityPosition) PassDownFrom(priorityPosition_ + 1, value);
 }
 
 void InterruptingDevice::WriteINTPending(bool value) {
@@ -106,13 +100,17 @@ void InterruptingDevice::SettleChainFrom(int position) {
             break;
         }
     }
+    PassDownFrom(position, enabled);
+    machine().INTPending = ChainInterruptLine(machine().Priority);
+}
+
+void InterruptingDevice::PassDownFrom(int position, bool value) {
     for (int p = position; p <= DaisyChainPositions; ++p) {
         if (BusDevice* first = machine().Priority(p)) {
-            first->IEI(enabled);
-            break;
+            first->IEI(value);
+            return;
         }
     }
-    machine().INTPending = ChainInterruptLine(machine().Priority);
 }
 
 void InterruptingDevice::SetLamp(int lamp, bool lit) {

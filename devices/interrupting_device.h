@@ -100,6 +100,9 @@ private:
     // The chain settles from position downwards; then the processor's line
     // is what the chain lets through.
     void SettleChainFrom(int position);
+    // Gives value as the IEI of the first device at position or below it
+    // in the chain (none when those positions are empty).
+    void PassDownFrom(int position, bool value);
     void SetLamp(int lamp, bool lit);
     int LowestPending() const;
     int LowestInService() const;
