@@ -49,7 +49,7 @@ void InterruptingDevice::ChoosePriorityEntry(int index) {
     }
     selectedEntry_ = index;
     const int left = priorityPosition_;
-    if (left != NoPriorityPosition && machine().Priority(left) == this) machine().Priority.Set(left, nullptr);
+    if (HoldsPosition()) machine().Priority.Set(left, nullptr);
     priorityPosition_ = static_cast<int16_t>(position);
     machine().Priority.Set(position, this);
     // The chain changed at both positions: it settles from the higher one.
@@ -62,7 +62,7 @@ void InterruptingDevice::ChoosePriorityEntry(int index) {
 void InterruptingDevice::CheckPrioritySelection() { FillPriorityList(); }
 
 void InterruptingDevice::GiveBackPriority() {
-    if (priorityPosition_ == NoPriorityPosition || machine().Priority(priorityPosition_) != this) return;
+    if (!HoldsPosition()) return;
     machine().Priority.Set(priorityPosition_, nullptr);
     // The device is out of the chain: whatever it blocked or asked for goes
     // with it.
@@ -197,7 +197,7 @@ void InterruptingDevice::ResetInterruptState() {
     channelPending_.fill(false);
     channelInService_.fill(false);
     for (int lamp = 0; lamp < lampCount_; ++lamp) SetLamp(lamp, false);
-    if (priorityPosition_ == NoPriorityPosition || machine().Priority(priorityPosition_) != this) {
+    if (!HoldsPosition()) {
         iei_ = true;
         ieo_ = true;
         return;

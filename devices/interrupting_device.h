@@ -93,6 +93,11 @@ protected:
 
 private:
     static size_t Slot(int c) { return static_cast<size_t>(c < 0 ? 0 : c >= MaxChannels ? MaxChannels - 1 : c); }
+    // Whether the device has a chain position and the chain still holds it
+    // there.
+    bool HoldsPosition() const {
+        return priorityPosition_ != NoPriorityPosition && machine().Priority(priorityPosition_) == this;
+    }
     void WriteIEO(bool value);
     void WriteINTPending(bool value);
     // Raises the processor's line when this device may interrupt.
