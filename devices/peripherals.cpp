@@ -25,14 +25,10 @@ constexpr PeripheralDescriptor kDescriptors[] = {
     {PeripheralKind::Keyboard, "Billentyűzet", Direction::Input, SerialList::Input, Make<KeyboardModel>},
 };
 
-// The serial lists that list stands for; every serial list for Parallel.
-constexpr SerialList SerialListOf(ConnectList list) {
-    switch (list) {
-    case ConnectList::SerialInput: return SerialList::Input;
-    case ConnectList::SerialOutput: return SerialList::Output;
-    case ConnectList::Parallel: break;
-    }
-    return SerialList::Both;
+// The serial list a serial connect list (SerialInput or SerialOutput) stands
+// for; the parallel list offers every kind and needs none.
+constexpr SerialList SerialListOf(ConnectList serialList) {
+    return serialList == ConnectList::SerialInput ? SerialList::Input : SerialList::Output;
 }
 }  // namespace
 
