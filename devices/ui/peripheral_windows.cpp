@@ -29,6 +29,11 @@ void DrawControlPlaceholder(QPainter& p, const QRect& cell, int byte, const QCol
     p.setPen(paper);
     p.drawText(cell, Qt::AlignCenter, QString(QLatin1Char(ControlCodeLetter(byte))));
 }
+
+// Whether the key box shows the typed character key as a control code's
+// placeholder: a control code other than 0 (no key yet). Characters from
+// 80H up are letters, whatever their low byte.
+bool ShowsPlaceholder(char16_t key) { return key != 0 && key < 0x80 && IsControlCode(key); }
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -189,13 +194,13 @@ KeyBox::KeyBox(QWidget* parent) : QLabel(parent) {
 
 void KeyBox::ShowKey(char16_t key) {
     key_ = key;
-    setText(key == 0 || (key < 0x80 && IsControlCode(key)) ? QString() : QString(QChar(key)));
+    setText(key == 0 || ShowsPlaceholder(key) ? QString() : QString(QChar(key)));
     update();
 }
 
 void KeyBox::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
-    if (key_ == 0 || key_ >= 0x80 || !IsControlCode(key_)) return;
+    if (!ShowsPlaceholder(key_)) return;
     QPainter p(this);
     const QFontMetrics fm(font());
     QRect cell(0, 0, fm.horizontalAdvance(QLatin1Char('W')), fm.height());
