@@ -85,9 +85,7 @@ CTCObject::CTCObject(std::shared_ptr<CTCDevice> ctc) : DeviceWindow(ctc), ctc_(s
     layout->addLayout(side);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    OnClick(Hardware()->AddressLabel(), [this] {
-        OpenEntry(Hardware()->AddressLabel(), {EntryTarget::Field::Address, 0}, -1);
-    });
+    OnAddressLabelClick([this] { OpenEntry(Hardware()->AddressLabel(), {EntryTarget::Field::Address, 0}, -1); });
 
     // The entry box floats over the label it edits.
     MakeEntryBox(QStringLiteral("EntryBox"));
