@@ -228,14 +228,6 @@ void Processor::PushPC() {
     StoreWord(r[SP], pc & 0xFF, (pc >> 8) & 0xFF);
 }
 
-BusDevice* Processor::FirstDevice(bool (*test)(const BusDevice&)) const {
-    for (int position = 1; position <= DaisyChainPositions; ++position) {
-        BusDevice* device = machine_.Priority(position);
-        if (device && test(*device)) return device;
-    }
-    return nullptr;
-}
-
 namespace {
 bool Pending(const BusDevice& d) { return d.INTPending(); }
 bool UnderService(const BusDevice& d) { return d.INTUnderService(); }
@@ -260,7 +252,7 @@ void Processor::ServiceInterrupts() {
         SetLamp(Lamp::INT, false);
     }
     if (machine_.INTPending && r.INTAccepted) {
-        BusDevice* device = FirstDevice(Pending);
+        BusDevice* device = FirstInChain(machine_.Priority, Pending);
         if (r.InterruptMode() == 2) {
             if (device) {
                 PushPC();
@@ -288,10 +280,10 @@ void Processor::ReturnFromNMI() {
 
 void Processor::ReturnFromInterrupt() {
     SetLamp(Lamp::INT, false);
-    BusDevice* device = FirstDevice(UnderService);
+    BusDevice* device = FirstInChain(machine_.Priority, UnderService);
     if (!device) return;
     device->ReleaseINT();
-    device = FirstDevice(PendingOrUnderService);
+    device = FirstInChain(machine_.Priority, PendingOrUnderService);
     if (!device) return;
     if (device->INTUnderService())
         SetLamp(Lamp::INT, true);

@@ -168,7 +168,6 @@ private:
     void AcceptInterrupts();
     void ServiceInterrupts();
     void PushPC();
-    BusDevice* FirstDevice(bool (*test)(const BusDevice&)) const;
 
     // Memory
     int Mem(int32_t a) const { return machine_.RAM.Read(a); }

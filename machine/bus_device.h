@@ -83,13 +83,19 @@ private:
     LifeSpan life_;
 };
 
+// The device highest in the daisy chain that passes test; nullptr when none
+// does.
+inline BusDevice* FirstInChain(const PriorityChain& priority, bool (*test)(const BusDevice&)) {
+    for (int position = 1; position <= DaisyChainPositions; ++position)
+        if (BusDevice* device = priority(position); device && test(*device)) return device;
+    return nullptr;
+}
+
 // The processor's interrupt line as the daisy chain drives it: up exactly
 // while some device in the chain may interrupt. A device outside the chain
 // never raises it, since the processor could not ask it for a vector.
 inline bool ChainInterruptLine(const PriorityChain& priority) {
-    for (int position = 1; position <= DaisyChainPositions; ++position)
-        if (const BusDevice* device = priority(position); device && device->MayInterrupt()) return true;
-    return false;
+    return FirstInChain(priority, [](const BusDevice& device) { return device.MayInterrupt(); }) != nullptr;
 }
 
 class Peripheral {
