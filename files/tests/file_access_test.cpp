@@ -200,7 +200,8 @@ TEST_F(FileAccess, AFileAtTheLongestPathCanBeSaved) {
             ASSERT_EQ(::mkdirat(at, step.c_str(), 0700), 0);
             const int inner = ::openat(at, step.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             ::close(at);
-            ASSERT_GE(at = inner, 0);
+            at = inner;
+            ASSERT_GE(at, 0);
             folder += "/" + step;
         }
         const std::string name(length - folder.size() - 1, 'f');
