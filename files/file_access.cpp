@@ -2,10 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
+#include <optional>
+#include <random>
+#include <vector>
 
 namespace tessera::files {
 
@@ -29,6 +34,11 @@ public:
         const int r = ::close(fd_);
         fd_ = -1;
         return r;
+    }
+    // Holds fd instead, closing the one it held.
+    void Reset(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
     }
 
 private:
@@ -71,10 +81,30 @@ Outcome ReadInto(int fd, char* data, size_t size, size_t& got) {
     return {};
 }
 
-// Writes every byte, retrying short writes and interrupted calls.
-Outcome WriteAll(int fd, const uint8_t* data, size_t size) {
+// Reads from the descriptor's position to the end; size is what the file
+// claims to hold, only a hint: the file may grow or shrink while it is
+// read, and some plain-looking files give their size as 0. One byte more
+// than expected tells the end apart from a file that grew. More than limit
+// bytes is TooLarge; bytes is changed only on success.
+Outcome ReadToEnd(int fd, size_t size, size_t limit, std::string& bytes) {
+    std::string buffer(size + 1, '\0');
+    size_t got = 0;
+    for (;;) {
+        if (Outcome r = ReadInto(fd, buffer.data(), buffer.size(), got); !r) return r;
+        if (got < buffer.size()) break;
+        if (got > limit) return {Fault::TooLarge, 0};
+        buffer.resize(std::min(limit + 1, std::max(buffer.size() * 2, size_t{4096})));
+    }
+    buffer.resize(got);
+    bytes = std::move(buffer);
+    return {};
+}
+
+// Writes every byte, retrying short writes and interrupted calls: at the
+// descriptor's position, or at offset when one is given.
+Outcome WriteAll(int fd, const uint8_t* data, size_t size, off_t offset = -1) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
         if (n < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) return NotPlain;
@@ -82,6 +112,7 @@ Outcome WriteAll(int fd, const uint8_t* data, size_t size) {
         }
         data += n;
         size -= static_cast<size_t>(n);
+        if (offset >= 0) offset += n;
     }
     return {};
 }
@@ -94,10 +125,13 @@ mode_t DefaultFileMode() {
     return 0666 & ~mask;
 }
 
-// What a save replaces: the path that the name finally stands for, and
-// whether a file is there (with its status when it is).
+// What a save writes: the folder that finally holds the file, held open so
+// that everything else is done relative to it (a path near the system's
+// limit leaves no room for a longer name beside it), the file's name in it,
+// and whether a file is there (with its status when it is).
 struct SaveTarget {
-    std::string path;
+    Descriptor folder{-1};
+    std::string name;
     bool exists = false;
     struct stat status {};
 };
@@ -105,46 +139,231 @@ struct SaveTarget {
 // Follows a symbolic link as the last component (a relative one from the
 // link's folder), as often as the system itself would. A name that does
 // not exist stands for itself.
-Outcome FinalTarget(std::string path, SaveTarget& target) {
+Outcome FinalTarget(const std::string& path, SaveTarget& target) {
     constexpr int MaxLinks = 40;
+    std::string rest = path;
+    int from = AT_FDCWD;  // what rest is relative to
     for (int hops = 0; hops <= MaxLinks; ++hops) {
+        const size_t slash = rest.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : rest.substr(0, slash);
+        const int fd = ::openat(from, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return System(errno);
+        target.folder.Reset(fd);
+        target.name = rest.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (target.name.empty()) return System(EISDIR);
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) {
+        if (::fstatat(fd, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) return System(errno);
-            target = {std::move(path), false, {}};
+            target.exists = false;
             return {};
         }
         if (!S_ISLNK(st.st_mode)) {
-            target = {std::move(path), true, st};
+            target.exists = true;
+            target.status = st;
             return {};
         }
         std::string link(4096, '\0');
-        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        const ssize_t n = ::readlinkat(fd, target.name.c_str(), link.data(), link.size());
         if (n < 0) return System(errno);
         if (static_cast<size_t>(n) == link.size()) return System(ENAMETOOLONG);
         link.resize(static_cast<size_t>(n));
-        const size_t slash = path.rfind('/');
-        path = (link.starts_with('/') || slash == std::string::npos) ? link : path.substr(0, slash + 1) + link;
+        from = link.starts_with('/') ? AT_FDCWD : fd;
+        rest = std::move(link);
     }
     return System(ELOOP);
 }
 
-// The pattern of the new file beside name in folder: a hidden name made
-// from the file's own, shortened so that it fits the longest name the
-// folder takes (never cutting a UTF-8 character in two).
-std::string TemporaryPattern(const std::string& folder, const std::string& name) {
-    constexpr std::string_view Suffix = ".XXXXXX";
-    long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+// A new, hidden file beside name in folder, under a name made from the
+// file's own, shortened so that it fits the longest name the folder takes
+// (never cutting a UTF-8 character in two); temp receives its name.
+Outcome MakeTemporary(int folder, const std::string& name, std::string& temp, int& fd) {
+    constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr size_t Random = 6;
+    long longest = ::fpathconf(folder, _PC_NAME_MAX);
     if (longest <= 0) longest = 255;
-    const size_t room =
-        static_cast<size_t>(longest) > Suffix.size() + 1 ? static_cast<size_t>(longest) - Suffix.size() - 1 : 0;
+    const size_t room = static_cast<size_t>(longest) > Random + 2 ? static_cast<size_t>(longest) - Random - 2 : 0;
     size_t keep = std::min(name.size(), room);
     while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-    std::string pattern = folder == "/" ? "/" : folder + "/";
-    pattern += '.';
-    pattern.append(name, 0, keep);
-    pattern += Suffix;
-    return pattern;
+    std::random_device random;
+    std::uniform_int_distribution<size_t> letter(0, Letters.size() - 1);
+    for (int tries = 0; tries < 100; ++tries) {
+        temp = "." + name.substr(0, keep) + ".";
+        for (size_t i = 0; i < Random; ++i) temp += Letters[letter(random)];
+        fd = ::openat(folder, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) return {};
+        if (errno != EEXIST) return System(errno);
+    }
+    return System(EEXIST);
+}
+
+// The names of a file's extended attributes (none where the file system
+// keeps none); false when they cannot be listed.
+bool AttributeNames(int fd, std::vector<std::string>& names) {
+    names.clear();
+    std::string list;
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0) return errno == ENOTSUP;
+        list.resize(static_cast<size_t>(size));
+        const ssize_t n = size == 0 ? 0 : ::flistxattr(fd, list.data(), list.size());
+        if (n >= 0) {
+            list.resize(static_cast<size_t>(n));
+            break;
+        }
+        if (errno != ERANGE) return false;  // ERANGE: one was added meanwhile
+    }
+    for (size_t at = 0; at < list.size();) {
+        const size_t end = list.find('\0', at);
+        names.push_back(list.substr(at, end - at));
+        at = end == std::string::npos ? list.size() : end + 1;
+    }
+    return true;
+}
+
+// The value of a file's extended attribute; nullopt when it has none or
+// it cannot be read.
+std::optional<std::string> AttributeValue(int fd, const std::string& name) {
+    std::string value;
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0) return std::nullopt;
+        value.resize(static_cast<size_t>(size));
+        const ssize_t n = size == 0 ? 0 : ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (n >= 0) {
+            value.resize(static_cast<size_t>(n));
+            return value;
+        }
+        if (errno != ERANGE) return std::nullopt;
+    }
+}
+
+// Gives to the extended attributes (the access-control list among them)
+// of from, and only those; false when one of them cannot be given or taken
+// away (only the administrator may set some, and a file that the user may
+// not read does not show its own).
+bool CopyAttributes(int from, int to) {
+    std::vector<std::string> old_names, new_names;
+    if (!AttributeNames(from, old_names) || !AttributeNames(to, new_names)) return false;
+    for (const std::string& name : new_names)
+        if (std::find(old_names.begin(), old_names.end(), name) == old_names.end() &&
+            ::fremovexattr(to, name.c_str()) != 0)
+            return false;
+    for (const std::string& name : old_names) {
+        const std::optional<std::string> value = AttributeValue(from, name);
+        if (!value) return false;
+        if (AttributeValue(to, name) != value && ::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Gives the new file to the old one's owner and group; false where the
+// user may not (the old file belongs to another user, or to a group that
+// the user is not in).
+bool GiveOwner(const struct stat& old, int to) {
+    struct stat made {};
+    if (::fstat(to, &made) != 0) return false;
+    return (made.st_uid == old.st_uid && made.st_gid == old.st_gid) || ::fchown(to, old.st_uid, old.st_gid) == 0;
+}
+
+// Gives the new file the old one's extended attributes and mode; false
+// when the new file did not get them all, with its owner and group. The old
+// file is opened for its attributes: one that the user may not read shows
+// none, and the new file keeps its owner, group and mode only.
+bool KeepAttributes(int folder, const std::string& name, const struct stat& old, int to) {
+    const int from = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (from >= 0) {
+        const Descriptor file(from);
+        struct stat same {};
+        if (::fstat(from, &same) != 0 || same.st_dev != old.st_dev || same.st_ino != old.st_ino) return false;
+        if (!CopyAttributes(from, to)) return false;
+    } else if (errno != EACCES) {
+        return false;
+    }
+    struct stat made {};
+    if (::fchmod(to, old.st_mode & 07777) != 0 || ::fstat(to, &made) != 0) return false;
+    return made.st_uid == old.st_uid && made.st_gid == old.st_gid && (made.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// How a replacement ended: its outcome, and whether it gave way to a write
+// over because the new file could not take the old one's place whole.
+struct Replacement {
+    Outcome outcome;
+    bool write_over = false;
+};
+
+// Writes bytes into a new file beside the old one (old is its status, or
+// null where there is none), which takes the name once it is whole.
+Replacement ReplaceBeside(const SaveTarget& target, const struct stat* old, std::span<const uint8_t> bytes) {
+    const int folder = target.folder.get();
+    std::string temp;
+    int fd = -1;
+    // A folder that the user may not write has no room for a new file.
+    if (Outcome r = MakeTemporary(folder, target.name, temp, fd); !r) return {r, old != nullptr};
+    Descriptor file(fd);
+    const auto discard = [&](Replacement r) {
+        ::unlinkat(folder, temp.c_str(), 0);
+        return r;
+    };
+    constexpr Replacement WriteOverInstead{{}, true};
+    if (old && !GiveOwner(*old, fd)) return discard(WriteOverInstead);
+    Outcome r = WriteAll(fd, bytes.data(), bytes.size());
+    if (!r) return discard({r});
+    // The mode and the attributes after the bytes: a write takes away the
+    // set-user and set-group bits and the file's capabilities.
+    if (old && !KeepAttributes(folder, target.name, *old, fd)) return discard(WriteOverInstead);
+    if (!old && ::fchmod(fd, DefaultFileMode()) != 0) r = System(errno);
+    if (r && ::fsync(fd) != 0) r = System(errno);
+    if (file.Close() != 0 && r) r = System(errno);
+    if (!r) return discard({r});
+    if (::renameat(folder, temp.c_str(), folder, target.name.c_str()) != 0) {
+        // A sticky folder keeps other users' files from being replaced, and
+        // a file mounted in its place cannot be replaced either.
+        const int error = errno;
+        return discard({System(error), old && (error == EPERM || error == EACCES || error == EBUSY)});
+    }
+    return {};
+}
+
+// Puts the old bytes back into a file whose write over failed.
+void WriteBack(int fd, const std::string& old) {
+    if (WriteAll(fd, reinterpret_cast<const uint8_t*>(old.data()), old.size(), 0) &&
+        ::ftruncate(fd, static_cast<off_t>(old.size())) == 0)
+        ::fsync(fd);
+}
+
+// Writes bytes over the old file in place, which stays itself in every
+// other way. The old bytes are read first; the file is lengthened before
+// any old byte changes, so that a full disk or a size limit refuses the
+// save at once; on any later failure the old bytes are written back.
+Outcome WriteOverInPlace(const SaveTarget& target, std::span<const uint8_t> bytes) {
+    const int fd =
+        ::openat(target.folder.get(), target.name.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return System(errno);
+    Descriptor file(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return System(errno);
+    if (!S_ISREG(st.st_mode)) return NotPlain;
+    std::string old;
+    try {
+        if (Outcome r = ReadToEnd(fd, static_cast<size_t>(st.st_size), old.max_size() - 1, old); !r) return r;
+    } catch (const std::bad_alloc&) {
+        return System(ENOMEM);
+    }
+    const size_t common = std::min(old.size(), bytes.size());
+    Outcome r;
+    if (bytes.size() > old.size()) {
+        const off_t end = static_cast<off_t>(old.size());
+        if (const int error = ::posix_fallocate(fd, end, static_cast<off_t>(bytes.size() - old.size())); error != 0)
+            r = System(error);
+        if (r) r = WriteAll(fd, bytes.data() + common, bytes.size() - common, end);
+    }
+    if (r) r = WriteAll(fd, bytes.data(), common, 0);
+    if (r && bytes.size() < old.size() && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) r = System(errno);
+    if (r && ::fsync(fd) != 0) r = System(errno);
+    if (!r) WriteBack(fd, old);
+    if (file.Close() != 0 && r) r = System(errno);
+    return r;
 }
 
 }  // namespace
@@ -166,20 +385,7 @@ Outcome ReadWhole(const std::string& path, size_t limit, std::string& bytes) {
     if (Outcome r = OpenPlainFile(path, fd, st); !r) return r;
     Descriptor file(fd);
     if (static_cast<uintmax_t>(st.st_size) > limit) return {Fault::TooLarge, 0};
-    // The size is only a hint: the file may grow or shrink while it is read,
-    // and some plain-looking files give their size as 0. One byte more than
-    // expected tells the end apart from a file that grew.
-    std::string buffer(static_cast<size_t>(st.st_size) + 1, '\0');
-    size_t got = 0;
-    for (;;) {
-        if (Outcome r = ReadInto(file.get(), buffer.data(), buffer.size(), got); !r) return r;
-        if (got < buffer.size()) break;
-        if (got > limit) return {Fault::TooLarge, 0};
-        buffer.resize(std::min(limit + 1, std::max(buffer.size() * 2, size_t{4096})));
-    }
-    buffer.resize(got);
-    bytes = std::move(buffer);
-    return {};
+    return ReadToEnd(file.get(), static_cast<size_t>(st.st_size), limit, bytes);
 }
 
 Outcome WriteOver(const std::string& path, std::span<const uint8_t> bytes) {
@@ -198,39 +404,14 @@ Outcome WriteOver(const std::string& path, std::span<const uint8_t> bytes) {
 Outcome Replace(const std::string& path, std::span<const uint8_t> bytes) {
     SaveTarget target;
     if (Outcome r = FinalTarget(path, target); !r) return r;
-    const size_t slash = target.path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.path.substr(0, slash));
-    const std::string name = target.path.substr(slash == std::string::npos ? 0 : slash + 1);
-    if (name.empty()) return System(EISDIR);
-
-    // Only a plain file that the user may write is replaced; the new file
-    // gets its permissions (and its owner and group, where the user may
-    // give them), or a new file's.
-    const bool exists = target.exists;
+    if (!target.exists) return ReplaceBeside(target, nullptr, bytes).outcome;
+    // Only a plain file that the user may write is saved.
     const struct stat& old = target.status;
-    if (exists) {
-        if (S_ISDIR(old.st_mode)) return System(EISDIR);
-        if (!S_ISREG(old.st_mode)) return NotPlain;
-        if (::access(target.path.c_str(), W_OK) != 0) return System(errno);
-    }
-
-    std::string temp = TemporaryPattern(folder, name);
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return System(errno);
-    Descriptor file(fd);
-    Outcome r;
-    if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-        // Giving the file away needs a right that the user may not have;
-        // without it the new file is the user's own, as any new file is.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
-    }
-    if (::fchmod(fd, exists ? (old.st_mode & 07777) : DefaultFileMode()) != 0) r = System(errno);
-    if (r) r = WriteAll(fd, bytes.data(), bytes.size());
-    if (r && ::fsync(fd) != 0) r = System(errno);
-    if (file.Close() != 0 && r) r = System(errno);
-    if (r && ::rename(temp.c_str(), target.path.c_str()) != 0) r = System(errno);
-    if (!r) ::unlink(temp.c_str());
-    return r;
+    if (S_ISDIR(old.st_mode)) return System(EISDIR);
+    if (!S_ISREG(old.st_mode)) return NotPlain;
+    if (::faccessat(target.folder.get(), target.name.c_str(), W_OK, 0) != 0) return System(errno);
+    const Replacement r = ReplaceBeside(target, &old, bytes);
+    return r.write_over ? WriteOverInPlace(target, bytes) : r.outcome;
 }
 
 Outcome Replace(const std::string& path, std::string_view bytes) {

@@ -9,13 +9,32 @@
 //   of /proc look plain but are fed by the kernel).
 // - A read never takes more than its caller allows: the size is checked
 //   before the first byte is read.
-// - A replacement is all or nothing: the new bytes go into a new file
-//   beside the old one, which takes the old name only once it is whole.
-//   It writes the file that the name points to (a symbolic link stays a
-//   link and its target gets the new bytes), refuses a file that the user
-//   may not write, and works for every name that the file system allows.
-//   A hard link to the old file keeps the old bytes: the new file is a new
-//   file.
+// - A save (Replace) is all or nothing. It writes the file that the name
+//   points to (a symbolic link stays a link and its target gets the new
+//   bytes), refuses only a file that the user may not write, and works for
+//   every name and every path that the system allows: everything is done
+//   relative to the folder, which is opened first. A file is saved in one
+//   of two ways:
+//   - Replaced: the new bytes go into a new file beside the old one, which
+//     takes the old name only once it is whole and has the old one's
+//     owner, group, mode, access-control list and other extended
+//     attributes. So are new files made, as a rule the user's own files
+//     saved, and any file that the administrator saves. A hard link to a
+//     replaced file keeps the old bytes.
+//   - Written over: where the new file cannot keep all that (a file of
+//     another user, such as a colleague's group-writable file, or an
+//     attribute that only the administrator may set), or where the folder
+//     forbids the replacement (a folder the user may not write, a sticky
+//     folder such as /tmp holding another user's file, a file mounted in
+//     its place), the old file takes the new bytes and stays itself in
+//     every other way, so that a shared file stays shared. Its old bytes
+//     are read first; it is lengthened before any old byte changes, so that
+//     a full disk or a size limit refuses the save at once; on any later
+//     failure the old bytes are written back. A hard link to it sees the
+//     new bytes. A file that the user may write but not read is replaced
+//     where its owner, group and mode can be kept (its other attributes do
+//     not show to the user) and refused otherwise, since its old bytes
+//     could not be written back.
 //
 //   std::string bytes;
 //   if (const files::Outcome r = files::ReadWhole(path, 1 << 20, bytes); !r) { ... r.fault, r.error ... }

@@ -1,19 +1,29 @@
-// Reading without waiting, sizes before bytes, and replacements that keep
-// read-only files, links and long names: fixtures in a temporary folder.
+// Reading without waiting, sizes before bytes, and saves that keep
+// read-only files, links, long names and paths, and files that other users
+// share: fixtures in a temporary folder.
 #include "files/file_access.h"
 #include "files/tests/scratch_folder.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tessera::files {
 namespace {
@@ -174,6 +184,242 @@ TEST_F(FileAccess, EveryNameTheFileSystemTakesCanBeSaved) {
         fs::remove(Path(name));
         EXPECT_EQ(EntriesInFolder(), 0u) << "no temporary file left";
     }
+}
+
+TEST_F(FileAccess, AFileAtTheLongestPathCanBeSaved) {
+    // Paths just under the system's limit, made of nested folders that can
+    // only be made one inside the other.
+    for (const size_t length : {size_t{4088}, size_t{4094}}) {
+        SCOPED_TRACE(length);
+        std::string folder = Path("deep");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        int at = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(at, 0);
+        while (length - folder.size() - 1 > 255) {
+            const std::string step(200, 'd');
+            ASSERT_EQ(::mkdirat(at, step.c_str(), 0700), 0);
+            const int inner = ::openat(at, step.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            ::close(at);
+            at = inner;
+            ASSERT_GE(at, 0);
+            folder += "/" + step;
+        }
+        const std::string name(length - folder.size() - 1, 'f');
+        const int fd = ::openat(at, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ::close(at);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "old", 3), 3);
+        ::close(fd);
+
+        const std::string path = folder + "/" + name;
+        ASSERT_EQ(path.size(), length);
+        std::string bytes;
+        ASSERT_TRUE(ReadWhole(path, 100, bytes));
+        EXPECT_EQ(bytes, "old");
+        const Outcome saved = Replace(path, "new");
+        EXPECT_TRUE(saved) << std::strerror(saved.error);
+        ASSERT_TRUE(ReadWhole(path, 100, bytes));
+        EXPECT_EQ(bytes, "new");
+        // And a file that the save makes there.
+        const std::string made = folder + "/" + std::string(name.size(), 'g');
+        EXPECT_TRUE(Replace(made, "made"));
+        ASSERT_TRUE(ReadWhole(made, 100, bytes));
+        EXPECT_EQ(bytes, "made");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2) << "no temporary file left";
+        fs::remove_all(Path("deep"));
+    }
+}
+
+// Saves by another user, in a child process that has taken two unused ids
+// (an owner and a saver, each with a group of its own id) and a group they
+// share. Only the administrator can give files to other users and take
+// their ids; elsewhere the tests skip.
+class SharedFiles : public FileAccess {
+protected:
+    static constexpr uid_t Owner = 61234;
+    static constexpr uid_t Saver = 61235;
+    static constexpr gid_t Shared = 61236;
+    static constexpr int CouldNotTakeIds = 250;
+
+    void SetUp() override {
+        FileAccess::SetUp();
+        if (::geteuid() != 0) GTEST_SKIP() << "only the administrator can make files of other users; run as root";
+        for (const uid_t id : {Owner, Saver, Shared})
+            if (::getpwuid(id) != nullptr || ::getgrgid(id) != nullptr)
+                GTEST_SKIP() << "the id " << id << " belongs to an account here";
+        ASSERT_EQ(::chmod(dir_.Folder().c_str(), 0755), 0);
+        if (AsSaver([] { return 0; }) != 0)
+            GTEST_SKIP() << "the ids " << Saver << " and " << Shared << " cannot be taken here";
+    }
+
+    // What a save reports, as a child's exit status: 0 when it saved, the
+    // error number of a failed system call, or 200 and up for other faults.
+    static int Code(const Outcome& r) {
+        if (r) return 0;
+        if (r.fault == Fault::System) return r.error > 0 && r.error < 200 ? r.error : 199;
+        return 200 + static_cast<int>(r.fault);
+    }
+
+    // Runs body as the saver in a forked child, under a file size limit when
+    // one is given, and returns its exit status. The child calls the file
+    // layer only.
+    static int AsSaver(const std::function<int()>& body, std::optional<rlim_t> size_limit = std::nullopt) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const gid_t groups[] = {Shared};
+            if (::setgroups(1, groups) != 0 || ::setgid(Saver) != 0 || ::setuid(Saver) != 0) ::_exit(CouldNotTakeIds);
+            if (size_limit) {
+                const rlimit limit{*size_limit, *size_limit};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(CouldNotTakeIds);
+                std::signal(SIGXFSZ, SIG_IGN);
+            }
+            ::_exit(body());
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+
+    // A file with bytes, owner, group and mode, in a folder of its own
+    // made as the administrator.
+    std::string MakeFile(const std::string& folder, const std::string& bytes, uid_t owner, gid_t group, mode_t mode) {
+        fs::create_directory(Path(folder));
+        const std::string path = Path(folder + "/shared.asm");
+        Put(path, bytes);
+        EXPECT_EQ(::chown(path.c_str(), owner, group), 0);
+        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+        return path;
+    }
+    void SetFolder(const std::string& folder, uid_t owner, gid_t group, mode_t mode) {
+        EXPECT_EQ(::chown(Path(folder).c_str(), owner, group), 0);
+        EXPECT_EQ(::chmod(Path(folder).c_str(), mode), 0);
+    }
+};
+
+TEST_F(SharedFiles, AFileThatTheSaverMayWriteIsSavedAndStaysItsOwners) {
+    struct Case {
+        const char* what;
+        uid_t folder_owner;
+        gid_t folder_group;
+        mode_t folder_mode;
+        uid_t file_owner;
+        gid_t file_group;
+        mode_t file_mode;
+        int code;       // what the save reports
+        bool replaced;  // a new file takes the name (a hard link keeps the old bytes)
+    } cases[] = {
+        {"a group-writable file of a colleague", Owner, Shared, 0775, Owner, Shared, 0664, 0, false},
+        {"a world-writable file of another user", Owner, Owner, 0777, Owner, Owner, 0666, 0, false},
+        {"a world-writable file of another user in a sticky folder", Owner, Owner, 01777, Owner, Owner, 0666, 0, false},
+        {"a group-writable file in a folder the saver may not write", Owner, Shared, 0555, Owner, Shared, 0664, 0,
+         false},
+        {"the saver's own file in a folder the saver may not write", Owner, Owner, 0555, Saver, Saver, 0644, 0, false},
+        {"the saver's own file of the shared group", Owner, Shared, 0775, Saver, Shared, 0640, 0, true},
+        {"a file that the saver may only read", Owner, Owner, 0777, Owner, Shared, 0644, EACCES, false},
+    };
+    const std::string old = "old text of the file, longer than the new one";
+    const std::string text = "new text";
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "case" + std::to_string(++n);
+        const std::string path = MakeFile(folder, old, c.file_owner, c.file_group, c.file_mode);
+        const std::string link = Path(folder + ".link");
+        ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+        SetFolder(folder, c.folder_owner, c.folder_group, c.folder_mode);
+
+        EXPECT_EQ(AsSaver([&] { return Code(Replace(path, text)); }), c.code);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.file_owner);
+        EXPECT_EQ(st.st_gid, c.file_group);
+        EXPECT_EQ(st.st_mode & 07777, c.file_mode);
+        EXPECT_EQ(Contents(path), c.code == 0 ? text : old);
+        EXPECT_EQ(Contents(link), c.code == 0 && !c.replaced ? text : old);
+        EXPECT_EQ(std::distance(fs::directory_iterator(Path(folder)), {}), 1) << "no temporary file left";
+    }
+}
+
+TEST_F(SharedFiles, ExtendedAttributesAndTheAccessListAreKept) {
+    // The saver's own file, which a save replaces where the new file can
+    // take every attribute, and writes over where it cannot (an attribute
+    // of the system's security namespace, which only the administrator sets).
+    struct Case {
+        const char* what;
+        bool security_attribute;
+        bool replaced;
+    } cases[] = {{"user attributes and an access list", false, true}, {"and a security attribute", true, false}};
+    // Read and write for the owner and the colleague, read for the group,
+    // nothing for others: the list as the system stores it.
+    struct [[gnu::packed]] Entry {
+        uint16_t tag, permissions;
+        uint32_t id;
+    };
+    constexpr uint32_t NoId = ~0u;
+    const Entry entries[] = {{0x01, 6, NoId}, {0x02, 6, Owner}, {0x04, 4, NoId}, {0x10, 6, NoId}, {0x20, 0, NoId}};
+    std::string list =
+        std::string("\x02\0\0\0", 4) + std::string(reinterpret_cast<const char*>(entries), sizeof entries);
+
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "attributes" + std::to_string(++n);
+        const std::string path = MakeFile(folder, "old", Saver, Shared, 0640);
+        if (::setxattr(path.c_str(), "user.tessera", "kept note", 9, 0) != 0)
+            GTEST_SKIP() << "this file system takes no user attributes: " << std::strerror(errno);
+        const bool has_list = ::setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0;
+        if (c.security_attribute && ::setxattr(path.c_str(), "security.tessera", "label", 5, 0) != 0)
+            GTEST_SKIP() << "the system takes no security attribute here: " << std::strerror(errno);
+        const std::string link = Path(folder + ".link");
+        ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        SetFolder(folder, Owner, Shared, 0775);
+
+        EXPECT_EQ(AsSaver([&] { return Code(Replace(path, "new text")); }), 0);
+        EXPECT_EQ(Contents(path), "new text");
+        EXPECT_EQ(Contents(link), c.replaced ? "old" : "new text");
+        const auto attribute = [&](const char* name) {
+            std::string value(256, '\0');
+            const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
+            value.resize(got < 0 ? 0 : static_cast<size_t>(got));
+            return value;
+        };
+        EXPECT_EQ(attribute("user.tessera"), "kept note");
+        if (has_list) {
+            EXPECT_EQ(attribute("system.posix_acl_access"), list);
+        }
+        if (c.security_attribute) {
+            EXPECT_EQ(attribute("security.tessera"), "label");
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, Saver);
+        EXPECT_EQ(after.st_gid, Shared);
+    }
+}
+
+TEST_F(SharedFiles, AWriteOverThatFailsLeavesTheOldBytes) {
+    // A colleague's file, written over: a longer text that passes the
+    // saver's file size limit fails before any old byte changes.
+    const std::string path = MakeFile("limited", std::string(600, 'o'), Owner, Shared, 0664);
+    SetFolder("limited", Owner, Shared, 0775);
+    const std::string fits = std::string(1500, 'f');
+    const int codes = AsSaver(
+        [&] {
+            const int first = Code(Replace(path, fits));
+            const int second = Code(Replace(path, std::string(5000, 'x')));
+            return first == 0 ? second : 100 + first;
+        },
+        2000);
+    EXPECT_EQ(codes, EFBIG) << "the first save fits, the second passes the limit";
+    EXPECT_EQ(Contents(path), fits);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, Owner);
+    EXPECT_EQ(st.st_size, 1500);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("limited")), {}), 1) << "no temporary file left";
 }
 
 }  // namespace
