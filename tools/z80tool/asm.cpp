@@ -1,8 +1,8 @@
 // z80tool asm: assembles a source file headless, as a source window would,
 // and writes the listing (banner first) and the memory image.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <string_view>
 
 #include "assembler/assembler.h"
 #include "machine/numeric.h"
@@ -40,33 +40,25 @@ int Assemble(const std::vector<std::string>& args) {
         std::cerr << "usage: z80tool asm SOURCE [-l LISTING] [-o IMAGE] [--range FROM TO]\n";
         return 2;
     }
-    const std::optional<std::string> text = z80tool::ReadInputFile(source, "asm");
+    const std::optional<std::string> text = z80tool::ReadInputFile(source, z80tool::kSourceLimit, "asm");
     if (!text) return 1;
 
     tessera::Machine machine;
     tessera::SourceAssembler as(machine);
-    as.SourcePath = std::filesystem::absolute(source).string();
-    as.ReadInclude = tessera::FileIncludeReader(std::filesystem::current_path().string());
+    // The current folder may have been removed, and then it has no name:
+    // relative names are looked up from ".", where nothing is left.
+    std::error_code noFolder;
+    const std::filesystem::path here = std::filesystem::current_path(noFolder);
+    as.SourcePath = noFolder ? source : (here / source).string();
+    as.ReadInclude = tessera::FileIncludeReader(noFolder ? "." : here.string());
     const bool ran = as.AssembleSource(*text);
 
-    if (!listing.empty()) {
-        std::ofstream out(listing, std::ios::binary);
-        out << as.WindowText();
-        if (!out) {
-            std::cerr << "asm: cannot write " << listing << "\n";
-            return 1;
-        }
-    } else {
-        std::cout << as.WindowText();
-    }
+    if (!z80tool::WriteOutput(listing, as.WindowText(), "asm")) return 1;
     if (!image.empty() && ran) {
-        std::ofstream out(image, std::ios::binary);
         const auto& bytes = machine.RAM.Bytes();
-        out.write(reinterpret_cast<const char*>(bytes.data() + from), to - from + 1);
-        if (!out) {
-            std::cerr << "asm: cannot write " << image << "\n";
-            return 1;
-        }
+        const std::string_view part(reinterpret_cast<const char*>(bytes.data() + from),
+                                    static_cast<size_t>(to - from + 1));
+        if (!z80tool::WriteOutput(image, part, "asm")) return 1;
     }
     return ran && !as.AssemblyFailed() ? 0 : 1;
 }

@@ -3,12 +3,15 @@
 // 0100H, a call to 0005H is answered as a BDOS call (function 2 prints the
 // character in E, function 9 the text at DE up to "$"; function 0 and a
 // jump to 0000H end the program), and what the program printed is returned.
+// Any other BDOS function stops the run, and so does printing more than
+// kCpmOutputLimit bytes.
 //
 // The harness drives any processor through CpmEngine, one whole
 // instruction at a time. An engine registers itself under a name with a
 // static object in its own file, and "z80tool run --engine NAME" picks it:
 //
 //   static z80tool::CpmEngineRegistration reg{"myengine", [] { return std::make_unique<MyEngine>(); }};
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +54,13 @@ struct CpmRunResult {
 
 inline constexpr int kCpmLoadAddress = 0x0100;
 inline constexpr int kCpmBdosAddress = 0x0005;
+// Where the jump at 0005H leads; the stack starts just below it.
+inline constexpr int kCpmBdosEntry = 0xF000;
+// The largest program: it ends below the stack's first word.
+inline constexpr size_t kCpmProgramLimit = kCpmBdosEntry - 2 - kCpmLoadAddress;
+// The most that a run prints (4 MB): a program that prints in a loop stops
+// there instead of filling the memory.
+inline constexpr size_t kCpmOutputLimit = size_t{4} << 20;
 
 // Loads the program, prepares page zero and the stack, and runs it for at
 // most maxInstructions instructions.

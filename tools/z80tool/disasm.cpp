@@ -6,7 +6,6 @@
 // start address while the instruction address is not above the end address.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -83,13 +82,9 @@ int Disassemble(const std::vector<std::string>& args) {
     }
     if (file.empty()) return Usage();
 
-    const std::optional<std::string> read = z80tool::ReadInputFile(file, "disasm");
+    const std::optional<std::string> read = z80tool::ReadInputFile(file, tessera::Ram::Size, "disasm");
     if (!read) return 1;
     const std::string& bytes = *read;
-    if (bytes.size() > static_cast<size_t>(tessera::Ram::Size)) {
-        std::cerr << "z80tool disasm: " << file << " is larger than 65536 bytes\n";
-        return 1;
-    }
     if (bytes.empty() && !end) return 0;
 
     tessera::Ram ram;
@@ -120,11 +115,7 @@ int Disassemble(const std::vector<std::string>& args) {
         listing += decoded.InstructionText;
         listing += '\n';
     }
-    if (std::fwrite(listing.data(), 1, listing.size(), stdout) != listing.size() || std::fflush(stdout) != 0) {
-        std::cerr << "z80tool disasm: cannot write the listing\n";
-        return 1;
-    }
-    return 0;
+    return z80tool::WriteOutput({}, listing, "disasm") ? 0 : 1;
 }
 
 const z80tool::Command reg{

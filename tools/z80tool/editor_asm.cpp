@@ -2,9 +2,8 @@
 // program's assembler, as its assembler dialog would, and writes the 64 KB
 // memory image and the Errors list.
 #include <algorithm>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "editor/assembler.h"
@@ -34,7 +33,7 @@ int AssembleForEditor(const std::vector<std::string>& args) {
         std::cerr << usage;
         return 2;
     }
-    const std::optional<std::string> read = z80tool::ReadInputFile(source, "editor-asm");
+    const std::optional<std::string> read = z80tool::ReadInputFile(source, z80tool::kSourceLimit, "editor-asm");
     if (!read) return 1;
     const std::string& text = *read;
 
@@ -45,23 +44,11 @@ int AssembleForEditor(const std::vector<std::string>& args) {
     report.steps = 2 * std::max<int>(1, static_cast<int>(std::count(text.begin(), text.end(), '\n')));
     const assembly_result result = assembler.assemble_source(text, report);
 
-    std::ostringstream list;
-    for (const std::string& line : report.errors) list << line << "\n";
-    if (errors.empty()) {
-        std::cout << list.str();
-    } else if (!(std::ofstream(errors, std::ios::binary) << list.str())) {
-        std::cerr << "editor-asm: cannot write " << errors << "\n";
-        return 1;
-    }
-    if (result == assembly_result::failed) return 1;
-    if (!image.empty()) {
-        std::ofstream out(image, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
-        if (!out) {
-            std::cerr << "editor-asm: cannot write " << image << "\n";
-            return 1;
-        }
-    }
+    std::string list;
+    for (const std::string& line : report.errors) list += line + "\n";
+    if (!z80tool::WriteOutput(errors, list, "editor-asm") || result == assembly_result::failed) return 1;
+    const std::string_view bytes(reinterpret_cast<const char*>(memory.data()), memory.size());
+    if (!image.empty() && !z80tool::WriteOutput(image, bytes, "editor-asm")) return 1;
     return 0;
 }
 

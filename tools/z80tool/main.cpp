@@ -1,10 +1,12 @@
 // z80tool: the project's test-support command (disassemble, assemble,
 // run a program headless). Not part of either program.
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <map>
 
+#include "files/file_access.h"
 #include "tools/z80tool/command.h"
 
 namespace z80tool {
@@ -18,20 +20,43 @@ std::map<std::string, Entry>& Registry() {
     static std::map<std::string, Entry> registry;
     return registry;
 }
+
+// Why the file layer refused, as the end of a message.
+std::string Reason(const tessera::files::Outcome& outcome, size_t limit = 0) {
+    switch (outcome.fault) {
+    case tessera::files::Fault::NotPlainFile: return "not a plain file";
+    case tessera::files::Fault::TooLarge: return "larger than " + std::to_string(limit) + " bytes";
+    default: return std::strerror(outcome.error);
+    }
+}
+
+bool Report(const std::string& command, const std::string& what, const std::string& reason) {
+    std::cerr << "z80tool " << command << ": " << what << ": " << reason << "\n";
+    return false;
+}
+
 }  // namespace
 
 Command::Command(std::string name, std::string usage, Handler handler) {
     Registry()[std::move(name)] = Entry{std::move(usage), std::move(handler)};
 }
 
-std::optional<std::string> ReadInputFile(const std::string& file, const std::string& command) {
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in || in.bad()) {
-        std::cerr << "z80tool " << command << ": cannot read " << file << "\n";
+std::optional<std::string> ReadInputFile(const std::string& file, size_t limit, const std::string& command) {
+    std::string bytes;
+    if (const tessera::files::Outcome r = tessera::files::ReadWhole(file, limit, bytes); !r) {
+        Report(command, "cannot read " + file, Reason(r, limit));
         return std::nullopt;
     }
     return bytes;
+}
+
+bool WriteOutput(const std::string& file, std::string_view bytes, const std::string& command) {
+    if (file.empty()) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
+        return Report(command, "cannot write the standard output", std::strerror(errno));
+    }
+    const tessera::files::Outcome r = tessera::files::Replace(file, bytes);
+    return r || Report(command, "cannot write " + file, Reason(r));
 }
 
 }  // namespace z80tool

@@ -21,6 +21,13 @@ std::map<std::string, CpmEngineFactory>& Engines() {
     return engines;
 }
 
+std::string OutputLimitText() { return std::to_string(kCpmOutputLimit >> 20) + " MB"; }
+
+std::string Usage() {
+    return "FILE [--engine NAME] [--max-instructions N]  (a run stops once the program has printed " +
+           OutputLimitText() + ")";
+}
+
 }  // namespace
 
 CpmEngineRegistration::CpmEngineRegistration(std::string name, CpmEngineFactory factory) {
@@ -33,20 +40,22 @@ CpmRunResult RunCpmProgram(CpmEngine& engine, const std::vector<uint8_t>& progra
     // Page zero: a warm-boot jump at 0000H, and at 0005H a jump to the BDOS
     // whose address (0006H) programs take as the top of their memory. The
     // BDOS itself is answered here before its code would run.
-    constexpr int kBdosEntry = 0xF000;
-    const int pageZero[] = {0xC3, 0x00, 0x00, 0x00, 0x00, 0xC3, kBdosEntry & 0xFF, kBdosEntry >> 8};
+    const int pageZero[] = {0xC3, 0x00, 0x00, 0x00, 0x00, 0xC3, kCpmBdosEntry & 0xFF, kCpmBdosEntry >> 8};
     for (int i = 0; i < 8; ++i) engine.Write(i, pageZero[i]);
-    engine.Write(kBdosEntry, 0xC9);  // RET
+    engine.Write(kCpmBdosEntry, 0xC9);  // RET
     // The program returns to 0000H with a RET.
-    engine.SetSP(kBdosEntry - 2);
-    engine.Write(kBdosEntry - 2, 0x00);
-    engine.Write(kBdosEntry - 1, 0x00);
+    engine.SetSP(kCpmBdosEntry - 2);
+    engine.Write(kCpmBdosEntry - 2, 0x00);
+    engine.Write(kCpmBdosEntry - 1, 0x00);
     engine.SetPC(kCpmLoadAddress);
 
-    auto popPC = [&] {
+    auto returnAddress = [&] {
         const int sp = engine.SP();
-        engine.SetPC(engine.Read(sp) | (engine.Read((sp + 1) & 0xFFFF) << 8));
-        engine.SetSP((sp + 2) & 0xFFFF);
+        return engine.Read(sp) | (engine.Read((sp + 1) & 0xFFFF) << 8);
+    };
+    auto popPC = [&] {
+        engine.SetPC(returnAddress());
+        engine.SetSP((engine.SP() + 2) & 0xFFFF);
     };
 
     while (true) {
@@ -56,7 +65,9 @@ CpmRunResult RunCpmProgram(CpmEngine& engine, const std::vector<uint8_t>& progra
             return result;
         }
         if (pc == kCpmBdosAddress) {
-            switch (engine.C()) {
+            const int function = engine.C();
+            auto where = [&] { return "at " + tessera::Hex4(pc) + ", returning to " + tessera::Hex4(returnAddress()); };
+            switch (function) {
             case 0: result.finished = true; return result;
             case 2: result.output += static_cast<char>(engine.DE() & 0xFF); break;
             case 9:
@@ -64,7 +75,15 @@ CpmRunResult RunCpmProgram(CpmEngine& engine, const std::vector<uint8_t>& progra
                 for (int a = engine.DE(), n = 0; n < 0x10000 && engine.Read(a) != '$'; a = (a + 1) & 0xFFFF, ++n)
                     result.output += static_cast<char>(engine.Read(a));
                 break;
-            default: break;
+            default:
+                result.stopReason = "unknown BDOS function " + std::to_string(function) + " (" +
+                                    tessera::Hex2(function) + "H) " + where();
+                return result;
+            }
+            if (result.output.size() > kCpmOutputLimit) {
+                result.output.resize(kCpmOutputLimit);
+                result.stopReason = "output limit of " + OutputLimitText() + " reached " + where();
+                return result;
             }
             popPC();
             continue;
@@ -144,7 +163,7 @@ int Run(const std::vector<std::string>& args) {
         }
     }
     if (file.empty()) {
-        std::cerr << "usage: z80tool run FILE [--engine NAME] [--max-instructions N]\n";
+        std::cerr << "usage: z80tool run " << Usage() << "\n";
         return 2;
     }
     const auto engine = Engines().find(engineName);
@@ -154,16 +173,12 @@ int Run(const std::vector<std::string>& args) {
         std::cerr << "\n";
         return 2;
     }
-    const std::optional<std::string> bytes = ReadInputFile(file, "run");
+    const std::optional<std::string> bytes = ReadInputFile(file, kCpmProgramLimit, "run");
     if (!bytes) return 1;
     const std::vector<uint8_t> program(bytes->begin(), bytes->end());
-    if (program.size() > 0xF000 - 0x0100 - 2) {
-        std::cerr << "z80tool run: " << file << " is too large to load at 0100H\n";
-        return 1;
-    }
     const std::unique_ptr<CpmEngine> cpu = engine->second();
     const CpmRunResult result = RunCpmProgram(*cpu, program, maxInstructions);
-    std::cout << result.output << std::flush;
+    if (!WriteOutput({}, result.output, "run")) return 1;
     if (!result.finished) {
         std::cerr << "z80tool run: " << result.stopReason << "\n";
         return 1;
@@ -171,7 +186,7 @@ int Run(const std::vector<std::string>& args) {
     return 0;
 }
 
-Command reg{"run", "FILE [--engine tessera] [--max-instructions N]", Run};
+Command reg{"run", Usage(), Run};
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 #include "tools/z80tool/tests/run_tool.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -26,7 +28,8 @@ bool Redirect(int fd, const char* path, int flags) {
 
 }  // namespace
 
-ToolRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& dir) {
+ToolRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& dir,
+                   const RunSetup& setup) {
     const TempDir capture("run");
     const std::string out = (capture.Path() / "stdout").string();
     const std::string err = (capture.Path() / "stderr").string();
@@ -46,6 +49,13 @@ ToolRun RunProgram(const fs::path& program, const std::vector<std::string>& argu
         if ((!folder.empty() && ::chdir(folder.c_str()) != 0) || !Redirect(0, "/dev/null", O_RDONLY) ||
             !Redirect(1, out.c_str(), writeFlags) || !Redirect(2, err.c_str(), writeFlags))
             ::_exit(127);
+        if (setup.removeFolder && ::rmdir(folder.c_str()) != 0) ::_exit(127);
+        if (setup.fileSizeLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit), static_cast<rlim_t>(setup.fileSizeLimit)};
+            if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+        }
+        // A pending alarm outlives exec, and its signal ends the program.
+        if (setup.timeoutSeconds > 0) ::alarm(setup.timeoutSeconds);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -58,8 +68,8 @@ ToolRun RunProgram(const fs::path& program, const std::vector<std::string>& argu
     return run;
 }
 
-ToolRun RunZ80Tool(const std::vector<std::string>& arguments, const fs::path& dir) {
-    return RunProgram(TESSERA_Z80TOOL, arguments, dir);
+ToolRun RunZ80Tool(const std::vector<std::string>& arguments, const fs::path& dir, const RunSetup& setup) {
+    return RunProgram(TESSERA_Z80TOOL, arguments, dir, setup);
 }
 
 std::string ReadFile(const fs::path& path) {

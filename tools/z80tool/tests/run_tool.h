@@ -22,12 +22,31 @@ struct ToolRun {
     int status = -1;     // the exit code; -1 when the program could not run or was killed
 };
 
+// What the child process meets besides its folder, for tests of how a
+// program copes:
+//
+//     RunSetup setup;
+//     setup.timeoutSeconds = 10;  // a program that would wait forever is killed
+//     setup.fileSizeLimit = 1024;  // every file it writes, its captured output too, ends there
+//     RunZ80Tool({"asm", "big.asm", "-l", "big.lst"}, dir, setup);
+struct RunSetup {
+    // Killed (status -1) when it has not ended after this many seconds; 0: never.
+    unsigned timeoutSeconds = 0;
+    // A write past this many bytes of any file fails as on a full disk
+    // (RLIMIT_FSIZE, with SIGXFSZ ignored); negative: no limit.
+    long long fileSizeLimit = -1;
+    // The child removes its folder (dir, which must then be empty) once it
+    // is in it, so that the program runs in a folder that no longer exists.
+    bool removeFolder = false;
+};
+
 // Runs program (a path) with arguments in folder dir (the test's own current
 // folder when empty), standard input empty.
 ToolRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& dir = {});
+                   const std::filesystem::path& dir = {}, const RunSetup& setup = {});
 // Runs the z80tool this build made.
-ToolRun RunZ80Tool(const std::vector<std::string>& arguments, const std::filesystem::path& dir = {});
+ToolRun RunZ80Tool(const std::vector<std::string>& arguments, const std::filesystem::path& dir = {},
+                   const RunSetup& setup = {});
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFile(const std::filesystem::path& path);
@@ -67,9 +86,9 @@ public:
     const TempDir& Dir() const { return dir_; }
     // Runs "z80tool SUBCOMMAND arguments..." in the folder, keeps the run in
     // last and returns its exit code.
-    int Run(std::vector<std::string> arguments) {
+    int Run(std::vector<std::string> arguments, const RunSetup& setup = {}) {
         arguments.insert(arguments.begin(), subcommand_);
-        last = RunZ80Tool(arguments, dir_.Path());
+        last = RunZ80Tool(arguments, dir_.Path(), setup);
         return last.status;
     }
     std::string Read(const std::string& name) const { return ReadFile(dir_.Path() / name); }
