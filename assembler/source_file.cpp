@@ -49,6 +49,25 @@ int CodeOf(uint32_t cp) {
     return -1;
 }
 
+// The byte-order mark that may open a UTF-8 file. It is no character of the
+// text: it is dropped on reading, and a file that had it gets it back on
+// saving.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// A file's bytes read in the encoding they are in: the text as UTF-8, the
+// byte-order mark left out.
+struct DecodedFile {
+    std::string text;
+    SourceEncoding encoding;
+};
+
+DecodedFile Decode(std::string_view bytes) {
+    if (!IsUtf8(bytes)) return {CodePageToUtf8(bytes), SourceEncoding::CodePage};
+    if (bytes.starts_with(ByteOrderMark))
+        return {std::string(bytes.substr(ByteOrderMark.size())), SourceEncoding::Utf8Marked};
+    return {std::string(bytes), SourceEncoding::Utf8};
+}
+
 // Reads the UTF-8 sequence at text[pos] (which must be valid) and advances pos.
 uint32_t NextCodePoint(std::string_view text, size_t& pos) {
     const auto c0 = static_cast<unsigned char>(text[pos]);
@@ -91,7 +110,7 @@ std::string CodePageToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string SourceText(std::string_view bytes) { return IsUtf8(bytes) ? std::string(bytes) : CodePageToUtf8(bytes); }
+std::string SourceText(std::string_view bytes) { return Decode(bytes).text; }
 
 std::string NormaliseLineEnds(std::string_view text, std::string_view lineEnd) {
     std::string out;
@@ -139,17 +158,19 @@ int CodePageByte(std::string_view text, size_t& pos) {
 }
 
 SourceFileText ReadSourceFileText(std::string_view bytes) {
+    DecodedFile file = Decode(bytes);
     SourceFileText shown;
-    const bool utf8 = IsUtf8(bytes);
-    shown.encoding = utf8 ? SourceEncoding::Utf8 : SourceEncoding::CodePage;
-    shown.text = NormaliseLineEnds(utf8 ? bytes : std::string_view(CodePageToUtf8(bytes)), "\n");
+    shown.encoding = file.encoding;
+    shown.text = NormaliseLineEnds(file.text, "\n");
     if (shown.text.empty() || shown.text.back() != '\n') shown.text += '\n';
     return shown;
 }
 
 std::string SourceFileBytes(std::string_view text, SourceEncoding& encoding) {
-    std::string out = NormaliseLineEnds(text, "\r\n") + "\r\n";
+    std::string out = NormaliseLineEnds(text, "\r\n");
+    if (!out.ends_with("\r\n")) out += "\r\n";
     if (encoding == SourceEncoding::Utf8) return out;
+    if (encoding == SourceEncoding::Utf8Marked) return std::string(ByteOrderMark) + out;
     if (!IsUtf8(out)) {
         encoding = SourceEncoding::Utf8;
         return out;

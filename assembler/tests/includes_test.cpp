@@ -76,6 +76,18 @@ TEST_F(Includes, FileWithoutFinalLineEndOrWithLfEnds) {
     EXPECT_EQ(a.Bytes(0, 4), "C9 C3 05 00");
 }
 
+TEST_F(Includes, AByteOrderMarkOpeningATextOrAFileIsNoPartOfIt) {
+    // The mark stands right before a label and before a mnemonic, where it
+    // would make a word the assembler does not know.
+    Write("defs.asm", "\xEF\xBB\xBFVAL EQU 1234H\r\n");
+    Write("code.asm", "\xEF\xBB\xBF PUSH BC\r\n");
+    Assembled a("\xEF\xBB\xBF RET\r\n#include defs.asm\r\n#include code.asm\r\n JP VAL\r\n", Reader());
+    ASSERT_TRUE(a.ran) << a.as.WindowText();
+    EXPECT_FALSE(a.as.AssemblyFailed()) << a.as.ListingFile();
+    EXPECT_EQ(a.Bytes(0, 5), "C9 C5 C3 34 12");
+    EXPECT_EQ(a.SymbolTable(), "|VAL:1234|");
+}
+
 TEST_F(Includes, Messages) {
     Write("self.asm", " RET\r\n#INCLUDE self.asm\r\n");
     Write("ring1.asm", " RET\r\n#INCLUDE ring2.asm\r\n");

@@ -41,6 +41,14 @@ TEST_F(Z80ToolAsm, RangeOfTheImageAndListingOnStandardOutput) {
     EXPECT_NE(run_.output.find("JP   START"), std::string::npos);
 }
 
+TEST_F(Z80ToolAsm, AByteOrderMarkIsNoPartOfTheSourceNorOfAnIncludedFile) {
+    tool_.Dir().Write("marked.asm", "\xEF\xBB\xBF ORG 100H\r\n#include lib/marked.asm\r\n DW VALUE\r\n");
+    tool_.Dir().Write("lib/marked.asm", "\xEF\xBB\xBFVALUE EQU 1234H\r\n");
+    ASSERT_EQ(Run({"marked.asm", "-l", "marked.lst", "-o", "marked.bin", "--range", "100H", "101H"}), 0)
+        << Read("marked.lst");
+    EXPECT_EQ(Read("marked.bin"), "\x34\x12");
+}
+
 TEST_F(Z80ToolAsm, FailuresAndUsage) {
     EXPECT_EQ(Run({"bad.asm", "-l", "bad.lst"}), 1);
     EXPECT_NE(Read("bad.lst").find("*** Hiba ***"), std::string::npos);

@@ -185,7 +185,7 @@ TEST_F(SourceWindowTest, ExitAsksEveryChangedWindowAndCancelKeepsThatWindowAndTh
     fileAnswers_ = {Path("two.asm")};
     frame_->mnuExit_Click();
     platform::FlushDeferredDeletes();
-    EXPECT_EQ(FileContents(Path("two.asm")), QByteArray("HALT\r\n\r\n"));
+    EXPECT_EQ(FileContents(Path("two.asm")), QByteArray("HALT\r\n"));
     EXPECT_FALSE(frame_->isVisible());
 }
 
@@ -215,7 +215,7 @@ TEST_F(SourceWindowTest, OpenOverAChangedTextFollowsThePromptsAnswer) {
         EXPECT_EQ(w->Modified(), !c.replaced) << c.name;
         EXPECT_EQ(QFile::exists(Path("old.asm")), c.saved) << c.name;
         if (c.saved) {
-            EXPECT_EQ(FileContents(Path("old.asm")), QByteArray("OLD\r\n\r\n"));
+            EXPECT_EQ(FileContents(Path("old.asm")), QByteArray("OLD\r\n"));
             EXPECT_EQ(fileRequests_.front().kind, FileDialogRequest::Kind::Save);
         }
         EXPECT_EQ(fileRequests_.size(), c.files.size()) << c.name;
@@ -252,12 +252,12 @@ TEST_F(SourceWindowTest, SavesWriteThroughLinksTakeTheLongestNamesAndKeepReadOnl
     QTest::keyClicks(w->AssemblerText, QStringLiteral("X"));
     w->mnuSave_Click();
     EXPECT_TRUE(QFileInfo(Path("link.asm")).isSymLink());
-    EXPECT_EQ(FileContents(Path("target.asm")), QByteArray("XNOP\r\n\r\n"));
+    EXPECT_EQ(FileContents(Path("target.asm")), QByteArray("XNOP\r\n"));
 
     const QString longest = Path(QString(251, QLatin1Char('n')) + QStringLiteral(".asm"));
     fileAnswers_ = {longest};
     w->mnuSaveAs_Click();
-    EXPECT_EQ(FileContents(longest), QByteArray("XNOP\r\n\r\n"));
+    EXPECT_EQ(FileContents(longest), QByteArray("XNOP\r\n"));
     EXPECT_EQ(w->SourceFileName(), longest);
     EXPECT_TRUE(messages_.empty());
 
@@ -272,7 +272,7 @@ TEST_F(SourceWindowTest, SavesWriteThroughLinksTakeTheLongestNamesAndKeepReadOnl
     EXPECT_EQ(messages_,
               (std::vector<QString>{QStringLiteral("Az állomány nem menthető:\n") + Path("link.asm") + refused,
                                     QStringLiteral("Az állomány nem menthető:\n") + Path("target.asm") + refused}));
-    EXPECT_EQ(FileContents(Path("target.asm")), QByteArray("XNOP\r\n\r\n"));
+    EXPECT_EQ(FileContents(Path("target.asm")), QByteArray("XNOP\r\n"));
     EXPECT_EQ(w->SourceFileName(), Path("link.asm"));
     EXPECT_TRUE(w->Modified());
     EXPECT_EQ(w->Text(), QStringLiteral("YXNOP\n\n"));
@@ -282,8 +282,8 @@ TEST_F(SourceWindowTest, SavesWriteThroughLinksTakeTheLongestNamesAndKeepReadOnl
 TEST_F(SourceWindowTest, LineAndParagraphSeparatorsAreOrdinaryCharacters) {
     // U+2028 and U+2029 inside comments, each followed by what would be an
     // instruction if they broke the line: the file's bytes survive an open
-    // and a save (which adds its one line end), and the text assembles as it
-    // does when the same file is included.
+    // and a save, and the text assembles as it does when the same file is
+    // included.
     const QByteArray file = " ORG 100H\r\n; a\xE2\x80\xA8 NOP\r\n LD A,1 ;\xE2\x80\xA9 INC A\r\n";
     PutFile(Path("sep.asm"), file);
     frmAssemblerSource* w = NewSource();
@@ -291,7 +291,7 @@ TEST_F(SourceWindowTest, LineAndParagraphSeparatorsAreOrdinaryCharacters) {
     EXPECT_EQ(w->Text(), QString::fromUtf8(file).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_EQ(w->AssemblerText->document()->blockCount(), 4);
     w->mnuSave_Click();
-    EXPECT_EQ(FileContents(Path("sep.asm")), file + "\r\n");
+    EXPECT_EQ(FileContents(Path("sep.asm")), file);
 
     w->mnuAssemble->trigger();
     const QByteArray opened(reinterpret_cast<const char*>(&M().RAM.Bytes()[0x100]), 8);
@@ -374,6 +374,21 @@ TEST_F(SourceWindowTest, TheClipboardGetsLineAndParagraphSeparatorsNeverStandIns
     }
 }
 
+TEST_F(SourceWindowTest, AFileWithAByteOrderMarkAssemblesAsOpenedAndAsIncluded) {
+    const QByteArray file = "\xEF\xBB\xBFSTART: LD A,1\r\n";
+    PutFile(Path("marked.asm"), file);
+    frmAssemblerSource* w = NewSource();
+    OpenFile(w, Path("marked.asm"));
+    w->mnuAssemble->trigger();
+    EXPECT_FALSE(w->Assembler().AssemblyFailed());
+    frmAssemblerSource* including =
+        NewSource(QStringLiteral(" ORG 100H\n#include ") + Path("marked.asm") + QStringLiteral("\n JP START\n"));
+    including->mnuAssemble->trigger();
+    EXPECT_FALSE(including->Assembler().AssemblyFailed());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&M().RAM.Bytes()[0x100]), 5),
+              QByteArray("\x3E\x01\xC3\x00\x01", 5));
+}
+
 TEST_F(SourceWindowTest, FindAndReplaceSeeLineAndParagraphSeparators) {
     // The find dialog finds U+2028 where it stands, and a replacement with
     // U+2029 stays a character of the line.
@@ -406,9 +421,13 @@ TEST_F(SourceWindowTest, LfAndCrLfFilesLoadAlike) {
     EXPECT_EQ(a->Text(), QStringLiteral("ORG 0\nNOP\n"));
     EXPECT_EQ(b->Text(), a->Text());
     EXPECT_FALSE(b->Modified());
-    // Saved with CR LF line ends and one more line end.
-    b->mnuSave_Click();
-    EXPECT_EQ(FileContents(Path("lf.asm")), QByteArray("ORG 0\r\nNOP\r\n\r\n"));
+    // Saved unchanged, a CR LF file keeps its bytes, and the other gets CR LF
+    // line ends, its last line's end once, and nothing more at a second save.
+    for (frmAssemblerSource* w : {a, b, b}) {
+        w->mnuSave_Click();
+        EXPECT_EQ(FileContents(w->SourceFileName()), QByteArray("ORG 0\r\nNOP\r\n"))
+            << w->SourceFileName().toStdString();
+    }
 }
 
 TEST_F(SourceWindowTest, EncodingsAreKeptUnlessTheCodePageLacksATypedCharacter) {
@@ -420,9 +439,13 @@ TEST_F(SourceWindowTest, EncodingsAreKeptUnlessTheCodePageLacksATypedCharacter) 
         QByteArray saved;
         SourceEncoding encoding;
     } cases[] = {
-        {"UTF-8", "; \xC5\x91\xC5\xB1\r\n", QStringLiteral("; őű\n"), QString(), "; \xC5\x91\xC5\xB1\r\n\r\n",
+        {"UTF-8", "; \xC5\x91\xC5\xB1\r\n", QStringLiteral("; őű\n"), QString(), "; \xC5\x91\xC5\xB1\r\n",
          SourceEncoding::Utf8},
-        {"code page", "; \xF5\xFB\xA0\r\n", QStringLiteral("; őű\u00A0\n"), QString(), "; \xF5\xFB\xA0\r\n\r\n",
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF; \xC5\x91\r\n", QStringLiteral("; ő\n"), QString(),
+         "\xEF\xBB\xBF; \xC5\x91\r\n", SourceEncoding::Utf8Marked},
+        {"UTF-8 with a byte-order mark and a typed letter", "\xEF\xBB\xBF; \xC5\x91\r\n", QStringLiteral("; ő\n"),
+         QStringLiteral("ű"), "\xEF\xBB\xBF; \xC5\x91\r\n\xC5\xB1\r\n", SourceEncoding::Utf8Marked},
+        {"code page", "; \xF5\xFB\xA0\r\n", QStringLiteral("; őű\u00A0\n"), QString(), "; \xF5\xFB\xA0\r\n",
          SourceEncoding::CodePage},
         {"code page with a typed euro sign", "; \xF5\r\n", QStringLiteral("; ő\n"), QStringLiteral("€"),
          "; \xF5\r\n\x80\r\n", SourceEncoding::CodePage},
