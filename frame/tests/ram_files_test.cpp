@@ -1,14 +1,13 @@
 #include "frame/ram_files.h"
+#include "files/tests/file_size_limit.h"
 #include "files/tests/scratch_folder.h"
 #include "files/tests/socket_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -178,19 +177,10 @@ TEST_F(RamFiles, FailuresGiveTheReasonInHungarian) {
     const Ram ram = Patterned();
     RamImage image;
     const std::vector<uint8_t> bytes(4, 0x55);
-    // A save under a file size limit smaller than the file (the signal
-    // that the limit would send is ignored, so that the write fails).
+    // A save under a file size limit smaller than the file.
     const auto replaceUnderALimit = [&] {
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 1024;
-        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        const FileResult r = WriteFileReplacing(Path("limited.z80"), ram.Bytes());
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldSignal);
-        return r;
+        const files::FileSizeLimit limit(1024);
+        return WriteFileReplacing(Path("limited.z80"), ram.Bytes());
     };
     struct Case {
         const char* name;
