@@ -50,7 +50,8 @@ private:
 // a read that would wait fails at once instead.
 Outcome OpenPlainFile(const std::string& path, int& fd, struct stat& st) {
     fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return System(errno);
+    // A socket, or a device without a driver, cannot be opened at all.
+    if (fd < 0) return errno == ENXIO ? NotPlain : System(errno);
     Outcome r;
     if (::fstat(fd, &st) != 0)
         r = System(errno);

@@ -8,6 +8,10 @@ namespace tessera {
 
 namespace {
 
+// Why a file larger than its reader takes, or than the system lets a save
+// make, is refused.
+constexpr const char* TooLargeText = "A file túl nagy";
+
 struct ErrorText {
     int error;
     const char* text;
@@ -25,6 +29,10 @@ constexpr ErrorText ErrorTexts[] = {
     {EMFILE, "Túl sok a megnyitott file"},
     {ENFILE, "Túl sok a megnyitott file"},
     {EIO, "Olvasási vagy írási hiba a lemezen"},
+    {ELOOP, "Túl sok az egymásra mutató hivatkozás"},
+    {ENAMETOOLONG, "Túl hosszú a file neve vagy az útvonala"},
+    {EINVAL, "A file nem olvasható"},  // some files of /proc refuse a read
+    {EFBIG, TooLargeText},             // a file size limit stops a save
 };
 
 // Why a device, a pipe or a socket is not read or replaced.
@@ -39,7 +47,7 @@ FileResult Result(const files::Outcome& r) {
     case files::Fault::NotPlainFile: return {false, NotAPlainFileText};
     case files::Fault::TooLarge: break;
     }
-    FileResult tooLarge{false, "A file túl nagy"};
+    FileResult tooLarge{false, TooLargeText};
     tooLarge.tooLarge = true;
     return tooLarge;
 }

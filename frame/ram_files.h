@@ -29,8 +29,8 @@ struct FileResult {
 };
 
 // The Hungarian description (UTF-8) of a file error given as an errno
-// value: the common ones have a text each, any other a general text with
-// the error's number.
+// value: every error that the file calls are known to give has a text of
+// its own, any other a general text with the error's number.
 std::string FileErrorText(int error);
 
 using RamImage = std::array<uint8_t, Ram::Size>;

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/common_dialog.h"
+#include "platform/printed_file.h"
 #include "platform/twips.h"
 
 namespace tessera::platform {
@@ -24,7 +25,10 @@ void PrepareDefaultPrinter(QPrinter& printer, const QString& fileName) {
     printer.setOutputFileName(QDir(folder).filePath(fileName));
 }
 
-bool PrintText(QPrinter& printer, const QString& text, const QFont& font) {
+namespace {
+
+// Paints text on the printer, as PrintText says.
+bool PaintText(QPrinter& printer, const QString& text, const QFont& font) {
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     painter.setFont(QFont(font, painter.device()));
@@ -49,6 +53,13 @@ bool PrintText(QPrinter& printer, const QString& text, const QFont& font) {
         ++onPage;
     }
     return painter.end();
+}
+
+}  // namespace
+
+bool PrintText(QPrinter& printer, const QString& text, const QFont& font) {
+    PrintedFile file(printer);
+    return file.Ready() && PaintText(printer, text, font) && file.Commit();
 }
 
 void PrintThroughDialog(CommonDialog& dialog, const QString& text, const QString& pdfName, QWidget* parent) {

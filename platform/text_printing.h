@@ -31,7 +31,9 @@ void PrepareDefaultPrinter(QPrinter& printer, const QString& fileName);
 
 // Prints text (lines end at LF; a CR before it is dropped) in font, as
 // many lines a page as fit, and ends the document. False when the printer
-// could not be started or a page could not be begun.
+// could not be started or a page could not be begun, or when a print to a
+// file could not be given to the file (PrintedFile: the file then stays as
+// it was).
 bool PrintText(QPrinter& printer, const QString& text, const QFont& font);
 
 // The Print command of the text windows (listings, sources): the printer

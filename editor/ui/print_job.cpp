@@ -1,7 +1,6 @@
 #include "editor/ui/print_job.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "editor/print_layout.h"
+#include "platform/printed_file.h"
 #include "platform/screen_fit.h"
 
 namespace editor_ui {
@@ -45,6 +45,9 @@ print_outcome print_text(QWidget* owner, QPrinter& printer, std::string_view tex
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     const std::vector<int> order = page_order(layout->pages, copies, printer.collateCopies());
 
+    // A print to a file goes to a temporary file until the job has ended well.
+    tessera::platform::PrintedFile file(printer);
+    if (!file.Ready()) return print_outcome::failed;
     print_cancel_box box(title);
     if (owner) owner->setEnabled(false);
     box.show();
@@ -72,14 +75,11 @@ print_outcome print_text(QWidget* owner, QPrinter& printer, std::string_view tex
                 y += metrics.lineSpacing();
             }
         }
-        if (outcome == print_outcome::printed)
-            painter.end();
-        else {
+        if (outcome == print_outcome::printed) {
+            if (!painter.end() || !file.Commit()) outcome = print_outcome::failed;
+        } else {
             printer.abort();
             painter.end();
-            // A file printer cannot take its pages back: the part-written
-            // file goes instead.
-            if (!printer.outputFileName().isEmpty()) QFile::remove(printer.outputFileName());
         }
     }
     if (owner) owner->setEnabled(true);

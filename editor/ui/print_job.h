@@ -27,7 +27,9 @@ protected:
 
 // Prints text in font, copies and collation as the printer asks; an empty
 // text prints nothing. failed when the font leaves less than one line a
-// page or one character a line, or a page could not be started.
+// page or one character a line, a page could not be started, or a print
+// to a file could not be given to the file. A print to a file that fails
+// or is cancelled leaves the file as it was (platform/printed_file.h).
 print_outcome print_text(QWidget* owner, QPrinter& printer, std::string_view text, const QString& title,
                          const QFont& font);
 

@@ -3,6 +3,7 @@
 // share: fixtures in a temporary folder.
 #include "files/file_access.h"
 #include "files/tests/scratch_folder.h"
+#include "files/tests/socket_file.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -49,8 +50,9 @@ protected:
     ScratchFolder dir_{"fileaccess"};
 };
 
-TEST_F(FileAccess, APipeOrADeviceIsRefusedWithoutWaiting) {
+TEST_F(FileAccess, APipeASocketOrADeviceIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(MakeSocketFile(Path("socket")));
     fs::create_directory(Path("folder"));
     struct Case {
         const char* name;
@@ -64,11 +66,14 @@ TEST_F(FileAccess, APipeOrADeviceIsRefusedWithoutWaiting) {
     const Case cases[] = {
         {"read the start of a pipe", [&] { return ReadStart(Path("pipe"), start, got); }, Fault::NotPlainFile, 0},
         {"read a whole pipe", [&] { return ReadWhole(Path("pipe"), 100, bytes); }, Fault::NotPlainFile, 0},
+        {"read the start of a socket", [&] { return ReadStart(Path("socket"), start, got); }, Fault::NotPlainFile, 0},
+        {"read a whole socket", [&] { return ReadWhole(Path("socket"), 100, bytes); }, Fault::NotPlainFile, 0},
         {"read a device", [&] { return ReadWhole("/dev/zero", 100, bytes); }, Fault::NotPlainFile, 0},
         {"read a folder", [&] { return ReadWhole(Path("folder"), 100, bytes); }, Fault::System, EISDIR},
         {"write into a pipe nobody reads", [&] { return WriteOver(Path("pipe"), std::span<const uint8_t>(start)); },
          Fault::NotPlainFile, 0},
         {"replace a pipe", [&] { return Replace(Path("pipe"), "NOP"); }, Fault::NotPlainFile, 0},
+        {"replace a socket", [&] { return Replace(Path("socket"), "NOP"); }, Fault::NotPlainFile, 0},
     };
     for (const Case& c : cases) {
         const Outcome r = c.run();
@@ -78,7 +83,8 @@ TEST_F(FileAccess, APipeOrADeviceIsRefusedWithoutWaiting) {
     EXPECT_EQ(bytes, "kept");
     EXPECT_EQ(got, 0u);
     EXPECT_TRUE(fs::is_fifo(Path("pipe")));
-    EXPECT_EQ(EntriesInFolder(), 2u) << "no temporary file left";
+    EXPECT_TRUE(fs::is_socket(Path("socket")));
+    EXPECT_EQ(EntriesInFolder(), 3u) << "no temporary file left";
 }
 
 TEST_F(FileAccess, AFileWhoseReadWouldWaitIsRefused) {

@@ -1,5 +1,7 @@
 #include "frame/ram_files.h"
+#include "files/tests/file_size_limit.h"
 #include "files/tests/scratch_folder.h"
+#include "files/tests/socket_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -167,11 +169,19 @@ TEST_F(RamFiles, FailuresGiveTheReasonInHungarian) {
     Put(Path("plain"), {1});
     // A pipe that nobody writes: reading it must not wait for a writer.
     ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(files::MakeSocketFile(Path("socket")));
+    ASSERT_EQ(::symlink("ring2", Path("ring1").c_str()), 0);
+    ASSERT_EQ(::symlink("ring1", Path("ring2").c_str()), 0);
     ::alarm(20);
     std::string whole;
     const Ram ram = Patterned();
     RamImage image;
     const std::vector<uint8_t> bytes(4, 0x55);
+    // A save under a file size limit smaller than the file.
+    const auto replaceUnderALimit = [&] {
+        const files::FileSizeLimit limit(1024);
+        return WriteFileReplacing(Path("limited.z80"), ram.Bytes());
+    };
     struct Case {
         const char* name;
         std::function<FileResult()> run;
@@ -195,6 +205,15 @@ TEST_F(RamFiles, FailuresGiveTheReasonInHungarian) {
         {"read a whole pipe", [&] { return ReadWholeFile(Path("pipe"), whole, 100); }, "Ez nem közönséges file"},
         {"dump into a pipe", [&] { return DumpRamInPlace(Path("pipe"), ram); }, "Ez nem közönséges file"},
         {"replace a pipe", [&] { return WriteFileReplacing(Path("pipe"), bytes); }, "Ez nem közönséges file"},
+        {"read a socket", [&] { return ReadRamImage(Path("socket"), image); }, "Ez nem közönséges file"},
+        {"read a ring of links", [&] { return ReadRamImage(Path("ring1"), image); },
+         "Túl sok az egymásra mutató hivatkozás"},
+        {"read a name too long", [&] { return ReadWholeFile(Path(std::string(300, 'n')), whole, 100); },
+         "Túl hosszú a file neve vagy az útvonala"},
+        // The kernel's page map is read in steps of 8 bytes; a smaller read is refused.
+        {"read a file that refuses the read", [&] { return ReadWholeFile("/proc/self/pagemap", whole, 100); },
+         "A file nem olvasható"},
+        {"replace past the file size limit", replaceUnderALimit, "A file túl nagy"},
     };
     for (const Case& c : cases) {
         const FileResult r = c.run();
@@ -219,10 +238,12 @@ TEST_F(RamFiles, AReadOnlyFileIsNeitherReplacedNorWrittenOver) {
 }
 
 TEST(FileErrorText, CommonErrorsHaveTextsOfTheirOwnTheRestTheirNumber) {
-    const int common[] = {ENOENT, EACCES, EISDIR, ENOSPC, EROFS, EEXIST, ENOTDIR, EMFILE, EIO};
-    const std::string general = FileErrorText(EINVAL);
-    EXPECT_NE(general.find(std::to_string(EINVAL)), std::string::npos) << general;
-    EXPECT_NE(general, std::strerror(EINVAL));
+    const int common[] = {ENOENT, EACCES, EISDIR, ENOSPC, EROFS, EEXIST,      ENOTDIR,
+                          EMFILE, EIO,    ELOOP,  EINVAL, EFBIG, ENAMETOOLONG};
+    // No file call gives "no child processes".
+    const std::string general = FileErrorText(ECHILD);
+    EXPECT_NE(general.find(std::to_string(ECHILD)), std::string::npos) << general;
+    EXPECT_NE(general, std::strerror(ECHILD));
     std::set<std::string> texts;
     for (int error : common) {
         const std::string text = FileErrorText(error);

@@ -1,4 +1,7 @@
 // Find and replace through their boxes, and printing to a PDF file.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -6,10 +9,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "editor/ui/find_box.h"
 #include "editor/ui/print_job.h"
 #include "editor/ui/tests/editor_fixture.h"
+#include "files/tests/file_size_limit.h"
 
 namespace editor_ui {
 namespace {
@@ -95,39 +100,52 @@ TEST_F(editor_fixture, alt_letters_of_the_labels_move_to_their_boxes) {
 
 class printing : public editor_fixture {
 protected:
-    // Prints to a PDF file; returns its page count (0 when none was written).
-    int print(bool cancel_at_once = false) {
-        const QString pdf = QString::fromStdString(path("out.pdf"));
-        QFile::remove(pdf);
-        platform::ScopedHook<platform::PrinterDialogRunner> dialog(platform::SetPrinterDialogRunner,
-                                                                   [&](QPrinter& p, long) {
-                                                                       // The dialog offers one collated copy.
-                                                                       EXPECT_EQ(p.copyCount(), 1);
-                                                                       EXPECT_TRUE(p.collateCopies());
-                                                                       p.setOutputFormat(QPrinter::PdfFormat);
-                                                                       p.setOutputFileName(pdf);
-                                                                       p.setCopyCount(copies);
-                                                                       return true;
-                                                                   });
-        if (cancel_at_once)
+    enum class ending { finished, cancelled, cut_short };
+
+    // Prints to the file target through the print command; the job is
+    // cancelled at once, or its pages are cut short by a file size limit,
+    // when asked.
+    void print_to(const std::string& target, ending how) {
+        platform::ScopedHook<platform::PrinterDialogRunner> dialog(
+            platform::SetPrinterDialogRunner, [&](QPrinter& p, long) {
+                // The dialog offers one collated copy.
+                EXPECT_EQ(p.copyCount(), 1);
+                EXPECT_TRUE(p.collateCopies());
+                p.setOutputFormat(QPrinter::PdfFormat);
+                p.setOutputFileName(QString::fromStdString(target));
+                p.setCopyCount(copies);
+                return true;
+            });
+        if (how == ending::cancelled)
             QTimer::singleShot(0, [] {
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (auto* box = qobject_cast<print_cancel_box*>(w)) box->cancel->click();
             });
+        std::optional<tessera::files::FileSizeLimit> limit;
+        if (how == ending::cut_short) limit.emplace(2048);
         window->run(command::CMD_PRINT);
+    }
+    // Prints to a PDF file; returns its page count (0 when none was written).
+    int print(bool cancel_at_once = false) {
+        const QString pdf = QString::fromStdString(path("out.pdf"));
+        QFile::remove(pdf);
+        print_to(pdf.toStdString(), cancel_at_once ? ending::cancelled : ending::finished);
         QFile f(pdf);
         if (!f.open(QIODevice::ReadOnly)) return 0;
         const QByteArray bytes = f.readAll();
         return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
                                 bytes.count("/Type /Page/") + bytes.count("/Type /Page "));
     }
+    void type_lines(int count) {
+        std::string source;
+        for (int i = 0; i < count; ++i) source += " NOP ; line " + std::to_string(i) + "\r\n";
+        window->edit_window->set_bytes(source);
+    }
     int copies = 1;
 };
 
 TEST_F(printing, pages_follow_the_line_count) {
-    std::string source;
-    for (int i = 0; i < 200; ++i) source += " NOP ; line " + std::to_string(i) + "\r\n";
-    window->edit_window->set_bytes(source);
+    type_lines(200);
     const int pages = print();
     EXPECT_GE(pages, 2);
     copies = 2;
@@ -149,6 +167,66 @@ TEST_F(printing, a_font_without_room_fails_with_the_warning) {
     window->print_font.setPointSize(3000);
     EXPECT_EQ(print(), 0);
     EXPECT_EQ(shown_texts(), std::vector<QString>{"Unable to print file NONAME."});
+}
+
+TEST_F(printing, a_finished_print_replaces_the_file) {
+    type_lines(10);
+    const std::string target = path("listing.pdf");
+    write(target, "old bytes");
+    std::filesystem::create_hard_link(target, path("second name"));
+    print_to(target, ending::finished);
+    EXPECT_TRUE(read(target).starts_with("%PDF"));
+    EXPECT_TRUE(read(path("second name")) == "old bytes") << "a new file took the name, as a save makes it";
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(printing, a_cancelled_or_failed_print_leaves_the_file_as_it_was) {
+    type_lines(300);
+    struct ending_case {
+        const char* name;
+        ending how;
+        std::vector<QString> warnings;
+    };
+    const ending_case cases[] = {
+        {"cancelled", ending::cancelled, {}},
+        {"cut short by a file size limit", ending::cut_short, {"Unable to print file NONAME."}},
+    };
+    const std::string target = path("listing.pdf");
+    for (const ending_case& c : cases) {
+        write(target, "old bytes");
+        shown.clear();
+        print_to(target, c.how);
+        EXPECT_TRUE(read(target) == "old bytes") << c.name;
+        EXPECT_EQ(shown_texts(), c.warnings) << c.name;
+        EXPECT_TRUE(window->isEnabled()) << c.name;
+    }
+}
+
+TEST_F(printing, a_device_is_never_removed) {
+    // A node of the null device, as the administrator may print to one.
+    const std::string node = path("null");
+    if (::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+        GTEST_SKIP() << "device nodes cannot be made here; run as the administrator";
+    type_lines(10);
+    struct ending_case {
+        const char* name;
+        ending how;
+        std::vector<QString> warnings;
+    };
+    const ending_case cases[] = {
+        {"cancelled", ending::cancelled, {}},
+        // A device does not take pages in place of a file, as a save does not.
+        {"finished", ending::finished, {"Unable to print file NONAME."}},
+    };
+    for (const ending_case& c : cases) {
+        shown.clear();
+        print_to(node, c.how);
+        struct stat st {};
+        ASSERT_EQ(::lstat(node.c_str(), &st), 0) << c.name;
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << c.name;
+        EXPECT_EQ(st.st_rdev, ::makedev(1, 3)) << c.name;
+        EXPECT_EQ(shown_texts(), c.warnings) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// A print to a file that writes all or nothing, as a save does. The printer
+// prints into a new file in a private temporary folder, and the user's
+// file takes the pages only once the job has ended well, through the file
+// layer's save (files/file_access.h: a link stays a link, a shared file
+// stays shared, a device or a pipe is refused). A job that fails or is
+// cancelled leaves the user's file as it was: nothing is removed but the
+// temporary file.
+//
+//   PrintedFile file(printer);          // nothing to do unless it prints to a file
+//   if (!file.Ready()) return false;
+//   QPainter painter(&printer); ... painter.end();
+//   return file.Commit();
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class QPrinter;
+
+namespace tessera::platform {
+
+class PrintedFile {
+public:
+    // Where printer prints to a file, points it at a temporary file instead.
+    explicit PrintedFile(QPrinter& printer);
+    // Points the printer back at the user's file (the dialog shows it next
+    // time); the temporary file goes.
+    ~PrintedFile();
+    PrintedFile(const PrintedFile&) = delete;
+    PrintedFile& operator=(const PrintedFile&) = delete;
+
+    // False when the temporary file could not be had: nothing may be printed.
+    bool Ready() const;
+    // After the job ended well, with the painter ended: gives the pages to
+    // the user's file. False when the pages were cut short or the file
+    // cannot take them; the file then stays as it was.
+    bool Commit();
+
+private:
+    QPrinter& printer_;
+    QString target_;                         // the user's file; empty when printing to a printer
+    std::unique_ptr<QTemporaryDir> folder_;  // holds the temporary file
+};
+
+}  // namespace tessera::platform

@@ -1,0 +1,75 @@
+// A print to a file is saved all or nothing: a finished print replaces the
+// file, one that fails leaves it as it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFont>
+#include <QPrinter>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "files/tests/file_size_limit.h"
+#include "files/tests/scratch_folder.h"
+#include "platform/text_printing.h"
+
+namespace tessera::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrintToFile : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return dir_.Path(name); }
+    static void Put(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    static std::string Contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Prints lines of text to the PDF file path.
+    static bool Print(const std::string& path, int lines) {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(path));
+        QString text;
+        for (int i = 0; i < lines; ++i) text += QStringLiteral("\tLD A,%1\r\n").arg(i);
+        const bool printed = PrintText(printer, text, QFont(QStringLiteral("Courier"), 12));
+        EXPECT_EQ(printer.outputFileName().toStdString(), path) << "the printer still names the user's file";
+        return printed;
+    }
+
+    files::ScratchFolder dir_{"printing"};
+};
+
+TEST_F(PrintToFile, AFinishedPrintReplacesTheFile) {
+    const std::string path = Path("listing.pdf");
+    Put(path, "old bytes");
+    ASSERT_EQ(::link(path.c_str(), Path("second name").c_str()), 0);
+    ASSERT_TRUE(Print(path, 100));
+    const std::string pdf = Contents(path);
+    EXPECT_TRUE(pdf.starts_with("%PDF")) << pdf.substr(0, 20);
+    EXPECT_TRUE(Contents(Path("second name")) == "old bytes") << "a new file took the name, as a save makes it";
+    EXPECT_EQ(dir_.Entries(), 2u) << "nothing else was left in the folder";
+
+    ASSERT_TRUE(Print(Path("new.pdf"), 3));
+    EXPECT_TRUE(Contents(Path("new.pdf")).starts_with("%PDF"));
+}
+
+TEST_F(PrintToFile, APrintCutShortLeavesTheFileAsItWas) {
+    // The file size limit stops the pages halfway; the printer itself does
+    // not tell.
+    const std::string path = Path("listing.pdf");
+    Put(path, "old bytes");
+    {
+        const files::FileSizeLimit limit(2048);
+        EXPECT_FALSE(Print(path, 300));
+    }
+    EXPECT_TRUE(Contents(path) == "old bytes");
+    EXPECT_EQ(dir_.Entries(), 1u);
+}
+
+}  // namespace
+}  // namespace tessera::platform
