@@ -297,6 +297,7 @@ TEST_F(editor_fixture, new_lines_take_the_line_end_around_them) {
         {"an LF line split in its middle", "LD A,1\nLD B,2\n", 3, nullptr, "LD \nA,1\nLD B,2\n"},
         {"the last line, below an LF line", "LD A,1\nLD B,2", 13, nullptr, "LD A,1\nLD B,2\n"},
         {"the empty last line, below an LF line", "A\n", 2, nullptr, "A\n\n"},
+        {"an empty LF line", "A\n\nB\r\n", 2, nullptr, "A\n\n\nB\r\n"},
         {"an LF line in a CR LF file", "A\r\nBX\nC\r\n", 4, nullptr, "A\r\nB\nX\nC\r\n"},
         {"a CR LF line in an LF file", "A\nBX\r\nC\n", 3, nullptr, "A\nB\r\nX\r\nC\n"},
         {"a lone CR file", "A\rB", 3, nullptr, "A\rB\r"},
@@ -315,6 +316,48 @@ TEST_F(editor_fixture, new_lines_take_the_line_end_around_them) {
             QTest::keyClick(&edit, Qt::Key_Return);
         }
         EXPECT_EQ(text(), c.saved) << c.name;
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
+// Undo gives every line back its own line end: a file saved after deleting
+// and undoing is the file that was opened, and each further Undo steps back
+// to the bytes before its edit.
+TEST_F(editor_fixture, undo_gives_lines_back_their_own_line_ends) {
+    struct undo_case {
+        const char* name;
+        const char* file;
+        // The deletions, one after the other: a range in characters of the
+        // saved bytes, or {-1, -1} for Select All.
+        std::vector<std::pair<int, int>> deleted;
+    };
+    const undo_case cases[] = {
+        {"an LF file, Select All", "LD A,1\nLD B,2\n\nNOP", {{-1, -1}}},
+        {"a CR-only file, Select All", "LD A,1\rLD B,2\r\rNOP\r", {{-1, -1}}},
+        {"mixed line ends, Select All", "A\nB\r\nC\rD\n", {{-1, -1}}},
+        {"an LF file, lines then Select All", "LD A,1\nLD B,2\nLD C,3\nNOP\n", {{3, 17}, {-1, -1}}},
+        {"a CR-only file, lines then Select All", "LD A,1\rLD B,2\rLD C,3\rNOP\r", {{7, 14}, {-1, -1}}},
+        {"mixed line ends, across lines", "A1\nB2\r\nC3\rD4\n", {{1, 9}}},
+    };
+    for (const undo_case& c : cases) {
+        write(path("lines.asm"), c.file);
+        paths = {path("lines.asm")};
+        window->state.source_modified = false;
+        ASSERT_TRUE(window->run(command::CMD_OPEN)) << c.name;
+        std::vector<std::string> before;
+        for (const auto& [start, end] : c.deleted) {
+            before.push_back(text());
+            if (start < 0)
+                window->run(command::CMD_SELECT_ALL);
+            else
+                window->edit_window->select_range(start, end);
+            ASSERT_TRUE(window->run(command::CMD_DELETE)) << c.name;
+        }
+        for (auto expected = before.rbegin(); expected != before.rend(); ++expected) {
+            ASSERT_TRUE(window->run(command::CMD_UNDO)) << c.name;
+            ASSERT_TRUE(window->run(command::CMD_SAVE)) << c.name;
+            EXPECT_EQ(read(path("lines.asm")), *expected) << c.name;
+        }
     }
     EXPECT_TRUE(shown.empty());
 }
