@@ -27,6 +27,9 @@ public:
     QPushButton* cancel = nullptr;
 
     std::function<void(find_request)> requested;
+    // Called when a paste into one of the boxes was refused for the
+    // character it names.
+    std::function<void(const QString&)> unkept;
 
     void done(int result) override;
 };

@@ -233,8 +233,8 @@ TEST_F(editor_fixture, full_editor_refuses_more_text) {
 }
 
 // A character that a byte of the file cannot keep never enters the text:
-// typed, it beeps; pasted, nothing goes in and one box says why. What is
-// saved is what was shown.
+// typed, it beeps; pasted, nothing goes in, it beeps and one box says which
+// character it was. What is saved is what was shown.
 TEST_F(editor_fixture, characters_outside_latin1_stay_out) {
     int beeps = 0;
     platform::ScopedHook<platform::BeepHook> beep{platform::SetBeepHook, [&] { ++beeps; }};
@@ -252,33 +252,54 @@ TEST_F(editor_fixture, characters_outside_latin1_stay_out) {
     EXPECT_EQ(beeps, 5);
     key(&edit, QStringLiteral("\u00E9"));
     EXPECT_EQ(beeps, 5);
-    for (const char* pasted : {"LD A,'\u20AC'", "x\u201Cy\u201D \u2013 z", "\U0001F600"}) {
-        QApplication::clipboard()->setText(QString::fromUtf8(pasted));
+    // Each refused paste beeps and names the character by its code too.
+    struct paste_case {
+        const char* pasted;
+        const char* named;
+    };
+    const paste_case pastes[] = {
+        {"LD A,'\u20AC'", "U+20AC (\u20AC)"},
+        {"x\u201Cy\u201D \u2013 z", "U+201C (\u201C)"},
+        {"\U0001F600", "U+1F600 (\U0001F600)"},
+        {"A\u200BB", "U+200B (\u200B)"},
+    };
+    for (const paste_case& p : pastes) {
+        shown.clear();
+        QApplication::clipboard()->setText(QString::fromUtf8(p.pasted));
         window->run(command::CMD_PASTE);
+        EXPECT_EQ(shown_texts(),
+                  std::vector<QString>{QString::fromUtf8(std::string("Nothing was pasted: the text holds ") + p.named +
+                                                         ", a character that a source file cannot keep.")})
+            << p.pasted;
     }
-    EXPECT_EQ(
-        shown_texts(),
-        (std::vector<QString>{
-            QString::fromUtf8(
-                "Nothing was pasted: the text holds \"\u20AC\", a character that a source file cannot keep."),
-            QString::fromUtf8(
-                "Nothing was pasted: the text holds \"\u201C\", a character that a source file cannot keep."),
-            QString::fromUtf8(
-                "Nothing was pasted: the text holds \"\U0001F600\", a character that a source file cannot keep.")}));
+    EXPECT_EQ(beeps, 5 + static_cast<int>(std::size(pastes)));
     EXPECT_EQ(shown.at(0).caption, "Ferrule");
     QApplication::clipboard()->setText(QStringLiteral("'\u00FF"));
     window->run(command::CMD_PASTE);
-    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown.size(), 1u);
 
     paths = {path("kept.asm")};
     ASSERT_TRUE(window->run(command::CMD_SAVE));
     EXPECT_EQ(read(path("kept.asm")), " DEFB '\xE9'\xFF");
 
-    // The find and replace boxes take the same characters only.
+    // The find and replace boxes take the same characters only, and refuse
+    // such a paste with the same message.
     window->run(command::CMD_REPLACE);
     for (QLineEdit* box : {window->search_box()->find_what, window->search_box()->replace_with}) {
+        beeps = 0;
+        shown.clear();
         for (const char* typed : {"L", "\u20AC", "D", "\u00E9"}) key(box, QString::fromUtf8(typed));
         EXPECT_EQ(box->text(), QString::fromUtf8("LD\u00E9"));
+        EXPECT_EQ(beeps, 1);
+        QApplication::clipboard()->setText(QString::fromUtf8("x\u201Cy"));
+        box->paste();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->text(), QString::fromUtf8("LD\u00E9"));
+        EXPECT_EQ(beeps, 3);
+        EXPECT_EQ(shown_texts(),
+                  std::vector<QString>(2, QString::fromUtf8("Nothing was pasted: the text holds U+201C (\u201C), a "
+                                                            "character that a source file cannot keep.")));
     }
 }
 
