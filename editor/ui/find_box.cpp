@@ -80,8 +80,9 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     setModal(false);
     auto* grid = new QGridLayout;
     auto* find_field = new source_text_box(find_text, this);
-    find_field->refused = [this](const QString& c) {
+    find_field->refused = [this, find_field](const QString& c) {
         if (unkept) unkept(c);
+        return_to(find_field);
     };
     find_what = find_field;
     // Each label's marked letter (Alt+N, Alt+P) moves to its box.
@@ -99,8 +100,9 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     // clang-format off
     if (with_replace) {
         auto* replace_field = new source_text_box(replace_text, this);
-        replace_field->refused = [this](const QString& c) {
+        replace_field->refused = [this, replace_field](const QString& c) {
             if (unkept) unkept(c);
+            return_to(replace_field);
         };
         replace_with = replace_field;
         auto* replace_label = new QLabel(QStringLiteral("Re&place with:"));
@@ -124,6 +126,13 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
     tessera::platform::FitToArea(*this, tessera::platform::AvailableArea(*this));
+    return_to(find_what);
+}
+
+void find_box::return_to(QLineEdit* field) {
+    activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 void find_box::done(int result) {

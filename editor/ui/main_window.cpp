@@ -374,12 +374,17 @@ void main_window::search(find_request request) {
     const bool hit = request == find_request::find_next ? find_in_source(s.find_text)
                                                         : replace_in_source(s.find_text, s.replace_text);
     if (!hit) {
-        warn_user(this, "Text not found.");
+        warn_from_find_box("Text not found.");
         return;
     }
     if (request == find_request::replace_all)
         while (replace_in_source(s.find_text, s.replace_text)) {
         }
+}
+
+void main_window::warn_from_find_box(std::string_view text) {
+    warn_user(find_box_, text);
+    if (find_box_) find_box_->return_to(find_box_->find_what);
 }
 
 bool main_window::find_in_source(const std::string& what) {
