@@ -1,13 +1,16 @@
 #include "editor/ui/find_box.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QValidator>
 
+#include "editor/ui/source_edit.h"
+#include "platform/message_box.h"
 #include "platform/screen_fit.h"
 
 namespace editor_ui {
@@ -17,13 +20,58 @@ namespace {
 constexpr int text_length = 255;
 
 // A box for text to find in or put into the source: it takes only the
-// characters that the source can hold.
-QLineEdit* source_text_box(const QString& text, QWidget* parent) {
-    auto* box = new QLineEdit(text, parent);
-    box->setMaxLength(text_length);
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x{0}-\\x{FF}]*")), box));
-    return box;
-}
+// characters that the source can hold. Such a character typed beeps and goes
+// nowhere; a paste or drop that holds one inserts nothing and, once the
+// edit is over, is reported through refused.
+class source_text_box : public QLineEdit {
+public:
+    source_text_box(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+        setMaxLength(text_length);
+        setValidator(new kept_text(this));
+    }
+
+    std::function<void(const QString&)> refused;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (first_unkept(e->text()) < 0) {
+            QLineEdit::keyPressEvent(e);
+            return;
+        }
+        tessera::platform::MessageBeep();
+        e->accept();
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        if (first_unkept(e->commitString()) < 0) {
+            QLineEdit::inputMethodEvent(e);
+            return;
+        }
+        tessera::platform::MessageBeep();
+        QInputMethodEvent kept(e->preeditString(), e->attributes());
+        QLineEdit::inputMethodEvent(&kept);
+    }
+
+private:
+    // Every way text comes in (keys, paste, drop, the middle button) passes
+    // here; typed characters were sorted out before.
+    class kept_text : public QValidator {
+    public:
+        explicit kept_text(source_text_box* box) : QValidator(box), box_(box) {}
+        State validate(QString& input, int&) const override {
+            const qsizetype at = first_unkept(input);
+            if (at < 0) return Acceptable;
+            // The box is in the middle of its edit; it reports once it is back
+            // to its text.
+            QTimer::singleShot(0, box_, [box = box_, c = input.mid(at, input[at].isHighSurrogate() ? 2 : 1)] {
+                if (box->refused) box->refused(c);
+            });
+            return Invalid;
+        }
+
+    private:
+        source_text_box* box_;
+    };
+};
 }  // namespace
 
 find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, const QString& replace_text)
@@ -31,7 +79,12 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     setWindowTitle(with_replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
     setModal(false);
     auto* grid = new QGridLayout;
-    find_what = source_text_box(find_text, this);
+    auto* find_field = new source_text_box(find_text, this);
+    find_field->refused = [this, find_field](const QString& c) {
+        if (unkept) unkept(c);
+        return_to(find_field);
+    };
+    find_what = find_field;
     // Each label's marked letter (Alt+N, Alt+P) moves to its box.
     auto* find_label = new QLabel(QStringLiteral("Fi&nd what:"));
     find_label->setBuddy(find_what);
@@ -46,7 +99,12 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     });
     // clang-format off
     if (with_replace) {
-        replace_with = source_text_box(replace_text, this);
+        auto* replace_field = new source_text_box(replace_text, this);
+        replace_field->refused = [this, replace_field](const QString& c) {
+            if (unkept) unkept(c);
+            return_to(replace_field);
+        };
+        replace_with = replace_field;
         auto* replace_label = new QLabel(QStringLiteral("Re&place with:"));
         replace_label->setBuddy(replace_with);
         grid->addWidget(replace_label, 1, 0);
@@ -68,6 +126,13 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
     tessera::platform::FitToArea(*this, tessera::platform::AvailableArea(*this));
+    return_to(find_what);
+}
+
+void find_box::return_to(QLineEdit* field) {
+    activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 void find_box::done(int result) {

@@ -1,8 +1,8 @@
 #pragma once
 // The modeless find box and replace box: "Find what:" (and "Replace with:")
 // with Find Next (and Replace, Replace All) and Cancel; searches are exact
-// and forwards only. The box tells its owner what was pressed; it goes
-// away when closed.
+// and forwards only. The box opens with its find text selected. The box
+// tells its owner what was pressed; it goes away when closed.
 #include <QDialog>
 #include <functional>
 
@@ -27,6 +27,13 @@ public:
     QPushButton* cancel = nullptr;
 
     std::function<void(find_request)> requested;
+    // Called when a paste into one of the boxes was refused for the
+    // character it names.
+    std::function<void(const QString&)> unkept;
+
+    // Gives the keyboard back to field (after a message), its text selected,
+    // so that what is typed next replaces it.
+    void return_to(QLineEdit* field);
 
     void done(int result) override;
 };

@@ -110,6 +110,23 @@ void warn_user(QWidget* owner, std::string_view format, std::string_view argumen
     MsgBox(qt(format_warning(format, argument)), MsgButtons::OK, MsgIcon::Exclamation, qt(program_title), owner);
 }
 
+namespace {
+// Beeps and tells that a paste was refused for character, one that a source
+// file cannot keep.
+void refuse_paste(QWidget* owner, const QString& character) {
+    tessera::platform::MessageBeep();
+    // The code names the character beyond doubt, even one that looks like
+    // the quotes around a text or shows nothing at all.
+    const char32_t code =
+        character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1]) : char32_t{character[0].unicode()};
+    const QString name = QStringLiteral("U+%1 (%2)")
+                             .arg(QString::number(static_cast<uint>(code), 16).toUpper(), 4, QLatin1Char('0'))
+                             .arg(character);
+    warn_user(owner, "Nothing was pasted: the text holds %s, a character that a source file cannot keep.",
+              name.toStdString());
+}
+}  // namespace
+
 main_window::main_window() {
     setWindowTitle(qt(program_title));
     edit_window = new source_edit(this);
@@ -142,10 +159,7 @@ main_window::main_window() {
     edit_window->full = [this] {
         MsgBox(QStringLiteral("Editor is full."), MsgButtons::OK, MsgIcon::Critical, qt(program_title), this);
     };
-    edit_window->unkept = [this](const QString& c) {
-        warn_user(this, "Nothing was pasted: the text holds \"%s\", a character that a source file cannot keep.",
-                  c.toStdString());
-    };
+    edit_window->unkept = [this](const QString& c) { refuse_paste(this, c); };
 
     print_font = QFont(QStringLiteral("Courier"), 10);
     print_font.setStyleHint(QFont::TypeWriter);
@@ -340,6 +354,7 @@ bool main_window::open_search_box(command id) {
     find_box_ = new find_box(this, id == command::CMD_REPLACE, latin1(state.search.find_text),
                              latin1(state.search.replace_text));
     find_box_->requested = [this](find_request r) { search(r); };
+    find_box_->unkept = [this](const QString& c) { refuse_paste(find_box_, c); };
     find_box_->show();
     return true;
 }
@@ -359,12 +374,17 @@ void main_window::search(find_request request) {
     const bool hit = request == find_request::find_next ? find_in_source(s.find_text)
                                                         : replace_in_source(s.find_text, s.replace_text);
     if (!hit) {
-        warn_user(this, "Text not found.");
+        warn_from_find_box("Text not found.");
         return;
     }
     if (request == find_request::replace_all)
         while (replace_in_source(s.find_text, s.replace_text)) {
         }
+}
+
+void main_window::warn_from_find_box(std::string_view text) {
+    warn_user(find_box_, text);
+    if (find_box_) find_box_->return_to(find_box_->find_what);
 }
 
 bool main_window::find_in_source(const std::string& what) {

@@ -97,6 +97,9 @@ private:
     bool open_search_box(command id);
     bool find_again();
     void search(find_request request);
+    // A message about a search from the find or replace box, which then has
+    // the keyboard again with its find text selected.
+    void warn_from_find_box(std::string_view text);
     // Selects the next occurrence of what from the search position.
     bool find_in_source(const std::string& what);
     bool replace_in_source(const std::string& what, const std::string& with);

@@ -12,25 +12,19 @@ namespace editor_ui {
 
 namespace {
 
-// A block's user state says how its line ends; an edit gives a block it made
-// the state of the block above (give_line_ends). The last block has no line
-// end, whatever its state.
-enum line_end : int { lf = 0, cr_lf = 1, cr = 2 };
-constexpr int no_state = -1;
-constexpr std::array<std::string_view, 3> line_end_bytes = {"\n", "\r\n", "\r"};
+// A block's format holds how its line ends, so that Undo, which gives a
+// removed block back its format, gives it back its line end too. A block
+// made by an edit takes the format of the block it was split from. The last
+// block has no line end; its format says the line end that a line split
+// from it takes. A format that says nothing means CR LF.
+enum line_end : int { cr_lf = 0, lf = 1, cr = 2 };
+constexpr int line_end_property = QTextFormat::UserProperty;
+constexpr std::array<std::string_view, 3> line_end_bytes = {"\r\n", "\n", "\r"};
 
 std::string_view end_of(const QTextBlock& block) {
     if (!block.next().isValid()) return {};
-    const int state = block.userState();
-    return state >= lf && state <= cr ? line_end_bytes[static_cast<std::size_t>(state)] : line_end_bytes[cr_lf];
-}
-
-// The line end of the nearest block above block that has one; CR LF when
-// none has.
-int line_end_above(QTextBlock block) {
-    for (block = block.previous(); block.isValid(); block = block.previous())
-        if (block.userState() >= lf && block.userState() <= cr) return block.userState();
-    return cr_lf;
+    const int end = block.blockFormat().intProperty(line_end_property);
+    return line_end_bytes[end >= cr_lf && end <= cr ? static_cast<std::size_t>(end) : 0];
 }
 
 }  // namespace
@@ -57,20 +51,6 @@ source_edit::source_edit(QWidget* parent) : QPlainTextEdit(parent) {
         p.setColor(group, QPalette::HighlightedText, palette().color(QPalette::Active, QPalette::HighlightedText));
     }
     setPalette(p);
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int added) { give_line_ends(position, added); });
-}
-
-void source_edit::give_line_ends(int position, int added) {
-    // The last block keeps no state, so that a line split from it looks
-    // above it for its line end.
-    document()->lastBlock().setUserState(no_state);
-    const QTextBlock last = document()->findBlock(position + added);
-    for (QTextBlock block = document()->findBlock(position); block.isValid() && block.next().isValid();
-         block = block.next()) {
-        if (block.userState() == no_state) block.setUserState(line_end_above(block));
-        if (block == last) break;
-    }
 }
 
 void source_edit::set_bytes(std::string_view bytes) {
@@ -89,11 +69,26 @@ void source_edit::set_bytes(std::string_view bytes) {
         }
     }
     setPlainText(plain);
+    // A line split from the last line takes the line end of the line above
+    // it; a text without any line end uses CR LF, which a block has when its
+    // format does not say otherwise.
+    ends.push_back(ends.empty() ? cr_lf : ends.back());
+    // Setting the line ends is no edit that Undo could take back.
+    document()->setUndoRedoEnabled(false);
+    QTextCursor c(document());
+    c.beginEditBlock();
     QTextBlock block = document()->firstBlock();
     for (int end : ends) {
-        block.setUserState(end);
+        if (end != cr_lf) {
+            c.setPosition(block.position());
+            QTextBlockFormat format = block.blockFormat();
+            format.setProperty(line_end_property, end);
+            c.setBlockFormat(format);
+        }
         block = block.next();
     }
+    c.endEditBlock();
+    document()->setUndoRedoEnabled(true);
 }
 
 std::string source_edit::bytes() const {
@@ -165,6 +160,14 @@ void source_edit::keyPressEvent(QKeyEvent* e) {
     const bool adds =
         line_end || (!t.isEmpty() && (t[0] >= QLatin1Char(' ') || t[0] == QLatin1Char('\t')) && t[0] != QChar(0x7F));
     if (adds && refused(line_end ? 2 : static_cast<int>(t.size()))) return;
+    // Return makes a new line with the format of the line it splits (the
+    // control's own Return would clear the format of an empty line instead,
+    // and with Shift put in a character that a file cannot keep).
+    if (line_end && (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier) {
+        insertPlainText(QStringLiteral("\n"));
+        e->accept();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(e);
 }
 
@@ -186,7 +189,9 @@ void source_edit::insertFromMimeData(const QMimeData* source) {
     }
     // Each line break may take two characters (CR LF).
     if (refused(static_cast<int>(t.size() + t.count(QLatin1Char('\n'))))) return;
-    QPlainTextEdit::insertFromMimeData(source);
+    // As plain text, so that the new lines take the format, and with it the
+    // line end, of the line they are pasted into.
+    insertPlainText(t);
 }
 
 bool source_edit::event(QEvent* e) {

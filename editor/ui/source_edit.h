@@ -3,12 +3,13 @@
 // characters that keeps the line end of every line as the file had it.
 //
 // set_bytes() shows a file's bytes, one character a byte; bytes() gives
-// them back. A line keeps its LF, CR LF or lone CR. A line made by an edit
-// (Return, a paste of several lines) takes the line end of the line it was
-// split from, or, when that one has none (the last line), of the nearest
-// line above that has one; a text without any line end uses CR LF. So a
-// file that was only looked at saves to the same bytes, and an LF file
-// stays an LF file.
+// them back. A line keeps its LF, CR LF or lone CR, through Undo as well. A
+// line made by an edit (Return, a paste of several lines) takes the line end
+// of the line it was split from. The last line, which ends in nothing, lends
+// the line end it had before an edit made it the last line or, as a file
+// gave it, that of the line above it; a text that never had a line end uses
+// CR LF. So a file that was only looked at, or edited and the edits undone,
+// saves to the same bytes, and an LF file stays an LF file.
 //
 // The text never holds a character that a byte cannot keep (one outside
 // Latin-1): such a typed character beeps and goes nowhere, and a paste
@@ -61,9 +62,6 @@ private:
     // Whether adding added characters (in place of the selection) would pass
     // the limit; reports it when so.
     bool refused(int added);
-    // Gives the lines that an edit made, which have no line end of their
-    // own yet, the line end of the line above.
-    void give_line_ends(int position, int added);
     int to_document(int position) const;
     int from_document(int position) const;
 };

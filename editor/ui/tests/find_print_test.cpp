@@ -3,6 +3,7 @@
 #include <sys/sysmacros.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
@@ -96,6 +97,53 @@ TEST_F(editor_fixture, alt_letters_of_the_labels_move_to_their_boxes) {
         EXPECT_EQ(QApplication::focusWidget(), k.target) << k.name;
     }
     box->cancel->click();
+}
+
+// The box opens with the last find text selected, and after any of its
+// messages the keyboard is back in the box with the text selected, so that
+// the next term typed replaces it there and never lands in the source.
+TEST_F(editor_fixture, the_find_box_keeps_the_keyboard_after_its_messages) {
+    struct message_case {
+        const char* name;
+        command opens;
+        QPushButton* find_box::*pressed;  // null: a refused paste into the find field
+    };
+    const message_case cases[] = {
+        {"Find Next misses", command::CMD_FIND, &find_box::find_next},
+        {"Replace misses", command::CMD_REPLACE, &find_box::replace},
+        {"Replace All misses", command::CMD_REPLACE, &find_box::replace_all},
+        {"a refused paste", command::CMD_FIND, nullptr},
+    };
+    window->show();
+    type("LD A,1\n");
+    for (const message_case& c : cases) {
+        window->state.search.find_text = "LD";
+        shown.clear();
+        window->edit_window->select_range(0, 0);
+        window->run(c.opens);
+        find_box* box = window->search_box();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box)) << c.name;
+        EXPECT_EQ(QApplication::focusWidget(), box->find_what) << c.name;
+        EXPECT_EQ(box->find_what->selectedText(), "LD") << c.name << ": the last find text, selected";
+        if (c.pressed) {
+            box->find_what->setText("HALT");
+            (box->*c.pressed)->setFocus();
+            (box->*c.pressed)->click();
+        } else {
+            QApplication::clipboard()->setText(QString::fromUtf8("x\u201Cy"));
+            box->find_what->paste();
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box)) << c.name;
+        EXPECT_EQ(QApplication::focusWidget(), box->find_what) << c.name;
+        EXPECT_EQ(box->find_what->selectedText(), box->find_what->text()) << c.name;
+        QTest::keyClicks(QApplication::focusWidget(), "LD");
+        EXPECT_EQ(box->find_what->text(), "LD") << c.name;
+        EXPECT_EQ(text(), "LD A,1\r\n") << c.name;
+        box->cancel->click();
+        platform::FlushDeferredDeletes();
+    }
 }
 
 class printing : public editor_fixture {

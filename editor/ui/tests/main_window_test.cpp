@@ -233,8 +233,8 @@ TEST_F(editor_fixture, full_editor_refuses_more_text) {
 }
 
 // A character that a byte of the file cannot keep never enters the text:
-// typed, it beeps; pasted, nothing goes in and one box says why. What is
-// saved is what was shown.
+// typed, it beeps; pasted, nothing goes in, it beeps and one box says which
+// character it was. What is saved is what was shown.
 TEST_F(editor_fixture, characters_outside_latin1_stay_out) {
     int beeps = 0;
     platform::ScopedHook<platform::BeepHook> beep{platform::SetBeepHook, [&] { ++beeps; }};
@@ -252,33 +252,54 @@ TEST_F(editor_fixture, characters_outside_latin1_stay_out) {
     EXPECT_EQ(beeps, 5);
     key(&edit, QStringLiteral("\u00E9"));
     EXPECT_EQ(beeps, 5);
-    for (const char* pasted : {"LD A,'\u20AC'", "x\u201Cy\u201D \u2013 z", "\U0001F600"}) {
-        QApplication::clipboard()->setText(QString::fromUtf8(pasted));
+    // Each refused paste beeps and names the character by its code too.
+    struct paste_case {
+        const char* pasted;
+        const char* named;
+    };
+    const paste_case pastes[] = {
+        {"LD A,'\u20AC'", "U+20AC (\u20AC)"},
+        {"x\u201Cy\u201D \u2013 z", "U+201C (\u201C)"},
+        {"\U0001F600", "U+1F600 (\U0001F600)"},
+        {"A\u200BB", "U+200B (\u200B)"},
+    };
+    for (const paste_case& p : pastes) {
+        shown.clear();
+        QApplication::clipboard()->setText(QString::fromUtf8(p.pasted));
         window->run(command::CMD_PASTE);
+        EXPECT_EQ(shown_texts(),
+                  std::vector<QString>{QString::fromUtf8(std::string("Nothing was pasted: the text holds ") + p.named +
+                                                         ", a character that a source file cannot keep.")})
+            << p.pasted;
     }
-    EXPECT_EQ(
-        shown_texts(),
-        (std::vector<QString>{
-            QString::fromUtf8(
-                "Nothing was pasted: the text holds \"\u20AC\", a character that a source file cannot keep."),
-            QString::fromUtf8(
-                "Nothing was pasted: the text holds \"\u201C\", a character that a source file cannot keep."),
-            QString::fromUtf8(
-                "Nothing was pasted: the text holds \"\U0001F600\", a character that a source file cannot keep.")}));
+    EXPECT_EQ(beeps, 5 + static_cast<int>(std::size(pastes)));
     EXPECT_EQ(shown.at(0).caption, "Ferrule");
     QApplication::clipboard()->setText(QStringLiteral("'\u00FF"));
     window->run(command::CMD_PASTE);
-    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown.size(), 1u);
 
     paths = {path("kept.asm")};
     ASSERT_TRUE(window->run(command::CMD_SAVE));
     EXPECT_EQ(read(path("kept.asm")), " DEFB '\xE9'\xFF");
 
-    // The find and replace boxes take the same characters only.
+    // The find and replace boxes take the same characters only, and refuse
+    // such a paste with the same message.
     window->run(command::CMD_REPLACE);
     for (QLineEdit* box : {window->search_box()->find_what, window->search_box()->replace_with}) {
+        beeps = 0;
+        shown.clear();
         for (const char* typed : {"L", "\u20AC", "D", "\u00E9"}) key(box, QString::fromUtf8(typed));
         EXPECT_EQ(box->text(), QString::fromUtf8("LD\u00E9"));
+        EXPECT_EQ(beeps, 1);
+        QApplication::clipboard()->setText(QString::fromUtf8("x\u201Cy"));
+        box->paste();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->text(), QString::fromUtf8("LD\u00E9"));
+        EXPECT_EQ(beeps, 3);
+        EXPECT_EQ(shown_texts(),
+                  std::vector<QString>(2, QString::fromUtf8("Nothing was pasted: the text holds U+201C (\u201C), a "
+                                                            "character that a source file cannot keep.")));
     }
 }
 
@@ -297,6 +318,7 @@ TEST_F(editor_fixture, new_lines_take_the_line_end_around_them) {
         {"an LF line split in its middle", "LD A,1\nLD B,2\n", 3, nullptr, "LD \nA,1\nLD B,2\n"},
         {"the last line, below an LF line", "LD A,1\nLD B,2", 13, nullptr, "LD A,1\nLD B,2\n"},
         {"the empty last line, below an LF line", "A\n", 2, nullptr, "A\n\n"},
+        {"an empty LF line", "A\n\nB\r\n", 2, nullptr, "A\n\n\nB\r\n"},
         {"an LF line in a CR LF file", "A\r\nBX\nC\r\n", 4, nullptr, "A\r\nB\nX\nC\r\n"},
         {"a CR LF line in an LF file", "A\nBX\r\nC\n", 3, nullptr, "A\nB\r\nX\r\nC\n"},
         {"a lone CR file", "A\rB", 3, nullptr, "A\rB\r"},
@@ -315,6 +337,48 @@ TEST_F(editor_fixture, new_lines_take_the_line_end_around_them) {
             QTest::keyClick(&edit, Qt::Key_Return);
         }
         EXPECT_EQ(text(), c.saved) << c.name;
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
+// Undo gives every line back its own line end: a file saved after deleting
+// and undoing is the file that was opened, and each further Undo steps back
+// to the bytes before its edit.
+TEST_F(editor_fixture, undo_gives_lines_back_their_own_line_ends) {
+    struct undo_case {
+        const char* name;
+        const char* file;
+        // The deletions, one after the other: a range in characters of the
+        // saved bytes, or {-1, -1} for Select All.
+        std::vector<std::pair<int, int>> deleted;
+    };
+    const undo_case cases[] = {
+        {"an LF file, Select All", "LD A,1\nLD B,2\n\nNOP", {{-1, -1}}},
+        {"a CR-only file, Select All", "LD A,1\rLD B,2\r\rNOP\r", {{-1, -1}}},
+        {"mixed line ends, Select All", "A\nB\r\nC\rD\n", {{-1, -1}}},
+        {"an LF file, lines then Select All", "LD A,1\nLD B,2\nLD C,3\nNOP\n", {{3, 17}, {-1, -1}}},
+        {"a CR-only file, lines then Select All", "LD A,1\rLD B,2\rLD C,3\rNOP\r", {{7, 14}, {-1, -1}}},
+        {"mixed line ends, across lines", "A1\nB2\r\nC3\rD4\n", {{1, 9}}},
+    };
+    for (const undo_case& c : cases) {
+        write(path("lines.asm"), c.file);
+        paths = {path("lines.asm")};
+        window->state.source_modified = false;
+        ASSERT_TRUE(window->run(command::CMD_OPEN)) << c.name;
+        std::vector<std::string> before;
+        for (const auto& [start, end] : c.deleted) {
+            before.push_back(text());
+            if (start < 0)
+                window->run(command::CMD_SELECT_ALL);
+            else
+                window->edit_window->select_range(start, end);
+            ASSERT_TRUE(window->run(command::CMD_DELETE)) << c.name;
+        }
+        for (auto expected = before.rbegin(); expected != before.rend(); ++expected) {
+            ASSERT_TRUE(window->run(command::CMD_UNDO)) << c.name;
+            ASSERT_TRUE(window->run(command::CMD_SAVE)) << c.name;
+            EXPECT_EQ(read(path("lines.asm")), *expected) << c.name;
+        }
     }
     EXPECT_TRUE(shown.empty());
 }
