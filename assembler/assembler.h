@@ -7,8 +7,9 @@
 // its banner. It is GUI-free: the source window hands it the text and a way
 // to read include files; the listing window receives the text through
 // ShowListingText, the progress through Progress and its chances to repaint
-// through Repaint. At its end it tells the machine's listeners that memory
-// was written (Origin::Assembly, or FailedAssembly when it found errors), so
+// through Repaint. It clears every breakpoint through the machine at its
+// start, and at its end it tells the machine's listeners that memory was
+// written (Origin::Assembly, or FailedAssembly when it found errors), so
 // that the memory, registers and disassembler windows show the result.
 //
 // Source text is UTF-8, or else the 8-bit code page of the program's
@@ -27,6 +28,7 @@
 //   as.ReadInclude = tessera::FileIncludeReader(".");
 //   as.AssembleSource(text);             // RAM, breakpoints and views updated
 //   std::string shown = as.WindowText(); // banner + listing
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -100,6 +102,9 @@ public:
     const std::string& ListingFile() const;  // symbol list and listing body, CR LF
     const std::string& Banner() const;       // CR LF, "   *** Kész ***" or "   *** Hiba ***", CR LF
     const std::string& WindowText() const;   // what the listing window shows at the end
+    // Where in WindowText the lines of the statements begin, after the
+    // banner and the symbol list (its end when there are none).
+    size_t ListingLinesStart() const;
     bool AssemblyFailed() const;
     // The symbol table sorted by name, as the listing shows it.
     const std::vector<Symbol>& Symbols() const;

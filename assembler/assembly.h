@@ -228,9 +228,10 @@ public:
     bool AssembleSource(const std::string& text);
 
     // Results of the last assembly.
-    std::string ListingFile;  // symbol list and listing body, CR LF
-    std::string Banner;       // CR LF, "   *** Kész ***" or "   *** Hiba ***", CR LF
-    std::string WindowText;   // what the listing window shows at the end
+    std::string ListingFile;       // symbol list and listing body, CR LF
+    std::string Banner;            // CR LF, "   *** Kész ***" or "   *** Hiba ***", CR LF
+    std::string WindowText;        // what the listing window shows at the end
+    size_t ListingLinesStart = 0;  // where in WindowText the lines of the statements begin
     bool AssemblyFailed = false;
     const std::vector<Symbol>& Symbols() const { return symbols_; }
 

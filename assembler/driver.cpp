@@ -17,6 +17,7 @@ bool SourceAssembler::AssembleSource(const std::string& text) { return assembly_
 const std::string& SourceAssembler::ListingFile() const { return assembly_->ListingFile; }
 const std::string& SourceAssembler::Banner() const { return assembly_->Banner; }
 const std::string& SourceAssembler::WindowText() const { return assembly_->WindowText; }
+size_t SourceAssembler::ListingLinesStart() const { return assembly_->ListingLinesStart; }
 bool SourceAssembler::AssemblyFailed() const { return assembly_->AssemblyFailed; }
 const std::vector<Symbol>& SourceAssembler::Symbols() const { return assembly_->Symbols(); }
 
@@ -35,16 +36,18 @@ bool Assembly::AssembleSource(const std::string& text) {
     NextToken(LexerMode::Reset);
     AddSymbol(0, "", true);
     Show("");
-    machine_.BreakPoints.ClearBreakPoints();
+    machine_.ClearBreakPoints(Origin::Assembly);
     LetWindowsRepaint();
 
     RunPass1();
     WriteSymbolList();
+    const size_t symbolList = ListingFile.size();
     RunPass2();
 
     Banner = std::string("\r\n") + (AssemblyFailed ? "   *** Hiba ***" : "   *** Kész ***") + "\r\n";
     SetProgress(0);
     WindowText = Banner + ListingFile;
+    ListingLinesStart = Banner.size() + symbolList;
     Show(WindowText);
     machine_.Wrote(0, Ram::Size - 1, AssemblyFailed ? Origin::FailedAssembly : Origin::Assembly);
     return true;

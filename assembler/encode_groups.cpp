@@ -229,7 +229,8 @@ int EncodeExchange(Statement& st, const std::string& w) {
 
 int EncodeInterruptMode(Statement& st, const std::string& w) {
     const Operand op = st.ReadOperand();
-    const int mode = InterruptModeOf(op.Text);
+    // An expression reaches here as its value; the mode must be written as it is.
+    const int mode = op.Expression ? -1 : InterruptModeOf(op.Text);
     if (mode < 0) {
         st.ReportBadOperands(w, {&op});
         return 0;

@@ -34,6 +34,7 @@ bool Assembly::PreprocessIncludes(const std::string& text) {
     auto fail = [&](const std::string& message) {
         Show(message);
         WindowText = message;
+        ListingLinesStart = WindowText.size();
         return false;
     };
 

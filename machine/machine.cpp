@@ -23,4 +23,9 @@ bool Machine::ToggleBreakPoint(int32_t address, Origin by) {
     return r.isBreakpoint;
 }
 
+void Machine::ClearBreakPoints(Origin by) {
+    BreakPoints.ClearBreakPoints();
+    listeners.Notify([by](MachineListener& l) { l.BreakpointsCleared(by); });
+}
+
 }  // namespace tessera

@@ -4,9 +4,10 @@
 // windows hear of.
 //
 // The machine is GUI-free and knows no window. Whoever writes memory or
-// toggles a breakpoint through it says so (Wrote, ToggleBreakPoint); the
-// machine tells its listeners, each of which decides whether the change
-// shows on its own page. A window subscribes while it is open:
+// toggles or clears breakpoints through it says so (Wrote, ToggleBreakPoint,
+// ClearBreakPoints); the machine tells its listeners, each of which decides
+// whether the change shows on its own page. A window subscribes while it is
+// open:
 //
 //     class PageWindow : public MachineListener {
 //         void MemoryWritten(int32_t first, int32_t last, Origin by) override { ... }
@@ -28,7 +29,7 @@ enum class Origin : uint8_t {
     Processor,       // an instruction's store
     RegisterEdit,    // the registers window's edit of a memory word
     MemoryWindow,    // a digit typed over a byte, its undo, a breakpoint toggle
-    MemoryImage,     // the memory window's Zero and Load: all of memory
+    MemoryImage,     // the memory window's Zero and Load: all of memory and every breakpoint
     Disassembler,    // a breakpoint toggled on a disassembly line
     Listing,         // a breakpoint toggled on an assembly listing line
     Assembly,        // a finished assembly: its object code and breakpoints
@@ -45,6 +46,8 @@ public:
     virtual void MemoryWritten(int32_t /*first*/, int32_t /*last*/, Origin /*by*/) {}
     // The breakpoint at address was set (set) or removed.
     virtual void BreakpointToggled(int32_t /*address*/, bool /*set*/, Origin /*by*/) {}
+    // Every breakpoint was removed at once.
+    virtual void BreakpointsCleared(Origin /*by*/) {}
     // A breakpoint could not be set: every slot since the last clear is used.
     virtual void BreakpointTableFull() {}
 };
@@ -82,6 +85,8 @@ struct Machine {
     // slot used) is told as BreakpointTableFull. Returns whether the address
     // is now a breakpoint.
     bool ToggleBreakPoint(int32_t address, Origin by);
+    // Removes every breakpoint and tells the listeners.
+    void ClearBreakPoints(Origin by);
 
 private:
     void TellWritten(int32_t first, int32_t last, Origin by);

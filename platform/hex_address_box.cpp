@@ -40,7 +40,13 @@ QString HexAddressBox::Normalized(const QString& text) {
 
 int HexAddressBox::Value() const { return Normalized(text()).toInt(nullptr, 16); }
 
-void HexAddressBox::SetValue(int v) { setText(QString::fromLatin1(Hex4(static_cast<uint32_t>(v)))); }
+void HexAddressBox::SetValue(int v) {
+    setText(QString::fromLatin1(Hex4(static_cast<uint32_t>(v))));
+    // Writing the text leaves the caret after the last digit; a box that has
+    // the focus starts again at its first cell, as when it gains the focus,
+    // so that four digits typed next fill it from the left.
+    if (hasFocus()) SelectCell(0);
+}
 
 void HexAddressBox::SelectCell(int position) {
     const int p = std::clamp(position, 0, 3);

@@ -8,7 +8,8 @@
 // and Esc go on to the dialog (focus change, default and cancel buttons).
 // Typed characters: "0" to "9" and "a" to "f" in either case replace the
 // selected cell (upper-cased) and select the next one, staying on the last;
-// anything else is ignored. Focus gained selects the first cell.
+// anything else is ignored. Focus gained selects the first cell, and so
+// does SetValue while the box has the focus.
 //
 // Whatever reaches the text otherwise (paste or cut from the context menu,
 // a drop) is brought back to four digits at once: characters other than hex
@@ -29,7 +30,8 @@ public:
     explicit HexAddressBox(QWidget* parent = nullptr);
 
     int Value() const;
-    // Shows the low 16 bits of v as four upper-case digits.
+    // Shows the low 16 bits of v as four upper-case digits; with the focus,
+    // the first cell is selected.
     void SetValue(int v);
 
     // The four-digit form of any text, as the box keeps it (see above).

@@ -301,6 +301,11 @@ TEST(Groups, StatementTable) {
         {"IM 10", "", "IM   10", 'O'},
         {"IM X", "", "IM   X", 'O'},
         {"IM 1X", "", "IM   1X", 'O'},
+        {"IM 1+1", "", "IM   2", 'O'},
+        {"IM 2H-1", "", "IM   1", 'O'},
+        {"IM 0+0FH-0DH", "", "IM   2", 'O'},
+        {"IM 3-2", "", "IM   1", 'O'},
+        {"IM $-$", "", "IM   0", 'O'},
         // IN, OUT.
         {"IN A,(12H)", "DB 12", "IN   A,(12H)", ' '},
         {"IN A,(NEAR)", "DB 05", "IN   A,(NEAR)", ' '},

@@ -178,13 +178,14 @@ TEST(Listing, EveryAssemblyStartsFreshAndClearsBreakpoints) {
     EXPECT_FALSE(m.BreakPoints.CheckBreakPoint(0, 1));
 }
 
-TEST(Listing, TheEndOfAnAssemblyIsToldAsOneWriteOfAllMemory) {
+TEST(Listing, AnAssemblyTellsItsClearedBreakpointsAndItsEndAsOneWriteOfAllMemory) {
     struct Case {
         const char* source;
         std::vector<std::string> heard;
     } cases[] = {
-        {" RET\r\n", {"written 0000-FFFF by Assembly"}},
-        {" RST 7\r\n", {"written 0000-FFFF by FailedAssembly"}},
+        {" RET\r\n", {"cleared by Assembly", "written 0000-FFFF by Assembly"}},
+        {" RST 7\r\n", {"cleared by Assembly", "written 0000-FFFF by FailedAssembly"}},
+        {" BRK\r\n RET\r\n", {"cleared by Assembly", "set 0000 by Assembly", "written 0000-FFFF by Assembly"}},
         {"\r\n#BAD\r\n", {}},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -108,6 +109,12 @@ void AssembleInWindow(MainForm& frame, SourceAssembler& assembler, const QString
 
     const bool ran = assembler.AssembleSource(text.toStdString());
     platform::SetDefaultPointer();
+    if (ran && !lastTextTooLarge && window) {
+        // Marks of breakpoints changed elsewhere go on these lines alone.
+        const std::string& shown = assembler.WindowText();
+        window->SetListingLinesStart(static_cast<int>(
+            QString::fromStdString(shown.substr(0, std::min(assembler.ListingLinesStart(), shown.size()))).size()));
+    }
     if (!ran || !lastTextTooLarge) return;
 
     // The listing does not fit: the window shows the banner alone, and the

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <algorithm>
 
 #include "decoder/disassembly_listing.h"
 #include "frame/ram_files.h"
@@ -43,11 +44,22 @@ frmAssemblerOutput::frmAssemblerOutput(MainForm& frame)
     ProgressBar1->setTextVisible(false);
 
     setWindowTitle(QStringLiteral("Lefordított kód"));
+    heard_ = frame_.machine().listeners.Subscribe(*this);
     Layout();
     ObjectText->setFocus();
 }
 
-void frmAssemblerOutput::SetListing(const QString& text) { ObjectText->SetText(text); }
+void frmAssemblerOutput::OnUnload() {
+    heard_.Cancel();
+    ListingWindowBase::OnUnload();
+}
+
+void frmAssemblerOutput::SetListing(const QString& text) {
+    ObjectText->SetText(text);
+    listingLinesStart_ = static_cast<int>(text.size());
+}
+
+void frmAssemblerOutput::SetListingLinesStart(int position) { listingLinesStart_ = position; }
 
 void frmAssemblerOutput::SetProgress(int percent) {
     // A progress bar paints itself at once on each visible change, which
@@ -56,6 +68,33 @@ void frmAssemblerOutput::SetProgress(int percent) {
     ProgressBar1->setUpdatesEnabled(false);
     ProgressBar1->setValue(percent);
     ProgressBar1->setUpdatesEnabled(true);
+}
+
+// ------------------------------------------------------------ the marks
+
+void frmAssemblerOutput::BreakpointToggled(int32_t address, bool set, Origin by) {
+    // The listing's own toggle has written its mark already, and an
+    // assembly's BRK lines are marked as the assembly lists them.
+    if (by == Origin::MemoryWindow || by == Origin::Disassembler) RewriteMarks(address, QLatin1Char(set ? '*' : ' '));
+}
+
+void frmAssemblerOutput::BreakpointsCleared(Origin /*by*/) { RewriteMarks(-1, QLatin1Char(' ')); }
+
+void frmAssemblerOutput::RewriteMarks(int32_t address, QChar mark) {
+    const QString text = ObjectText->Text();
+    const auto isHexDigit = [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    };
+    for (int line = ObjectText->LineOf(listingLinesStart_); line < ObjectText->LineCount(); ++line) {
+        const int start = ObjectText->LineStart(line);
+        // A line of a statement begins with its address; comment lines and
+        // empty lines have none.
+        if (start < listingLinesStart_ || ObjectText->LineEnd(line) - start < 5) continue;
+        const QStringView head = QStringView(text).mid(start, 4);
+        if (!std::all_of(head.begin(), head.end(), isHexDigit)) continue;
+        if (address >= 0 && head.toInt(nullptr, 16) != address) continue;
+        if (text[start + 4] != mark) ObjectText->ReplaceCharacter(start + 4, mark);
+    }
 }
 
 // ----------------------------------------------------------------- commands

@@ -8,14 +8,18 @@
 // One instance for the program, made by the first assembly
 // (AssembleInWindow, assembler/ui/assembly_run.h) through the frame
 // (WindowKind::AssemblerOutput) and kept until the user closes it; it does
-// not belong to the source window that filled it. Between assemblies only
-// its own toggles change its marks: breakpoints set elsewhere (the memory
-// window, the disassembler, BRK) do not touch a listing already shown, while
-// its own toggles reach the memory and disassembler windows through the
-// machine's listeners (Origin::Listing).
+// not belong to the source window that filled it. Between assemblies the
+// marks in column 5 follow the breakpoints: its own toggles write the mark
+// of their line and reach the memory and disassembler windows through the
+// machine's listeners (Origin::Listing); while it is open it listens too, so
+// a breakpoint toggled in the memory window or the disassembler sets or
+// clears the mark of the lines of that address, and Zero or Load, which
+// clear every breakpoint, clear every mark. Only the lines of the statements
+// change that way, never the banner or the symbol list.
 #include <QString>
 
 #include "frame/ui/listing_window_base.h"
+#include "machine/machine.h"
 
 class QProgressBar;
 
@@ -23,7 +27,7 @@ namespace tessera {
 
 class MainForm;
 
-class frmAssemblerOutput : public ListingWindowBase {
+class frmAssemblerOutput : public ListingWindowBase, private MachineListener {
     Q_OBJECT
 public:
     // The load: caption, menus, an empty listing and progress bar.
@@ -33,6 +37,9 @@ public:
     // and the progress bar, 0 to 100.
     void SetListing(const QString& text);
     void SetProgress(int percent);
+    // Where the lines of the statements begin in the text set last; a new
+    // text has none until this is told.
+    void SetListingLinesStart(int position);
 
     // Menu commands. Toggle breakpoint works on the listing line at the
     // caret: the nearest line at or above it that begins with a hex digit,
@@ -45,13 +52,21 @@ public:
     QProgressBar* ProgressBar1;
 
 protected:
+    void OnUnload() override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
+    void BreakpointToggled(int32_t address, bool set, Origin by) override;
+    void BreakpointsCleared(Origin by) override;
+    // Writes mark in column 5 of every line of the statements whose address
+    // (columns 1 to 4) is address, or of all of them when address is -1.
+    void RewriteMarks(int32_t address, QChar mark);
     void Layout();
 
     bool sized_ = false;
+    int listingLinesStart_ = 0;
+    Subscription heard_;
 };
 
 }  // namespace tessera

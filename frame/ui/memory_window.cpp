@@ -344,7 +344,7 @@ void Memory::ReplaceImage(const RamImage& image, const QString& path) {
     frame_.DoEvents();
     // Disassembly and breakpoints belong to the code that is now replaced.
     UnloadDisassembler();
-    machine_.BreakPoints.ClearBreakPoints();
+    machine_.ClearBreakPoints(Origin::MemoryImage);
     SetFileName(path);
     machine_.RAM.Bytes() = image;
     machine_.Wrote(0, Ram::Size - 1, Origin::MemoryImage);

@@ -25,6 +25,7 @@ public:
     void BreakpointToggled(int32_t address, bool set, Origin by) override {
         heard.push_back(std::string(set ? "set " : "removed ") + Hex4(address) + " by " + OriginName(by));
     }
+    void BreakpointsCleared(Origin by) override { heard.push_back(std::string("cleared by ") + OriginName(by)); }
     void BreakpointTableFull() override { heard.push_back("table full"); }
 
     std::vector<std::string> heard;

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,8 @@
 #include "assembler/ui/assembly_run.h"
 #include "decoder/ui/disassembler_window.h"
 #include "frame/ui/main_form.h"
+#include "frame/ui/memory_window.h"
+#include "frame/ui/save_prompt.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "machine/machine.h"
 #include "platform/busy_pointer.h"
@@ -278,7 +281,6 @@ TEST_F(ListingWindowTest, ToggledBreakpointsAgreeWithTheMemoryAndDisassemblerWin
     disassembler->Run();
     const int lineOfMemory = 55;  // the memory page's line of 0010H
     ASSERT_EQ(page->Text().mid(lineOfMemory, 10), QStringLiteral("0010 3E 05"));
-    const QString listing = Listing(w);
 
     // Toggles on the LD line (0010H) and on the JP line.
     w->ObjectText->SetSelStart(LineOf(w, QStringLiteral("LD   A,5 ")) + 2);
@@ -297,12 +299,11 @@ TEST_F(ListingWindowTest, ToggledBreakpointsAgreeWithTheMemoryAndDisassemblerWin
     EXPECT_EQ(Listing(w).mid(LineOf(w, QStringLiteral("LD   A,5 ")), 5), QStringLiteral("0010*"));
     EXPECT_EQ(Listing(w).mid(LineOf(w, QStringLiteral("JP   ")), 5), QStringLiteral("001B*"));
 
-    // A breakpoint set elsewhere leaves the listing's marks as they are.
-    const QString marked = Listing(w);
+    // A breakpoint toggled elsewhere sets or clears the mark of its line.
     M().ToggleBreakPoint(0x12, Origin::MemoryWindow);
     M().ToggleBreakPoint(0x10, Origin::Disassembler);
-    EXPECT_EQ(Listing(w), marked);
-    EXPECT_NE(marked, listing);
+    EXPECT_EQ(Listing(w).mid(LineOf(w, QStringLiteral("DB   1,2,3,4")), 5), QStringLiteral("0012*"));
+    EXPECT_EQ(Listing(w).mid(LineOf(w, QStringLiteral("LD   A,5 ")), 5), QStringLiteral("0010 "));
 
     // An assembly with errors has cleared every mark and written its correct
     // lines: the memory window shows both, as the disassembler does.
@@ -311,6 +312,79 @@ TEST_F(ListingWindowTest, ToggledBreakpointsAgreeWithTheMemoryAndDisassemblerWin
     EXPECT_EQ(page->Text().mid(lineOfMemory, 10), QStringLiteral("0010 3E 06"));
     EXPECT_FALSE(page->Text().contains(QLatin1Char('*'))) << page->Text().toStdString();
     EXPECT_TRUE(disassembler->DisassemblerOutput->Text().startsWith(QStringLiteral("0010    LD   A,06H")));
+}
+
+TEST_F(ListingWindowTest, ToggleInTheMemoryWindowOrTheDisassemblerRewritesTheMarkOfTheLineOfItsAddress) {
+    platform::TextBox* page = OpenMemoryPage();
+    ASSERT_NE(page, nullptr);
+    auto* memory = qobject_cast<Memory*>(frame_->LoadedWindow(WindowKind::Memory));
+    frmDisassemble* disassembler = dynamic_cast<frmDisassemble*>(OpenDisassemblerAt(*frame_, 0x10));
+    ASSERT_NE(disassembler, nullptr);
+    disassembler->StopAddress(0x1F);
+    frmAssemblerOutput* w = Assemble(Program);
+    ASSERT_NE(w, nullptr);
+    disassembler->Run();
+
+    const auto inMemoryWindow = [&](int address) {
+        page->Select(55 + 5 + 3 * (address - 0x10), 1);  // the page's line of 0010H
+        memory->mnuToggleBreakpoint->trigger();
+    };
+    const auto inDisassembler = [&](int address) {
+        const QString text = disassembler->DisassemblerOutput->Text();
+        const QString head = QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper();
+        const int at = text.startsWith(head) ? 0 : static_cast<int>(text.indexOf(QStringLiteral("\n") + head)) + 1;
+        ASSERT_GT(at, -1) << head.toStdString();
+        disassembler->DisassemblerOutput->SetSelStart(at);
+        disassembler->mnuToggleBreakpoint->trigger();
+    };
+    const struct {
+        const char* name;
+        std::function<void(int)> toggle;
+        int address;
+        const char* line;  // the listing line that changes; none when null
+        char mark;
+    } steps[] = {
+        // The symbol list begins with START at 0010H too: it keeps its blank.
+        {"memory window sets", inMemoryWindow, 0x10, "LD   A,5 ", '*'},
+        {"disassembler sets", inDisassembler, 0x1B, "JP   START", '*'},
+        {"memory window, a DB continuation line", inMemoryWindow, 0x16, "DB   5,6,7,8", '*'},
+        {"memory window, inside an instruction", inMemoryWindow, 0x11, nullptr, ' '},
+        {"disassembler removes", inDisassembler, 0x10, "LD   A,5 ", ' '},
+        {"memory window removes", inMemoryWindow, 0x16, "DB   5,6,7,8", ' '},
+    };
+    QString expected = Listing(w);
+    for (const auto& s : steps) {
+        s.toggle(s.address);
+        if (s.line) expected[LineOf(w, QString::fromLatin1(s.line)) + 4] = QLatin1Char(s.mark);
+        EXPECT_EQ(Listing(w), expected) << s.name;
+        EXPECT_EQ(M().BreakPoints.CheckBreakPoint(s.address, 1), s.mark == '*' || !s.line) << s.name;
+    }
+}
+
+TEST_F(ListingWindowTest, ZeroAndLoadInTheMemoryWindowClearEveryMark) {
+    const QString image = dir_.filePath(QStringLiteral("image.z80"));
+    PutFile(image, QByteArray(Ram::Size, '\0'));
+    ASSERT_NE(OpenMemoryPage(), nullptr);
+    auto* memory = qobject_cast<Memory*>(frame_->LoadedWindow(WindowKind::Memory));
+    platform::ScopedHook modal(platform::SetModalRunner, [](QDialog& d) {
+        dynamic_cast<frmAskSave&>(d).No->click();  // the assembled code is not saved
+        return d.result();
+    });
+    auto answer = AnswerFileDialogs(image);
+    for (QAction* command : {memory->mnuZero, memory->mnuLoad}) {
+        frmAssemblerOutput* w = Assemble(Program + QStringLiteral("        BRK\r\n        NOP\r\n"));
+        ASSERT_NE(w, nullptr);
+        const QString unmarked = QString(Listing(w)).replace(QStringLiteral("001E*"), QStringLiteral("001E "));
+        ASSERT_NE(unmarked, Listing(w)) << "the BRK line's mark";
+        for (const char* line : {"LD   A,5 ", "DB   5,6,7,8", "JP   START"}) {
+            w->ObjectText->SetSelStart(LineOf(w, QString::fromLatin1(line)));
+            w->mnuToggleBreakpoint->trigger();
+        }
+        ASSERT_EQ(M().BreakPoints.BreakPointCount(), 4);
+        command->trigger();
+        EXPECT_EQ(M().BreakPoints.BreakPointCount(), 0) << command->text().toStdString();
+        EXPECT_EQ(Listing(w), unmarked) << command->text().toStdString();
+    }
 }
 
 TEST_F(ListingWindowTest, TypingChangesNothingButTheCaretMoves) {

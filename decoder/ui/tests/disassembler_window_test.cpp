@@ -18,11 +18,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <vector>
 
 #include <unistd.h>
 
 #include "frame/ui/main_form.h"
+#include "frame/ui/memory_window.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
 #include "frame/workbench.h"
@@ -136,6 +138,45 @@ TEST_F(DisassemblerWindowTest, TypedDigitsSetTheRangeAndEnterRuns) {
     EXPECT_EQ(Listing(w), QStringLiteral("0A01    NOP\r\n0A02    NOP\r\n")) << "Enter in a box runs the listing";
     QTest::keyClick(w->Address[0], Qt::Key_Enter);
     EXPECT_EQ(Listing(w), QStringLiteral("0A01    NOP\r\n0A02    NOP\r\n"));
+}
+
+TEST_F(DisassemblerWindowTest, DigitsTypedIntoABoxJustWrittenFillItFromTheLeft) {
+    platform::TextBox* page = OpenMemoryPage();
+    ASSERT_NE(page, nullptr);
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    page->Select(5 + 3 * 4, 1);  // byte 0004
+    qobject_cast<Memory*>(frame_->LoadedWindow(WindowKind::Memory))->mnuDisassemble->trigger();
+    auto* w = qobject_cast<frmDisassemble*>(frame_->LoadedWindow(WindowKind::Disassembler));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), w->Address[0]);
+    EXPECT_EQ(w->Address[0]->text(), QStringLiteral("0004"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0100"));
+    EXPECT_EQ(w->Address[0]->text(), QStringLiteral("0100"));
+    EXPECT_EQ(frame_->workbench().disassembly.RangeStart, 0x0100);
+
+    // A later write into the box that has the focus, its caret on a middle cell.
+    const struct {
+        const char* name;
+        int box;
+        std::function<void()> write;
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {"Disassemble of the memory window", 0, [&] { OpenDisassemblerAt(*frame_, 0x0042); }, "12ab", "12AB"},
+        {"a run over a range", 1, [&] { w->Disassemble(0x0010, 0x0020); }, "0fff", "0FFF"},
+    };
+    for (const auto& c : cases) {
+        w->Address[c.box]->setFocus();
+        w->Address[c.box]->setSelection(2, 1);
+        c.write();
+        ASSERT_EQ(QApplication::focusWidget(), w->Address[c.box]) << c.name;
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(w->Address[c.box]->text(), QString::fromLatin1(c.text)) << c.name;
+        const DisassemblyRange& range = frame_->workbench().disassembly;
+        EXPECT_EQ(c.box == 0 ? range.RangeStart : range.RangeStop, QString::fromLatin1(c.text).toInt(nullptr, 16))
+            << c.name;
+    }
 }
 
 TEST_F(DisassemblerWindowTest, AddressBoxKeysThatChangeNothing) {

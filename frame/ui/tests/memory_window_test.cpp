@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <vector>
 
 #include <sys/stat.h>
@@ -619,6 +620,48 @@ TEST_F(MemoryWindowTest, SaveSegmentOpensAtTheCaretByteAndWritesTheRange) {
     EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0x34);
     EXPECT_EQ(w->RAMFileName(), QString()) << "a segment leaves the image name alone";
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Memóriaszerkesztő"));
+}
+
+TEST_F(MemoryWindowTest, SaveSegmentDigitsTypedIntoABoxJustWrittenFillItFromTheLeft) {
+    Memory* w = Open();
+    ASSERT_NE(w, nullptr);
+    for (int32_t a = 0; a < Ram::Size; ++a) M().RAM.Store(a, a & 0xFF);
+    w->MemoryEditor->Select(5 + 3 * 4, 1);  // byte 0004
+    const QString path = Path("typed.bin");
+    platform::ScopedHook modal(platform::SetModalRunner, [&](QDialog& d) {
+        auto& s = dynamic_cast<frmSaveSegment&>(d);
+        d.show();
+        d.activateWindow();
+        if (!QTest::qWaitFor([&] { return d.isActiveWindow(); })) {
+            ADD_FAILURE() << "the dialog did not become active";
+            return d.result();
+        }
+        // Right after the opening.
+        EXPECT_EQ(QApplication::focusWidget(), s.Address[0]);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("00f0"));
+        EXPECT_EQ(s.Address[0]->text(), QStringLiteral("00F0"));
+        // A write into the box that has the focus, its caret on a middle cell.
+        const struct {
+            int box;
+            std::function<void()> write;
+            const char* typed;
+        } writes[] = {
+            {0, [&] { s.StartAddress(0x4000); }, "0101"},
+            {1, [&] { s.StopAddress(0x8000); }, "0102"},
+        };
+        for (const auto& c : writes) {
+            s.Address[c.box]->setFocus();
+            s.Address[c.box]->setSelection(2, 1);
+            c.write();
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(s.Address[c.box]->text(), QString::fromLatin1(c.typed)) << c.box;
+        }
+        s.Save->click();
+        return d.result();
+    });
+    auto runner = Answer({path});
+    w->mnuSaveSegment->trigger();
+    EXPECT_EQ(FileContents(path), QByteArray("\x01\x02", 2));
 }
 
 TEST_F(MemoryWindowTest, SaveSegmentBoxesAndButtons) {
