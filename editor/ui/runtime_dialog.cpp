@@ -36,7 +36,6 @@ QFont fixed_font() {
 platform::LineList* black_list(const QColor& text, QSize preferred, QSize fewest) {
     auto* list = new platform::LineList(preferred, fewest);
     list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setFocusPolicy(Qt::NoFocus);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setFont(fixed_font());
@@ -103,8 +102,6 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     memory_list = black_list(QColor(0, 255, 0), {34, memory_lines_whole}, {20, 4});
     memory_list->setSelectionMode(QAbstractItemView::SingleSelection);
     memory_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // A Tab stop that scrolls with the arrow and page keys.
-    memory_list->setFocusPolicy(Qt::StrongFocus);
     memory_header = new platform::ListHeader(QString::fromLatin1(memory_header_text), memory_list);
     // The block buttons scroll when the screen leaves them too little room.
     auto* blocks = new QWidget;
@@ -178,8 +175,9 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     layout->addLayout(bottom_);
     arrange(false);
 
-    // Tab visits the commands in their order, then the memory list and its
-    // block buttons.
+    // Tab visits the commands in their order, then the log, the register
+    // lists, the memory list and its block buttons; every list scrolls with
+    // its keys.
     QWidget* previous = commands[0];
     const auto tab_to = [&previous](QWidget* next) {
         setTabOrder(previous, next);
@@ -187,6 +185,9 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     };
     for (QWidget* w : commands)
         if (w != previous) tab_to(w);
+    tab_to(messages);
+    for (QListWidget* list : before_lists) tab_to(list);
+    for (QListWidget* list : after_lists) tab_to(list);
     tab_to(memory_list);
     for (QPushButton* b : block_buttons) tab_to(b);
 
