@@ -21,7 +21,11 @@ int TextMargin(const QWidget& list) {
 }  // namespace
 
 LineList::LineList(QSize preferred, QSize fewest, QWidget* parent)
-    : QListWidget(parent), preferred_(preferred), fewest_(fewest) {}
+    : QListWidget(parent), preferred_(preferred), fewest_(fewest) {
+    // The margin under the last whole line has the colour of the rows.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+}
 
 int LineList::ScrollBarRoom() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 4; }
 
@@ -95,6 +99,15 @@ void LineList::keyPressEvent(QKeyEvent* event) {
         }
     }
     QListWidget::keyPressEvent(event);
+}
+
+void LineList::updateGeometries() {
+    QListWidget::updateGeometries();
+    // The room under the last whole line goes to a margin under the rows.
+    if (count() == 0) return;
+    const int line = sizeHintForRow(0);
+    const int spare = line > 0 ? (viewport()->height() + viewportMargins().bottom()) % line : 0;
+    if (spare != viewportMargins().bottom()) setViewportMargins(0, 0, 0, spare);
 }
 
 ListHeader::ListHeader(const QString& text, QListWidget* list, QWidget* parent)

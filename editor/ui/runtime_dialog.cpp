@@ -132,7 +132,8 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     auto* memory_layout = new QVBoxLayout(memory_box_);
     memory_layout->addWidget(memory_header);
     memory_layout->setSpacing(0);
-    memory_layout->addWidget(memory_list);
+    // A taller dialog shows more memory rows; the blocks keep their room.
+    memory_layout->addWidget(memory_list, 1);
     memory_layout->addSpacing(6);
     memory_layout->addWidget(block_area);
     connect(memory_list, &QListWidget::itemDoubleClicked, this,
@@ -171,7 +172,9 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     bottom_ = new QHBoxLayout;
     bottom_->addWidget(message_box_);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top_);
+    // Height beyond what the boxes ask for goes to the registers and the
+    // memory list: the log holds no more lines than it asks room for.
+    layout->addLayout(top_, 1);
     layout->addLayout(bottom_);
     arrange(false);
 

@@ -1,6 +1,7 @@
 // The dialogs on small and large screens, and their keys: every dialog fits
 // a 640x480 screen with every control in reach, the runtime shows whole on
-// a large screen and its log and registers whole on 800x600, Tab follows the work and reaches
+// a large screen and its log and registers whole on 800x600, a taller
+// runtime shows more whole memory rows, Tab follows the work and reaches
 // every list, the lists scroll with their keys, an assembly's outcome is in
 // view, and the memory list's header stands over its columns.
 #include <QAbstractButton>
@@ -305,6 +306,28 @@ TEST_F(dialogs, an_assembly_leaves_its_first_error_and_its_result_in_view) {
             box->ok->click();
             platform::FlushDeferredDeletes();
         }
+    }
+}
+
+// A taller runtime dialog gives the memory list a share of the height, and
+// the list shows whole rows only.
+TEST_F(dialogs, a_taller_runtime_shows_more_whole_memory_rows) {
+    for (const QRect screen : {QRect(0, 0, 800, 600), QRect(0, 0, 1280, 900)}) {
+        const auto d = runtime();
+        fit_and_show(*d, screen);
+        const int row = d->memory_list->sizeHintForRow(0);
+        const int before = d->memory_list->viewport()->height();
+        for (const int taller : {0, 1, 37, 150, 301}) {
+            const std::string name = std::to_string(screen.height()) + " + " + std::to_string(taller);
+            d->resize(d->width(), d->height() + taller);
+            d->layout()->activate();
+            QApplication::processEvents();
+            const int shown = d->memory_list->viewport()->height();
+            EXPECT_EQ(shown % row, 0) << name << ": " << shown << " for rows of " << row;
+            EXPECT_GE(shown, before - row + taller / 2) << name;
+            d->resize(d->width(), d->height() - taller);
+        }
+        d->hide();
     }
 }
 
