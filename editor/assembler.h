@@ -2,8 +2,8 @@
 // The editor program's assembler: table-driven and GUI-free.
 //
 // It knows no instruction syntax beyond a few operand shapes. Each source
-// line is brought into a normalised text (upper case, single blanks, the
-// comment gone); that text, or a pattern text built from it by putting "n",
+// line is brought into a normalised text (upper case, single blanks, none
+// around a comma, the comment gone); that text, or a pattern text built from it by putting "n",
 // "nn", "d" or "e" in place of a number or name, is looked up in
 // `mnemonic_table`, and the row's byte template is written with the operand
 // values. Two passes: the first builds the EQU, label and origin tables and
@@ -97,7 +97,8 @@ struct normalized_line {
 // DEFM, a blank and the quoted text with its quotes (and ",0"), its case
 // kept; a malformed one starts with "d" so that it matches nothing. A DEFB
 // line keeps its operands as written. Any other line is put in upper case
-// with single blanks and without its comment.
+// with single blanks, none next to a comma outside single quotes, and
+// without its comment.
 normalized_line normalize_line(std::string_view raw);
 
 // The number parsers: -1 for a character that does not belong. They add up

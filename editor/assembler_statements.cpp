@@ -3,7 +3,7 @@
 // it (a load), parentheses without a comma (an indexed one-operand
 // instruction), a comma without parentheses (immediate loads and
 // arithmetic, conditional jumps), or neither (jumps, calls, logic with a
-// byte). Operands are written without blanks around commas; "(IX)" and
+// byte). The normaliser has taken the blanks around commas away; "(IX)" and
 // "(IY)" without "+d" are not indexed operands.
 #include "editor/assembler_statements.h"
 

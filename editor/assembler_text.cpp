@@ -25,16 +25,23 @@ bool only(std::string_view text, std::string_view allowed) {
 }
 
 // An ordinary line: single blanks, upper case, ended by ";", CR or LF.
+// Blanks next to a comma go (LD A , 5 reads as LD A,5), except next to a
+// comma between single quotes.
 normalized_line ordinary_line(std::string_view line) {
     normalized_line out;
     out.text.reserve(line.size());
+    bool quoted = false;
+    bool after_comma = false;
     for (const char c : line) {
         if (c == ';') {
             out.tail_ignored = true;
             break;
         }
         if (c == '\r' || c == '\n') break;
-        if (c == ' ' && (out.text.empty() || out.text.back() == ' ')) continue;
+        if (c == '\'') quoted = !quoted;
+        if (c == ' ' && (out.text.empty() || out.text.back() == ' ' || after_comma)) continue;
+        after_comma = c == ',' && !quoted;
+        if (after_comma && !out.text.empty() && out.text.back() == ' ') out.text.pop_back();
         out.text += upper(c);
     }
     if (!out.text.empty() && out.text.back() == ' ') out.text.pop_back();

@@ -1,6 +1,7 @@
 #include "platform/line_list.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -8,6 +9,9 @@
 namespace tessera::platform {
 
 namespace {
+
+// The width of the frame that shows the focus.
+constexpr int focusFrameWidth = 2;
 
 // The room a row leaves on each side of its text (as the style draws it).
 int TextMargin(const QWidget& list) {
@@ -17,7 +21,11 @@ int TextMargin(const QWidget& list) {
 }  // namespace
 
 LineList::LineList(QSize preferred, QSize fewest, QWidget* parent)
-    : QListWidget(parent), preferred_(preferred), fewest_(fewest) {}
+    : QListWidget(parent), preferred_(preferred), fewest_(fewest) {
+    // The margin under the last whole line has the colour of the rows.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+}
 
 int LineList::ScrollBarRoom() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 4; }
 
@@ -43,6 +51,63 @@ QSize LineList::minimumSizeHint() const {
     if (fewest_.height() < preferred_.height() && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
         size.rwidth() += ScrollBarRoom();
     return size;
+}
+
+bool LineList::event(QEvent* event) {
+    const bool handled = QListWidget::event(event);
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), focusFrameWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    return handled;
+}
+
+void LineList::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    update();
+}
+
+void LineList::focusOutEvent(QFocusEvent* event) {
+    QListWidget::focusOutEvent(event);
+    update();
+}
+
+void LineList::keyPressEvent(QKeyEvent* event) {
+    struct ScrollKey {
+        int key;
+        Qt::Orientation bar;
+        QAbstractSlider::SliderAction action;
+    };
+    static constexpr ScrollKey scrollKeys[] = {
+        {Qt::Key_Up, Qt::Vertical, QAbstractSlider::SliderSingleStepSub},
+        {Qt::Key_Down, Qt::Vertical, QAbstractSlider::SliderSingleStepAdd},
+        {Qt::Key_PageUp, Qt::Vertical, QAbstractSlider::SliderPageStepSub},
+        {Qt::Key_PageDown, Qt::Vertical, QAbstractSlider::SliderPageStepAdd},
+        {Qt::Key_Home, Qt::Vertical, QAbstractSlider::SliderToMinimum},
+        {Qt::Key_End, Qt::Vertical, QAbstractSlider::SliderToMaximum},
+        {Qt::Key_Left, Qt::Horizontal, QAbstractSlider::SliderSingleStepSub},
+        {Qt::Key_Right, Qt::Horizontal, QAbstractSlider::SliderSingleStepAdd},
+    };
+    if (selectionMode() == NoSelection) {
+        for (const ScrollKey& k : scrollKeys) {
+            if (event->key() != k.key) continue;
+            (k.bar == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar())->triggerAction(k.action);
+            event->accept();
+            return;
+        }
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void LineList::updateGeometries() {
+    QListWidget::updateGeometries();
+    // The room under the last whole line goes to a margin under the rows.
+    if (count() == 0) return;
+    const int line = sizeHintForRow(0);
+    const int spare = line > 0 ? (viewport()->height() + viewportMargins().bottom()) % line : 0;
+    if (spare != viewportMargins().bottom()) setViewportMargins(0, 0, 0, spare);
 }
 
 ListHeader::ListHeader(const QString& text, QListWidget* list, QWidget* parent)

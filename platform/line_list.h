@@ -4,7 +4,12 @@
 //
 // LineList asks its layout for room for so many lines of so many
 // characters, and can be made smaller, down to its fewest lines and
-// columns, when the window has less room; it then scrolls.
+// columns, when the window has less room; it then scrolls. It shows whole
+// lines only: the height left under the last whole line stays empty. A
+// list without selection (a report, a log) has no row to move to, so its
+// keys scroll it: the arrows by a line or a column, Page Up and Page Down
+// by a page, Home and End to its first and last lines. Its frame takes the
+// highlight colour while it has the focus, wherever it is scrolled to.
 //
 //     auto* log = new platform::LineList({79, 9}, {30, 3});  // columns, lines
 //
@@ -33,6 +38,13 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void updateGeometries() override;
 
 private:
     QSize Measure(QSize characters) const;

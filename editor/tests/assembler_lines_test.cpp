@@ -24,11 +24,16 @@ const LineCase line_cases[] = {
     {"LD (HL),A", "77", ""},
     {"OUT (C),E", "ED 59", ""},
     {"RST 56", "", "Syntax Error."},
-    {"LD A , B", "", "Syntax Error."},
+    {"LD A , B", "78", ""},
     {"PUSH IZ", "", "Syntax Error."},
     // Byte operands: -128 to 255.
     {"LD A,5", "3E 05", ""},
     {"LD A,-1", "3E FF", ""},
+    // Blanks next to a comma are dropped.
+    {"LD A, 5", "3E 05", ""},
+    {"LD A ,5", "3E 05", ""},
+    {"LD (IX+1) , -2", "DD 36 01 FE", ""},
+    {"JP NZ , 1234H", "C2 34 12", ""},
     {"LD E,-128", "1E 80", ""},
     {"LD E,-129", "", "Out Of Range."},
     {"LD A,300", "", "Out Of Range."},
@@ -91,6 +96,7 @@ const LineCase line_cases[] = {
     {"JR PO,5", "", "Syntax Error."},
     {"DJNZ,-2", "10 FE", ""},
     {"DJNZ -2", "", "Syntax Error."},
+    {"DJNZ , -2", "10 FE", ""},
     // Absolute jumps and calls.
     {"JP 1234H", "C3 34 12", ""},
     {"CALL NZ,8000H", "C4 00 80", ""},

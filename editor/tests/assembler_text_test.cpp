@@ -13,7 +13,17 @@ struct NormalizeCase {
 };
 
 const NormalizeCase normalize_cases[] = {
-    {"  ld   a , 5 ; comment\r\n", "LD A , 5", true},
+    {"  ld   a , 5 ; comment\r\n", "LD A,5", true},
+    // Blanks next to a comma go, except between single quotes; blanks next
+    // to parentheses stay.
+    {"LD A, 5", "LD A,5", false},
+    {"LD A ,5", "LD A,5", false},
+    {"ex af ,  af'", "EX AF,AF'", false},
+    {"djnz , l1", "DJNZ,L1", false},
+    {"DJNZ L1", "DJNZ L1", false},
+    {"ld ( ix+1 ) , b", "LD ( IX+1 ),B", false},
+    {"cp ' , '", "CP ' , '", false},
+    {"ld a , ' ,' , 1", "LD A,' ,',1", false},
     {"\tnop\t\r\n", "NOP", false},
     {"ld a,b;x", "LD A,B", true},
     {"\r\n", "", false},
@@ -41,6 +51,11 @@ const NormalizeCase normalize_cases[] = {
     // starts no comment.
     {"DEFB 1;x", "DEFB 1;x", false},
     {"DEFB 1,2\t\r\n", "DEFB 1,2", false},
+    // Blanks after a comma still end a byte line and stay in a string line.
+    {"DEFB 1, 2", "DEFB 1,", false},
+    {"DEFB ' ', 2", "DEFB ' ',", false},
+    {"DEFM \"a , b\"", "DEFM \"a , b\"", false},
+    {"DEFM \"ab\" ,0", "dEFM \"ab\" ,0", false},
 };
 
 TEST(AssemblerText, NormalizeLine) {

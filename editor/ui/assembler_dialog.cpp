@@ -20,11 +20,10 @@ namespace editor_ui {
 namespace {
 
 // A report list: about 70 characters by 11 lines, down to 3 lines on a
-// small screen.
+// small screen. A Tab stop that scrolls with its keys.
 QListWidget* report_list(const QColor& text) {
     auto* list = new tessera::platform::LineList({70, 11}, {30, 3});
     list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setFocusPolicy(Qt::NoFocus);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette p = list->palette();
     p.setColor(QPalette::Base, Qt::black);
@@ -76,6 +75,10 @@ assembler_dialog::assembler_dialog(main_window& owner) : QDialog(nullptr), owner
     layout->addWidget(line);
     layout->addLayout(buttons);
 
+    setTabOrder(errors, messages);
+    setTabOrder(messages, ok);
+    setTabOrder(ok, re_assemble);
+
     connect(ok, &QPushButton::clicked, this, &assembler_dialog::finish);
     connect(re_assemble, &QPushButton::clicked, this, [this] {
         if (owner_.state.runtime_open) return;
@@ -118,6 +121,10 @@ void assembler_dialog::assemble() {
     s.runtime_allowed = s.assembler.assemble_source(text, report) == assembly_result::code_built;
     fill(errors, report.errors);
     fill(messages, report.messages);
+    // The outcome in view: the first error, and the last lines of the
+    // messages, which end with the result.
+    errors->scrollToTop();
+    messages->scrollToBottom();
     progress->setValue(report.position);
     ok->setEnabled(true);
     setWindowTitle(QStringLiteral("Assembled - ") + title);

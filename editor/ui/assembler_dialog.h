@@ -3,7 +3,10 @@
 // whole edit text into the memory image and shows the report in its Errors
 // and Messages lists, with a progress bar; it stays open with the report,
 // and Re-Assemble lights up once the text was edited (unless the runtime is
-// open). OK closes it and offers Tools > Assemble again.
+// open). OK closes it and offers Tools > Assemble again. Tab goes from the
+// Errors list to the Messages list, OK and Re-Assemble; the lists scroll
+// with their keys, and an assembly leaves the first error and the result
+// line in view.
 #include <QDialog>
 #include <QTimer>
 

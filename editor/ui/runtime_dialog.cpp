@@ -36,7 +36,6 @@ QFont fixed_font() {
 platform::LineList* black_list(const QColor& text, QSize preferred, QSize fewest) {
     auto* list = new platform::LineList(preferred, fewest);
     list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setFocusPolicy(Qt::NoFocus);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setFont(fixed_font());
@@ -103,8 +102,6 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     memory_list = black_list(QColor(0, 255, 0), {34, memory_lines_whole}, {20, 4});
     memory_list->setSelectionMode(QAbstractItemView::SingleSelection);
     memory_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // A Tab stop that scrolls with the arrow and page keys.
-    memory_list->setFocusPolicy(Qt::StrongFocus);
     memory_header = new platform::ListHeader(QString::fromLatin1(memory_header_text), memory_list);
     // The block buttons scroll when the screen leaves them too little room.
     auto* blocks = new QWidget;
@@ -135,7 +132,8 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     auto* memory_layout = new QVBoxLayout(memory_box_);
     memory_layout->addWidget(memory_header);
     memory_layout->setSpacing(0);
-    memory_layout->addWidget(memory_list);
+    // A taller dialog shows more memory rows; the blocks keep their room.
+    memory_layout->addWidget(memory_list, 1);
     memory_layout->addSpacing(6);
     memory_layout->addWidget(block_area);
     connect(memory_list, &QListWidget::itemDoubleClicked, this,
@@ -174,12 +172,15 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     bottom_ = new QHBoxLayout;
     bottom_->addWidget(message_box_);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top_);
+    // Height beyond what the boxes ask for goes to the registers and the
+    // memory list: the log holds no more lines than it asks room for.
+    layout->addLayout(top_, 1);
     layout->addLayout(bottom_);
     arrange(false);
 
-    // Tab visits the commands in their order, then the memory list and its
-    // block buttons.
+    // Tab visits the commands in their order, then the log, the register
+    // lists, the memory list and its block buttons; every list scrolls with
+    // its keys.
     QWidget* previous = commands[0];
     const auto tab_to = [&previous](QWidget* next) {
         setTabOrder(previous, next);
@@ -187,6 +188,9 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     };
     for (QWidget* w : commands)
         if (w != previous) tab_to(w);
+    tab_to(messages);
+    for (QListWidget* list : before_lists) tab_to(list);
+    for (QListWidget* list : after_lists) tab_to(list);
     tab_to(memory_list);
     for (QPushButton* b : block_buttons) tab_to(b);
 

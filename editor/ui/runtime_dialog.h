@@ -6,8 +6,9 @@
 //
 // On a screen too small for the whole dialog the commands move beside the
 // log and the lists give up lines (they scroll); the log keeps its newest
-// line in view. Tab goes through the commands, the memory list and the
-// block buttons; Return presses nothing.
+// line in view. Tab goes through the commands, the log, the register
+// lists, the memory list and the block buttons; Return presses nothing. A
+// taller dialog gives its extra height to the registers and the memory list.
 #include <QDialog>
 #include <QTimer>
 #include <array>

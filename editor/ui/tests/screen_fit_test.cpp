@@ -1,8 +1,9 @@
-// The dialogs on small and large screens, and the runtime dialog's keys:
-// every dialog fits a 640x480 screen with every control in reach, the
-// runtime shows whole on a large screen and its log and registers whole on
-// 800x600, Tab follows the work, and the memory list's header stands over
-// its columns.
+// The dialogs on small and large screens, and their keys: every dialog fits
+// a 640x480 screen with every control in reach, the runtime shows whole on
+// a large screen and its log and registers whole on 800x600, a taller
+// runtime shows more whole memory rows, Tab follows the work and reaches
+// every list, the lists scroll with their keys, an assembly's outcome is in
+// view, and the memory list's header stands over its columns.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 
@@ -53,7 +55,41 @@ protected:
     }
     // How many whole rows of list show.
     static int shown_rows(const QListWidget* list) { return list->viewport()->height() / list->sizeHintForRow(0); }
+    // The row at the top of list's view.
+    static int top_row(const QListWidget* list) { return list->indexAt(QPoint(1, 1)).row(); }
+    // Whether row of list shows whole in its view.
+    static bool row_in_view(const QListWidget* list, int row) {
+        return list->viewport()->rect().contains(list->visualItemRect(list->item(row)));
+    }
+    // The widgets that hold the focus from first on, as Tab moves it
+    // count - 1 times.
+    static std::vector<QWidget*> tab_from(QWidget* first, std::size_t count) {
+        first->setFocus();
+        std::vector<QWidget*> visited = {QApplication::focusWidget()};
+        while (visited.size() < count) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.push_back(QApplication::focusWidget());
+        }
+        return visited;
+    }
+    // The assembler dialog after an assembly of source, fitted into screen.
+    assembler_dialog* assembled(const QString& source, const QRect& screen) {
+        type(source);
+        window->run(command::CMD_ASSEMBLE);
+        assembler_dialog* box = window->assembler_box();
+        fit_and_show(*box, screen);
+        box->tick();
+        QApplication::processEvents();
+        return box;
+    }
 };
+
+// A source of n lines that all fail.
+QString failing_lines(int n) {
+    QString source;
+    for (int k = 0; k < n; ++k) source += QStringLiteral("LD Q,%1\n").arg(k);
+    return source;
+}
 
 // Whether w shows inside d, or inside a scroll area of d that brings it
 // into view.
@@ -141,22 +177,19 @@ TEST_F(dialogs, a_block_button_shows_its_block_from_the_first_address) {
     EXPECT_TRUE(d->memory_list->selectedItems().isEmpty());
 }
 
-TEST_F(dialogs, tab_follows_the_commands_then_the_memory_list_and_its_blocks) {
+TEST_F(dialogs, tab_follows_the_commands_then_the_log_the_registers_the_memory_list_and_its_blocks) {
     const auto d = runtime();
     fit_and_show(*d, {0, 0, 1280, 900});
     d->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
-    std::vector<QWidget*> expected = {d->single_step, d->execute, d->free_run, d->halt, d->stack,      d->show_binary,
-                                      d->registers,   d->origins, d->set_up,   d->done, d->memory_list};
+    std::vector<QWidget*> expected = {d->single_step, d->execute, d->free_run, d->halt, d->stack,   d->show_binary,
+                                      d->registers,   d->origins, d->set_up,   d->done, d->messages};
+    expected.insert(expected.end(), d->before_lists.begin(), d->before_lists.end());
+    expected.insert(expected.end(), d->after_lists.begin(), d->after_lists.end());
+    expected.push_back(d->memory_list);
     for (QPushButton* b : d->block_buttons) expected.push_back(b);
     expected.push_back(d->single_step);
-    d->single_step->setFocus();
-    std::vector<QWidget*> visited = {QApplication::focusWidget()};
-    for (std::size_t k = 1; k < expected.size(); ++k) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited.push_back(QApplication::focusWidget());
-    }
-    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(tab_from(d->single_step, expected.size()), expected);
 
     // The memory list scrolls with the keys; Return changes nothing there.
     d->memory_list->setFocus();
@@ -168,6 +201,134 @@ TEST_F(dialogs, tab_follows_the_commands_then_the_memory_list_and_its_blocks) {
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(lines(d->messages), log);
     EXPECT_EQ(d->session.memory_lock, -1);
+}
+
+TEST_F(dialogs, tab_goes_from_the_errors_to_the_messages_and_the_buttons) {
+    assembler_dialog* box = assembled(QStringLiteral("NOP\n"), {0, 0, 1280, 900});
+    type(QStringLiteral("HALT\n"));
+    box->tick();
+    ASSERT_TRUE(box->re_assemble->isEnabled());
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    const std::vector<QWidget*> expected = {box->errors, box->messages, box->ok, box->re_assemble, box->errors};
+    EXPECT_EQ(tab_from(box->errors, expected.size()), expected);
+    // The list with the focus shows it in its frame, whatever it shows in
+    // its rows.
+    QTest::keyClick(box->errors, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), box->messages);
+    const auto frame_colour = [](QListWidget* list) {
+        return list->grab().toImage().pixelColor(0, list->height() / 2);
+    };
+    const QColor highlight = box->palette().color(QPalette::Highlight);
+    EXPECT_EQ(frame_colour(box->messages), highlight);
+    EXPECT_NE(frame_colour(box->errors), highlight);
+    // Return in a list still presses OK.
+    QTest::keyClick(box->errors, Qt::Key_Return);
+    EXPECT_TRUE(window->enabled(command::CMD_ASSEMBLE)) << "closed by OK";
+}
+
+// Each list without selection scrolls by its keys: a line, a page, its ends.
+TEST_F(dialogs, the_report_log_and_register_lists_scroll_with_their_keys) {
+    const QRect screen(0, 0, 640, 480);
+    struct list_case {
+        const char* name;
+        std::function<QListWidget*()> list;
+    };
+    std::unique_ptr<runtime_dialog> d;
+    const auto runtime_list = [&](QListWidget* runtime_dialog::*list) {
+        return [&, list] {
+            d = runtime();
+            fit_and_show(*d, screen);
+            d->stack->click();  // the log fills up
+            return (*d).*list;
+        };
+    };
+    const list_case cases[] = {
+        {"Errors", [&] { return assembled(failing_lines(30), screen)->errors; }},
+        {"Messages", [&] { return assembled(QStringLiteral("ORG 0FFFFH\nNOP\n").repeated(10), screen)->messages; }},
+        {"log", runtime_list(&runtime_dialog::messages)},
+        {"Control: After",
+         [&] {
+             runtime_list (&runtime_dialog::messages)();
+             return d->after_lists[2];
+         }},
+    };
+    for (const list_case& c : cases) {
+        QListWidget* list = c.list();
+        // At its fewest lines, as on the smallest screen, so that it scrolls.
+        list->setFixedHeight(list->minimumSizeHint().height());
+        list->window()->layout()->activate();
+        const int page = shown_rows(list), last_top = list->count() - page;
+        ASSERT_GT(last_top, 2) << c.name << ": more lines than it shows";
+        list->verticalScrollBar()->setValue(0);
+        const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Down, 1},
+                                                {Qt::Key_Down, 2},
+                                                {Qt::Key_Up, 1},
+                                                {Qt::Key_End, last_top},
+                                                {Qt::Key_PageUp, last_top - page > 0 ? last_top - page : 0},
+                                                {Qt::Key_Home, 0},
+                                                {Qt::Key_PageDown, page < last_top ? page : last_top}};
+        for (const auto& [key, top] : keys) {
+            QTest::keyClick(list, key);
+            EXPECT_EQ(top_row(list), top) << c.name << ": key " << QKeySequence(key).toString().toStdString();
+        }
+        EXPECT_EQ(list->focusPolicy(), Qt::StrongFocus) << c.name;
+        if (d) d->hide();
+        if (window->assembler_box()) window->assembler_box()->ok->click();
+        platform::FlushDeferredDeletes();
+    }
+}
+
+// After an assembly the Errors list shows its first line and the Messages
+// list its last lines, which hold the result, on every screen.
+TEST_F(dialogs, an_assembly_leaves_its_first_error_and_its_result_in_view) {
+    struct assembly_case {
+        QString source;
+        const char* first_error;
+        const char* result;
+    };
+    const assembly_case assemblies[] = {
+        {failing_lines(30), "Line: 1 -> Syntax Error.", "** Compilation Failure **"},
+        {QStringLiteral("LD A,1\nLOOP: DEC A\nJR NZ,LOOP\n"), "No Errors.", "** Compilation Successful **"},
+    };
+    for (const QRect screen : {QRect(0, 0, 640, 480), QRect(0, 0, 800, 600), QRect(0, 0, 1280, 900)}) {
+        for (const assembly_case& a : assemblies) {
+            window->edit_window->clear();
+            assembler_dialog* box = assembled(a.source, screen);
+            const std::string name =
+                std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " " + a.result;
+            ASSERT_EQ(box->errors->item(0)->text(), a.first_error) << name;
+            EXPECT_TRUE(row_in_view(box->errors, 0)) << name;
+            const QStringList report = lines(box->messages);
+            ASSERT_TRUE(report.contains(a.result)) << name;
+            EXPECT_TRUE(row_in_view(box->messages, report.indexOf(a.result))) << name;
+            EXPECT_TRUE(row_in_view(box->messages, box->messages->count() - 1)) << name;
+            box->ok->click();
+            platform::FlushDeferredDeletes();
+        }
+    }
+}
+
+// A taller runtime dialog gives the memory list a share of the height, and
+// the list shows whole rows only.
+TEST_F(dialogs, a_taller_runtime_shows_more_whole_memory_rows) {
+    for (const QRect screen : {QRect(0, 0, 800, 600), QRect(0, 0, 1280, 900)}) {
+        const auto d = runtime();
+        fit_and_show(*d, screen);
+        const int row = d->memory_list->sizeHintForRow(0);
+        const int before = d->memory_list->viewport()->height();
+        for (const int taller : {0, 1, 37, 150, 301}) {
+            const std::string name = std::to_string(screen.height()) + " + " + std::to_string(taller);
+            d->resize(d->width(), d->height() + taller);
+            d->layout()->activate();
+            QApplication::processEvents();
+            const int shown = d->memory_list->viewport()->height();
+            EXPECT_EQ(shown % row, 0) << name << ": " << shown << " for rows of " << row;
+            EXPECT_GE(shown, before - row + taller / 2) << name;
+            d->resize(d->width(), d->height() - taller);
+        }
+        d->hide();
+    }
 }
 
 TEST_F(dialogs, return_in_the_assembler_dialog_presses_ok) {
