@@ -372,14 +372,11 @@ void main_window::search(find_request request) {
     s.find_text = find_box_->find_what->text().toLatin1().toStdString();
     if (find_box_->replace_with) s.replace_text = find_box_->replace_with->text().toLatin1().toStdString();
     const bool hit = request == find_request::find_next ? find_in_source(s.find_text)
-                                                        : replace_in_source(s.find_text, s.replace_text);
+                                                        : replace_in_source(request == find_request::replace_all);
     if (!hit) {
         warn_from_find_box("Text not found.");
         return;
     }
-    if (request == find_request::replace_all)
-        while (replace_in_source(s.find_text, s.replace_text)) {
-        }
 }
 
 void main_window::warn_from_find_box(std::string_view text) {
@@ -396,11 +393,19 @@ bool main_window::find_in_source(const std::string& what) {
     return true;
 }
 
-bool main_window::replace_in_source(const std::string& what, const std::string& with) {
-    if (!find_in_source(what)) return false;
-    const int start = edit_window->selection_start();
-    edit_window->replace_selection(QString::fromLatin1(with.data(), static_cast<qsizetype>(with.size())));
-    state.search.search_position = start + static_cast<int>(with.size());
+bool main_window::replace_in_source(bool all) {
+    search_state& s = state.search;
+    const replacement r = (all ? replace_all : replace_next)(edit_window->bytes(), s.search_position, s.find_text,
+                                                             s.replace_text, source_edit::text_limit);
+    if (r.outcome == replace_outcome::not_found) return false;
+    if (r.outcome == replace_outcome::full) {
+        edit_window->full();
+        return true;
+    }
+    edit_window->replace_at(r.hits, static_cast<int>(s.find_text.size()),
+                            QString::fromLatin1(s.replace_text.data(), static_cast<qsizetype>(s.replace_text.size())));
+    edit_window->select_range(r.end, r.end);
+    s.search_position = r.end;
     return true;
 }
 

@@ -102,7 +102,10 @@ private:
     void warn_from_find_box(std::string_view text);
     // Selects the next occurrence of what from the search position.
     bool find_in_source(const std::string& what);
-    bool replace_in_source(const std::string& what, const std::string& with);
+    // Replace (all false) or Replace All from the search position with the
+    // texts of the box, as one step of Undo; a result past the text limit
+    // changes nothing and says so. False when nothing was found.
+    bool replace_in_source(bool all);
     bool print();
     void update_menu(QMenu* menu);
     void set_title();

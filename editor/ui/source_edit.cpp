@@ -140,7 +140,36 @@ void source_edit::select_range(int start, int end) {
     ensureCursorVisible();
 }
 
-void source_edit::replace_selection(const QString& text) { textCursor().insertText(text); }
+void source_edit::replace_at(const std::vector<int>& starts, int length, const QString& text) {
+    // The document positions of every start and end, in one walk over the
+    // lines (to_document walks from the first line each time).
+    std::vector<int> at;
+    at.reserve(starts.size() * 2);
+    QTextBlock block = document()->firstBlock();
+    int offset = 0;  // of block in bytes()
+    int place = 0;   // of block in the document
+    for (int start : starts)
+        for (int position : {start, start + length}) {
+            for (;;) {
+                const int whole = block.length() - 1 + static_cast<int>(end_of(block).size());
+                if (position < offset + whole || !block.next().isValid()) break;
+                offset += whole;
+                place += block.length();
+                block = block.next();
+            }
+            at.push_back(place + std::min(position - offset, block.length() - 1));
+        }
+    // From the last to the first, so that no edit moves the places still to
+    // be edited. Within the lines, the blocks and so their line ends stay.
+    QTextCursor c(document());
+    c.beginEditBlock();
+    for (std::size_t i = at.size(); i > 0; i -= 2) {
+        c.setPosition(at[i - 2]);
+        c.setPosition(at[i - 1], QTextCursor::KeepAnchor);
+        c.insertText(text);
+    }
+    c.endEditBlock();
+}
 
 bool source_edit::refused(int added) {
     const int selected = selection_end() - selection_start();

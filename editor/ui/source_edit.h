@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace editor_ui {
 
@@ -44,8 +45,9 @@ public:
     int selection_start() const;
     int selection_end() const;
     void select_range(int start, int end);
-    // Replaces the selection with text.
-    void replace_selection(const QString& text);
+    // Replaces length characters at each of starts (ascending, apart) by
+    // text, as one step of Undo; the lines keep their line ends.
+    void replace_at(const std::vector<int>& starts, int length, const QString& text);
 
     // Called when a change was refused because the text would pass its limit.
     std::function<void()> full;

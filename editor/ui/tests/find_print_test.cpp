@@ -79,6 +79,72 @@ TEST_F(editor_fixture, replace_all_goes_on_after_the_inserted_text) {
     EXPECT_EQ(window->state.search.replace_text, "B") << "kept for the next box";
 }
 
+class replacing : public editor_fixture {
+protected:
+    // Replaces (or replaces all) from the start of the text through the
+    // replace box, as the user would.
+    void replace(const char* find, const char* with, bool all) {
+        window->edit_window->select_range(0, 0);
+        window->run(command::CMD_REPLACE);
+        find_box* box = window->search_box();
+        ASSERT_NE(box, nullptr);
+        box->find_what->setText(find);
+        box->replace_with->setText(with);
+        (all ? box->replace_all : box->replace)->click();
+        box->cancel->click();
+        platform::FlushDeferredDeletes();
+    }
+};
+
+// Replace All is undone by one Undo, and every line keeps its own line end.
+TEST_F(replacing, replace_all_is_one_step_of_undo) {
+    const std::string file = "LD A,1\nLD B,2\r\nLD C,3\rLD D,4\n";
+    window->edit_window->set_bytes(file);
+    window->edit_window->moveCursor(QTextCursor::End);
+    type(";");
+    replace("LD", "ld", true);
+    EXPECT_EQ(text(), "ld A,1\nld B,2\r\nld C,3\rld D,4\n;");
+    EXPECT_EQ(window->edit_window->selection_start(), 24) << "after the last inserted text";
+    EXPECT_EQ(window->state.search.search_position, 24);
+    EXPECT_TRUE(window->run(command::CMD_UNDO));
+    EXPECT_EQ(text(), file + ";");
+    EXPECT_TRUE(window->run(command::CMD_UNDO));
+    EXPECT_EQ(text(), file);
+    EXPECT_TRUE(shown.empty());
+}
+
+// A replacement that would grow the text past the limit of typing changes
+// nothing and says "Editor is full."; one that keeps the size goes through.
+TEST_F(replacing, replacements_stop_at_the_text_limit) {
+    struct limit_case {
+        const char* name;
+        int size;  // of the text before
+        const char* find;
+        const char* with;
+        bool all;
+        bool full;
+        const char* head;  // of the text after
+    };
+    const limit_case cases[] = {
+        {"Replace to the limit", source_edit::text_limit - 1, "A", "AA", false, false, "AA,A "},
+        {"Replace past the limit", source_edit::text_limit, "A", "AA", false, true, "A,A  "},
+        {"Replace All past the limit", source_edit::text_limit - 1, "A", "AA", true, true, "A,A  "},
+        {"Replace All of the same size", source_edit::text_limit, "A", "B", true, false, "B,B  "},
+    };
+    for (const limit_case& c : cases) {
+        shown.clear();
+        const std::string before = "A,A" + std::string(static_cast<std::size_t>(c.size) - 3, ' ');
+        window->edit_window->set_bytes(before);
+        replace(c.find, c.with, c.all);
+        EXPECT_EQ(shown_texts(), c.full ? std::vector<QString>{"Editor is full."} : std::vector<QString>{}) << c.name;
+        EXPECT_EQ(text().substr(0, 5), c.head) << c.name;
+        if (c.full) {
+            EXPECT_TRUE(text() == before) << c.name << ": nothing changed";
+            EXPECT_EQ(window->edit_window->selection_end(), 0) << c.name << ": the selection stays";
+        }
+    }
+}
+
 TEST_F(editor_fixture, alt_letters_of_the_labels_move_to_their_boxes) {
     window->show();
     window->run(command::CMD_REPLACE);
