@@ -399,7 +399,10 @@ bool main_window::replace_in_source(bool all) {
                                                              s.replace_text, source_edit::text_limit);
     if (r.outcome == replace_outcome::not_found) return false;
     if (r.outcome == replace_outcome::full) {
+        // Like the box's other messages, this one gives the keyboard back
+        // to the find field.
         edit_window->full();
+        if (find_box_) find_box_->return_to(find_box_->find_what);
         return true;
     }
     edit_window->replace_at(r.hits, static_cast<int>(s.find_text.size()),

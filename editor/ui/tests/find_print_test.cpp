@@ -173,16 +173,20 @@ TEST_F(editor_fixture, the_find_box_keeps_the_keyboard_after_its_messages) {
         const char* name;
         command opens;
         QPushButton* find_box::*pressed;  // null: a refused paste into the find field
+        bool full;                        // a text at its limit, which LD by LDX would pass
     };
     const message_case cases[] = {
-        {"Find Next misses", command::CMD_FIND, &find_box::find_next},
-        {"Replace misses", command::CMD_REPLACE, &find_box::replace},
-        {"Replace All misses", command::CMD_REPLACE, &find_box::replace_all},
-        {"a refused paste", command::CMD_FIND, nullptr},
+        {"Find Next misses", command::CMD_FIND, &find_box::find_next, false},
+        {"Replace misses", command::CMD_REPLACE, &find_box::replace, false},
+        {"Replace All misses", command::CMD_REPLACE, &find_box::replace_all, false},
+        {"Replace All past the limit", command::CMD_REPLACE, &find_box::replace_all, true},
+        {"a refused paste", command::CMD_FIND, nullptr, false},
     };
     window->show();
-    type("LD A,1\n");
     for (const message_case& c : cases) {
+        const std::string before =
+            c.full ? "LD" + std::string(static_cast<std::size_t>(source_edit::text_limit) - 2, ' ') : "LD A,1\r\n";
+        window->edit_window->set_bytes(before);
         window->state.search.find_text = "LD";
         shown.clear();
         window->edit_window->select_range(0, 0);
@@ -192,7 +196,8 @@ TEST_F(editor_fixture, the_find_box_keeps_the_keyboard_after_its_messages) {
         EXPECT_EQ(QApplication::focusWidget(), box->find_what) << c.name;
         EXPECT_EQ(box->find_what->selectedText(), "LD") << c.name << ": the last find text, selected";
         if (c.pressed) {
-            box->find_what->setText("HALT");
+            box->find_what->setText(c.full ? "LD" : "HALT");
+            if (c.full) box->replace_with->setText("LDX");
             (box->*c.pressed)->setFocus();
             (box->*c.pressed)->click();
         } else {
@@ -206,7 +211,7 @@ TEST_F(editor_fixture, the_find_box_keeps_the_keyboard_after_its_messages) {
         EXPECT_EQ(box->find_what->selectedText(), box->find_what->text()) << c.name;
         QTest::keyClicks(QApplication::focusWidget(), "LD");
         EXPECT_EQ(box->find_what->text(), "LD") << c.name;
-        EXPECT_EQ(text(), "LD A,1\r\n") << c.name;
+        EXPECT_TRUE(text() == before) << c.name;
         box->cancel->click();
         platform::FlushDeferredDeletes();
     }
