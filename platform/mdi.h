@@ -81,6 +81,13 @@ public:
     bool Unload();
     bool IsUnloaded() const { return unloaded_; }
 
+    // Asks QueryUnload now for a close that comes later (the frame's exit,
+    // which closes no window before every window has agreed); once agreed,
+    // the close asks no more. ForgetAgreement takes the agreement back, so
+    // that a later close asks again.
+    bool AgreeToUnload();
+    void ForgetAgreement() { agreed_ = false; }
+
 protected:
     // Asked before the window closes, for any reason (its own Close, its
     // close box, the frame's exit); return false to stay open.
@@ -99,6 +106,7 @@ private:
     int windowMenuAt_ = -1;
     bool toolWindow_ = false;
     bool unloaded_ = false;
+    bool agreed_ = false;
 };
 
 class MdiFrame : public QMainWindow {
@@ -131,8 +139,10 @@ public:
     // The active child (or the current one while the frame is inactive).
     QWidget* ActiveChild() const;
 
-    // Closes every child window in turn; stops and returns false at the
-    // first one that refuses.
+    // Asks every child window in turn whether it may close, in the order
+    // they were opened; when one refuses, it is brought to the front, every
+    // window stays open and the result is false. Only when none refused are
+    // they all closed.
     bool CloseAllChildren();
 
     // Deletes every child window at once, without asking them; for the

@@ -268,7 +268,9 @@ TEST_F(FrameTest, ExitStopsWhenAChildRefusesToClose) {
     EXPECT_TRUE(frame->isVisible()) << "the program keeps running";
     ASSERT_FALSE(keep.isNull());
     EXPECT_EQ(keep->queries, 1);
-    EXPECT_EQ(frame->ChildWindows(), QList<QWidget*>({keep.data()}));
+    QWidget* memory = frame->LoadedWindow(WindowKind::Memory);
+    ASSERT_NE(memory, nullptr) << "no window closes when one refuses";
+    EXPECT_EQ(frame->ChildWindows(), QList<QWidget*>({memory, keep.data()}));
     EXPECT_TRUE(frame->AssemblerWindows.Contains(QStringLiteral("1")));
 
     keep->refuse = false;
