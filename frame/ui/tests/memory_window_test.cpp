@@ -539,8 +539,8 @@ TEST_F(MemoryWindowTest, LoadOfAShortFileZeroesTheRest) {
 TEST_F(MemoryWindowTest, ZeroAndLoadAskBeforeDroppingMemoryChangedSinceItWasSaved) {
     Memory* w = Open();
     ASSERT_NE(w, nullptr);
-    PutFile(Path("image.z80"), QByteArray(Ram::Size, '\x11'));
-    const QString named = Path("named.z80");
+    const QString image = Path("image.z80"), saved = Path("saved.z80"), named = Path("named.z80");
+    PutFile(image, QByteArray(Ram::Size, '\x11'));
     // The image's remembered name: none, a file, or a file that has become
     // a folder, so that saving there fails.
     enum class Name { None, Writable, Unwritable };
@@ -556,21 +556,19 @@ TEST_F(MemoryWindowTest, ZeroAndLoadAskBeforeDroppingMemoryChangedSinceItWasSave
         {"Zero, Cancel", w->mnuZero, Name::None, SaveAnswer::Cancel, {}, 0x77, {}},
         {"Zero, No", w->mnuZero, Name::None, SaveAnswer::No, {}, 0x00, {}},
         {"Zero, Yes, Save as cancelled", w->mnuZero, Name::None, SaveAnswer::Yes, {QString()}, 0x77, {}},
-        {"Zero, Yes, saved", w->mnuZero, Name::None, SaveAnswer::Yes, {Path("saved.z80")}, 0x00, Path("saved.z80")},
+        {"Zero, Yes, saved", w->mnuZero, Name::None, SaveAnswer::Yes, {saved}, 0x00, saved},
         {"Zero, Yes, saving failed", w->mnuZero, Name::None, SaveAnswer::Yes, {dir_.path()}, 0x77, {}},
         {"Zero, Yes, saved under the name", w->mnuZero, Name::Writable, SaveAnswer::Yes, {}, 0x00, named},
         {"Zero, Yes, saving under the name failed", w->mnuZero, Name::Unwritable, SaveAnswer::Yes, {}, 0x77, {}},
         {"Load, Cancel", w->mnuLoad, Name::None, SaveAnswer::Cancel, {}, 0x77, {}},
-        {"Load, No", w->mnuLoad, Name::None, SaveAnswer::No, {Path("image.z80")}, 0x11, {}},
+        {"Load, No", w->mnuLoad, Name::None, SaveAnswer::No, {image}, 0x11, {}},
         {"Load, Yes, saving failed", w->mnuLoad, Name::None, SaveAnswer::Yes, {dir_.path()}, 0x77, {}},
         {"Load, Yes, saving under the name failed", w->mnuLoad, Name::Unwritable, SaveAnswer::Yes, {}, 0x77, {}},
-        {"Load, Yes, saved under the name", w->mnuLoad, Name::Writable, SaveAnswer::Yes, {Path("image.z80")}, 0x11,
-         named},
-        {"Load, Yes, saved", w->mnuLoad, Name::None, SaveAnswer::Yes, {Path("saved.z80"), Path("image.z80")}, 0x11,
-         Path("saved.z80")},
+        {"Load, Yes, saved under the name", w->mnuLoad, Name::Writable, SaveAnswer::Yes, {image}, 0x11, named},
+        {"Load, Yes, saved", w->mnuLoad, Name::None, SaveAnswer::Yes, {saved, image}, 0x11, saved},
     };
     for (const Case& c : cases) {
-        QFile::remove(Path("saved.z80"));
+        QFile::remove(saved);
         QFile::remove(named);
         QDir(dir_.path()).rmdir(QStringLiteral("named.z80"));
         // Memory with no changes is zeroed without asking, and has no name.
@@ -603,9 +601,9 @@ TEST_F(MemoryWindowTest, ZeroAndLoadAskBeforeDroppingMemoryChangedSinceItWasSave
         EXPECT_EQ(prompts, 1) << c.name;
         EXPECT_EQ(fileRequests_.size(), c.files.size()) << c.name;
         EXPECT_EQ(M().RAM.Read(0x40), c.after) << c.name;
-        for (const QString& file : {Path("saved.z80"), named}) {
-            const QByteArray saved = FileContents(file);
-            EXPECT_EQ(saved.size() == Ram::Size && saved.at(0x40) == '\x77', file == c.savedTo)
+        for (const QString& file : {saved, named}) {
+            const QByteArray bytes = FileContents(file);
+            EXPECT_EQ(bytes.size() == Ram::Size && bytes.at(0x40) == '\x77', file == c.savedTo)
                 << c.name << ": " << file.toStdString();
         }
     }
