@@ -160,9 +160,10 @@ void MdiFrame::DeleteAllChildren() {
     area_ = nullptr;
 }
 
-void MdiFrame::SetFrameMenus(const QList<QMenu*>& menus) {
+void MdiFrame::SetFrameMenus(const QList<QMenu*>& menus, QMenu* windowMenuAfter) {
     frameMenus_.clear();
     for (QMenu* m : menus) frameMenus_ << m;
+    windowMenuAfter_ = windowMenuAfter;
     UpdateMenuBar();
 }
 
@@ -288,7 +289,8 @@ void MdiFrame::UpdateMenuBar() {
     } else {
         for (const auto& m : frameMenus_)
             if (m) menus << m.data();
-        menus << windowMenu_;
+        const qsizetype after = windowMenuAfter_ ? menus.indexOf(windowMenuAfter_.data()) : -1;
+        menus.insert(after >= 0 ? after + 1 : menus.size(), windowMenu_);
     }
 
     QMenuBar* bar = menuBar();

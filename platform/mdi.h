@@ -6,8 +6,9 @@
 // no menus of its own; while a child with menus is active, the menu bar
 // shows that child's menus instead. Only the menus in the menu bar are live,
 // so only their shortcuts work: a child's Ctrl+N works while it is active,
-// the frame's while the frame's menus are shown. A Window menu, always last,
-// lists the open child windows and activates the one chosen.
+// the frame's while the frame's menus are shown. A Window menu, last unless
+// the frame or the child places it, lists the open child windows and
+// activates the one chosen.
 //
 // How windows use it: a child window derives from ChildWindow, builds its
 // menus with AddMenu in its constructor, and is shown with
@@ -117,8 +118,9 @@ public:
 
     QMdiArea* MdiArea() const { return area_; }
 
-    // The frame's own menus, in menu-bar order.
-    void SetFrameMenus(const QList<QMenu*>& menus);
+    // The frame's own menus, in menu-bar order, with the window list after
+    // windowMenuAfter (one of them), or after all of them.
+    void SetFrameMenus(const QList<QMenu*>& menus, QMenu* windowMenuAfter = nullptr);
     QMenu* WindowMenu() const { return windowMenu_; }
 
     // Puts w into the MDI area (in a frame that is deleted when it closes),
@@ -164,6 +166,7 @@ private:
     QMdiArea* area_;
     QMenu* windowMenu_;
     QList<QPointer<QMenu>> frameMenus_;
+    QPointer<QMenu> windowMenuAfter_;
     bool destroying_ = false;
     // Where the last cascaded child opened; none before the first.
     std::optional<QPoint> lastCascaded_;

@@ -106,7 +106,8 @@ TEST_F(FrameTest, StartUpShowsCaptionHungarianMenusAndNoChildWindow) {
     EXPECT_TRUE(frame->ChildWindows().isEmpty()) << "no child window after start-up";
     EXPECT_TRUE(frame->isMaximized());
 
-    EXPECT_EQ(frame->MenuBarTitles(), QStringList({"&File", "&Nézet", "&Súgó", "&Ablak"}));
+    // The window list stands after "&Nézet", as in every child's menu bar.
+    EXPECT_EQ(frame->MenuBarTitles(), QStringList({"&File", "&Nézet", "&Ablak", "&Súgó"}));
     struct Item {
         QMenu* menu;
         QStringList texts;
