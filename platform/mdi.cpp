@@ -108,9 +108,17 @@ bool ChildWindow::Unload() {
     return unloaded_;
 }
 
+bool ChildWindow::AgreeToUnload() {
+    if (unloaded_ || agreed_) return true;
+    // A window that refused may be gone by now: nothing of it is touched.
+    if (!QueryUnload()) return false;
+    agreed_ = true;
+    return true;
+}
+
 void ChildWindow::closeEvent(QCloseEvent* event) {
     if (!unloaded_) {
-        if (!QueryUnload()) {
+        if (!agreed_ && !QueryUnload()) {
             event->ignore();
             return;
         }
@@ -152,9 +160,10 @@ void MdiFrame::DeleteAllChildren() {
     area_ = nullptr;
 }
 
-void MdiFrame::SetFrameMenus(const QList<QMenu*>& menus) {
+void MdiFrame::SetFrameMenus(const QList<QMenu*>& menus, QMenu* windowMenuAfter) {
     frameMenus_.clear();
     for (QMenu* m : menus) frameMenus_ << m;
+    windowMenuAfter_ = windowMenuAfter;
     UpdateMenuBar();
 }
 
@@ -238,10 +247,30 @@ QWidget* MdiFrame::ActiveChild() const {
 
 bool MdiFrame::CloseAllChildren() {
     if (!area_) return true;
-    for (QMdiSubWindow* s : area_->subWindowList(QMdiArea::CreationOrder)) {
-        QPointer<QMdiSubWindow> sub(s);
-        if (sub->isHidden()) continue;
+    QList<QPointer<QMdiSubWindow>> open;
+    for (QMdiSubWindow* s : area_->subWindowList(QMdiArea::CreationOrder))
+        if (!s->isHidden()) open << s;
+    const auto childOf = [](const QPointer<QMdiSubWindow>& sub) {
+        return sub ? qobject_cast<ChildWindow*>(sub->widget()) : nullptr;
+    };
+    // The windows that agreed are asked again by a later close.
+    const auto forgetAgreements = [&] {
+        for (const auto& sub : open)
+            if (ChildWindow* child = childOf(sub)) child->ForgetAgreement();
+    };
+    // Every window is asked before any closes, so that a refusal leaves
+    // every window as it was.
+    for (const auto& sub : open) {
+        ChildWindow* child = childOf(sub);
+        if (!child || child->AgreeToUnload()) continue;
+        forgetAgreements();
+        if (sub) ActivateChild(sub->widget());
+        return false;
+    }
+    for (const auto& sub : open) {
+        if (!sub || sub->isHidden()) continue;
         if (!sub->close()) {
+            forgetAgreements();
             if (sub) ActivateChild(sub->widget());
             return false;
         }
@@ -260,7 +289,8 @@ void MdiFrame::UpdateMenuBar() {
     } else {
         for (const auto& m : frameMenus_)
             if (m) menus << m.data();
-        menus << windowMenu_;
+        const qsizetype after = windowMenuAfter_ ? menus.indexOf(windowMenuAfter_.data()) : -1;
+        menus.insert(after >= 0 ? after + 1 : menus.size(), windowMenu_);
     }
 
     QMenuBar* bar = menuBar();

@@ -6,8 +6,9 @@
 // no menus of its own; while a child with menus is active, the menu bar
 // shows that child's menus instead. Only the menus in the menu bar are live,
 // so only their shortcuts work: a child's Ctrl+N works while it is active,
-// the frame's while the frame's menus are shown. A Window menu, always last,
-// lists the open child windows and activates the one chosen.
+// the frame's while the frame's menus are shown. A Window menu, last unless
+// the frame or the child places it, lists the open child windows and
+// activates the one chosen.
 //
 // How windows use it: a child window derives from ChildWindow, builds its
 // menus with AddMenu in its constructor, and is shown with
@@ -81,6 +82,13 @@ public:
     bool Unload();
     bool IsUnloaded() const { return unloaded_; }
 
+    // Asks QueryUnload now for a close that comes later (the frame's exit,
+    // which closes no window before every window has agreed); once agreed,
+    // the close asks no more. ForgetAgreement takes the agreement back, so
+    // that a later close asks again.
+    bool AgreeToUnload();
+    void ForgetAgreement() { agreed_ = false; }
+
 protected:
     // Asked before the window closes, for any reason (its own Close, its
     // close box, the frame's exit); return false to stay open.
@@ -99,6 +107,7 @@ private:
     int windowMenuAt_ = -1;
     bool toolWindow_ = false;
     bool unloaded_ = false;
+    bool agreed_ = false;
 };
 
 class MdiFrame : public QMainWindow {
@@ -109,8 +118,9 @@ public:
 
     QMdiArea* MdiArea() const { return area_; }
 
-    // The frame's own menus, in menu-bar order.
-    void SetFrameMenus(const QList<QMenu*>& menus);
+    // The frame's own menus, in menu-bar order, with the window list after
+    // windowMenuAfter (one of them), or after all of them.
+    void SetFrameMenus(const QList<QMenu*>& menus, QMenu* windowMenuAfter = nullptr);
     QMenu* WindowMenu() const { return windowMenu_; }
 
     // Puts w into the MDI area (in a frame that is deleted when it closes),
@@ -131,8 +141,10 @@ public:
     // The active child (or the current one while the frame is inactive).
     QWidget* ActiveChild() const;
 
-    // Closes every child window in turn; stops and returns false at the
-    // first one that refuses.
+    // Asks every child window in turn whether it may close, in the order
+    // they were opened; when one refuses, it is brought to the front, every
+    // window stays open and the result is false. Only when none refused are
+    // they all closed.
     bool CloseAllChildren();
 
     // Deletes every child window at once, without asking them; for the
@@ -154,6 +166,7 @@ private:
     QMdiArea* area_;
     QMenu* windowMenu_;
     QList<QPointer<QMenu>> frameMenus_;
+    QPointer<QMenu> windowMenuAfter_;
     bool destroying_ = false;
     // Where the last cascaded child opened; none before the first.
     std::optional<QPoint> lastCascaded_;

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dialog_frame.h"
 #include "platform/focus_return.h"
+#include "platform/modal.h"
 
 namespace tessera::platform {
 
@@ -59,6 +61,7 @@ QMessageBox::ButtonRole RoleOf(MsgResult b) {
 
 MsgResult ShowRealBox(const MessageBoxRequest& r, QWidget* parent) {
     QMessageBox box(QtIcon(r.icon), r.caption, r.text, QMessageBox::NoButton, parent);
+    KeepFixedDialogFrame(box);
     const auto kinds = ButtonsOf(r.buttons);
     std::vector<std::pair<QPushButton*, MsgResult>> made;
     for (MsgResult k : kinds) made.emplace_back(box.addButton(ButtonText(k), RoleOf(k)), k);
@@ -71,7 +74,7 @@ MsgResult ShowRealBox(const MessageBoxRequest& r, QWidget* parent) {
         if (kind == MsgResult::Cancel) escape = button;
     if (!escape && r.buttons == MsgButtons::OK) escape = made[0].first;
     if (escape) box.setEscapeButton(escape);
-    box.exec();
+    ShowModal(box);
     for (auto& [button, kind] : made)
         if (box.clickedButton() == button) return kind;
     // Closed some other way (only possible where an escape answer exists).

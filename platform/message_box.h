@@ -17,7 +17,9 @@
 // the whole request (text, caption, buttons, icon) and returns the answer:
 //     ScopedHook answer(SetMessageBoxRunner, [&](const MessageBoxRequest& r) {
 //         shown.push_back(r); return MsgResult::Cancel; });
-// Likewise the beep hook counts beeps instead of sounding them.
+// Likewise the beep hook counts beeps instead of sounding them. Without a
+// runner the real box is shown through ShowModal (platform/modal.h), where a
+// modal runner sees it as it sees any other dialog.
 #include <QString>
 #include <functional>
 

@@ -10,6 +10,8 @@ PACKAGES=(
   # The layer check (scripts/check-layers.py), which lists the files with git.
   python3 git
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # The X11 connection, for the window type of the fixed dialogs under Openbox.
+  libxcb1-dev
   # The toolkit's own translations: its file and print dialogs in Hungarian.
   qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev

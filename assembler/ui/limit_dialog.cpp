@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "machine/localised_texts.h"
+#include "platform/dialog_frame.h"
 #include "platform/modal.h"
 #include "platform/twips.h"
 
@@ -29,9 +30,8 @@ QString Breakable(const QString& path) {
 
 }  // namespace
 
-frmLimitDialog::frmLimitDialog(QWidget* parent, const QString& listingFile)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+frmLimitDialog::frmLimitDialog(QWidget* parent, const QString& listingFile) : QDialog(parent) {
+    platform::KeepFixedDialogFrame(*this);
     using platform::TwipsToPixelsX;
     using platform::TwipsToPixelsY;
     setObjectName(QStringLiteral("frmLimitDialog"));

@@ -9,6 +9,7 @@
 #include "frame/ui/window_registry.h"
 #include "machine/localised_texts.h"
 #include "platform/control_table.h"
+#include "platform/dialog_frame.h"
 #include "platform/twips.h"
 
 namespace tessera {
@@ -29,8 +30,8 @@ AboutTexts AboutTexts::FromLocalisedTexts() {
             QString::fromUtf8(LocalisedTexts::WarrantyText)};
 }
 
-About::About(const AboutTexts& texts, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+About::About(const AboutTexts& texts, QWidget* parent) : QDialog(parent) {
+    platform::KeepFixedDialogFrame(*this);
     using namespace platform;
     setObjectName(QStringLiteral("About"));
     setFont(DialogFont());

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/control_table.h"
+#include "platform/dialog_frame.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/twips.h"
@@ -32,8 +33,7 @@ FindOwner::~FindOwner() { frmFind::OwnerClosing(*this); }
 
 frmFind::frmFind(QWidget* parent, FindOwner& owner) : QDialog(parent), owner_(&owner) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::CustomizeWindowHint);
+    platform::KeepFixedDialogFrame(*this);
     setModal(false);
 
     // Load: the controls with their captions, and the owner's last search.
@@ -252,8 +252,7 @@ int OwnerFindNext(FindOwner& owner, platform::RichTextBox& text, QWidget* parent
 }
 
 frmFindNotFound::frmFindNotFound(QWidget* parent) : QDialog(parent) {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::CustomizeWindowHint);
+    platform::KeepFixedDialogFrame(*this);
     setWindowTitle("Keresés");
     QLabel* icon = nullptr;
     using namespace platform::controls;

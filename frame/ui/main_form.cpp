@@ -88,7 +88,8 @@ MainForm::MainForm()
     connect(mnuTechnicalSupport, &QAction::triggered, this, &MainForm::mnuTechnicalSupport_Click);
     connect(mnuAbout, &QAction::triggered, this, &MainForm::mnuAbout_Click);
 
-    SetFrameMenus({mnuFile, mnuView, mnuHelp});
+    // The window list after the View menu, where every child window has it.
+    SetFrameMenus({mnuFile, mnuView, mnuHelp}, mnuView);
 }
 
 MainForm::~MainForm() {

@@ -313,7 +313,9 @@ void Memory::UnloadDisassembler() {
 
 bool Memory::SavedOrDeclined() {
     if (!machine_.RAMModified) return true;
-    return GoOnAfter(AskSave(this, DialogResponse), DialogResponse, [this] { mnuSaveAs_Click(); });
+    // "Yes" saves as Save does: under the remembered name, or through Save
+    // as when there is none.
+    return GoOnAfter(AskSave(this, DialogResponse), DialogResponse, [this] { mnuSave_Click(); });
 }
 
 void Memory::mnuZero_Click() {
@@ -360,7 +362,8 @@ void Memory::mnuSave_Click() {
         mnuSaveAs_Click();
         return;
     }
-    DumpRAM(ramFileName_);
+    // A failed save stops whatever asked for it.
+    if (!DumpRAM(ramFileName_)) DialogResponse = DialogResponseText(SaveAnswer::Cancel);
 }
 
 void Memory::mnuSaveAs_Click() {

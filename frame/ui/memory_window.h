@@ -51,7 +51,7 @@ public:
 
     // The answer of the save prompt that Zero and Load show while the memory
     // holds changes not saved ("Yes", "No", "Cancel"), and "Cancel" after a
-    // Save as that was cancelled or failed.
+    // save that was cancelled or failed. "Yes" saves as Save does.
     QString DialogResponse;
 
     // Menu commands.

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "platform/dialog_frame.h"
 #include "platform/modal.h"
 #include "platform/twips.h"
 
@@ -21,9 +22,8 @@ QString DialogResponseText(SaveAnswer answer) {
     return QStringLiteral("Cancel");
 }
 
-frmAskSave::frmAskSave(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+frmAskSave::frmAskSave(QWidget* parent) : QDialog(parent) {
+    platform::KeepFixedDialogFrame(*this);
     setObjectName(QStringLiteral("frmAskSave"));
     setFont(platform::DialogFont());
     setWindowTitle(QStringLiteral("Az állomány megváltozott !"));

@@ -248,11 +248,15 @@ public:
         }
     }
     bool refuse = false;
+    int queries = 0;
     int unloads = 0;
     QAction* action = nullptr;
 
 protected:
-    bool QueryUnload() override { return !refuse; }
+    bool QueryUnload() override {
+        ++queries;
+        return !refuse;
+    }
     void OnUnload() override { ++unloads; }
 };
 
@@ -414,7 +418,7 @@ TEST_F(FrameFixture, OnlyTheShownMenusShortcutsAreLive) {
     EXPECT_EQ(frameHits, 1) << "the frame's Ctrl+N is not live while the child's menus are shown";
 }
 
-TEST_F(FrameFixture, RefusingChildStopsClosingAllAndStaysOpen) {
+TEST_F(FrameFixture, RefusingChildStopsClosingAllWithEveryChildOpen) {
     auto* a = new TestChild(QStringLiteral("A"), false);
     auto* b = new TestChild(QStringLiteral("B"), false);
     auto* c = new TestChild(QStringLiteral("C"), false);
@@ -425,13 +429,39 @@ TEST_F(FrameFixture, RefusingChildStopsClosingAllAndStaysOpen) {
     QPointer<TestChild> pa(a), pb(b), pc(c);
     EXPECT_FALSE(frame.CloseAllChildren());
     FlushDeferredDeletes();
-    EXPECT_TRUE(pa.isNull()) << "windows before the refusing one closed";
-    ASSERT_FALSE(pb.isNull());
-    EXPECT_EQ(pb->unloads, 0);
-    ASSERT_FALSE(pc.isNull()) << "the close stopped at the refusal";
-    EXPECT_EQ(frame.ChildWindows(), QList<QWidget*>({pb.data(), pc.data()}));
+    ASSERT_TRUE(pa && pb && pc) << "no window closes before every window has agreed";
+    EXPECT_EQ(frame.ChildWindows(), QList<QWidget*>({pa.data(), pb.data(), pc.data()}));
+    EXPECT_EQ(pa->unloads + pb->unloads + pc->unloads, 0);
+    EXPECT_EQ(pc->queries, 0) << "the asking stopped at the refusal";
+    EXPECT_EQ(frame.ActiveChild(), pb.data()) << "the refusing window is in front";
     EXPECT_FALSE(frame.close()) << "closing the frame asks the children and stops";
     EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.ChildWindows().size(), 3);
+
+    // The next close asks again the windows that agreed before, and each
+    // window once only.
+    pb->refuse = false;
+    const int askedBefore = pa->queries;
+    EXPECT_TRUE(frame.CloseAllChildren());
+    EXPECT_EQ(pa->queries, askedBefore + 1);
+    EXPECT_EQ(pc->queries, 1);
+    EXPECT_EQ(pa->unloads + pb->unloads + pc->unloads, 3);
+    FlushDeferredDeletes();
+    EXPECT_TRUE(frame.ChildWindows().isEmpty());
+}
+
+// A window that agreed to an exit that another window then refused asks
+// again when it is closed on its own.
+TEST_F(FrameFixture, AnAgreementToARefusedCloseIsForgotten) {
+    auto* a = new TestChild(QStringLiteral("A"), false);
+    auto* b = new TestChild(QStringLiteral("B"), false);
+    frame.AddChild(a);
+    frame.AddChild(b);
+    b->refuse = true;
+    ASSERT_FALSE(frame.CloseAllChildren());
+    a->refuse = true;
+    EXPECT_FALSE(a->Unload());
+    EXPECT_FALSE(a->IsUnloaded());
 }
 
 TEST_F(FrameFixture, UnloadClosesTheMdiFrameToo) {

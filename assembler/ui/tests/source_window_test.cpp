@@ -148,7 +148,7 @@ TEST_F(SourceWindowTest, TwoWindowsKeepTheirOwnTextsAndAssembleTheirOwnCode) {
     EXPECT_TRUE(two->Modified());
 }
 
-TEST_F(SourceWindowTest, ExitAsksEveryChangedWindowAndCancelKeepsThatWindowAndTheProgram) {
+TEST_F(SourceWindowTest, ExitAsksEveryChangedWindowAndCancelKeepsEveryWindowAndTheProgram) {
     frame_->mnuMemoryViewer_Click();
     QPointer<frmAssemblerSource> one = NewSource(QStringLiteral("NOP\n"));
     QPointer<frmAssemblerSource> unchanged = NewSource();
@@ -170,18 +170,19 @@ TEST_F(SourceWindowTest, ExitAsksEveryChangedWindowAndCancelKeepsThatWindowAndTh
     EXPECT_EQ(active, asking);
     EXPECT_EQ(inFront, active);
     duringPrompt_ = nullptr;
-    EXPECT_TRUE(!one || one->IsUnloaded());
-    EXPECT_TRUE(!unchanged || unchanged->IsUnloaded());
-    ASSERT_TRUE(two);
-    EXPECT_FALSE(two->IsUnloaded());
+    // A refusal closes no window: the one answered "&Nem" keeps its text.
+    ASSERT_TRUE(one && unchanged && two);
+    for (frmAssemblerSource* w : {one.data(), unchanged.data(), two.data()}) EXPECT_FALSE(w->IsUnloaded());
+    EXPECT_TRUE(one->Modified());
+    EXPECT_EQ(one->Text(), QStringLiteral("NOP\n"));
     EXPECT_TRUE(two->Modified());
     EXPECT_EQ(two->Text(), QStringLiteral("HALT\n"));
     EXPECT_TRUE(frame_->isVisible());
-    EXPECT_EQ(frame_->AssemblerWindows.Count(), 1u);
+    EXPECT_EQ(frame_->AssemblerWindows.Count(), 3u);
 
     // "&Igen" saves through Save as; the window closes once it is saved and
     // the program ends.
-    promptAnswers_ = {SaveAnswer::Yes};
+    promptAnswers_ = {SaveAnswer::No, SaveAnswer::Yes};
     fileAnswers_ = {Path("two.asm")};
     frame_->mnuExit_Click();
     platform::FlushDeferredDeletes();

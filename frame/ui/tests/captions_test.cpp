@@ -39,6 +39,7 @@
 #include "frame/ui/save_segment_dialog.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "machine/machine.h"
+#include "platform/dialog_frame.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/scoped_hook.h"
@@ -324,6 +325,38 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
         for (const std::string& line : cut) all += line + "\n";
         return all;
     }();
+}
+
+// Under a window manager the dialogs of fixed size show a title bar with the
+// close button only, as each one is shown.
+TEST_F(FrameFixture, FixedDialogsShowAClosingButtonOnly) {
+    std::vector<std::string> shown;
+    const auto check = [&](QWidget* d, const std::string& name) {
+        ASSERT_NE(d, nullptr) << name;
+        shown.push_back(name);
+        EXPECT_FALSE(d->windowFlags() & Qt::WindowMinMaxButtonsHint) << name;
+        EXPECT_TRUE(d->windowFlags().testFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint)) << name;
+        EXPECT_TRUE(platform::KeepsFixedDialogFrame(*d)) << name;
+    };
+    platform::ScopedHook modal(platform::SetModalRunner, [&](QDialog& d) {
+        check(&d, d.windowTitle().toStdString());
+        return int(QDialog::Rejected);
+    });
+    frame_->mnuAbout_Click();
+    platform::MsgBox(QStringLiteral("Üzenet"), platform::MsgButtons::OKCancel, platform::MsgIcon::Information,
+                     QStringLiteral("Üzenetablak"));
+    ShowFindNotFound(frame_.get());
+    QString response;
+    AskSave(frame_.get(), response);
+    ShowLimitDialog(frame_.get());
+    frame_->mnuNewAssemblerSource_Click();
+    auto* source = qobject_cast<frmAssemblerSource*>(frame_->AssemblerWindows.Item(QStringLiteral("1")));
+    ASSERT_NE(source, nullptr);
+    source->mnuFind_Click();
+    check(frame_->FindDialog.data(), "Keresés és csere");
+    EXPECT_EQ(shown, (std::vector<std::string>{"A Tessera névjegye", "Üzenetablak", "Keresés",
+                                               "Az állomány megváltozott !", "Microsoft Vezérlő Korlátozási Hiba",
+                                               "Keresés és csere"}));
 }
 
 }  // namespace

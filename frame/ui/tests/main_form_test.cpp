@@ -106,7 +106,8 @@ TEST_F(FrameTest, StartUpShowsCaptionHungarianMenusAndNoChildWindow) {
     EXPECT_TRUE(frame->ChildWindows().isEmpty()) << "no child window after start-up";
     EXPECT_TRUE(frame->isMaximized());
 
-    EXPECT_EQ(frame->MenuBarTitles(), QStringList({"&File", "&Nézet", "&Súgó", "&Ablak"}));
+    // The window list stands after "&Nézet", as in every child's menu bar.
+    EXPECT_EQ(frame->MenuBarTitles(), QStringList({"&File", "&Nézet", "&Ablak", "&Súgó"}));
     struct Item {
         QMenu* menu;
         QStringList texts;
@@ -268,7 +269,9 @@ TEST_F(FrameTest, ExitStopsWhenAChildRefusesToClose) {
     EXPECT_TRUE(frame->isVisible()) << "the program keeps running";
     ASSERT_FALSE(keep.isNull());
     EXPECT_EQ(keep->queries, 1);
-    EXPECT_EQ(frame->ChildWindows(), QList<QWidget*>({keep.data()}));
+    QWidget* memory = frame->LoadedWindow(WindowKind::Memory);
+    ASSERT_NE(memory, nullptr) << "no window closes when one refuses";
+    EXPECT_EQ(frame->ChildWindows(), QList<QWidget*>({memory, keep.data()}));
     EXPECT_TRUE(frame->AssemblerWindows.Contains(QStringLiteral("1")));
 
     keep->refuse = false;

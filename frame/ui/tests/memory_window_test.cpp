@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -539,28 +540,52 @@ TEST_F(MemoryWindowTest, LoadOfAShortFileZeroesTheRest) {
 TEST_F(MemoryWindowTest, ZeroAndLoadAskBeforeDroppingMemoryChangedSinceItWasSaved) {
     Memory* w = Open();
     ASSERT_NE(w, nullptr);
-    PutFile(Path("image.z80"), QByteArray(Ram::Size, '\x11'));
+    const QString image = Path("image.z80"), saved = Path("saved.z80"), named = Path("named.z80");
+    PutFile(image, QByteArray(Ram::Size, '\x11'));
+    // The image's remembered name: none, a file, or a file that has become
+    // a folder, so that saving there fails.
+    enum class Name { None, Writable, Unwritable };
     struct Case {
         const char* name;
         QAction* command;
+        Name remembered;
         SaveAnswer answer;
-        std::vector<QString> files;  // Save as (when asked), then Load
+        std::vector<QString> files;  // every file dialog shown: Save as, then Load
         uint8_t after;               // the byte at 0040H afterwards
-        bool saved;                  // saved.z80 holds the changed memory
+        QString savedTo;             // the file that holds the changed memory, if any
     } cases[] = {
-        {"Zero, Cancel", w->mnuZero, SaveAnswer::Cancel, {}, 0x77, false},
-        {"Zero, No", w->mnuZero, SaveAnswer::No, {}, 0x00, false},
-        {"Zero, Yes, Save as cancelled", w->mnuZero, SaveAnswer::Yes, {QString()}, 0x77, false},
-        {"Zero, Yes, saved", w->mnuZero, SaveAnswer::Yes, {Path("saved.z80")}, 0x00, true},
-        {"Zero, Yes, saving failed", w->mnuZero, SaveAnswer::Yes, {dir_.path()}, 0x77, false},
-        {"Load, Cancel", w->mnuLoad, SaveAnswer::Cancel, {}, 0x77, false},
-        {"Load, No", w->mnuLoad, SaveAnswer::No, {Path("image.z80")}, 0x11, false},
-        {"Load, Yes, saved", w->mnuLoad, SaveAnswer::Yes, {Path("saved.z80"), Path("image.z80")}, 0x11, true},
+        {"Zero, Cancel", w->mnuZero, Name::None, SaveAnswer::Cancel, {}, 0x77, {}},
+        {"Zero, No", w->mnuZero, Name::None, SaveAnswer::No, {}, 0x00, {}},
+        {"Zero, Yes, Save as cancelled", w->mnuZero, Name::None, SaveAnswer::Yes, {QString()}, 0x77, {}},
+        {"Zero, Yes, saved", w->mnuZero, Name::None, SaveAnswer::Yes, {saved}, 0x00, saved},
+        {"Zero, Yes, saving failed", w->mnuZero, Name::None, SaveAnswer::Yes, {dir_.path()}, 0x77, {}},
+        {"Zero, Yes, saved under the name", w->mnuZero, Name::Writable, SaveAnswer::Yes, {}, 0x00, named},
+        {"Zero, Yes, saving under the name failed", w->mnuZero, Name::Unwritable, SaveAnswer::Yes, {}, 0x77, {}},
+        {"Load, Cancel", w->mnuLoad, Name::None, SaveAnswer::Cancel, {}, 0x77, {}},
+        {"Load, No", w->mnuLoad, Name::None, SaveAnswer::No, {image}, 0x11, {}},
+        {"Load, Yes, saving failed", w->mnuLoad, Name::None, SaveAnswer::Yes, {dir_.path()}, 0x77, {}},
+        {"Load, Yes, saving under the name failed", w->mnuLoad, Name::Unwritable, SaveAnswer::Yes, {}, 0x77, {}},
+        {"Load, Yes, saved under the name", w->mnuLoad, Name::Writable, SaveAnswer::Yes, {image}, 0x11, named},
+        {"Load, Yes, saved", w->mnuLoad, Name::None, SaveAnswer::Yes, {saved, image}, 0x11, saved},
     };
     for (const Case& c : cases) {
-        QFile::remove(Path("saved.z80"));
+        QFile::remove(saved);
+        QFile::remove(named);
+        QDir(dir_.path()).rmdir(QStringLiteral("named.z80"));
+        // Memory with no changes is zeroed without asking, and has no name.
+        M().RAMModified = false;
+        w->mnuZero->trigger();
+        if (c.remembered != Name::None) {
+            auto runner = Answer({named});
+            w->mnuSaveAs->trigger();
+        }
+        if (c.remembered == Name::Unwritable) {
+            QFile::remove(named);
+            QDir(dir_.path()).mkdir(QStringLiteral("named.z80"));
+        }
         M().RAM.Store(0x40, 0x77);
         M().Wrote(0x40, 0x40, Origin::Processor);
+        fileRequests_.clear();
         int prompts = 0;
         platform::ScopedHook modal(platform::SetModalRunner, [&](QDialog& d) {
             ++prompts;
@@ -575,9 +600,13 @@ TEST_F(MemoryWindowTest, ZeroAndLoadAskBeforeDroppingMemoryChangedSinceItWasSave
         auto boxes = RecordMessages();
         c.command->trigger();
         EXPECT_EQ(prompts, 1) << c.name;
+        EXPECT_EQ(fileRequests_.size(), c.files.size()) << c.name;
         EXPECT_EQ(M().RAM.Read(0x40), c.after) << c.name;
-        const QByteArray saved = FileContents(Path("saved.z80"));
-        EXPECT_EQ(saved.size() == Ram::Size && saved.at(0x40) == '\x77', c.saved) << c.name;
+        for (const QString& file : {saved, named}) {
+            const QByteArray bytes = FileContents(file);
+            EXPECT_EQ(bytes.size() == Ram::Size && bytes.at(0x40) == '\x77', file == c.savedTo)
+                << c.name << ": " << file.toStdString();
+        }
     }
     // Memory just loaded, zeroed or saved is dropped without asking.
     platform::ScopedHook noPrompt(platform::SetModalRunner, [](QDialog&) {
