@@ -79,21 +79,29 @@ public:
     }
 
     QString type(const QFileInfo& info) const override {
+        if (CurrentLanguage() == Language::Hungarian) return HungarianType(info);
         if (info.isFile()) {
-            // In the default locale's language, the program's.
             const QMimeType mime = TypeByName(info);
             return mime.comment().isEmpty() ? mime.name() : mime.comment();
         }
-        // Folders, links and the rest are told apart without reading. The
-        // toolkit has no Hungarian names for them.
-        if (CurrentLanguage() != Language::Hungarian) return QFileIconProvider::type(info);
-        if (info.isRoot()) return QStringLiteral("Meghajtó");
-        if (info.isDir()) return QStringLiteral("Mappa");
-        if (info.isSymLink()) return QStringLiteral("Hivatkozás");
-        return QStringLiteral("Ismeretlen");
+        return QFileIconProvider::type(info);
     }
 
 private:
+    // The toolkit has no Hungarian names for folders and links, and its
+    // file types say "ismeretlen" for every name it does not know, which is
+    // most of the program's own (.asm, .z80, .lst): a file is named by its
+    // suffix, as "ASM fájl", or "fájl" without one. A link to a file counts
+    // as a file to the toolkit, so links are told first; a link to a folder
+    // lists and opens as the folder.
+    static QString HungarianType(const QFileInfo& info) {
+        if (info.isRoot()) return QStringLiteral("Meghajtó");
+        if (info.isDir()) return QStringLiteral("Mappa");
+        if (info.isSymLink()) return QStringLiteral("Hivatkozás");
+        if (info.isFile())
+            return info.suffix().isEmpty() ? QStringLiteral("fájl") : info.suffix().toUpper() + QStringLiteral(" fájl");
+        return QStringLiteral("Ismeretlen");
+    }
     QMimeType TypeByName(const QFileInfo& info) const {
         return mimes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
     }

@@ -233,6 +233,12 @@ TEST(FileDialog, ListsSizesDatesAndTypesInHungarianAndWhole) {
         ASSERT_TRUE(large.resize(22'000'000));
     }
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("mappa")));
+    {
+        QFile bare(dir.filePath(QStringLiteral("leiras")));
+        ASSERT_TRUE(bare.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("rovid.asm")), dir.filePath(QStringLiteral("ugras.asm"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("mappa")), dir.filePath(QStringLiteral("mappara"))));
     CommonDialog d;
     d.Filter = QStringLiteral("Minden file (*.*)|*.*");
     d.InitDir = dir.path();
@@ -244,7 +250,12 @@ TEST(FileDialog, ListsSizesDatesAndTypesInHungarianAndWhole) {
             QTreeView* view = DetailView(dialog);
             ASSERT_NE(view, nullptr);
             const auto shown = [view](const QString& name, int column) { return ShownText(*view, name, column); };
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(QStringLiteral("nagy.lst"), 3).isEmpty(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return !shown(QStringLiteral("nagy.lst"), 3).isEmpty() &&
+                           !shown(QStringLiteral("ugras.asm"), 2).isEmpty();
+                },
+                5000));
             const struct {
                 const char* name;
                 int column;
@@ -253,6 +264,10 @@ TEST(FileDialog, ListsSizesDatesAndTypesInHungarianAndWhole) {
                 {"rovid.asm", 1, "88 bájt"},
                 {"nagy.lst", 1, "20,98 MiB"},
                 {"mappa", 2, "Mappa"},
+                {"mappara", 2, "Mappa"},  // a link to a folder lists as the folder
+                {"rovid.asm", 2, "ASM fájl"},
+                {"leiras", 2, "fájl"},
+                {"ugras.asm", 2, "Hivatkozás"},  // a link to a file
                 {"nagy.lst", 3, "^\\d{4}\\. \\d{2}\\. \\d{2}\\. \\d{1,2}:\\d{2}$"},
             };
             for (const auto& c : cells) {
