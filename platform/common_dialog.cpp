@@ -86,30 +86,28 @@ public:
         return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), icon(File)));
     }
 
+    // The toolkit's file types say "unknown" ("ismeretlen") for every name
+    // it does not know, which is most of the program's own (.asm, .z80,
+    // .lst), links included: a file is named by its suffix, as "ASM fájl" or
+    // "ASM File", or "fájl" / "File" without one. A link to a file counts as
+    // a file to the toolkit, so links are told first; a link to a folder
+    // lists and opens as the folder. The toolkit has no Hungarian names for
+    // folders and the rest; its English ones stay.
     QString type(const QFileInfo& info) const override {
-        if (CurrentLanguage() == Language::Hungarian) return HungarianType(info);
+        const bool hungarian = CurrentLanguage() == Language::Hungarian;
+        if (info.isSymLink() && !info.isDir())
+            return hungarian ? QStringLiteral("Hivatkozás") : QStringLiteral("Shortcut");
         if (info.isFile()) {
-            const QMimeType mime = TypeByName(info);
-            return mime.comment().isEmpty() ? mime.name() : mime.comment();
+            const QString file = hungarian ? QStringLiteral("fájl") : QStringLiteral("File");
+            return info.suffix().isEmpty() ? file : info.suffix().toUpper() + QLatin1Char(' ') + file;
         }
-        return QFileIconProvider::type(info);
+        if (!hungarian) return QFileIconProvider::type(info);
+        if (info.isRoot()) return QStringLiteral("Meghajtó");
+        if (info.isDir()) return QStringLiteral("Mappa");
+        return QStringLiteral("Ismeretlen");
     }
 
 private:
-    // The toolkit has no Hungarian names for folders and links, and its
-    // file types say "ismeretlen" for every name it does not know, which is
-    // most of the program's own (.asm, .z80, .lst): a file is named by its
-    // suffix, as "ASM fájl", or "fájl" without one. A link to a file counts
-    // as a file to the toolkit, so links are told first; a link to a folder
-    // lists and opens as the folder.
-    static QString HungarianType(const QFileInfo& info) {
-        if (info.isRoot()) return QStringLiteral("Meghajtó");
-        if (info.isDir()) return QStringLiteral("Mappa");
-        if (info.isSymLink()) return QStringLiteral("Hivatkozás");
-        if (info.isFile())
-            return info.suffix().isEmpty() ? QStringLiteral("fájl") : info.suffix().toUpper() + QStringLiteral(" fájl");
-        return QStringLiteral("Ismeretlen");
-    }
     QMimeType TypeByName(const QFileInfo& info) const {
         return mimes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
     }

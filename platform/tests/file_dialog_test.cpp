@@ -36,6 +36,7 @@
 #include <thread>
 
 #include "platform/common_dialog.h"
+#include "platform/message_box.h"
 
 namespace tessera::platform {
 namespace {
@@ -285,6 +286,43 @@ TEST(FileDialog, ListsSizesDatesAndTypesInHungarianAndWhole) {
                 EXPECT_GE(view->columnWidth(column), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
                     << "column " << column;
         });
+    EXPECT_TRUE(shown);
+}
+
+TEST(FileDialog, ListsFileTypesInEnglishForTheEditor) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"rovid.asm", "leiras"}) {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("rovid.asm")), dir.filePath(QStringLiteral("ugras.asm"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("mappa")));
+    CommonDialog d;
+    d.Filter = QStringLiteral("All files (*.*)|*.*");
+    d.InitDir = dir.path();
+    d.Flags = cdl::OFNHideReadOnly | cdl::OFNFileMustExist;
+    SetLanguage(Language::English);
+    const bool shown = ActOnModal<QFileDialog>(
+        [&d] { EXPECT_FALSE(d.ShowOpen()); },
+        [](QFileDialog& dialog) {
+            dialog.setViewMode(QFileDialog::Detail);
+            QTreeView* view = DetailView(dialog);
+            ASSERT_NE(view, nullptr);
+            const auto type = [view](const char* name) { return ShownText(*view, QString::fromUtf8(name), 2); };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !type("ugras.asm").isEmpty(); }, 5000));
+            const struct {
+                const char* name;
+                const char* type;
+            } rows[] = {
+                {"rovid.asm", "ASM File"},
+                {"leiras", "File"},
+                {"ugras.asm", "Shortcut"},  // a link to a file
+                {"mappa", "Folder"},
+            };
+            for (const auto& r : rows) EXPECT_EQ(type(r.name).toStdString(), r.type) << r.name;
+        });
+    SetLanguage(Language::Hungarian);
     EXPECT_TRUE(shown);
 }
 
