@@ -1,16 +1,24 @@
 #include "platform/common_dialog.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIcon>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <utility>
@@ -78,18 +86,24 @@ public:
         return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), icon(File)));
     }
 
+    // The toolkit's file types say "unknown" ("ismeretlen") for every name
+    // it does not know, which is most of the program's own (.asm, .z80,
+    // .lst), links included: a file is named by its suffix, as "ASM fájl" or
+    // "ASM File", or "fájl" / "File" without one. A link to a file counts as
+    // a file to the toolkit, so links are told first; a link to a folder
+    // lists and opens as the folder. The toolkit has no Hungarian names for
+    // folders and the rest; its English ones stay.
     QString type(const QFileInfo& info) const override {
+        const bool hungarian = CurrentLanguage() == Language::Hungarian;
+        if (info.isSymLink() && !info.isDir())
+            return hungarian ? QStringLiteral("Hivatkozás") : QStringLiteral("Shortcut");
         if (info.isFile()) {
-            // In the default locale's language, the program's.
-            const QMimeType mime = TypeByName(info);
-            return mime.comment().isEmpty() ? mime.name() : mime.comment();
+            const QString file = hungarian ? QStringLiteral("fájl") : QStringLiteral("File");
+            return info.suffix().isEmpty() ? file : info.suffix().toUpper() + QLatin1Char(' ') + file;
         }
-        // Folders, links and the rest are told apart without reading. The
-        // toolkit has no Hungarian names for them.
-        if (CurrentLanguage() != Language::Hungarian) return QFileIconProvider::type(info);
+        if (!hungarian) return QFileIconProvider::type(info);
         if (info.isRoot()) return QStringLiteral("Meghajtó");
         if (info.isDir()) return QStringLiteral("Mappa");
-        if (info.isSymLink()) return QStringLiteral("Hivatkozás");
         return QStringLiteral("Ismeretlen");
     }
 
@@ -141,9 +155,103 @@ void LocaliseFileColumns(QFileDialog& dlg) {
     }
 }
 
+// The toolkit's dialog reads a typed text with a double quote in it as a
+// list of quoted names ("a" "b") and keeps only the quoted words: `"q".asm`
+// became q.asm, and a file of that name was selected, opened or replaced in
+// its stead. The program's dialogs take one name, so this one takes such a
+// text whole, as typed, and asks and refuses in the toolkit's own words (a
+// file to replace, a file not found). Other texts are left to the toolkit.
+class OneNameFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    // Hooks the toolkit's name box and confirming button; call once the
+    // dialog is set up, since its accept mode makes its buttons.
+    void TakeQuotedNamesWhole() {
+        name_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = findChild<QDialogButtonBox*>();
+        if (!name_ || !buttons) return;
+        for (QAbstractButton* b : buttons->buttons())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) confirm_ = b;
+        if (confirm_) confirm_->installEventFilter(this);
+        // Runs after the toolkit's own handlers, which mark in the list the
+        // files of the quoted words, judge the button by them and, while the
+        // box has no focus (a name clicked in the list), write the marked
+        // names back into the box as a list. What the user typed or clicked
+        // is put back, with only the file of that very name marked.
+        connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!text.contains(QLatin1Char('"'))) return;
+            if (name_->text() != text) {
+                const QSignalBlocker quiet(name_);
+                name_->setText(text);
+            }
+            for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+                auto* files = qobject_cast<QFileSystemModel*>(view->model());
+                QItemSelectionModel* marks = view->selectionModel();
+                if (!files || !marks) continue;
+                const QSignalBlocker quiet(marks);
+                const QModelIndex named = files->index(directory().filePath(text));
+                marks->select(named, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                view->viewport()->update();
+            }
+            if (confirm_) confirm_->setEnabled(true);
+        });
+    }
+
+    // The path the user confirmed.
+    QString ChosenPath() const { return chosen_.isEmpty() ? selectedFiles().value(0) : chosen_; }
+
+protected:
+    void accept() override {
+        chosen_.clear();
+        if (!TypedWithQuote()) {
+            QFileDialog::accept();
+            return;
+        }
+        QString name = name_->text();
+        if (!defaultSuffix().isEmpty() && !QFileInfo(name).fileName().contains(QLatin1Char('.')))
+            name += QLatin1Char('.') + defaultSuffix();
+        const QFileInfo file(directory().filePath(name));
+        if (file.isDir()) {
+            setDirectory(file.absoluteFilePath());
+            name_->clear();
+            return;
+        }
+        if (fileMode() == ExistingFile && !file.exists()) {
+            QMessageBox::warning(
+                this, windowTitle(),
+                tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(file.fileName()));
+            return;
+        }
+        if (acceptMode() == AcceptSave && file.exists() && !testOption(DontConfirmOverwrite) &&
+            QMessageBox::warning(this, windowTitle(),
+                                 tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        chosen_ = file.absoluteFilePath();
+        QDialog::accept();
+    }
+
+    // Keeps the button enabled for a quoted text, whatever the toolkit
+    // makes of the words in it when it judges the button again (stepping
+    // into a folder does).
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == confirm_ && event->type() == QEvent::EnabledChange && !confirm_->isEnabled() && TypedWithQuote())
+            confirm_->setEnabled(true);
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+private:
+    bool TypedWithQuote() const { return name_ && name_->text().contains(QLatin1Char('"')); }
+
+    QLineEdit* name_ = nullptr;
+    QAbstractButton* confirm_ = nullptr;
+    QString chosen_;
+};
+
 FileDialogAnswer RunRealFileDialog(const FileDialogRequest& r, QWidget* parent) {
     NameOnlyIconProvider icons;  // outlives the dialog and its listing thread
-    QFileDialog dlg(parent, r.title);
+    OneNameFileDialog dlg(parent, r.title);
     // The toolkit's own dialog, so that the provider above and the
     // program's translations apply; a desktop's native dialog would bypass
     // both.
@@ -163,10 +271,11 @@ FileDialogAnswer RunRealFileDialog(const FileDialogRequest& r, QWidget* parent) 
     }
     if (!r.initDir.isEmpty()) dlg.setDirectory(r.initDir);
     if (!r.fileName.isEmpty()) dlg.selectFile(r.fileName);
+    dlg.TakeQuotedNamesWhole();
     FileDialogAnswer a;
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return a;
+    if (dlg.exec() != QDialog::Accepted || dlg.ChosenPath().isEmpty()) return a;
     a.accepted = true;
-    a.path = dlg.selectedFiles().first();
+    a.path = dlg.ChosenPath();
     a.filterIndex = static_cast<int>(r.qtFilters.indexOf(dlg.selectedNameFilter())) + 1;
     return a;
 }

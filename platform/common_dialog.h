@@ -21,6 +21,10 @@
 // file names were not case-sensitive: "Text (*.x)|*.x" becomes
 // "Text (*.x *.X)" and "Minden file (*.*)|*.*" becomes "Minden file (*)".
 //
+// The open and save dialogs take one name: a typed name is the file's name
+// as typed, double quotes included (the toolkit's dialog would read quoted
+// words as a list of names).
+//
 // Tests replace the dialog runners (SetFileDialogRunner,
 // SetPrinterDialogRunner) to answer a path or a cancel without a real
 // dialog; the runner sees the whole request, Qt filters included.

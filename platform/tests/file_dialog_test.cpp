@@ -36,6 +36,7 @@
 #include <thread>
 
 #include "platform/common_dialog.h"
+#include "platform/message_box.h"
 
 namespace tessera::platform {
 namespace {
@@ -74,7 +75,7 @@ private:
 };
 
 // Runs show; once a modal dialog of type T is up, calls act on it and
-// closes it. False when no such dialog came up.
+// closes it unless act did. False when no such dialog came up.
 template <typename T>
 bool ActOnModal(const std::function<void()>& show, const std::function<void(T&)>& act) {
     bool acted = false;
@@ -86,7 +87,7 @@ bool ActOnModal(const std::function<void()>& show, const std::function<void(T&)>
         acted = true;
         poll.stop();
         act(*dialog);
-        dialog->reject();
+        if (dialog->isVisible()) dialog->reject();
     });
     poll.start();
     show();
@@ -233,6 +234,12 @@ TEST(FileDialog, ListsSizesDatesAndTypesInHungarianAndWhole) {
         ASSERT_TRUE(large.resize(22'000'000));
     }
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("mappa")));
+    {
+        QFile bare(dir.filePath(QStringLiteral("leiras")));
+        ASSERT_TRUE(bare.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("rovid.asm")), dir.filePath(QStringLiteral("ugras.asm"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("mappa")), dir.filePath(QStringLiteral("mappara"))));
     CommonDialog d;
     d.Filter = QStringLiteral("Minden file (*.*)|*.*");
     d.InitDir = dir.path();
@@ -244,7 +251,12 @@ TEST(FileDialog, ListsSizesDatesAndTypesInHungarianAndWhole) {
             QTreeView* view = DetailView(dialog);
             ASSERT_NE(view, nullptr);
             const auto shown = [view](const QString& name, int column) { return ShownText(*view, name, column); };
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(QStringLiteral("nagy.lst"), 3).isEmpty(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return !shown(QStringLiteral("nagy.lst"), 3).isEmpty() &&
+                           !shown(QStringLiteral("ugras.asm"), 2).isEmpty();
+                },
+                5000));
             const struct {
                 const char* name;
                 int column;
@@ -253,6 +265,10 @@ TEST(FileDialog, ListsSizesDatesAndTypesInHungarianAndWhole) {
                 {"rovid.asm", 1, "88 bájt"},
                 {"nagy.lst", 1, "20,98 MiB"},
                 {"mappa", 2, "Mappa"},
+                {"mappara", 2, "Mappa"},  // a link to a folder lists as the folder
+                {"rovid.asm", 2, "ASM fájl"},
+                {"leiras", 2, "fájl"},
+                {"ugras.asm", 2, "Hivatkozás"},  // a link to a file
                 {"nagy.lst", 3, "^\\d{4}\\. \\d{2}\\. \\d{2}\\. \\d{1,2}:\\d{2}$"},
             };
             for (const auto& c : cells) {
@@ -271,6 +287,166 @@ TEST(FileDialog, ListsSizesDatesAndTypesInHungarianAndWhole) {
                     << "column " << column;
         });
     EXPECT_TRUE(shown);
+}
+
+TEST(FileDialog, ListsFileTypesInEnglishForTheEditor) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"rovid.asm", "leiras"}) {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("rovid.asm")), dir.filePath(QStringLiteral("ugras.asm"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("mappa")));
+    CommonDialog d;
+    d.Filter = QStringLiteral("All files (*.*)|*.*");
+    d.InitDir = dir.path();
+    d.Flags = cdl::OFNHideReadOnly | cdl::OFNFileMustExist;
+    SetLanguage(Language::English);
+    const bool shown = ActOnModal<QFileDialog>(
+        [&d] { EXPECT_FALSE(d.ShowOpen()); },
+        [](QFileDialog& dialog) {
+            dialog.setViewMode(QFileDialog::Detail);
+            QTreeView* view = DetailView(dialog);
+            ASSERT_NE(view, nullptr);
+            const auto type = [view](const char* name) { return ShownText(*view, QString::fromUtf8(name), 2); };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !type("ugras.asm").isEmpty(); }, 5000));
+            const struct {
+                const char* name;
+                const char* type;
+            } rows[] = {
+                {"rovid.asm", "ASM File"},
+                {"leiras", "File"},
+                {"ugras.asm", "Shortcut"},  // a link to a file
+                {"mappa", "Folder"},
+            };
+            for (const auto& r : rows) EXPECT_EQ(type(r.name).toStdString(), r.type) << r.name;
+        });
+    SetLanguage(Language::Hungarian);
+    EXPECT_TRUE(shown);
+}
+
+// What came of a name typed into the real dialog and confirmed with its button.
+struct TypedName {
+    bool accepted = false;
+    QString fileName;  // the dialog object's FileName afterwards
+    QString message;   // the text of the message box the dialog showed, if any
+};
+
+// Shows d's dialog (open or save), types typed into its name box, double
+// clicks the listed entry entered (unless empty; a folder is stepped into,
+// a file chosen) and clicks the Open or Save button. A message box that
+// comes up is answered Yes where it asks, or closed.
+TypedName TypeName(CommonDialog& d, bool save, const QString& typed, const QString& entered) {
+    TypedName out;
+    const auto answerBox = [&](QMessageBox& box) {
+        out.message = box.text();
+        if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->click();
+    };
+    const auto typeAndConfirm = [&](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        // Typed as a user types: into the focused box of the active dialog
+        // (the toolkit writes the name of a file it selects into the box
+        // only while the box has no focus).
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        name->setFocus();
+        ASSERT_TRUE(name->hasFocus());
+        dialog.setViewMode(QFileDialog::Detail);
+        QTreeView* view = DetailView(dialog);
+        ASSERT_NE(view, nullptr);
+        QTest::keyClicks(name, typed);
+        // The list marks no file of another name.
+        for (const QModelIndex& marked : view->selectionModel()->selectedRows())
+            EXPECT_EQ(marked.data().toString().toStdString(), typed.toStdString());
+        // A click beside an open completion list only closes the list.
+        if (name->completer()) name->completer()->popup()->hide();
+        if (!entered.isEmpty()) {
+            QModelIndex entry;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const QAbstractItemModel* m = view->model();
+                    for (int row = 0; row < m->rowCount(view->rootIndex()); ++row)
+                        if (m->index(row, 0, view->rootIndex()).data().toString() == entered)
+                            entry = m->index(row, 0, view->rootIndex());
+                    return entry.isValid();
+                },
+                5000));
+            const QPoint at = view->visualRect(entry).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            ActOnModal<QMessageBox>([&] { QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at); }, answerBox);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return !dialog.isVisible() || dialog.directory().dirName() == entered; }, 5000));
+            if (!dialog.isVisible()) return;
+        }
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QAbstractButton* confirm = nullptr;
+        for (QAbstractButton* b : buttons->buttons())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) confirm = b;
+        ASSERT_NE(confirm, nullptr);
+        ActOnModal<QMessageBox>([confirm] { QTest::mouseClick(confirm, Qt::LeftButton); }, answerBox);
+    };
+    EXPECT_TRUE(ActOnModal<QFileDialog>([&] { out.accepted = save ? d.ShowSave() : d.ShowOpen(); }, typeAndConfirm));
+    out.fileName = d.FileName;
+    return out;
+}
+
+TEST(FileDialog, TakesATypedNameWithQuotesAsOneName) {
+    const bool Save = true, Open = false;
+    const struct {
+        const char* what;
+        bool save;
+        std::initializer_list<const char*> files;  // in the folder beforehand
+        const char* typed;
+        const char* entered;  // a listed entry double clicked
+        const char* chosen;   // the path in the folder; empty when refused
+        const char* message;  // asked or refused
+    } cases[] = {
+        {"save beside a file of the unquoted name", Save, {"q.asm"}, "\"q\".asm", "", "\"q\".asm", ""},
+        {"save, the default suffix added", Save, {}, "\"q\"", "", "\"q\".asm", ""},
+        {"save of what reads as two names", Save, {}, "\"a\" \"b\".lst", "", "\"a\" \"b\".lst", ""},
+        {"save over the file of that name, confirmed",
+         Save,
+         {"\"q\".asm"},
+         "\"q\".asm",
+         "",
+         "\"q\".asm",
+         "\"q\".asm már létezik.\nSzeretné lecserélni?"},
+        {"open", Open, {"q.asm", "\"q\".asm"}, "\"q\".asm", "", "\"q\".asm", ""},
+        {"open after stepping into a folder", Open, {"m/\"q\".asm"}, "\"q\".asm", "m", "m/\"q\".asm", ""},
+        {"open by a double click on the listed name", Open, {"q.asm", "\"q\".asm"}, "", "\"q\".asm", "\"q\".asm", ""},
+        {"open of a missing file",
+         Open,
+         {"q.asm"},
+         "\"q\".asm",
+         "",
+         "",
+         "\"q\".asm\nA fájl nem található.\nEllenőrizze, hogy jól adta-e meg a fájl nevét."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        for (const char* file : c.files) {
+            const QString path = dir.filePath(QString::fromUtf8(file));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        CommonDialog d;
+        d.InitDir = dir.path();
+        d.DefaultExt = QStringLiteral("asm");
+        d.Filter = QStringLiteral("Forrás (*.asm)|*.asm|Minden file (*.*)|*.*");
+        d.Flags = c.save ? cdl::OFNOverwritePrompt | cdl::OFNHideReadOnly | cdl::OFNPathMustExist
+                         : cdl::OFNHideReadOnly | cdl::OFNPathMustExist | cdl::OFNFileMustExist;
+        const TypedName out = TypeName(d, c.save, QString::fromUtf8(c.typed), QString::fromUtf8(c.entered));
+        const bool chosen = *c.chosen != '\0';
+        EXPECT_EQ(out.accepted, chosen);
+        EXPECT_EQ(out.fileName.toStdString(), chosen ? dir.filePath(QString::fromUtf8(c.chosen)).toStdString() : "");
+        EXPECT_EQ(out.message.toStdString(), c.message);
+    }
 }
 
 }  // namespace
