@@ -38,13 +38,6 @@ protected:
     void TearDown() override { ::alarm(0); }
 
     std::string Path(const std::string& name) const { return dir_.Path(name); }
-    static void Put(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    }
-    static std::string Contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     size_t EntriesInFolder() const { return dir_.Entries(); }
 
     ScratchFolder dir_{"fileaccess"};

@@ -18,17 +18,12 @@ namespace tessera::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using files::Contents;
+using files::Put;
 
 class PrintToFile : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return dir_.Path(name); }
-    static void Put(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    }
-    static std::string Contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     // Prints lines of text to the PDF file path.
     static bool Print(const std::string& path, int lines) {
         QPrinter printer;
