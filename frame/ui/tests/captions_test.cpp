@@ -354,9 +354,9 @@ TEST_F(FrameFixture, FixedDialogsShowAClosingButtonOnly) {
     ASSERT_NE(source, nullptr);
     source->mnuFind_Click();
     check(frame_->FindDialog.data(), "Keresés és csere");
-    EXPECT_EQ(shown, (std::vector<std::string>{"A Tessera névjegye", "Üzenetablak", "Keresés",
-                                               "Az állomány megváltozott !", "Microsoft Vezérlő Korlátozási Hiba",
-                                               "Keresés és csere"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"A Tessera névjegye", "Üzenetablak", "Keresés", "Az állomány megváltozott !",
+                                        "Microsoft Vezérlő Korlátozási Hiba", "Keresés és csere"}));
 }
 
 }  // namespace
