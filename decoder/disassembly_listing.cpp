@@ -82,6 +82,23 @@ std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size
                          line->movedUp ? line->lineEnd : std::min(caret, text.size())};
 }
 
+std::vector<size_t> ListingMarkPositions(std::string_view text, size_t from, int32_t address) {
+    std::vector<size_t> marks;
+    // A line that began before from does not count.
+    size_t lineStart = from == 0 || from > text.size() || text[from - 1] == '\n' ? from : text.find('\n', from);
+    while (lineStart < text.size()) {
+        size_t next = text.find('\n', lineStart);
+        if (next == std::string_view::npos) next = text.size();
+        const size_t lineEnd = next > lineStart && text[next - 1] == '\r' ? next - 1 : next;
+        const std::string_view head = text.substr(lineStart, 4);
+        if (lineEnd - lineStart >= 5 && std::all_of(head.begin(), head.end(), IsListingHexDigit) &&
+            (address < 0 || value("0" + std::string(head) + "h") == address))
+            marks.push_back(lineStart + 4);
+        lineStart = next == text.size() ? next : next + 1;
+    }
+    return marks;
+}
+
 std::string ListingAsAssemblerSource(std::string_view listing) {
     std::string out;
     out.reserve(listing.size());

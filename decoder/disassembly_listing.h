@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/breakpoints.h"
 #include "machine/machine.h"
@@ -88,6 +89,13 @@ struct ListingToggle {
 };
 std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size_t caret, Machine& machine, Origin by,
                                                      FirstListingLine first = FirstListingLine::Counts);
+
+// The positions of column 5, where the mark goes, of the lines of text
+// that begin with an address (four hex digits, columns 1 to 4): of those
+// whose address is address, or of all of them when address is -1. Only
+// the lines that begin at or after from count; a line without a column 5
+// has none. So a listing follows a breakpoint toggled or cleared elsewhere.
+std::vector<size_t> ListingMarkPositions(std::string_view text, size_t from, int32_t address);
 
 // The listing as assembler source: columns 1 to 8 of every line (address,
 // mark and blanks) become two tabs, leaving the instruction text.

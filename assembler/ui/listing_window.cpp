@@ -81,20 +81,13 @@ void frmAssemblerOutput::BreakpointToggled(int32_t address, bool set, Origin by)
 void frmAssemblerOutput::BreakpointsCleared(Origin /*by*/) { RewriteMarks(-1, QLatin1Char(' ')); }
 
 void frmAssemblerOutput::RewriteMarks(int32_t address, QChar mark) {
-    const QString text = ObjectText->Text();
-    const auto isHexDigit = [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-    };
-    for (int line = ObjectText->LineOf(listingLinesStart_); line < ObjectText->LineCount(); ++line) {
-        const int start = ObjectText->LineStart(line);
-        // A line of a statement begins with its address; comment lines and
-        // empty lines have none.
-        if (start < listingLinesStart_ || ObjectText->LineEnd(line) - start < 5) continue;
-        const QStringView head = QStringView(text).mid(start, 4);
-        if (!std::all_of(head.begin(), head.end(), isHexDigit)) continue;
-        if (address >= 0 && head.toInt(nullptr, 16) != address) continue;
-        if (text[start + 4] != mark) ObjectText->ReplaceCharacter(start + 4, mark);
-    }
+    // One character a position, as the box counts them (see the toggle below).
+    const QByteArray text = ObjectText->Text().toLatin1();
+    for (const size_t position :
+         ListingMarkPositions(std::string_view(text.constData(), static_cast<size_t>(text.size())),
+                              static_cast<size_t>(listingLinesStart_), address))
+        if (QLatin1Char(text[static_cast<qsizetype>(position)]) != mark)
+            ObjectText->ReplaceCharacter(static_cast<int>(position), mark);
 }
 
 // ----------------------------------------------------------------- commands

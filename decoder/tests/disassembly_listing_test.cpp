@@ -148,6 +148,29 @@ TEST(ListingLine, LinefeedOnlyTextAndNothingToFind) {
     EXPECT_FALSE(FindListingLine("xyz", 1).has_value());
 }
 
+// The marks that a breakpoint toggled or cleared elsewhere rewrites: the
+// lines that begin with four hex digits and have a column 5, from a given
+// position on.
+TEST(ListingLine, MarkPositionsOfAnAddress) {
+    const std::string text = "0010 START\r\n\r\n0010 3E05  LD\r\n  ; 0010 note\r\n0012*01\r\n0012\r\nFFFF 00";
+    const struct {
+        const char* name;
+        size_t from;
+        int32_t address;
+        std::vector<size_t> marks;
+    } cases[] = {
+        {"every line of an address", 0, 0x10, {4, 18}},
+        {"from a line's start", 14, 0x10, {18}},
+        {"from inside a line: it does not count", 15, 0x10, {}},
+        {"every address line; a line without column 5 has none", 14, -1, {18, 48, 63}},
+        {"a marked line", 0, 0x12, {48}},
+        {"the last line, without a line end", 0, 0xFFFF, {63}},
+        {"an address no line has", 0, 0x11, {}},
+        {"from the end", text.size(), -1, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ListingMarkPositions(text, c.from, c.address), c.marks) << c.name;
+}
+
 TEST(ListingFile, ContentBySuffix) {
     const std::string listing = "0000    NOP\r\n0001*   LD   A,05H\r\n";
     const struct {
