@@ -58,11 +58,11 @@ private:
     public:
         explicit kept_text(source_text_box* box) : QValidator(box), box_(box) {}
         State validate(QString& input, int&) const override {
-            const qsizetype at = first_unkept(input);
-            if (at < 0) return Acceptable;
+            const QString unkept = unkept_character(input);
+            if (unkept.isEmpty()) return Acceptable;
             // The box is in the middle of its edit; it reports once it is back
             // to its text.
-            QTimer::singleShot(0, box_, [box = box_, c = input.mid(at, input[at].isHighSurrogate() ? 2 : 1)] {
+            QTimer::singleShot(0, box_, [box = box_, c = unkept] {
                 if (box->refused) box->refused(c);
             });
             return Invalid;
@@ -79,12 +79,16 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     setWindowTitle(with_replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
     setModal(false);
     auto* grid = new QGridLayout;
-    auto* find_field = new source_text_box(find_text, this);
-    find_field->refused = [this, find_field](const QString& c) {
-        if (unkept) unkept(c);
-        return_to(find_field);
+    // A refused paste is told, and the keyboard goes back to its field.
+    const auto field = [this](const QString& text) {
+        auto* box = new source_text_box(text, this);
+        box->refused = [this, box](const QString& c) {
+            if (unkept) unkept(c);
+            return_to(box);
+        };
+        return box;
     };
-    find_what = find_field;
+    find_what = field(find_text);
     // Each label's marked letter (Alt+N, Alt+P) moves to its box.
     auto* find_label = new QLabel(QStringLiteral("Fi&nd what:"));
     find_label->setBuddy(find_what);
@@ -99,12 +103,7 @@ find_box::find_box(QWidget* owner, bool with_replace, const QString& find_text, 
     });
     // clang-format off
     if (with_replace) {
-        auto* replace_field = new source_text_box(replace_text, this);
-        replace_field->refused = [this, replace_field](const QString& c) {
-            if (unkept) unkept(c);
-            return_to(replace_field);
-        };
-        replace_with = replace_field;
+        replace_with = field(replace_text);
         auto* replace_label = new QLabel(QStringLiteral("Re&place with:"));
         replace_label->setBuddy(replace_with);
         grid->addWidget(replace_label, 1, 0);

@@ -373,10 +373,7 @@ void main_window::search(find_request request) {
     if (find_box_->replace_with) s.replace_text = find_box_->replace_with->text().toLatin1().toStdString();
     const bool hit = request == find_request::find_next ? find_in_source(s.find_text)
                                                         : replace_in_source(request == find_request::replace_all);
-    if (!hit) {
-        warn_from_find_box("Text not found.");
-        return;
-    }
+    if (!hit) warn_from_find_box("Text not found.");
 }
 
 void main_window::warn_from_find_box(std::string_view text) {

@@ -35,6 +35,11 @@ qsizetype first_unkept(const QString& text) {
     return -1;
 }
 
+QString unkept_character(const QString& text) {
+    const qsizetype at = first_unkept(text);
+    return at < 0 ? QString() : text.mid(at, text[at].isHighSurrogate() ? 2 : 1);
+}
+
 source_edit::source_edit(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -212,8 +217,8 @@ void source_edit::inputMethodEvent(QInputMethodEvent* e) {
 
 void source_edit::insertFromMimeData(const QMimeData* source) {
     const QString t = source->text();
-    if (const qsizetype at = first_unkept(t); at >= 0) {
-        if (unkept) unkept(t.mid(at, t[at].isHighSurrogate() ? 2 : 1));
+    if (const QString c = unkept_character(t); !c.isEmpty()) {
+        if (unkept) unkept(c);
         return;
     }
     // Each line break may take two characters (CR LF).

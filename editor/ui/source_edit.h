@@ -28,6 +28,9 @@ namespace editor_ui {
 
 // The first character of text that a byte of Latin-1 cannot keep, or -1.
 qsizetype first_unkept(const QString& text);
+// That character whole (both halves of a surrogate pair), to name it in a
+// message; empty when text has none.
+QString unkept_character(const QString& text);
 
 class source_edit : public QPlainTextEdit {
     Q_OBJECT
