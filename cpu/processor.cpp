@@ -4,6 +4,7 @@
 
 #include <string_view>
 #include <vector>
+#include <devices/pio.h>
 
 #include "machine/bus_device.h"
 
