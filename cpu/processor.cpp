@@ -4,7 +4,6 @@
 
 #include <string_view>
 #include <vector>
-#include <devices/pio.h>
 
 #include "machine/bus_device.h"
 

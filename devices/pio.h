@@ -1,6 +1,4 @@
 #pragma once
-#include <gtest/gtest.h>
-#include <qstring.h>
 // The parallel I/O device: two ports, A = 0 and B = 1, each with
 // a mode (output, input, bidirectional, bit control), a data register with a
 // Ready/Strobe handshake towards the peripheral attached to it, an interrupt

@@ -1,5 +1,4 @@
 #include "frame/ui/memory_window.h"
-#include "decoder/ui/disassembler_window.h"
 
 #include <QAction>
 #include <QKeyEvent>
