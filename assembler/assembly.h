@@ -30,7 +30,7 @@
 #include "assembler/assembler.h"
 #include "assembler/source_file.h"
 #include "machine/machine.h"
-#include "machine/numeric.h"
+#include "number_text/number_parse.h"
 
 namespace tessera {
 

@@ -5,7 +5,7 @@
 
 #include "assembler/assembly.h"
 #include "assembler/upper_case.h"
-#include "machine/numeric.h"
+#include "number_text/number_parse.h"
 
 namespace tessera {
 

@@ -6,9 +6,9 @@
 
 #include "assembler/assembly.h"
 #include "assembler/upper_case.h"
-#include "machine/numeric.h"
 #include "machine/z80_names.h"
 #include "number_text/hex.h"
+#include "number_text/number_parse.h"
 
 namespace tessera {
 

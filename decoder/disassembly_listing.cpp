@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "decoder/decoder.h"
-#include "machine/numeric.h"
 #include "number_text/hex.h"
+#include "number_text/number_parse.h"
 
 namespace tessera {
 

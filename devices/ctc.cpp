@@ -6,7 +6,7 @@
 #include <string>
 
 #include "machine/localised_texts.h"
-#include "machine/numeric.h"
+#include "number_text/number_parse.h"
 
 namespace tessera {
 

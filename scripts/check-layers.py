@@ -1,31 +1,57 @@
 #!/usr/bin/env python3
-"""Checks that every #include "..." in the tree follows the layer table.
+"""Checks every #include of the tree against the layer table.
 
 The table is the one in ARCHITECTURE.md between the markers
 <!-- layer table --> and <!-- end of layer table -->. Each row names one or
 more folders (or single files) in its first cell and, in its last cell, what
-their code may include besides their own folder: other folders, and `Qt` for
-Qt's headers. A file belongs to the longest row that is a prefix of its path.
+their code may include besides their own folder: other folders, `Qt` for
+Qt's headers and `test frameworks` for Google Test, Google Mock, Google
+Benchmark and Qt Test. A file belongs to the longest row that is a prefix of
+its path.
 
 A file in a tests/ or bench/ folder may also use what the folder above it may
-use, that folder itself, and the tests/ and bench/ helpers of every folder it
-may use; other code never includes a test or benchmark helper.
+use, that folder itself, the tests/ and bench/ helpers of every folder it may
+use, and the test frameworks; other code never includes a test or benchmark
+helper, and uses a test framework only where its row says so.
 
-Prints file:line and the forbidden edge for every include the table does not
-allow, and exits with 1 when there is any.
+What counts as what:
+- A repository file is included with quotes, named from the repository's
+  root. An angle-bracket include whose first folder is one of the
+  repository's top-level folders (or that names a file of the repository) is
+  refused with a message that says to use quotes, and is checked against the
+  table like a quoted one as well, so a forbidden edge is named either way.
+- Qt's headers are matched without regard to case: a first folder that
+  begins with "Qt" or "qt" (<QtCore/qstring.h>, <qtcore/...>), a name of
+  Q and a letter without an extension (<QString>, <Qt>), and a name of q
+  and letters that ends in .h (<qstring.h>, <QString.h>). Standard headers
+  such as <queue> have no .h and are not Qt's.
+- The test frameworks are the folders gtest/, gmock/, benchmark/ and QtTest/
+  (in any case), and Qt Test's own headers (<QTest>, <QSignalSpy>,
+  <QAbstractItemModelTester>, <qtest*.h>, in any case).
+
+The table itself must have no cycle. Its edges are the folders (and files)
+that each row's last cell names, and, for a row of a tests/ or bench/
+folder, the row of the folder above it (whose allowances it shares). A
+cycle is printed as the chain of rows and fails the check.
+
+Prints file:line and the fault for every include the table does not allow,
+and exits with 1 when there is any fault. The repository root is the folder
+above this script's, or the first argument.
 """
 import pathlib
 import re
 import subprocess
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
 BEGIN, END = "<!-- layer table -->", "<!-- end of layer table -->"
 QT = "Qt"
+TEST_FRAMEWORKS = "test frameworks"
+TEST_FRAMEWORK_FOLDERS = {"gtest", "gmock", "benchmark", "qttest"}
+QT_TEST_NAMES = {"qsignalspy", "qabstractitemmodeltester"}
 
 
-def read_table():
-    text = (ROOT / "ARCHITECTURE.md").read_text(encoding="utf-8")
+def read_table(root):
+    text = (root / "ARCHITECTURE.md").read_text(encoding="utf-8")
     if BEGIN not in text or END not in text:
         sys.exit(f"ARCHITECTURE.md: no layer table between {BEGIN} and {END}")
     rows = {}
@@ -68,54 +94,138 @@ def allowed_for(path, rows):
         base_row = owner(base, rows)
         if base_row is not None:
             allowed |= {base_row} | rows[base_row]
+        allowed.add(TEST_FRAMEWORKS)
     return allowed, base is not None
 
 
-def sources():
+def table_cycles(rows):
+    """Every cycle of the table's edges, each as the list of its rows."""
+    edges = {}
+    for key, uses in rows.items():
+        targets = {owner(use, rows) for use in uses} - {None, key}
+        base = helper_base(key)
+        if base is not None:
+            targets |= {owner(base, rows)} - {None, key}
+        edges[key] = sorted(targets)
+    cycles, seen = [], set()
+    state = {}  # 1 while on the walk's path, 2 once done
+
+    def walk(node, path):
+        state[node] = 1
+        path.append(node)
+        for nxt in edges[node]:
+            if state.get(nxt) == 1:
+                cycle = path[path.index(nxt):]
+                start = cycle.index(min(cycle))
+                cycle = cycle[start:] + cycle[:start]
+                if tuple(cycle) not in seen:
+                    seen.add(tuple(cycle))
+                    cycles.append(cycle)
+            elif nxt not in state:
+                walk(nxt, path)
+        path.pop()
+        state[node] = 2
+
+    for key in sorted(edges):
+        if key not in state:
+            walk(key, [])
+    return cycles
+
+
+def is_qt_header(target):
+    first, name = target.split("/")[0], target.split("/")[-1]
+    if first.lower().startswith("qt") and "/" in target:
+        return True
+    if re.fullmatch(r"Q[A-Za-z][A-Za-z0-9_]*", target):
+        return True
+    return re.fullmatch(r"[qQ][A-Za-z0-9_]*\.h", name) is not None
+
+
+def is_test_framework(target):
+    first = target.split("/")[0].lower()
+    name = target.split("/")[-1].lower()
+    if name.endswith(".h"):
+        name = name[:-2]
+    if "/" in target and first in TEST_FRAMEWORK_FOLDERS:
+        return True
+    if first == "qttest":
+        return True
+    return is_qt_header(target) and (name.startswith("qtest") or name in QT_TEST_NAMES)
+
+
+def names_repository(target, root, top_folders):
+    return target.split("/")[0] in top_folders or (root / target).is_file()
+
+
+def sources(root):
     listed = subprocess.run(
         ["git", "ls-files", "--cached", "--others", "--exclude-standard", "*.h", "*.cpp"],
-        cwd=ROOT, check=True, capture_output=True, text=True).stdout.split()
-    return sorted(p for p in set(listed) if (ROOT / p).is_file())
+        cwd=root, check=True, capture_output=True, text=True).stdout.split()
+    return sorted(p for p in set(listed) if (root / p).is_file())
 
 
-def main():
-    rows = read_table()
+def check_project_include(path, number, shown, target, root, rows, own, allowed, is_helper):
+    """The faults of one include of a repository file, shown as written."""
+    if not (root / target).is_file():
+        return [f"{path}:{number}: {shown} is not a file named from the repository root"]
+    to = owner(target, rows)
+    target_base = helper_base(target)
+    if to is None:
+        return [f"{path}:{number}: the layer table has no row for {shown}"]
+    if target_base is not None and not is_helper:
+        return [f"{path}:{number}: {own} may not use a test helper ({shown})"]
+    if to not in allowed and (target_base is None or owner(target_base, rows) not in allowed):
+        return [f"{path}:{number}: {own} may not use {to} ({shown})"]
+    return []
+
+
+def check_file(path, root, rows, top_folders):
+    own = owner(path, rows)
+    if own is None:
+        return [f"{path}:1: the layer table has no row for this file's folder"]
+    allowed, is_helper = allowed_for(path, rows)
     faults = []
-    for path in sources():
-        own = owner(path, rows)
-        if own is None:
-            faults.append(f"{path}:1: the layer table has no row for this file's folder")
+    lines = (root / path).read_text(encoding="utf-8", errors="replace").splitlines()
+    for number, line in enumerate(lines, 1):
+        m = re.match(r'\s*#\s*include\s*([<"])([^">]+)[">]', line)
+        if not m:
             continue
-        allowed, is_helper = allowed_for(path, rows)
-        lines = (ROOT / path).read_text(encoding="utf-8", errors="replace").splitlines()
-        for number, line in enumerate(lines, 1):
-            m = re.match(r'\s*#\s*include\s*([<"])([^">]+)[">]', line)
-            if not m:
-                continue
-            kind, target = m.groups()
-            if kind == "<":
-                if re.match(r"Q[A-Za-z]*($|/)", target) and QT not in allowed:
-                    faults.append(f"{path}:{number}: {own} may not use Qt (<{target}>)")
-                continue
-            if not (ROOT / target).is_file():
-                faults.append(f'{path}:{number}: "{target}" is not a file named from the repository root')
-                continue
-            to = owner(target, rows)
-            target_base = helper_base(target)
-            if to is None:
-                faults.append(f'{path}:{number}: the layer table has no row for "{target}"')
-            elif target_base is not None and not is_helper:
-                faults.append(f'{path}:{number}: {own} may not use a test helper ("{target}")')
-            elif to not in allowed and (target_base is None or owner(target_base, rows) not in allowed):
-                faults.append(f'{path}:{number}: {own} may not use {to} ("{target}")')
+        kind, target = m.groups()
+        if kind == '"':
+            faults += check_project_include(path, number, f'"{target}"', target, root, rows,
+                                            own, allowed, is_helper)
+        elif names_repository(target, root, top_folders):
+            faults.append(f'{path}:{number}: <{target}> names a repository file: '
+                          f'include it with quotes, "{target}"')
+            faults += check_project_include(path, number, f"<{target}>", target, root, rows,
+                                            own, allowed, is_helper)
+        else:
+            if is_qt_header(target) and QT not in allowed:
+                faults.append(f"{path}:{number}: {own} may not use Qt (<{target}>)")
+            if is_test_framework(target) and TEST_FRAMEWORKS not in allowed:
+                faults.append(f"{path}:{number}: {own} may not use a test framework (<{target}>); "
+                              "tests and benchmarks live in tests/ and bench/ folders")
+    return faults
+
+
+def main(argv):
+    root = pathlib.Path(argv[1] if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
+    rows = read_table(root)
+    faults = []
+    for cycle in table_cycles(rows):
+        faults.append("ARCHITECTURE.md: the layer table has a cycle: " + " -> ".join(cycle + cycle[:1]))
+    files = sources(root)
+    top_folders = {path.split("/")[0] for path in files if "/" in path}
+    for path in files:
+        faults += check_file(path, root, rows, top_folders)
     for fault in faults:
         print(fault)
     if faults:
-        print(f"layer check: {len(faults)} include(s) that the layer table in ARCHITECTURE.md does not allow")
+        print(f"layer check: {len(faults)} fault(s) against the layer table in ARCHITECTURE.md")
         return 1
     print("layer check: every include follows the layer table")
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv))

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the includes against the layer table,
-# builds, and runs every test: the normal build, then the build with the
-# address and undefined-behaviour sanitizers.
+# Installs what is missing, checks the includes against the layer table
+# (and tests that check), builds, and runs every test: the normal build,
+# then the build with the address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/check-layers.py
+python3 scripts/tests/check_layers_test.py
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "machine/numeric.h"
 #include "number_text/entry_key.h"
+#include "number_text/number_parse.h"
 #include "platform/entry_keys.h"
 #include "platform/twips.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "assembler/assembler.h"
-#include "machine/numeric.h"
+#include "number_text/number_parse.h"
 #include "tools/z80tool/command.h"
 
 namespace {

@@ -1,20 +1,23 @@
-#include "machine/numeric.h"
-
+#pragma once
+// Numbers read from text, beside their writing in hex.h: the hex digits of an
+// entry box (HexToLong) and the number syntax of the assembler, which the
+// listing and disassembler windows read as well (value). Header-only, like
+// the rest of this folder.
+//
+// Example:
+//   HexToLong("C000") == 0xC000;  value("0FFH") == 255;  value("101B") == 5;
 #include <cctype>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace tessera {
 
-int32_t Power(int16_t base, int16_t exponent) {
-    if (exponent == 0) return 1;
-    // Unsigned arithmetic keeps an out-of-range power defined (it wraps).
-    uint32_t result = static_cast<uint32_t>(static_cast<int32_t>(base));
-    for (int i = 2; i <= exponent; ++i) result *= static_cast<uint32_t>(static_cast<int32_t>(base));
-    return static_cast<int32_t>(result);
-}
-
-int32_t HexToLong(std::string_view text) {
+// The value of a string of upper-case hex digits, wrapping at 32 bits.
+// Nothing is checked: any character other than 0-9 counts as its code
+// minus 55, which is right for A-F only.
+inline int32_t HexToLong(std::string_view text) {
     uint32_t result = 0;
     for (unsigned char c : text) {
         const int digit = (c >= '0' && c <= '9') ? c - '0' : c - 55;
@@ -23,7 +26,12 @@ int32_t HexToLong(std::string_view text) {
     return static_cast<int32_t>(result);
 }
 
-int32_t value(std::string_view n, char* lineStatus) {
+// The number parser shared by the assembler and the listing and disassembler
+// windows: an optional sign, the radix from the last character ("B", "D",
+// "H", "O"; otherwise decimal), a hexadecimal number starting with a digit;
+// letters in either case. A character the radix does not allow (or a value
+// beyond 32 bits) gives 0 and, when lineStatus is given, sets it to 'N'.
+inline int32_t value(std::string_view n, char* lineStatus = nullptr) {
     bool negative = false;
     if (!n.empty() && (n[0] == '-' || n[0] == '+')) {
         negative = n[0] == '-';

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Runs scripts/check-layers.py over small trees made in a temporary folder.
+
+Each tree has a tiny ARCHITECTURE.md and a few sources: the clean tree
+passes, and each way around the layer table fails with a message that names
+the file, the line and what is wrong.
+"""
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = pathlib.Path(__file__).resolve().parent.parent / "check-layers.py"
+
+TABLE = """\
+| folder | holds | may use |
+|---|---|---|
+| `low/` | the bottom layer | |
+| `mid/` | a layer over it | `low/` |
+| `gui/` | windows | `Qt` `mid/` |
+| `gui/test_main.cpp` | the window tests' main | `Qt` `gui/` `test frameworks` |
+"""
+
+CLEAN = {
+    "low/value.h": "#pragma once\n#include <queue>\n#include <vector>\n",
+    "mid/model.h": '#pragma once\n#include "low/value.h"\n',
+    "gui/window.cpp": '#include <QString>\n#include <QtCore/QObject>\n#include "mid/model.h"\n',
+    "gui/test_main.cpp": "#include <gtest/gtest.h>\n#include <QTest>\n",
+    "mid/tests/model_test.cpp": '#include <gtest/gtest.h>\n#include "mid/model.h"\n',
+    "gui/tests/window_test.cpp": "#include <QSignalSpy>\n#include <qtest.h>\n",
+    "low/bench/value_benchmark.cpp": "#include <benchmark/benchmark.h>\n",
+}
+
+
+def architecture(table):
+    return f"# Architecture\n\n<!-- layer table -->\n{table}<!-- end of layer table -->\n"
+
+
+class CheckLayersTest(unittest.TestCase):
+    def run_check(self, table=TABLE, **changes):
+        """Runs the check over the clean tree with changes (path with / as __)."""
+        files = dict(CLEAN)
+        for name, text in changes.items():
+            path = name.replace("__", "/")
+            files[path] = files.get(path, "") + text
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder)
+            (root / "ARCHITECTURE.md").write_text(architecture(table), encoding="utf-8")
+            for path, text in files.items():
+                (root / path).parent.mkdir(parents=True, exist_ok=True)
+                (root / path).write_text(text, encoding="utf-8")
+            subprocess.run(["git", "init", "-q"], cwd=root, check=True)
+            done = subprocess.run([sys.executable, str(SCRIPT), str(root)],
+                                  capture_output=True, text=True)
+        return done.returncode, done.stdout + done.stderr
+
+    def test_clean_tree_passes(self):
+        code, output = self.run_check()
+        self.assertEqual(code, 0, output)
+
+    def test_each_back_door_fails_with_its_message(self):
+        cases = [
+            ("quoted upward include", {"low__value.h": '#include "mid/model.h"\n'},
+             'low/value.h:4: low/ may not use mid/ ("mid/model.h")'),
+            ("angle-bracket upward include", {"low__value.h": "#include <mid/model.h>\n"},
+             "low/value.h:4: low/ may not use mid/ (<mid/model.h>)"),
+            ("angle-bracket include that the table allows",
+             {"mid__model.h": "#include <low/value.h>\n"},
+             'mid/model.h:3: <low/value.h> names a repository file: include it with quotes, "low/value.h"'),
+            ("lower-case Qt header", {"mid__model.h": "#include <qstring.h>\n"},
+             "mid/model.h:3: mid/ may not use Qt (<qstring.h>)"),
+            ("Qt module folder in lower case", {"mid__model.h": "#include <qtcore/qstring.h>\n"},
+             "mid/model.h:3: mid/ may not use Qt (<qtcore/qstring.h>)"),
+            ("Google Test in a model", {"low__value.h": "#include <gtest/gtest.h>\n"},
+             "low/value.h:4: low/ may not use a test framework (<gtest/gtest.h>)"),
+            ("Google Mock in a model", {"mid__model.h": "#include <gmock/gmock.h>\n"},
+             "mid/model.h:3: mid/ may not use a test framework (<gmock/gmock.h>)"),
+            ("Google Benchmark in a model", {"mid__model.h": "#include <benchmark/benchmark.h>\n"},
+             "mid/model.h:3: mid/ may not use a test framework (<benchmark/benchmark.h>)"),
+            ("Qt Test in a window", {"gui__window.cpp": "#include <QTest>\n"},
+             "gui/window.cpp:4: gui/ may not use a test framework (<QTest>)"),
+            ("Qt Test module in a window", {"gui__window.cpp": "#include <QtTest/QSignalSpy>\n"},
+             "gui/window.cpp:4: gui/ may not use a test framework (<QtTest/QSignalSpy>)"),
+            ("lower-case Qt Test header in a window", {"gui__window.cpp": "#include <qsignalspy.h>\n"},
+             "gui/window.cpp:4: gui/ may not use a test framework (<qsignalspy.h>)"),
+        ]
+        for name, changes, message in cases:
+            with self.subTest(name):
+                code, output = self.run_check(**changes)
+                self.assertEqual(code, 1, output)
+                self.assertIn(message, output)
+
+    def test_a_cycle_in_the_table_fails_and_is_printed(self):
+        cases = [
+            ("two rows", TABLE.replace("| the bottom layer | |", "| the bottom layer | `mid/` |"),
+             "the layer table has a cycle: low/ -> mid/ -> low/"),
+            ("three rows", TABLE.replace("| the bottom layer | |", "| the bottom layer | `gui/` |"),
+             "the layer table has a cycle: gui/ -> mid/ -> low/ -> gui/"),
+            ("a tests folder that the folder above it uses",
+             TABLE.replace("| the bottom layer | |", "| the bottom layer | `low/tests/` |")
+             + "| `low/tests/` | tests of the bottom layer | |\n",
+             "the layer table has a cycle: low/ -> low/tests/ -> low/"),
+        ]
+        for name, table, message in cases:
+            with self.subTest(name):
+                code, output = self.run_check(table=table)
+                self.assertEqual(code, 1, output)
+                self.assertIn(message, output)
+
+
+if __name__ == "__main__":
+    unittest.main()
