@@ -642,47 +642,14 @@ void frmRegisters::Commit() {
     // A text that does not convert in its radix and range writes nothing.
     EnterRegisterValue->clear();
     if (!value) return;
-    WriteTarget(editTarget_, *value);
+    cpu_.EditValue(editTarget_, *value);
+    // A break that the fetch of an entered PC met has moved the slider.
+    cpu_.BreakRequested = false;
     ShowMemoryWords();
 }
 
-void frmRegisters::WriteTarget(const EditTarget& target, int32_t v) {
-    RegisterFile& r = cpu_.Registers();
-    const auto reg = static_cast<Register>(target.which);
-    const auto pair = static_cast<RegisterPair>(target.which);
-    switch (target.kind) {
-    case EditKind::Register:
-        if (reg != Register::PC) break;
-        cpu_.EditPC(v);
-        Step();
-        return;
-    case EditKind::Pair: r.SetWord(pair, v); break;
-    case EditKind::WordAtPair:
-    case EditKind::WordAtRegister: {
-        const int32_t a = target.kind == EditKind::WordAtPair ? r.Word(pair) : r[reg];
-        machine_.RAM.Store(a, v & 0xFF);
-        machine_.RAM.Store(a + 1, (v >> 8) & 0xFF);
-        machine_.Wrote(a, a + 1, Origin::RegisterEdit);
-        return;
-    }
-    case EditKind::INPort: cpu_.SelectINPort(v); return;
-    case EditKind::INValue: cpu_.SetINPortValue(v); return;
-    case EditKind::OUTPort: cpu_.SelectOUTPort(v); return;
-    }
-    if (target.kind == EditKind::Register) r.Set(reg, v);
-    cpu_.Tell();
-}
+void frmRegisters::BitLamp_Click(Register reg, int bit) { cpu_.FlipBit(reg, bit); }
 
-void frmRegisters::BitLamp_Click(Register reg, int bit) {
-    RegisterFile& r = cpu_.Registers();
-    r.Set(reg, r[reg] ^ (1 << bit));
-    cpu_.Tell();
-}
-
-void frmRegisters::FlipFlop_Click(Register flipFlop) {
-    RegisterFile& r = cpu_.Registers();
-    r.Set(flipFlop, !r.On(flipFlop));
-    cpu_.Tell();
-}
+void frmRegisters::FlipFlop_Click(Register flipFlop) { cpu_.ToggleFlipFlop(flipFlop); }
 
 }  // namespace tessera

@@ -60,22 +60,6 @@ private:
     bool lit_ = false;
 };
 
-// What a value label edits: a register, a pair, the memory word that a
-// pair or a 16-bit register points at, or a port; and in which radix.
-enum class EditKind : uint8_t { Register, Pair, WordAtPair, WordAtRegister, INPort, INValue, OUTPort };
-struct EditTarget {
-    EditKind kind = EditKind::Register;
-    uint8_t which = 0;  // the Register or RegisterPair, by its index
-    EditRadix radix = EditRadix::Dec;
-
-    static EditTarget Of(Register r, EditRadix radix) { return {EditKind::Register, static_cast<uint8_t>(r), radix}; }
-    static EditTarget Of(RegisterPair p, EditRadix radix) { return {EditKind::Pair, static_cast<uint8_t>(p), radix}; }
-    static EditTarget WordAt(RegisterPair p) { return {EditKind::WordAtPair, static_cast<uint8_t>(p), EditRadix::Hex}; }
-    static EditTarget WordAt(Register r) { return {EditKind::WordAtRegister, static_cast<uint8_t>(r), EditRadix::Hex}; }
-    static EditTarget Port(EditKind kind, EditRadix radix) { return {kind, 0, radix}; }
-    bool operator==(const EditTarget&) const = default;
-};
-
 class frmRegisters : public platform::ChildWindow,
                      public SharedMenus,
                      public ProcessorObserver,
@@ -193,7 +177,6 @@ private:
 
     void EditKey(QChar c, bool& swallow);
     void Commit();
-    void WriteTarget(const EditTarget& target, int32_t v);
     const Target* FindTarget(const EditTarget& target) const;
 
     MainForm& frame_;
