@@ -32,6 +32,7 @@
 #include "machine/machine.h"
 #include "number_text/entry_key.h"
 #include "platform/click_label.h"
+#include "platform/control_table.h"
 #include "platform/mdi.h"
 
 class QAction;
@@ -150,14 +151,22 @@ private:
 
     void BuildMenus();
     void BuildControls();
+    // A value label of a frame: its member, name and place in the frame,
+    // and what a click on it edits (none: no click action) with the entry
+    // box's offset from the label in twips.
+    struct ValueLabel {
+        ClickLabel** member;
+        QString name;
+        platform::TwipsPlace at;
+        std::optional<EditTarget> target;
+        int boxOffset = 0;
+    };
     QGroupBox* AddFrame(const QString& caption, int left, int top, int width, int height = 720);
-    ClickLabel* AddLabel(QWidget* parent, const QString& name, int left, int top, const QString& text);
-    LampImage* AddLamp(QWidget* parent, const QString& name, int left, int top);
-    QLabel* AddLetter(QWidget* parent, const QString& text, int left, int top);
-    // A value label with its edit target (none: no click action).
-    ClickLabel* AddValue(QGroupBox* frame, const QString& name, int left, int top, std::optional<EditTarget> target,
-                         int boxOffset);
-    void AddBitRow(QGroupBox* frame, Register reg, Views& views);
+    // Makes a frame's controls from its table, its value labels last, and
+    // opens the entry box from those that edit.
+    void FillFrame(QGroupBox* frame, std::vector<platform::ControlRow> rows, const std::vector<ValueLabel>& values);
+    void AddTarget(QGroupBox* frame, ClickLabel* label, const ValueLabel& value);
+    void ConnectBitLamps(Register reg, const Views& views);
     void BuildRegisterFrames();
     void BuildWordFrames();
     void BuildFlipFlopAndPortFrames();
