@@ -128,10 +128,14 @@ void Processor::Reset() {
 }
 
 void Processor::EditPC(int32_t v) {
+    EnterPC(v);
+    Tell();
+}
+
+void Processor::EnterPC(int32_t v) {
     regs_.Set(PC, v);
     regs_.FetchPending = true;
     SetLamp(Lamp::Halt, false);
-    Tell();
 }
 
 void Processor::BusRequest() {
@@ -141,6 +145,59 @@ void Processor::BusRequest() {
     // A press while running always ends with the bus granted, even when that
     // execute half already stopped the processor.
     regs_.Set(BusAck, !granted);
+    Tell();
+}
+
+// ---------------------------------------------------------------- state and edits
+
+void Processor::LoadRegisters(const RegisterFile& file) {
+    const bool sameInstruction =
+        regs_.InstructionBytes == file.InstructionBytes && regs_.InstructionAddress == file.InstructionAddress;
+    regs_ = file;
+    uint64_t marks = StateChanges::Mark(Shown::PVLetter) | StateChanges::Mark(Shown::PVLetterAlternate) |
+                     StateChanges::Mark(Shown::INPort) | StateChanges::Mark(Shown::OUTPort);
+    for (size_t k = 0; k < kRegisterCount; ++k) marks |= StateChanges::Mark(static_cast<Register>(k));
+    if (!sameInstruction) marks |= StateChanges::Mark(Shown::Instruction);
+    regs_.changed_ = marks;
+    Tell();
+}
+
+void Processor::EditValue(const EditTarget& target, int32_t v) {
+    const auto reg = static_cast<Register>(target.which);
+    const auto pair = static_cast<RegisterPair>(target.which);
+    switch (target.kind) {
+    case EditKind::Register:
+        if (reg == PC) {
+            // The fetch half tells the new PC with what it fetched.
+            EnterPC(v);
+            StepCPU();
+            return;
+        }
+        regs_.Set(reg, v);
+        break;
+    case EditKind::Pair: regs_.SetWord(pair, v); break;
+    case EditKind::WordAtPair: StoreEditedWord(regs_.Word(pair), v); break;
+    case EditKind::WordAtRegister: StoreEditedWord(regs_[reg], v); break;
+    case EditKind::INPort: SelectIN(v); break;
+    case EditKind::INValue: SetINPortValue(v); return;
+    case EditKind::OUTPort: SelectOUT(v); break;
+    }
+    Tell();
+}
+
+void Processor::StoreEditedWord(int32_t a, int32_t v) {
+    machine_.RAM.Store(a, v & 0xFF);
+    machine_.RAM.Store(a + 1, (v >> 8) & 0xFF);
+    machine_.Wrote(a, a + 1, Origin::RegisterEdit);
+}
+
+void Processor::FlipBit(Register reg, int bit) {
+    regs_.Set(reg, regs_[reg] ^ (1 << (bit & 7)));
+    Tell();
+}
+
+void Processor::ToggleFlipFlop(Register flipFlop) {
+    regs_.Set(flipFlop, !regs_.On(flipFlop));
     Tell();
 }
 

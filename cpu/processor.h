@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu/register_edit.h"
 #include "cpu/register_file.h"
 #include "decoder/decoder.h"
 #include "machine/machine.h"
@@ -44,7 +45,8 @@ class Processor {
 public:
     explicit Processor(Machine& machine);
 
-    RegisterFile& Registers() { return regs_; }
+    // The register file, for reading. It is written only by the processor's
+    // own operations, each of which ends by telling the observer.
     const RegisterFile& Registers() const { return regs_; }
     // The observer that the registers window installs (nullptr: none).
     // Marks made before it was installed are dropped.
@@ -53,10 +55,15 @@ public:
         regs_.changed_ = 0;
     }
     ProcessorObserver* Observer() const { return observer_; }
-    // Hands the marks made since the last call to the observer, if any. A
-    // half-step and every operation below end with it; whoever writes the
-    // register file directly (an edit) calls it after the write.
-    void Tell();
+
+    // A start state: the whole register file (registers, flip-flops,
+    // half-step fields, port latches) is replaced by file. The observer
+    // hears of every register, both P/V letters and both port frames, and of
+    // the current instruction when it differs. The lamps keep their state.
+    //   RegisterFile start = cpu.Registers();
+    //   start.Set(Register::SP, 0xF000);
+    //   cpu.LoadRegisters(start);
+    void LoadRegisters(const RegisterFile& file);
 
     // The current instruction's text in RegistersStyle, built from the
     // bytes that the fetch half found.
@@ -104,6 +111,25 @@ public:
     // The registers window's edit of PC: PC takes v, the wait of a HALT ends
     // with its lamp, and the next half is a fetch at v.
     void EditPC(int32_t v);
+
+    // ------------------------------------------------------ hand edits
+    // The registers window's edits. Each is one call that writes through
+    // the register setters (so their masking applies) and ends by telling
+    // the observer once.
+    //
+    // A typed value for target: a register or flip-flop keeps its low bits;
+    // a pair takes floor(v / 256) in its high half and the low 8 bits in
+    // its low half; a word at a pair's or a 16-bit register's address is
+    // stored low byte first (the address wraps to 0000H) and told to the
+    // machine's listeners as a register edit; the port targets select a port
+    // or set its byte as SelectINPort, SetINPortValue and SelectOUTPort do.
+    // PC is entered as EditPC does and the fetch half runs at once, so the
+    // instruction there is shown and the next half executes it.
+    void EditValue(const EditTarget& target, int32_t v);
+    // Flips bit (0 to 7) of an 8-bit register; F and F' take all eight.
+    void FlipBit(Register reg, int bit);
+    // Sets a flip-flop (IFF1, IFF2, IMFa, IMFb) to the opposite of its state.
+    void ToggleFlipFlop(Register flipFlop);
     // The Bus Req button: when the bus is free, a fetched instruction
     // completes with its execute half and the bus is granted; when it is
     // granted, it is released and no step runs. The press toggles BusAck as
@@ -141,6 +167,14 @@ public:
     void ExecuteIndexed(int32_t a, Register index);
 
 private:
+    // Hands the marks made since the last call to the observer, if any. A
+    // half-step and every public operation end with it.
+    void Tell();
+    // EditPC without telling.
+    void EnterPC(int32_t v);
+    // Stores the word v at a, low byte first, as a hand edit.
+    void StoreEditedWord(int32_t a, int32_t v);
+
     // Half-step engine
     void FetchHalf();
     void ExecuteHalf();

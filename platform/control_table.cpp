@@ -35,6 +35,8 @@ void SetStart(QWidget* w, unsigned flags) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
+    if (auto* label = qobject_cast<QLabel*>(w); label && (flags & Centred))
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     if (auto* button = qobject_cast<QPushButton*>(w)) {
         if (flags & DefaultButton)
             button->setDefault(true);
@@ -70,13 +72,13 @@ void Place(QWidget* w, const TwipsPlace& at, unsigned flags) {
 
 }  // namespace
 
-std::vector<QWidget*> BuildControls(QWidget* parent, std::initializer_list<ControlRow> rows,
+std::vector<QWidget*> BuildControls(QWidget* parent, std::span<const ControlRow> rows,
                                     const std::optional<QFont>& font) {
     std::vector<QWidget*> made;
     made.reserve(rows.size());
     for (const ControlRow& row : rows) {
         QWidget* w = row.make_(parent, row.member_);
-        w->setObjectName(QString::fromUtf8(row.name_));
+        w->setObjectName(row.name_);
         if (font) w->setFont(*font);
         SetCaption(w, row.caption_);
         SetStart(w, row.flags_);

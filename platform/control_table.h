@@ -17,7 +17,9 @@
 // fits). A check or radio box is never narrower than its caption needs:
 // this system's fonts are wider than the ones the places were made for.
 // Controls of a form that Qt's layouts arrange take the place InLayout, and
-// the form adds them to its layouts.
+// the form adds them to its layouts. A form whose rows repeat (one frame per
+// register, eight lamps a row) makes its rows in a loop and passes them as a
+// vector; names and captions may then be made at run time.
 //
 // A window's own kind of control is a kind too:
 //     constexpr platform::ControlKind<LampImage> Lamp{};
@@ -27,6 +29,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -85,6 +88,8 @@ enum ControlFlag : unsigned {
     BoxRight = 1u << 6,
     // A radio button that the form checks and clears itself.
     CheckedByForm = 1u << 7,
+    // A label whose text stands centred in its width, from its top.
+    Centred = 1u << 8,
 };
 
 }  // namespace controls
@@ -95,7 +100,7 @@ public:
     // member (when not null) receives the new control; name is its object
     // name, caption its text.
     template <class W, class M>
-    requires std::derived_from<W, M> ControlRow(ControlKind<W>, M** member, const char* name, QString caption,
+    requires std::derived_from<W, M> ControlRow(ControlKind<W>, M** member, QString name, QString caption,
                                                 TwipsPlace place, unsigned flags = controls::NoFlags)
         : make_([](QWidget* parent, void* slot) -> QWidget* {
               W* w = new W(parent);
@@ -103,23 +108,23 @@ public:
               return w;
           }),
           member_(member),
-          name_(name),
+          name_(std::move(name)),
           caption_(std::move(caption)),
           place_(place),
           flags_(flags) {}
     // A control that the form does not keep.
     template <class W>
-    ControlRow(ControlKind<W> kind, std::nullptr_t, const char* name, QString caption, TwipsPlace place,
+    ControlRow(ControlKind<W> kind, std::nullptr_t, QString name, QString caption, TwipsPlace place,
                unsigned flags = controls::NoFlags)
-        : ControlRow(kind, static_cast<W**>(nullptr), name, std::move(caption), place, flags) {}
+        : ControlRow(kind, static_cast<W**>(nullptr), std::move(name), std::move(caption), place, flags) {}
 
 private:
-    friend std::vector<QWidget*> BuildControls(QWidget* parent, std::initializer_list<ControlRow> rows,
+    friend std::vector<QWidget*> BuildControls(QWidget* parent, std::span<const ControlRow> rows,
                                                const std::optional<QFont>& font);
 
     QWidget* (*make_)(QWidget* parent, void* member);
     void* member_;
-    const char* name_;
+    QString name_;
     QString caption_;
     TwipsPlace place_;
     unsigned flags_;
@@ -128,7 +133,11 @@ private:
 // Makes the controls of rows inside parent, in their order, and returns
 // them in that order. They take parent's font, or font when given: a frame
 // with a style sheet does not hand its window's font down to its controls.
-std::vector<QWidget*> BuildControls(QWidget* parent, std::initializer_list<ControlRow> rows,
+std::vector<QWidget*> BuildControls(QWidget* parent, std::span<const ControlRow> rows,
                                     const std::optional<QFont>& font = std::nullopt);
+inline std::vector<QWidget*> BuildControls(QWidget* parent, std::initializer_list<ControlRow> rows,
+                                           const std::optional<QFont>& font = std::nullopt) {
+    return BuildControls(parent, std::span<const ControlRow>(rows.begin(), rows.size()), font);
+}
 
 }  // namespace tessera::platform

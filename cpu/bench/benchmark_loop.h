@@ -40,8 +40,10 @@ public:
         for (int i = 0; i < static_cast<int>(sizeof kLoop); ++i) machine_.RAM.Store(i, kLoop[i]);
         cpu_.LoadState();
         cpu_.Reset();
-        cpu_.Registers().Set(Register::SP, kStackPointer);
-        cpu_.Registers().Set(Register::IX, kIndexRegister);
+        RegisterFile start = cpu_.Registers();
+        start.Set(Register::SP, kStackPointer);
+        start.Set(Register::IX, kIndexRegister);
+        cpu_.LoadRegisters(start);
     }
     void Run(int64_t n) {
         for (int64_t i = 0; i < n; ++i) {

@@ -99,13 +99,15 @@ constexpr int kDocumented = kFlagS | kFlagZ | kFlagH | kFlagPV | kFlagN | kFlagC
 CpuHarness::CpuHarness() {
     cpu.LoadState();
     cpu.Reset();
-    regs().Set(Register::PC, kCodeAddress);
+    Change([](RegisterFile& r) { r.Set(Register::PC, kCodeAddress); });
 }
 
 void CpuHarness::Apply(std::string_view assignments) {
     for (const Token& t : Tokens(assignments)) {
         if (t.key == "flags") {
-            regs().Set(Register::F, (regs()[Register::F] & ~kDocumented) | FlagsFromLetters(t.value));
+            Change([&](RegisterFile& r) {
+                r.Set(Register::F, (r[Register::F] & ~kDocumented) | FlagsFromLetters(t.value));
+            });
         } else if (t.key.front() == '(') {
             machine.RAM.Store(Hex(t.key.substr(1, t.key.size() - 2)), Hex(t.value));
         } else if (t.key.rfind("INLATCH", 0) == 0) {
@@ -116,7 +118,7 @@ void CpuHarness::Apply(std::string_view assignments) {
         } else {
             const auto it = Fields().find(t.key);
             if (it == Fields().end()) throw std::invalid_argument("unknown register " + t.key);
-            it->second.set(regs(), Hex(t.value));
+            Change([&](RegisterFile& r) { it->second.set(r, Hex(t.value)); });
         }
     }
 }

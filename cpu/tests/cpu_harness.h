@@ -30,7 +30,15 @@ public:
     Machine machine;
     Processor cpu{machine};
 
-    RegisterFile& regs() { return cpu.Registers(); }
+    const RegisterFile& regs() const { return cpu.Registers(); }
+    // Writes registers on a copy of the register file and loads it back in
+    // one LoadRegisters call:  h.Change([](RegisterFile& r) { r.Set(Register::A, 1); });
+    template <class Write>
+    void Change(Write&& write) {
+        RegisterFile r = cpu.Registers();
+        write(r);
+        cpu.LoadRegisters(r);
+    }
 
     // Writes the assignments through the setters and memory.
     void Apply(std::string_view assignments);

@@ -186,7 +186,7 @@ private:
     }
 
     void Load(const State& s) {
-        RegisterFile& r = cpu_.Registers();
+        RegisterFile r = cpu_.Registers();
         using enum RegisterPair;
         for (auto [pair, value] :
              {std::pair{AF, s.af}, std::pair{BC, s.bc}, std::pair{DE, s.de}, std::pair{HL, s.hl}, std::pair{AFt, s.af2},
@@ -201,6 +201,7 @@ private:
         r.Set(Register::IFF2, s.iff2 != 0);
         r.Set(Register::IMFa, s.im != 0);
         r.Set(Register::IMFb, s.im == 2);
+        cpu_.LoadRegisters(r);
         const std::pair<Z80_REG_T, int> regs[] = {
             {regAF, s.af},   {regBC, s.bc},   {regDE, s.de},     {regHL, s.hl},     {regAF_, s.af2}, {regBC_, s.bc2},
             {regDE_, s.de2}, {regHL_, s.hl2}, {regIX, s.ix},     {regIY, s.iy},     {regSP, s.sp},   {regPC, s.pc},

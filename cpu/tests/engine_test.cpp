@@ -104,8 +104,10 @@ TEST(Engine, ShownTextIsTheDecoderTextAtEveryFetch) {
             h.machine.RAM.Store(byte, static_cast<int>(random() & 0xFF));
         }
         if (choice >= 2) pc = static_cast<int32_t>(random() & 0xFFFF);
-        h.regs().Set(Register::PC, pc);
-        h.regs().FetchPending = true;
+        h.Change([&](RegisterFile& r) {
+            r.Set(Register::PC, pc);
+            r.FetchPending = true;
+        });
         h.cpu.StepCPU();
         const DecodedInstruction expected = DisassembleInstruction(h.machine.RAM, pc, DecodeStyle::RegistersStyle);
         ASSERT_EQ(h.cpu.InstructionText(), expected.InstructionText) << "fetch " << i << " at " << pc;
@@ -369,21 +371,22 @@ TEST(Engine, ObserverIsToldOncePerHalfStepAndOncePerOperation) {
     h.cpu.PressNMI();
     h.cpu.SelectOUTPort(3);
     EXPECT_EQ(o.calls, 9);
-    // A direct write is told when its writer says so.
-    h.regs().Set(Register::C, 1);
-    EXPECT_EQ(o.calls, 9);
-    h.cpu.Tell();
+    // A hand edit is told at once; a word stored at BC changes nothing of
+    // the processor's.
+    h.cpu.EditValue(EditTarget::Of(Register::C, EditRadix::Hex), 1);
     EXPECT_EQ(o.calls, 10);
     EXPECT_EQ(o.written.back(), Register::C);
-    h.cpu.Tell();
+    h.cpu.EditValue(EditTarget::WordAt(RegisterPair::BC), 0x1234);
     EXPECT_EQ(o.calls, 10) << "nothing marked, nothing told";
 }
 
 TEST(RunControl, LoadStateStopsTheProcessorWithEverythingZero) {
     Machine machine;
     Processor cpu(machine);
-    cpu.Registers().Set(Register::A, 5);
-    cpu.Registers().Set(Register::IFF1, true);
+    RegisterFile start = cpu.Registers();
+    start.Set(Register::A, 5);
+    start.Set(Register::IFF1, true);
+    cpu.LoadRegisters(start);
     cpu.SelectINPort(7);
     cpu.SetINPortValue(0x42);
     machine.INTPending = true;
@@ -403,8 +406,10 @@ TEST(RunControl, ResetClearsControlStateAndKeepsTheRest) {
     h.Apply("PC=1234 R=56 I=78 IFF1=1 IFF2=1 IM=2 SP=ABCD BC=1111 A=22");
     h.cpu.PressNMI();
     h.machine.INTPending = true;
-    h.regs().Set(Register::BusAck, true);
-    h.regs().FetchPending = false;
+    h.Change([](RegisterFile& r) {
+        r.Set(Register::BusAck, true);
+        r.FetchPending = false;
+    });
     h.cpu.Reset();
     EXPECT_EQ(h.Mismatches("PC=0000 R=00 I=00 IFF1=0 IFF2=0 IM=0 SP=ABCD BC=1111 A=22"), "");
     EXPECT_FALSE(h.regs().BusAck());
@@ -439,7 +444,7 @@ TEST(RunControl, BusRequestCompletesAHalfDoneInstructionAndTogglesTheBus) {
         h.machine.Components.Add("1", &device);
         h.Place(CpuHarness::kCodeAddress, c.code);
         for (int k = 0; k < c.halvesBefore; ++k) h.cpu.StepCPU();
-        h.regs().Set(Register::BusAck, c.grantedBefore);
+        h.Change([&](RegisterFile& r) { r.Set(Register::BusAck, c.grantedBefore); });
         const size_t ticks = device.ticks.size();
         h.cpu.BusRequest();
         EXPECT_EQ(device.ticks.size() - ticks, c.executed ? 1u : 0u) << c.name;

@@ -98,7 +98,8 @@ TEST(Interrupts, ServiceByMode) {
         if (c.device) h.machine.Priority.Set(5, &device);
         h.Apply("SP=8000 IFF1=1 IFF2=1");
         h.Apply(c.state);
-        if (std::string(c.name).find("IMFb") != std::string::npos) h.regs().Set(Register::IMFb, true);
+        if (std::string(c.name).find("IMFb") != std::string::npos)
+            h.Change([](RegisterFile& r) { r.Set(Register::IMFb, true); });
         h.Place(0x4000, {0x00, 0x00});
         if (c.device)
             device.Raise();

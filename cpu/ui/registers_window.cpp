@@ -153,8 +153,12 @@ void frmRegisters::BuildMenus() {
 }
 
 QGroupBox* frmRegisters::AddFrame(const QString& caption, int left, int top, int width, int height) {
-    auto* box = new QGroupBox(this);
-    box->setObjectName(QStringLiteral("Frame ") + caption);
+    QGroupBox* box = nullptr;
+    platform::BuildControls(this, {{platform::ControlKind<QGroupBox>{},
+                                    &box,
+                                    QStringLiteral("Frame ") + caption,
+                                    "",
+                                    {left, top, width, height}}});
     box->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid #808080; margin-top: 7px; }"));
     // The caption is a label on the frame's top line: the group box's own
     // title clips the accents of capitals ("Óra"). The contents keep their
@@ -168,66 +172,65 @@ QGroupBox* frmRegisters::AddFrame(const QString& caption, int left, int top, int
     // Room above the text for the accents of capitals.
     title->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     title->setGeometry(5, 0, title->width(), title->height() + 3);
-    box->setGeometry(platform::TwipsToPixelsX(left, this), platform::TwipsToPixelsY(top, this),
-                     platform::TwipsToPixelsX(width, this), platform::TwipsToPixelsY(height, this));
     frames_[caption] = box;
     return box;
 }
 
-ClickLabel* frmRegisters::AddLabel(QWidget* parent, const QString& name, int left, int top, const QString& text) {
-    auto* label = new ClickLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(font());
-    label->move(platform::TwipsToPixelsX(left, this), platform::TwipsToPixelsY(top, this));
-    label->adjustSize();
-    return label;
+namespace {
+
+using platform::ControlRow;
+constexpr platform::ControlKind<LampImage> LampPicture{};
+constexpr int kLampSize = 240;
+
+// The eight bit lamps of an 8-bit register, bit 7 leftmost.
+std::vector<ControlRow> BitLamps(Register reg, std::array<LampImage*, 8>& lamps) {
+    std::vector<ControlRow> rows;
+    for (int i = 7; i >= 0; --i)
+        rows.push_back({LampPicture,
+                        &lamps[static_cast<size_t>(i)],
+                        QStringLiteral("Reg%1Bit(%2)").arg(ObjectName(reg)).arg(i),
+                        "",
+                        {90 + 195 * (7 - i), 210, kLampSize, kLampSize}});
+    return rows;
 }
 
-LampImage* frmRegisters::AddLamp(QWidget* parent, const QString& name, int left, int top) {
-    auto* lamp = new LampImage(parent);
-    lamp->setObjectName(name);
-    lamp->setGeometry(platform::TwipsToPixelsX(left, this), platform::TwipsToPixelsY(top, this),
-                      platform::TwipsToPixelsX(240, this), platform::TwipsToPixelsY(240, this));
-    return lamp;
+// A letter centred under the lamp whose left edge is lampLeft.
+ControlRow Letter(const QString& text, int lampLeft, int top, QLabel** member = nullptr, QString name = {}) {
+    using namespace platform::controls;
+    return {Label, member, std::move(name), text, {lampLeft - 60, top, 360, 240}, Centred};
 }
 
-QLabel* frmRegisters::AddLetter(QWidget* parent, const QString& text, int left, int top) {
-    // Centred under the lamp that stands at left.
-    auto* label = new QLabel(text, parent);
-    label->setFont(font());
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setGeometry(platform::TwipsToPixelsX(left - 60, this), platform::TwipsToPixelsY(top, this),
-                       platform::TwipsToPixelsX(360, this), platform::TwipsToPixelsY(240, this));
-    return label;
+}  // namespace
+
+void frmRegisters::FillFrame(QGroupBox* frame, std::vector<ControlRow> rows, const std::vector<ValueLabel>& values) {
+    using namespace platform::controls;
+    for (const ValueLabel& v : values) rows.push_back({ClickableLabel, v.member, v.name, QStringLiteral("0"), v.at});
+    // A frame with a style sheet does not hand the window's font down.
+    platform::BuildControls(frame, rows, font());
+    for (const ValueLabel& v : values)
+        if (v.target) AddTarget(frame, *v.member, v);
 }
 
-ClickLabel* frmRegisters::AddValue(QGroupBox* frame, const QString& name, int left, int top,
-                                   std::optional<EditTarget> target, int boxOffset) {
-    ClickLabel* label = AddLabel(frame, name, left, top, QStringLiteral("0"));
-    if (!target) return label;
+void frmRegisters::AddTarget(QGroupBox* frame, ClickLabel* label, const ValueLabel& value) {
     Target t;
-    t.target = *target;
+    t.target = *value.target;
     t.label = label;
     // The frame's place in twips, back from pixels exactly as it was set.
-    t.leftTwips = left + platform::PixelsToTwipsX(frame->x(), this) + boxOffset;
-    t.topTwips = top + platform::PixelsToTwipsY(frame->y(), this);
-    const bool dec = target->radix == EditRadix::Dec;
-    const EditKind kind = target->kind;
+    t.leftTwips = value.at.left + platform::PixelsToTwipsX(frame->x(), this) + value.boxOffset;
+    t.topTwips = value.at.top + platform::PixelsToTwipsY(frame->y(), this);
+    const bool dec = t.target.radix == EditRadix::Dec;
+    const EditKind kind = t.target.kind;
     const bool narrow = kind == EditKind::INPort || kind == EditKind::INValue || kind == EditKind::OUTPort;
     t.range = dec ? (narrow ? EditRange::Dec16 : EditRange::Dec32) : (narrow ? EditRange::Hex16 : EditRange::Hex32);
     targets_.push_back(t);
     label->setCursor(Qt::IBeamCursor);
-    connect(label, &ClickLabel::clicked, this, [this, target = *target] { ValueLabel_Click(target); });
-    return label;
+    connect(label, &ClickLabel::clicked, this, [this, target = t.target] { ValueLabel_Click(target); });
 }
 
-void frmRegisters::AddBitRow(QGroupBox* frame, Register reg, Views& views) {
-    const QString name = ObjectName(reg);
-    for (int i = 7; i >= 0; --i) {
-        LampImage* lamp = AddLamp(frame, QStringLiteral("Reg%1Bit(%2)").arg(name).arg(i), 90 + 195 * (7 - i), 210);
-        views.bits[static_cast<size_t>(i)] = lamp;
-        connect(lamp, &ClickLabel::clicked, this, [this, reg, i] { BitLamp_Click(reg, i); });
-    }
+void frmRegisters::ConnectBitLamps(Register reg, const Views& views) {
+    for (int i = 0; i < 8; ++i)
+        connect(views.bits[static_cast<size_t>(i)], &ClickLabel::clicked, this,
+                [this, reg, i] { BitLamp_Click(reg, i); });
 }
 
 void frmRegisters::BuildRegisterFrames() {
@@ -241,25 +244,28 @@ void frmRegisters::BuildRegisterFrames() {
     for (const Place& m : {Place{A, 15, -15}, Place{B, 15, 705}, Place{C, 1800, 705}, Place{D, 15, 1425},
                            Place{E, 1800, 1425}, Place{H, 15, 2145}, Place{L, 1800, 2145}}) {
         const QString name = ObjectName(m.reg);
-        QGroupBox* box = AddFrame(Caption(m.reg), m.left, m.top, 1755);
         Views& v = ViewsOf(m.reg);
         v.signedForm = true;
-        AddBitRow(box, m.reg, v);
-        v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(name), 75, 435, EditTarget::Of(m.reg, Dec), 0);
-        v.hex = AddValue(box, QStringLiteral("Reg%1HexValue").arg(name), 1455, 435, EditTarget::Of(m.reg, Hex), -390);
+        FillFrame(AddFrame(Caption(m.reg), m.left, m.top, 1755), BitLamps(m.reg, v.bits),
+                  {{&v.dec, QStringLiteral("Reg%1DecValue").arg(name), {75, 435}, EditTarget::Of(m.reg, Dec)},
+                   {&v.hex, QStringLiteral("Reg%1HexValue").arg(name), {1455, 435}, EditTarget::Of(m.reg, Hex), -390}});
+        ConnectBitLamps(m.reg, v);
     }
-    // F and F': flag lamps with their letters.
+    // F and F': flag lamps with their letters; bits 5 and 3 have none.
     for (Register reg : {F, Ft}) {
-        QGroupBox* box = AddFrame(Caption(reg), reg == Ft ? 7230 : 1800, -15, 1755);
-        AddBitRow(box, reg, ViewsOf(reg));
+        std::vector<ControlRow> rows = BitLamps(reg, ViewsOf(reg).bits);
         const std::pair<int, const char*> letters[] = {{7, "S"}, {6, "Z"}, {4, "H"}, {2, "V"}, {1, "N"}, {0, "C"}};
         for (const auto& [bit, text] : letters) {
-            QLabel* letter = AddLetter(box, QString::fromLatin1(text), 90 + 195 * (7 - bit), 420);
-            if (bit == 2) {
-                letter->setObjectName(QStringLiteral("Reg%1PVLabel").arg(ObjectName(reg)));
-                (reg == Ft ? regFtPVLabel_ : regFPVLabel_) = letter;
-            }
+            const int lampLeft = 90 + 195 * (7 - bit);
+            if (bit == 2)
+                rows.push_back(Letter(QString::fromLatin1(text), lampLeft, 420,
+                                      reg == Ft ? &regFtPVLabel_ : &regFPVLabel_,
+                                      QStringLiteral("Reg%1PVLabel").arg(ObjectName(reg))));
+            else
+                rows.push_back(Letter(QString::fromLatin1(text), lampLeft, 420));
         }
+        FillFrame(AddFrame(Caption(reg), reg == Ft ? 7230 : 1800, -15, 1755), std::move(rows), {});
+        ConnectBitLamps(reg, ViewsOf(reg));
     }
     // Alternate registers and I: plain decimal and hexadecimal. R counts by
     // itself and cannot be edited.
@@ -267,18 +273,18 @@ void frmRegisters::BuildRegisterFrames() {
                            Place{Et, 7230, 1425}, Place{Ht, 6045, 2145}, Place{Lt, 7230, 2145}, Place{I, 2205, 4050},
                            Place{R, 3390, 4050}}) {
         const QString name = ObjectName(w.reg);
-        QGroupBox* box = AddFrame(Caption(w.reg), w.left, w.top, 1155);
         Views& v = ViewsOf(w.reg);
         const auto target = [&w](EditRadix radix) {
             return w.reg == R ? std::nullopt : std::optional(EditTarget::Of(w.reg, radix));
         };
-        v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(name), 75, 435, target(Dec), 0);
-        v.hex =
-            AddValue(box, QStringLiteral("Reg%1HexValue").arg(name), 825, 435, target(Hex), w.reg == I ? -330 : -390);
+        FillFrame(
+            AddFrame(Caption(w.reg), w.left, w.top, 1155), {},
+            {{&v.dec, QStringLiteral("Reg%1DecValue").arg(name), {75, 435}, target(Dec)},
+             {&v.hex, QStringLiteral("Reg%1HexValue").arg(name), {825, 435}, target(Hex), w.reg == I ? -330 : -390}});
     }
     // PC: hexadecimal only.
-    QGroupBox* box = AddFrame(Caption(PC), 15, 4050, 675);
-    ViewsOf(PC).hex = AddValue(box, QStringLiteral("RegPCHexValue"), 150, 435, EditTarget::Of(PC, Hex), -120);
+    FillFrame(AddFrame(Caption(PC), 15, 4050, 675), {},
+              {{&ViewsOf(PC).hex, QStringLiteral("RegPCHexValue"), {150, 435}, EditTarget::Of(PC, Hex), -120}});
 }
 
 void frmRegisters::BuildWordFrames() {
@@ -295,39 +301,45 @@ void frmRegisters::BuildWordFrames() {
                            Place{AF, Register::SP, 3585, 3105}}) {
         const bool isPair = w.pair != AF;
         const QString name = isPair ? ObjectName(w.pair) : ObjectName(w.reg);
-        QGroupBox* box = AddFrame(isPair ? Caption(w.pair) : Caption(w.reg), w.left, w.top, 1755);
         Views& v = isPair ? ViewsOf(w.pair) : ViewsOf(w.reg);
         v.signedForm = isPair;
         const auto target = [&](EditRadix radix) {
             return isPair ? EditTarget::Of(w.pair, radix) : EditTarget::Of(w.reg, radix);
         };
-        v.idx = AddValue(box, QStringLiteral("Reg%1IndexValue").arg(name), 765, 180,
-                         isPair ? EditTarget::WordAt(w.pair) : EditTarget::WordAt(w.reg), 330);
-        v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(name), 75, 435, target(Dec), 0);
-        v.hex = AddValue(box, QStringLiteral("Reg%1HexValue").arg(name), 1260, 435, target(Hex), -200);
+        FillFrame(AddFrame(isPair ? Caption(w.pair) : Caption(w.reg), w.left, w.top, 1755), {},
+                  {{&v.idx,
+                    QStringLiteral("Reg%1IndexValue").arg(name),
+                    {765, 180},
+                    isPair ? EditTarget::WordAt(w.pair) : EditTarget::WordAt(w.reg),
+                    330},
+                   {&v.dec, QStringLiteral("Reg%1DecValue").arg(name), {75, 435}, target(Dec)},
+                   {&v.hex, QStringLiteral("Reg%1HexValue").arg(name), {1260, 435}, target(Hex), -200}});
     }
     for (const Place& w : {Place{BCt, {}, 8415, 705}, Place{DEt, {}, 8415, 1425}, Place{HLt, {}, 8415, 2145}}) {
         const QString name = ObjectName(w.pair);
-        QGroupBox* box = AddFrame(Caption(w.pair), w.left, w.top, 1155);
         Views& v = ViewsOf(w.pair);
-        v.dec = AddValue(box, QStringLiteral("Reg%1DecValue").arg(name), 75, 435, EditTarget::Of(w.pair, Dec), 0);
-        v.hex = AddValue(box, QStringLiteral("Reg%1HexValue").arg(name), 675, 435, EditTarget::Of(w.pair, Hex), -200);
+        FillFrame(AddFrame(Caption(w.pair), w.left, w.top, 1155), {},
+                  {{&v.dec, QStringLiteral("Reg%1DecValue").arg(name), {75, 435}, EditTarget::Of(w.pair, Dec)},
+                   {&v.hex, QStringLiteral("Reg%1HexValue").arg(name), {675, 435}, EditTarget::Of(w.pair, Hex), -200}});
     }
 }
 
 void frmRegisters::BuildFlipFlopAndPortFrames() {
     // Interrupt flip-flops.
     {
-        QGroupBox* iff = AddFrame(QStringLiteral("IFF"), 720, 4050, 585);
-        IFF1Bit = AddLamp(iff, QStringLiteral("IFF1Bit"), 90, 210);
-        IFF2Bit = AddLamp(iff, QStringLiteral("IFF2Bit"), 300, 210);
-        AddLetter(iff, QStringLiteral("1"), 90, 435);
-        AddLetter(iff, QStringLiteral("2"), 300, 435);
-        QGroupBox* imf = AddFrame(QStringLiteral("IMF"), 1335, 4050, 585);
-        IMFaBit = AddLamp(imf, QStringLiteral("IMFaBit"), 90, 210);
-        IMFbBit = AddLamp(imf, QStringLiteral("IMFbBit"), 285, 210);
-        AddLetter(imf, QStringLiteral("a"), 90, 435);
-        AddLetter(imf, QStringLiteral("b"), 285, 435);
+        constexpr int L = kLampSize;
+        FillFrame(AddFrame(QStringLiteral("IFF"), 720, 4050, 585),
+                  {{LampPicture, &IFF1Bit, "IFF1Bit", "", {90, 210, L, L}},
+                   {LampPicture, &IFF2Bit, "IFF2Bit", "", {300, 210, L, L}},
+                   Letter(QStringLiteral("1"), 90, 435),
+                   Letter(QStringLiteral("2"), 300, 435)},
+                  {});
+        FillFrame(AddFrame(QStringLiteral("IMF"), 1335, 4050, 585),
+                  {{LampPicture, &IMFaBit, "IMFaBit", "", {90, 210, L, L}},
+                   {LampPicture, &IMFbBit, "IMFbBit", "", {285, 210, L, L}},
+                   Letter(QStringLiteral("a"), 90, 435),
+                   Letter(QStringLiteral("b"), 285, 435)},
+                  {});
         const std::pair<LampImage*, Register> flipFlops[] = {
             {IFF1Bit, Register::IFF1}, {IFF2Bit, Register::IFF2}, {IMFaBit, Register::IMFa}, {IMFbBit, Register::IMFb}};
         for (const auto& [lamp, which] : flipFlops)
@@ -335,19 +347,19 @@ void frmRegisters::BuildFlipFlopAndPortFrames() {
     }
     // Port frames, with their design texts until a port is selected.
     {
-        QGroupBox* in = AddFrame(QStringLiteral("IN"), 4845, 4050, 1155);
         using enum EditRadix;
         Views& v = inViews_;
-        v.idx =
-            AddValue(in, QStringLiteral("INPortIndexValue"), 270, 210, EditTarget::Port(EditKind::INValue, Hex), 260);
-        v.dec = AddValue(in, QStringLiteral("INPortDecValue"), 75, 435, EditTarget::Port(EditKind::INPort, Dec), 0);
-        v.hex = AddValue(in, QStringLiteral("INPortHexValue"), 825, 450, EditTarget::Port(EditKind::INPort, Hex), -300);
-        QGroupBox* out = AddFrame(QStringLiteral("OUT"), 6045, 4050, 1155);
+        FillFrame(
+            AddFrame(QStringLiteral("IN"), 4845, 4050, 1155), {},
+            {{&v.idx, QStringLiteral("INPortIndexValue"), {270, 210}, EditTarget::Port(EditKind::INValue, Hex), 260},
+             {&v.dec, QStringLiteral("INPortDecValue"), {75, 435}, EditTarget::Port(EditKind::INPort, Dec)},
+             {&v.hex, QStringLiteral("INPortHexValue"), {825, 450}, EditTarget::Port(EditKind::INPort, Hex), -300}});
         Views& o = outViews_;
-        o.idx = AddValue(out, QStringLiteral("OUTPortIndexValue"), 270, 210, std::nullopt, 0);
-        o.dec = AddValue(out, QStringLiteral("OUTPortDecValue"), 75, 435, EditTarget::Port(EditKind::OUTPort, Dec), 0);
-        o.hex =
-            AddValue(out, QStringLiteral("OUTPortHexValue"), 825, 435, EditTarget::Port(EditKind::OUTPort, Hex), -300);
+        FillFrame(
+            AddFrame(QStringLiteral("OUT"), 6045, 4050, 1155), {},
+            {{&o.idx, QStringLiteral("OUTPortIndexValue"), {270, 210}, std::nullopt},
+             {&o.dec, QStringLiteral("OUTPortDecValue"), {75, 435}, EditTarget::Port(EditKind::OUTPort, Dec)},
+             {&o.hex, QStringLiteral("OUTPortHexValue"), {825, 435}, EditTarget::Port(EditKind::OUTPort, Hex), -300}});
         for (Views* p : {&v, &o}) {
             p->idx->setText(QStringLiteral("(Port) = 00"));
             p->hex->setText(QStringLiteral("00"));
@@ -362,13 +374,12 @@ void frmRegisters::BuildControls() {
     BuildWordFrames();
     BuildFlipFlopAndPortFrames();
     using namespace platform::controls;
-    constexpr platform::ControlKind<LampImage> Lamp{};
-    constexpr int L = 240;  // a lamp's width and height
+    constexpr int L = kLampSize;
     // The clock frame. A frame with a style sheet does not hand the
     // window's font down to its controls.
     // clang-format off
     platform::BuildControls(AddFrame(QStringLiteral("Óra"), 7245, 3825, 2310, 945), {
-        {Lamp, &M1LED, "M1LED", "", {90, 240, L, L}},
+        {LampPicture, &M1LED, "M1LED", "", {90, 240, L, L}},
         {ClickableLabel, nullptr, "M1Label", "M1", {390, 255}},
         {Button, &SingleStep, "SingleStep", "&Léptet", {1050, 240, 1155, 360}, Disabled},
         {Slider, &Speed, "Speed", "", {45, 585, 2235, 270}},
@@ -383,13 +394,13 @@ void frmRegisters::BuildControls() {
         {Button, &BusRequest, "BusRequest", "&BUSREQ", {6045, 3045, 1155, 360}},
         {Button, &Reset, "Reset", "&Törlés", {7230, 3045, 1155, 360}},
         {Button, &NMI, "NMI", "N&MI", {8415, 3045, 1155, 360}},
-        {Lamp, &BusackLED, "BusackLED", "", {6105, 3495, L, L}},
+        {LampPicture, &BusackLED, "BusackLED", "", {6105, 3495, L, L}},
         {ClickableLabel, nullptr, "BusackLEDLabel", Caption(Register::BusAck), {6405, 3510}},
-        {Lamp, &HaltLED, "HaltLED", "", {7335, 3495, L, L}},
+        {LampPicture, &HaltLED, "HaltLED", "", {7335, 3495, L, L}},
         {ClickableLabel, nullptr, "HaltLEDLabel", "HALT", {7635, 3510}},
-        {Lamp, &NMILED, "NMILED", "", {8505, 3495, L, L}},
+        {LampPicture, &NMILED, "NMILED", "", {8505, 3495, L, L}},
         {ClickableLabel, nullptr, "NMILEDLabel", "NMI", {8805, 3510}},
-        {Lamp, &INTLED, "INTLED", "", {6105, 3705, L, L}},
+        {LampPicture, &INTLED, "INTLED", "", {6105, 3705, L, L}},
         {ClickableLabel, nullptr, "INTLEDLabel", "INT", {6405, 3720}},
         {TextBox, &EnterRegisterValue, "EnterRegisterValue", "", {0, 0, 600, 285}, Hidden},
     });
@@ -642,47 +653,14 @@ void frmRegisters::Commit() {
     // A text that does not convert in its radix and range writes nothing.
     EnterRegisterValue->clear();
     if (!value) return;
-    WriteTarget(editTarget_, *value);
+    cpu_.EditValue(editTarget_, *value);
+    // A break that the fetch of an entered PC met has moved the slider.
+    cpu_.BreakRequested = false;
     ShowMemoryWords();
 }
 
-void frmRegisters::WriteTarget(const EditTarget& target, int32_t v) {
-    RegisterFile& r = cpu_.Registers();
-    const auto reg = static_cast<Register>(target.which);
-    const auto pair = static_cast<RegisterPair>(target.which);
-    switch (target.kind) {
-    case EditKind::Register:
-        if (reg != Register::PC) break;
-        cpu_.EditPC(v);
-        Step();
-        return;
-    case EditKind::Pair: r.SetWord(pair, v); break;
-    case EditKind::WordAtPair:
-    case EditKind::WordAtRegister: {
-        const int32_t a = target.kind == EditKind::WordAtPair ? r.Word(pair) : r[reg];
-        machine_.RAM.Store(a, v & 0xFF);
-        machine_.RAM.Store(a + 1, (v >> 8) & 0xFF);
-        machine_.Wrote(a, a + 1, Origin::RegisterEdit);
-        return;
-    }
-    case EditKind::INPort: cpu_.SelectINPort(v); return;
-    case EditKind::INValue: cpu_.SetINPortValue(v); return;
-    case EditKind::OUTPort: cpu_.SelectOUTPort(v); return;
-    }
-    if (target.kind == EditKind::Register) r.Set(reg, v);
-    cpu_.Tell();
-}
+void frmRegisters::BitLamp_Click(Register reg, int bit) { cpu_.FlipBit(reg, bit); }
 
-void frmRegisters::BitLamp_Click(Register reg, int bit) {
-    RegisterFile& r = cpu_.Registers();
-    r.Set(reg, r[reg] ^ (1 << bit));
-    cpu_.Tell();
-}
-
-void frmRegisters::FlipFlop_Click(Register flipFlop) {
-    RegisterFile& r = cpu_.Registers();
-    r.Set(flipFlop, !r.On(flipFlop));
-    cpu_.Tell();
-}
+void frmRegisters::FlipFlop_Click(Register flipFlop) { cpu_.ToggleFlipFlop(flipFlop); }
 
 }  // namespace tessera

@@ -32,6 +32,7 @@
 #include "machine/machine.h"
 #include "number_text/entry_key.h"
 #include "platform/click_label.h"
+#include "platform/control_table.h"
 #include "platform/mdi.h"
 
 class QAction;
@@ -58,22 +59,6 @@ public:
 
 private:
     bool lit_ = false;
-};
-
-// What a value label edits: a register, a pair, the memory word that a
-// pair or a 16-bit register points at, or a port; and in which radix.
-enum class EditKind : uint8_t { Register, Pair, WordAtPair, WordAtRegister, INPort, INValue, OUTPort };
-struct EditTarget {
-    EditKind kind = EditKind::Register;
-    uint8_t which = 0;  // the Register or RegisterPair, by its index
-    EditRadix radix = EditRadix::Dec;
-
-    static EditTarget Of(Register r, EditRadix radix) { return {EditKind::Register, static_cast<uint8_t>(r), radix}; }
-    static EditTarget Of(RegisterPair p, EditRadix radix) { return {EditKind::Pair, static_cast<uint8_t>(p), radix}; }
-    static EditTarget WordAt(RegisterPair p) { return {EditKind::WordAtPair, static_cast<uint8_t>(p), EditRadix::Hex}; }
-    static EditTarget WordAt(Register r) { return {EditKind::WordAtRegister, static_cast<uint8_t>(r), EditRadix::Hex}; }
-    static EditTarget Port(EditKind kind, EditRadix radix) { return {kind, 0, radix}; }
-    bool operator==(const EditTarget&) const = default;
 };
 
 class frmRegisters : public platform::ChildWindow,
@@ -166,14 +151,22 @@ private:
 
     void BuildMenus();
     void BuildControls();
+    // A value label of a frame: its member, name and place in the frame,
+    // and what a click on it edits (none: no click action) with the entry
+    // box's offset from the label in twips.
+    struct ValueLabel {
+        ClickLabel** member;
+        QString name;
+        platform::TwipsPlace at;
+        std::optional<EditTarget> target;
+        int boxOffset = 0;
+    };
     QGroupBox* AddFrame(const QString& caption, int left, int top, int width, int height = 720);
-    ClickLabel* AddLabel(QWidget* parent, const QString& name, int left, int top, const QString& text);
-    LampImage* AddLamp(QWidget* parent, const QString& name, int left, int top);
-    QLabel* AddLetter(QWidget* parent, const QString& text, int left, int top);
-    // A value label with its edit target (none: no click action).
-    ClickLabel* AddValue(QGroupBox* frame, const QString& name, int left, int top, std::optional<EditTarget> target,
-                         int boxOffset);
-    void AddBitRow(QGroupBox* frame, Register reg, Views& views);
+    // Makes a frame's controls from its table, its value labels last, and
+    // opens the entry box from those that edit.
+    void FillFrame(QGroupBox* frame, std::vector<platform::ControlRow> rows, const std::vector<ValueLabel>& values);
+    void AddTarget(QGroupBox* frame, ClickLabel* label, const ValueLabel& value);
+    void ConnectBitLamps(Register reg, const Views& views);
     void BuildRegisterFrames();
     void BuildWordFrames();
     void BuildFlipFlopAndPortFrames();
@@ -193,7 +186,6 @@ private:
 
     void EditKey(QChar c, bool& swallow);
     void Commit();
-    void WriteTarget(const EditTarget& target, int32_t v);
     const Target* FindTarget(const EditTarget& target) const;
 
     MainForm& frame_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "machine/tests/poke.h"
 #include "machine/tests/recording_listener.h"
 
 #include <initializer_list>
@@ -10,10 +11,6 @@
 
 namespace tessera {
 namespace {
-
-void Poke(Ram& ram, int32_t address, std::initializer_list<int> bytes) {
-    for (int b : bytes) ram.Store(address++, b);
-}
 
 struct ListingCase {
     const char* name;

@@ -7,28 +7,17 @@
 #include <vector>
 
 #include "cpu/processor.h"
+#include "cpu/tests/run_until.h"
 #include "devices/dart.h"
 #include "devices/terminal.h"
+#include "machine/tests/poke.h"
 
 namespace tessera {
 namespace {
 
-void Poke(Machine& m, int32_t address, const std::vector<int>& bytes) {
-    for (int b : bytes) m.RAM.Store(address++, b);
-}
-
 void PokeText(Machine& m, int32_t address, const std::string& text) {
     for (char c : text) m.RAM.Store(address++, static_cast<unsigned char>(c));
     m.RAM.Store(address, 0);
-}
-
-template <class Done>
-bool RunUntil(Processor& cpu, Done done, int maxInstructions = 20000) {
-    for (int i = 0; i < maxInstructions && !done(); ++i) {
-        cpu.StepCPU();
-        cpu.StepCPU();
-    }
-    return done();
 }
 
 // A serial device at ports 10H to 13H with the terminal as channel A's
@@ -59,7 +48,7 @@ struct Rig {
 
 TEST(DARTWithProcessor, PolledProgramPrintsAStringAndEchoesKeys) {
     Rig rig;
-    Poke(rig.m, 0x0000,
+    Poke(rig.m.RAM, 0x0000,
          {
              0x31, 0x00, 0x10,        // LD SP,1000H
              0x21, 0x00, 0x01,        // LD HL,0100H
@@ -104,7 +93,7 @@ TEST(DARTWithProcessor, PolledProgramPrintsAStringAndEchoesKeys) {
 
 TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
     Rig rig;
-    Poke(rig.m, 0x0000,
+    Poke(rig.m.RAM, 0x0000,
          {
              0x31, 0x00, 0x10,        // LD SP,1000H
              0x21, 0x00, 0x01,        // LD HL,0100H
@@ -126,7 +115,7 @@ TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
              0xFB,                    // EI
              0x18, 0xFE,              // 0039H: JR 0039H
          });
-    Poke(rig.m, 0x0200,
+    Poke(rig.m.RAM, 0x0200,
          {
              // Transmit handler: the next byte, or the end.
              0xF5,        // PUSH AF
@@ -142,7 +131,7 @@ TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
              0xFB,        // EI
              0xED, 0x4D,  // RETI
          });
-    Poke(rig.m, 0x0220,
+    Poke(rig.m.RAM, 0x0220,
          {
              // Receive handler: echo.
              0xF5,        // PUSH AF
@@ -154,10 +143,10 @@ TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
          });
     // Channel A transmit 48H, channel A receive 4CH; a wrong vector lands in
     // the HALT at 0300H.
-    for (int v = 0x40; v < 0x50; v += 2) Poke(rig.m, 0x0200 + v, {0x00, 0x03});
-    Poke(rig.m, 0x0248, {0x00, 0x02});
-    Poke(rig.m, 0x024C, {0x20, 0x02});
-    Poke(rig.m, 0x0300, {0x76});
+    for (int v = 0x40; v < 0x50; v += 2) Poke(rig.m.RAM, 0x0200 + v, {0x00, 0x03});
+    Poke(rig.m.RAM, 0x0248, {0x00, 0x02});
+    Poke(rig.m.RAM, 0x024C, {0x20, 0x02});
+    Poke(rig.m.RAM, 0x0300, {0x76});
     PokeText(rig.m, 0x0100, "Mode 2");
     rig.Start();
 
@@ -195,7 +184,7 @@ TEST_P(DARTHandlers, StatusAffectsVectorPicksTheHandler) {
     DARTDevice dart(m);
     Processor cpu(m);
     dart.Load();
-    Poke(m, 0x0000,
+    Poke(m.RAM, 0x0000,
          {
              0x31, 0x00, 0x10,        // LD SP,1000H
              0x3E, 0x02, 0xED, 0x47,  // LD A,02H / LD I,A
@@ -205,8 +194,8 @@ TEST_P(DARTHandlers, StatusAffectsVectorPicksTheHandler) {
          });
     for (int v = 0x40; v < 0x50; v += 2) {
         const int handler = 0x0300 + 8 * (v - 0x40);
-        Poke(m, 0x0200 + v, {handler & 0xFF, handler >> 8});
-        Poke(m, handler, {0x3E, v, 0x32, 0x00, 0x0F, 0x76});  // LD A,v / LD (0F00H),A / HALT
+        Poke(m.RAM, 0x0200 + v, {handler & 0xFF, handler >> 8});
+        Poke(m.RAM, handler, {0x3E, v, 0x32, 0x00, 0x0F, 0x76});  // LD A,v / LD (0F00H),A / HALT
     }
     // The processor's reset lowers its interrupt line: it comes first.
     cpu.LoadState();

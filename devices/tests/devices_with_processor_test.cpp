@@ -6,25 +6,13 @@
 #include <vector>
 
 #include "cpu/processor.h"
+#include "cpu/tests/run_until.h"
 #include "devices/latch.h"
 #include "devices/tests/test_devices.h"
+#include "machine/tests/poke.h"
 
 namespace tessera {
 namespace {
-
-void Poke(Machine& m, int32_t address, const std::vector<int>& bytes) {
-    for (int b : bytes) m.RAM.Store(address++, b);
-}
-
-// Runs whole instructions (two half-steps each) until done() holds or the
-// budget is spent.
-template <class Done>
-void RunUntil(Processor& cpu, Done done, int maxInstructions = 200) {
-    for (int i = 0; i < maxInstructions && !done(); ++i) {
-        cpu.StepCPU();
-        cpu.StepCPU();
-    }
-}
 
 void RunUntilPC(Processor& cpu, int32_t stop) {
     RunUntil(cpu, [&] { return cpu.Registers()[Register::PC] == stop; });
@@ -36,7 +24,7 @@ TEST(DevicesWithProcessor, ProgramWritesALatchWithOutAndReadsItBack) {
     latch.Load();
     latch.SetPortAddress(0x20);
     latch.ClickAddressSet(true);
-    Poke(m, 0,
+    Poke(m.RAM, 0,
          {
              0x3E, 0xF8,  // LD A,F8H
              0xD3, 0x20,  // OUT (20H),A
@@ -62,7 +50,7 @@ TEST(DevicesWithProcessor, Mode2InterruptIsAcknowledgedAndReleasedAlongTheChain)
     latch.SetPortAddress(0x20);
     latch.ClickAddressSet(true);
 
-    Poke(m, 0x0000,
+    Poke(m.RAM, 0x0000,
          {
              0x31, 0x00, 0x10,  // LD SP,1000H
              0x3E, 0x02,        // LD A,02H
@@ -72,8 +60,8 @@ TEST(DevicesWithProcessor, Mode2InterruptIsAcknowledgedAndReleasedAlongTheChain)
              0x00,              // 000AH: NOP
              0x18, 0xFD,        // JR 000AH
          });
-    Poke(m, 0x0242, {0x00, 0x03});  // channel 1's vector 42H -> handler 0300H
-    Poke(m, 0x0300,
+    Poke(m.RAM, 0x0242, {0x00, 0x03});  // channel 1's vector 42H -> handler 0300H
+    Poke(m.RAM, 0x0300,
          {
              0x3E, 0x55,  // LD A,55H
              0xD3, 0x20,  // OUT (20H),A

@@ -8,18 +8,16 @@
 #include <vector>
 
 #include "cpu/processor.h"
+#include "cpu/tests/run_until.h"
 #include "devices/pio.h"
 #include "devices/terminal.h"
+#include "machine/tests/poke.h"
 
 namespace tessera {
 namespace {
 
 constexpr int kA = 0, kB = 1;
 constexpr int kAData = 0x40, kBData = 0x41, kACtl = 0x42, kBCtl = 0x43;
-
-void Poke(Machine& m, int32_t address, const std::vector<int>& bytes) {
-    for (int b : bytes) m.RAM.Store(address++, b);
-}
 
 class PIOTest : public ::testing::Test {
 protected:
@@ -301,19 +299,12 @@ protected:
         cpu.LoadState();
         cpu.Reset();
     }
-    template <class Done>
-    void RunUntil(Done done, int maxInstructions = 2000) {
-        for (int i = 0; i < maxInstructions && !done(); ++i) {
-            cpu.StepCPU();
-            cpu.StepCPU();
-        }
-    }
     Processor cpu;
 };
 
 // Handler at 0300H counts its entries at 0400H; the interrupt table is at 0200H.
 void PokeCountingHandler(Machine& m) {
-    Poke(m, 0x0300,
+    Poke(m.RAM, 0x0300,
          {
              0xF5,              // PUSH AF
              0x3A, 0x00, 0x04,  // LD A,(0400H)
@@ -327,7 +318,7 @@ void PokeCountingHandler(Machine& m) {
 
 TEST_F(PIOProgramTest, ModeZeroOutputWithInterruptEntersTheHandlerOnce) {
     auto& led = Attach<LEDLineModel>(kA, PeripheralKind::LEDLine);
-    Poke(m, 0x0000,
+    Poke(m.RAM, 0x0000,
          {
              0x31, 0x00,   0x10,  // LD SP,1000H
              0x3E, 0x02,          // LD A,02H
@@ -345,20 +336,21 @@ TEST_F(PIOProgramTest, ModeZeroOutputWithInterruptEntersTheHandlerOnce) {
              0x00,                // 001AH: NOP
              0x18, 0xFD,          // JR 001AH
          });
-    Poke(m, 0x0220, {0x00, 0x03});
+    Poke(m.RAM, 0x0220, {0x00, 0x03});
     PokeCountingHandler(m);
     Start();
-    RunUntil([&] { return m.RAM.Read(0x0400) == 1; });
+    RunUntil(cpu, [&] { return m.RAM.Read(0x0400) == 1; });
     EXPECT_EQ(led.Value(), 0x41);
     EXPECT_FALSE(pio->ReadyState(kA));
-    RunUntil([] { return false; }, 200);
+    RunUntil(
+        cpu, [] { return false; }, 200);
     EXPECT_EQ(m.RAM.Read(0x0400), 1) << "one byte, one interrupt";
     EXPECT_FALSE(pio->INTUnderService());
 }
 
 TEST_F(PIOProgramTest, BitControlInterruptsInMode2EnterTheHandlerOnlyForARisingMonitoredBit) {
     auto& line = Attach<BitControlModel>(kB, PeripheralKind::BitControl);
-    Poke(m, 0x0000,
+    Poke(m.RAM, 0x0000,
          {
              0x31, 0x00,   0x10,  // LD SP,1000H
              0x3E, 0x02,          // LD A,02H
@@ -380,29 +372,32 @@ TEST_F(PIOProgramTest, BitControlInterruptsInMode2EnterTheHandlerOnlyForARisingM
              0x00,                // 0022H: NOP
              0x18, 0xFD,          // JR 0022H
          });
-    Poke(m, 0x0230, {0x00, 0x03});
+    Poke(m.RAM, 0x0230, {0x00, 0x03});
     PokeCountingHandler(m);
     Start();
-    RunUntil([&] { return cpu.Registers()[Register::PC] == 0x0022; });
+    RunUntil(cpu, [&] { return cpu.Registers()[Register::PC] == 0x0022; });
     EXPECT_EQ(line.OutputValue(), 0xF0);
     EXPECT_EQ(pio->IOControl(kB), 0x01);
     EXPECT_EQ(pio->MaskControl(kB), 0xFE);
 
     line.ClickSwitch(0);  // sends F1H: bit 0 rises
     EXPECT_EQ(pio->PortData(kB), 0xF1);
-    RunUntil([&] { return m.RAM.Read(0x0400) == 1; }, 100);
+    RunUntil(
+        cpu, [&] { return m.RAM.Read(0x0400) == 1; }, 100);
     EXPECT_EQ(m.RAM.Read(0x0400), 1) << "handler entered";
-    RunUntil([] { return false; }, 50);
+    RunUntil(
+        cpu, [] { return false; }, 50);
     line.ClickSwitch(0);  // F0H: bit 0 falls
     line.ClickSwitch(1);  // F2H: only bit 1, masked and an output
-    RunUntil([] { return false; }, 100);
+    RunUntil(
+        cpu, [] { return false; }, 100);
     EXPECT_EQ(m.RAM.Read(0x0400), 1) << "no further entries";
     EXPECT_FALSE(pio->INTPending());
 }
 
 TEST_F(PIOProgramTest, KeyboardInInputModeIsReadByAPollingProgram) {
     auto& kbd = Attach<KeyboardModel>(kA, PeripheralKind::Keyboard);
-    Poke(m, 0x0000,
+    Poke(m.RAM, 0x0000,
          {
              0x3E, 0x4F,        // LD A,4FH  input
              0xD3, kACtl,       // OUT (42H),A
@@ -413,9 +408,11 @@ TEST_F(PIOProgramTest, KeyboardInInputModeIsReadByAPollingProgram) {
              0x76,              // HALT
          });
     Start();
-    RunUntil([] { return false; }, 30);
+    RunUntil(
+        cpu, [] { return false; }, 30);
     ASSERT_TRUE(kbd.Type(u'ő'));
-    RunUntil([&] { return m.RAM.Read(0x0500) != 0; }, 30);
+    RunUntil(
+        cpu, [&] { return m.RAM.Read(0x0500) != 0; }, 30);
     EXPECT_EQ(m.RAM.Read(0x0500), 0xF5) << "ő in Windows-1250";
 }
 

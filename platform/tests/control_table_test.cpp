@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <array>
+#include <vector>
 
 #include "platform/control_table.h"
 #include "platform/twips.h"
@@ -112,6 +114,30 @@ TEST(ControlTable, EnterPressesTheDefaultButtonAndNoOther) {
     }
     EXPECT_EQ(otherPresses, 0);
     EXPECT_EQ(defaultPresses, 2);
+}
+
+TEST(ControlTable, RowsMadeInALoopTakeTheirNamesAndPlacesFromIt) {
+    using namespace controls;
+    QDialog form;
+    std::array<QLabel*, 3> letters{};
+    std::vector<ControlRow> rows;
+    for (int i = 0; i < 3; ++i)
+        rows.push_back({Label,
+                        &letters[static_cast<size_t>(i)],
+                        QStringLiteral("Letter(%1)").arg(i),
+                        QString(QChar(u'a' + i)),
+                        {195 * i, 420, 360, 240},
+                        Centred});
+    const std::vector<QWidget*> made = BuildControls(&form, rows);
+
+    ASSERT_EQ(made, (std::vector<QWidget*>{letters[0], letters[1], letters[2]}));
+    for (int i = 0; i < 3; ++i) {
+        const QLabel* letter = letters[static_cast<size_t>(i)];
+        EXPECT_EQ(letter->objectName(), QStringLiteral("Letter(%1)").arg(i));
+        EXPECT_EQ(letter->text(), QString(QChar(u'a' + i)));
+        EXPECT_EQ(letter->geometry(), Twips(letter, 195 * i, 420, 360, 240));
+        EXPECT_EQ(letter->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+    }
 }
 
 }  // namespace

@@ -111,9 +111,9 @@ public:
     int Read(int address) const override { return machine_.RAM.Read(address); }
     void Write(int address, int value) override { machine_.RAM.Store(address, value); }
     int PC() const override { return cpu_.Registers()[tessera::Register::PC]; }
-    void SetPC(int value) override { cpu_.Registers().Set(tessera::Register::PC, value); }
+    void SetPC(int value) override { Load(tessera::Register::PC, value); }
     int SP() const override { return cpu_.Registers()[tessera::Register::SP]; }
-    void SetSP(int value) override { cpu_.Registers().Set(tessera::Register::SP, value); }
+    void SetSP(int value) override { Load(tessera::Register::SP, value); }
     int C() const override { return cpu_.Registers()[tessera::Register::C]; }
     int DE() const override { return cpu_.Registers().Word(tessera::RegisterPair::DE); }
 
@@ -135,6 +135,13 @@ public:
     }
 
 private:
+    // A start register, loaded with the rest of the register file.
+    void Load(tessera::Register reg, int value) {
+        tessera::RegisterFile start = cpu_.Registers();
+        start.Set(reg, value);
+        cpu_.LoadRegisters(start);
+    }
+
     tessera::Machine machine_;
     tessera::Processor cpu_{machine_};
 };

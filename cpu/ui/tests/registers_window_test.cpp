@@ -36,7 +36,13 @@ namespace {
 
 class RegistersWindowTest : public FrameFixture {
 protected:
-    RegisterFile& R() { return frame_->cpu().Registers(); }
+    const RegisterFile& R() { return frame_->cpu().Registers(); }
+    // A start value, loaded with the rest of the register file.
+    void Set(Register reg, int32_t v) {
+        RegisterFile start = R();
+        start.Set(reg, v);
+        frame_->cpu().LoadRegisters(start);
+    }
 
     frmRegisters* Open() {
         frame_->mnuRegisters_Click();
@@ -168,14 +174,13 @@ TEST_F(RegistersWindowTest, EveryViewMenuBringsTheOneWindowToTheFrontUnchanged) 
     auto* memory = qobject_cast<Memory*>(frame_->LoadedWindow(WindowKind::Memory));
     ASSERT_NE(memory, nullptr);
     // The first opening, from another window's View menu, loads it.
-    R().Set(Register::A, 0x77);
+    Set(Register::A, 0x77);
     memory->mnuRegisters->trigger();
     auto* w = qobject_cast<frmRegisters*>(frame_->LoadedWindow(WindowKind::Registers));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Text(w, "RegAHexValue"), "00");
     EXPECT_TRUE(w->BusackLED->Lit());
-    R().Set(Register::A, 0x55);
-    frame_->cpu().Tell();
+    Set(Register::A, 0x55);
     const std::vector<std::pair<const char*, QAction*>> items = {{"frame", frame_->mnuRegisters},
                                                                  {"memory window", memory->mnuRegisters},
                                                                  {"registers window", w->mnuRegisters}};
@@ -192,7 +197,7 @@ TEST_F(RegistersWindowTest, EveryViewMenuBringsTheOneWindowToTheFrontUnchanged) 
 TEST_F(RegistersWindowTest, SingleStepShowsTheFetchAndExecuteHalvesOfOut) {
     frmRegisters* w = Open();
     Place(0, {0xD3, 0xA0});  // OUT (0A0H),A
-    R().Set(Register::A, 0x42);
+    Set(Register::A, 0x42);
     Manual(w);
     EXPECT_TRUE(w->SingleStep->isEnabled());
     EXPECT_FALSE(w->BusackLED->Lit());
@@ -216,8 +221,8 @@ TEST_F(RegistersWindowTest, SingleStepShowsTheFetchAndExecuteHalvesOfOut) {
 TEST_F(RegistersWindowTest, ReopeningClearsRegistersAndRedrawsThePortFramesFromTheLatches) {
     frmRegisters* w = Open();
     Place(0, {0xD3, 0x7F});  // OUT (7FH),A
-    R().Set(Register::A, 0x99);
-    R().Set(Register::SP, 0x1234);
+    Set(Register::A, 0x99);
+    Set(Register::SP, 0x1234);
     Manual(w);
     QTest::mouseClick(w->SingleStep, Qt::LeftButton);
     QTest::mouseClick(w->SingleStep, Qt::LeftButton);
@@ -279,7 +284,7 @@ TEST_F(RegistersWindowTest, BreakpointAndEachBreakBeforeOptionStopFreeRun) {
         M().RAM.Zero();
         Place(4, c.instruction);
         Place(4 + static_cast<int32_t>(c.instruction.size()), {0xC3, 0x00, 0x00});
-        R().Set(Register::H, 0x80);
+        Set(Register::H, 0x80);
         c.arm(w);
         QTest::mouseClick(w->Reset, Qt::LeftButton);
         EXPECT_TRUE(w->Timer1->isActive()) << c.what;
@@ -357,10 +362,10 @@ TEST_F(RegistersWindowTest, BusRequestDuringFreeRunStopsIt) {
 
 TEST_F(RegistersWindowTest, ResetKeepsRegistersAndRestartsAtZero) {
     frmRegisters* w = Open();
-    R().Set(Register::SP, 0x4321);
-    R().Set(Register::B, 0x12);
-    R().Set(Register::PC, 0x200);
-    R().Set(Register::IFF1, true);
+    Set(Register::SP, 0x4321);
+    Set(Register::B, 0x12);
+    Set(Register::PC, 0x200);
+    Set(Register::IFF1, true);
     w->Speed->setValue(25);
     QTest::mouseClick(w->NMI, Qt::LeftButton);
     EXPECT_TRUE(w->NMILED->Lit());
@@ -437,8 +442,8 @@ TEST_F(RegistersWindowTest, EveryRegisterCanBeTypedInBothRadixes) {
 
 TEST_F(RegistersWindowTest, TextsThatDoNotConvertWriteNothing) {
     frmRegisters* w = Open();
-    R().Set(Register::A, 0x11);
-    R().Set(Register::IX, 0x2222);
+    Set(Register::A, 0x11);
+    Set(Register::IX, 0x2222);
     frame_->cpu().SelectINPort(5);
     const std::vector<std::pair<std::string, QString>> cases = {
         {"a dec", "1-2"},   {"a dec", "-"},     {"a dec", "3000000000"}, {"ix hex", "80000000"},
@@ -501,8 +506,8 @@ TEST_F(RegistersWindowTest, MemoryWordEditWritesBothBytesAndRedrawsTheMemoryWind
     auto* memory = qobject_cast<Memory*>(frame_->LoadedWindow(WindowKind::Memory));
     ASSERT_NE(memory, nullptr);
     memory->SubWindow()->resize(500, 400);
-    R().Set(Register::B, 0x00);
-    R().Set(Register::C, 0x0F);  // the word at 000FH spans two lines of the page
+    Set(Register::B, 0x00);
+    Set(Register::C, 0x0F);  // the word at 000FH spans two lines of the page
     const std::string before = memory->Page().Text();
     Commit(w, "bc idx", "12ab");
     EXPECT_EQ(M().RAM.Read(0x0F), 0xAB);
@@ -514,7 +519,7 @@ TEST_F(RegistersWindowTest, MemoryWordEditWritesBothBytesAndRedrawsTheMemoryWind
     EXPECT_EQ(memory->Page().Text(), after) << "the page was not redrawn with both bytes";
 
     // At FFFFH the high byte goes to 0000H.
-    R().Set(Register::IX, 0xFFFF);
+    Set(Register::IX, 0xFFFF);
     Commit(w, "ix idx", "3456");
     EXPECT_EQ(M().RAM.Read(0xFFFF), 0x56);
     EXPECT_EQ(M().RAM.Read(0x0000), 0x34);
@@ -530,7 +535,7 @@ TEST_F(RegistersWindowTest, MemoryWordEditWritesBothBytesAndRedrawsTheMemoryWind
 
 TEST_F(RegistersWindowTest, TheMemoryWordsFollowEveryWriteWhoeverMadeIt) {
     frmRegisters* w = Open();
-    R().Set(Register::H, 0x40);
+    Set(Register::H, 0x40);
     int value = 0xC0;
     for (Origin by :
          {Origin::MemoryWindow, Origin::MemoryImage, Origin::Assembly, Origin::FailedAssembly, Origin::Processor}) {
@@ -645,11 +650,11 @@ TEST_F(RegistersWindowTest, Screenshot) {
     const QByteArray dir = qgetenv("TESSERA_SCREENSHOT_DIR");
     if (dir.isEmpty()) GTEST_SKIP() << "TESSERA_SCREENSHOT_DIR not set";
     frmRegisters* w = Open();
-    R().Set(Register::A, 200);
-    R().Set(Register::B, 0x80);
-    R().Set(Register::C, 0x01);
-    R().Set(Register::IX, 0xFFFF);
-    R().Set(Register::F, 0xD7);
+    Set(Register::A, 200);
+    Set(Register::B, 0x80);
+    Set(Register::C, 0x01);
+    Set(Register::IX, 0xFFFF);
+    Set(Register::F, 0xD7);
     Place(0, {0xDD, 0x77, 0x7F});
     Manual(w);
     QTest::mouseClick(w->SingleStep, Qt::LeftButton);

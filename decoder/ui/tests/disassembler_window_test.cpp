@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/tests/poke.h"
 #include "machine/tests/recording_listener.h"
 
 #include <QCheckBox>
@@ -53,9 +54,6 @@ protected:
         frmDisassemble* w = dynamic_cast<frmDisassemble*>(OpenDisassemblerAt(*frame_, start));
         if (w) w->SubWindow()->resize(500, 400);
         return w;
-    }
-    void Poke(int32_t address, std::initializer_list<int> bytes) {
-        for (int b : bytes) M().RAM.Store(address++, b);
     }
     static QString Listing(frmDisassemble* w) { return w->DisassemblerOutput->Text(); }
 
@@ -109,7 +107,7 @@ TEST_F(DisassemblerWindowTest, ClosingKeepsTheRangeAndReopeningShowsAnEmptyListi
 }
 
 TEST_F(DisassemblerWindowTest, StartAddressRaisesTheStopButLeavesItsBox) {
-    Poke(0x1234, {0x01, 0x34, 0x12});
+    Poke(M().RAM, 0x1234, {0x01, 0x34, 0x12});
     frmDisassemble* w = Open(0x1234);  // the memory window's Disassemble item
     EXPECT_EQ(frame_->workbench().disassembly.RangeStart, 0x1234);
     EXPECT_EQ(frame_->workbench().disassembly.RangeStop, 0x1234);
@@ -264,7 +262,7 @@ TEST_F(DisassemblerWindowTest, ListingKeysMoveTheCaretButNeverChangeTheText) {
 }
 
 TEST_F(DisassemblerWindowTest, ToggleBreakpointRewritesColumnFiveAndAgreesWithTheMemoryWindow) {
-    Poke(0x0010, {0x01, 0x34, 0x12});
+    Poke(M().RAM, 0x0010, {0x01, 0x34, 0x12});
     platform::TextBox* page = OpenMemoryPage();
     ASSERT_NE(page, nullptr);
     frmDisassemble* w = Open();
@@ -303,7 +301,7 @@ TEST_F(DisassemblerWindowTest, ToggleBreakpointRewritesColumnFiveAndAgreesWithTh
 }
 
 TEST_F(DisassemblerWindowTest, ToggleOnTheEmptyLastLineTakesTheLastInstruction) {
-    Poke(0xA000, {0x00, 0x3E, 0x05});
+    Poke(M().RAM, 0xA000, {0x00, 0x3E, 0x05});
     frmDisassemble* w = Open();
     w->Disassemble(0xA000, 0xA001);
     const QString text = Listing(w);
@@ -320,11 +318,11 @@ TEST_F(DisassemblerWindowTest, ToggleOnTheEmptyLastLineTakesTheLastInstruction) 
 }
 
 TEST_F(DisassemblerWindowTest, AddBreakpointRunsOnlyForAnAddressInTheRange) {
-    Poke(0x0100, {0x01, 0x34, 0x12});
+    Poke(M().RAM, 0x0100, {0x01, 0x34, 0x12});
     frmDisassemble* w = Open();
     w->Disassemble(0x0100, 0x0101);
     w->DisassemblerOutput->SetSelStart(5);
-    Poke(0x0100, {0x00});  // the memory changed; only a run shows it
+    Poke(M().RAM, 0x0100, {0x00});  // the memory changed; only a run shows it
     for (int32_t outside : {0x00FF, 0x0102}) {
         w->AddBreakpoint(outside);
         EXPECT_EQ(Listing(w), QStringLiteral("0100    LD   BC,1234H\r\n")) << std::hex << outside;
@@ -356,7 +354,7 @@ TEST_F(DisassemblerWindowTest, EditsAndAssembliesListAgainButTheRunningProgramDo
         {Origin::FailedAssembly, 0xC7, "0000    RST  0\r\n"},
     };
     for (const auto& c : writes) {
-        Poke(0x0000, {c.byte});
+        Poke(M().RAM, 0x0000, {c.byte});
         M().Wrote(0, 0, c.by);
         EXPECT_EQ(Listing(w), QString::fromLatin1(c.listing)) << OriginName(c.by);
     }
@@ -367,7 +365,7 @@ TEST_F(DisassemblerWindowTest, EditsAndAssembliesListAgainButTheRunningProgramDo
 }
 
 TEST_F(DisassemblerWindowTest, SaveAsWritesTheListingOrAssemblerSource) {
-    Poke(0x0001, {0x3E, 0x05});
+    Poke(M().RAM, 0x0001, {0x3E, 0x05});
     M().ToggleBreakPoint(0x0001, Origin::MemoryWindow);
     frmDisassemble* w = Open();
     w->Disassemble(0x0000, 0x0001);
