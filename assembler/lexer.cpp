@@ -5,7 +5,6 @@
 
 #include "assembler/assembly.h"
 #include "assembler/upper_case.h"
-#include "machine/localised_texts.h"
 
 namespace tessera {
 
@@ -16,11 +15,20 @@ namespace {
 constexpr size_t MaxIncludeDepth = 16;
 constexpr size_t MaxExpandedSize = 8u * 1024u * 1024u;
 
+// The preprocessor's messages; "$" is the file path or the word.
+constexpr const char* IncludeNotFoundText = "Előfeldolgozó hiba: Az INCLUDE file nem található: $";
+constexpr const char* UnknownDirectiveText = "Előfeldolgozó hiba: Ismeretlen parancs: $";
 constexpr const char* IncludeRingText = "Előfeldolgozó hiba: Az INCLUDE file önmagát tölti be: $";
 constexpr const char* IncludeDepthText = "Előfeldolgozó hiba: Túl sok egymásba ágyazott INCLUDE: $";
 constexpr const char* ExpandedTooLargeText = "Előfeldolgozó hiba: A kifejtett forrás túl nagy: $";
 
 }  // namespace
+
+std::string ReplaceDollar(const std::string& message, const std::string& value) {
+    const auto pos = message.find('$');
+    if (pos == std::string::npos) return message;
+    return message.substr(0, pos) + value + message.substr(pos + 1);
+}
 
 // ---- Include preprocessing ---------------------------------------------------
 
@@ -71,7 +79,7 @@ bool Assembly::PreprocessIncludes(const std::string& text) {
         if (word != "INCLUDE") {
             std::string shown = word;
             if (!shown.empty() && shown.back() == '\r') shown.pop_back();
-            return fail(ReplaceDollar(LocalisedTexts::UnknownDirectiveText, shown));
+            return fail(ReplaceDollar(UnknownDirectiveText, shown));
         }
         while (p < t.size() && (t[p] == ' ' || t[p] == '\t')) ++p;
         const size_t pathStart = p;
@@ -83,7 +91,7 @@ bool Assembly::PreprocessIncludes(const std::string& text) {
 
         std::optional<IncludeFile> file;
         if (!path.empty() && hooks_.ReadInclude) file = hooks_.ReadInclude(path, f.Folder, MaxExpandedSize - expanded);
-        if (!file) return fail(ReplaceDollar(LocalisedTexts::IncludeNotFoundText, Upper(path)));
+        if (!file) return fail(ReplaceDollar(IncludeNotFoundText, Upper(path)));
         for (const Frame& open : stack)
             if (!open.Identity.empty() && open.Identity == file->Identity)
                 return fail(ReplaceDollar(IncludeRingText, Upper(path)));

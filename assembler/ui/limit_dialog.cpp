@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "machine/localised_texts.h"
+#include "assembler/assembler.h"
 #include "platform/dialog_frame.h"
 #include "platform/modal.h"
 #include "platform/twips.h"
@@ -19,6 +19,24 @@ namespace tessera {
 namespace {
 
 constexpr int OKTop = 3705;
+
+// The three paragraphs. "$" in the first is the number of characters a text
+// box holds; the third is shown for a listing only and names where it went
+// ("z80.lst").
+constexpr const char* LimitDialogText1 =
+    "Néhány Microsoft vezérlő amit a termék fejlesztéséhez használtunk korlátozza a megjeleníthető a szöveg "
+    "méretét. Különösen jellemző ez a jelenség (szövegméret korlát) a forrásállományoknál és a visszafordított "
+    "listaállományoknál. Ebben a programban ez a határ $ karakter. Megjegyezzük, hogy a lefordított lista "
+    "mindig több szöveget tartalmaz mint az assembler forás, így valószínûleg ez mutatja először a "
+    "hibajelenséget.";
+constexpr const char* LimitDialogText2 =
+    "Abban az esetben, ha nagy az assemler forrás állomány, szükséges több kisebb  állományra bontani. A Tessera "
+    "támogatja egyidejűleg több forrásállomány megtekintését, szerkesztését és fordítását is.";
+constexpr const char* LimitDialogText3 =
+    "A nagy assembler listáknál bár nem jelenik meg a kimeneti állomány a képernyőn, a fordítási művelet teljes "
+    "és a Tessera RAM-jába kerül a lefordított állomány. A kimeneti lista egy z80.lst nevű ideiglenes állományba "
+    "kerül. Ha be van állítva az XDG_CACHE_HOME környezeti változó értéke, a file a változó által "
+    "meghatározott könyvtárba kerül, más esetekben a file a ~/.cache könytárban található.";
 
 // A path that may break after each folder separator, so that a long one
 // wraps inside its label.
@@ -48,13 +66,11 @@ frmLimitDialog::frmLimitDialog(QWidget* parent, const QString& listingFile) : QD
 
     // The limit in characters, written as Hungarian writes numbers.
     const QString capacity = QLocale(QLocale::Hungarian, QLocale::Hungary).toString(qint64{TextBoxCapacity});
-    const QString first =
-        QString::fromStdString(ReplaceDollar(LocalisedTexts::LimitDialogText1, capacity.toStdString()));
+    const QString first = QString::fromStdString(ReplaceDollar(LimitDialogText1, capacity.toStdString()));
     // Where a listing went; an opened file that did not fit has no such text.
     QString third;
     if (!listingFile.isEmpty())
-        third = QString::fromUtf8(LocalisedTexts::LimitDialogText3)
-                    .replace(QStringLiteral("z80.lst"), Breakable(listingFile));
+        third = QString::fromUtf8(LimitDialogText3).replace(QStringLiteral("z80.lst"), Breakable(listingFile));
 
     // The texts keep their design width and grow downwards when this
     // system's font needs more lines; what follows moves down with them. A
@@ -67,7 +83,7 @@ frmLimitDialog::frmLimitDialog(QWidget* parent, const QString& listingFile) : QD
         int left, top, width, height;
     } texts[] = {
         {Label1, "Label1", first, 285, 465, 6285, 1275},
-        {Label2, "Label2", QString::fromUtf8(LocalisedTexts::LimitDialogText2), 300, 1845, 6300, 690},
+        {Label2, "Label2", QString::fromUtf8(LimitDialogText2), 300, 1845, 6300, 690},
         {Label3, "Label3", third, 300, 2595, 6300, 1020},
     };
     int shift = 0;
