@@ -60,6 +60,10 @@ using IncludeReader = std::function<std::optional<IncludeFile>(const std::string
 // not found.
 IncludeReader FileIncludeReader(std::string currentFolder);
 
+// A message with one "$" (the preprocessor's, the limit dialog's): the text
+// before it, value, the text after it. A message without "$" stays as it is.
+std::string ReplaceDollar(const std::string& message, const std::string& value);
+
 // One symbol of the table: name with its colon, upper case; 16-bit value.
 struct Symbol {
     std::string Name;

@@ -282,6 +282,8 @@ private:
     // Expands the include lines into PreprocessedSource; false (with the
     // message shown) when an include fails.
     bool PreprocessIncludes(const std::string& text);
+    // Shows message in the listing window in place of a listing; false.
+    bool PreprocessingFailed(const std::string& message);
     // One operator step of an expression: op applied to the operand texts
     // left and right (each a number or a label, maybe signed), in decimal;
     // "0" with status N when it has no value.

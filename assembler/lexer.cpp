@@ -5,7 +5,6 @@
 
 #include "assembler/assembly.h"
 #include "assembler/upper_case.h"
-#include "machine/localised_texts.h"
 
 namespace tessera {
 
@@ -16,87 +15,143 @@ namespace {
 constexpr size_t MaxIncludeDepth = 16;
 constexpr size_t MaxExpandedSize = 8u * 1024u * 1024u;
 
+// The preprocessor's messages; "$" is the file path or the word.
+constexpr const char* IncludeNotFoundText = "Előfeldolgozó hiba: Az INCLUDE file nem található: $";
+constexpr const char* UnknownDirectiveText = "Előfeldolgozó hiba: Ismeretlen parancs: $";
 constexpr const char* IncludeRingText = "Előfeldolgozó hiba: Az INCLUDE file önmagát tölti be: $";
 constexpr const char* IncludeDepthText = "Előfeldolgozó hiba: Túl sok egymásba ágyazott INCLUDE: $";
 constexpr const char* ExpandedTooLargeText = "Előfeldolgozó hiba: A kifejtett forrás túl nagy: $";
 
 }  // namespace
 
+std::string ReplaceDollar(const std::string& message, const std::string& value) {
+    const auto pos = message.find('$');
+    if (pos == std::string::npos) return message;
+    return message.substr(0, pos) + value + message.substr(pos + 1);
+}
+
 // ---- Include preprocessing ---------------------------------------------------
 
-bool Assembly::PreprocessIncludes(const std::string& text) {
-    struct Frame {
-        std::string Text;
-        size_t Pos = 0;
-        std::string Folder;
-        std::string Identity;
-    };
-    auto fail = [&](const std::string& message) {
-        Show(message);
-        WindowText = message;
-        ListingLinesStart = WindowText.size();
-        return false;
-    };
+namespace {
 
+// A text being expanded: the window's text or an included file, how far it
+// has been copied, the folder its relative includes are looked up in, and
+// its identity for the ring test.
+struct IncludeFrame {
+    std::string Text;
+    size_t Pos = 0;
+    std::string Folder;
+    std::string Identity;
+};
+
+// The window's own text, which ends its last line, in the folder of its file.
+IncludeFrame WindowFrame(const std::string& text, const std::string& sourcePath) {
     std::string folder;
-    const std::string& sourcePath = hooks_.SourcePath;
     if (const auto slash = sourcePath.find_last_of('/'); slash != std::string::npos)
         folder = sourcePath.substr(0, slash);
-    std::vector<Frame> stack;
-    stack.push_back(Frame{NormaliseLineEnds(SourceText(text), "\r\n") + "\r\n", 0, folder, sourcePath});
+    return {NormaliseLineEnds(SourceText(text), "\r\n") + "\r\n", 0, std::move(folder), sourcePath};
+}
+
+// An included file. It always ends its last line, so that it does not run
+// into the line after the include line.
+IncludeFrame IncludedFrame(const IncludeFile& file) {
+    std::string body = NormaliseLineEnds(SourceText(file.Text), "\r\n");
+    if (!body.empty() && body.back() != '\n') body += "\r\n";
+    return {std::move(body), 0, file.Folder, file.Identity};
+}
+
+// An include line is a "#" right after a line feed; the first line of the
+// window's text is never one.
+bool AtDirectiveLine(const IncludeFrame& f, const std::string& out) {
+    return f.Text[f.Pos] == '#' && !out.empty() && out.back() == '\n';
+}
+
+// Copies f up to the next line that begins with "#", or to its end.
+void CopyToNextDirective(IncludeFrame& f, std::string& out) {
+    const size_t lf = f.Text.find("\n#", f.Pos);
+    const size_t end = lf == std::string::npos ? f.Text.size() : lf + 1;
+    out.append(f.Text, f.Pos, end - f.Pos);
+    f.Pos = end;
+}
+
+// A line beginning "#": its word in capitals (with the line's CR when
+// nothing follows the word), the path after it, and where the text goes
+// on after the character that ends the path.
+struct DirectiveLine {
+    std::string Word;
+    std::string Path;
+    size_t After = 0;
+};
+
+DirectiveLine ReadDirectiveLine(const std::string& t, size_t pos) {
+    DirectiveLine line;
+    size_t p = pos + 1;
+    const size_t wordStart = p;
+    while (p < t.size() && t[p] != ' ' && t[p] != '\t' && t[p] != '\n') ++p;
+    line.Word = Upper(std::string_view(t).substr(wordStart, p - wordStart));
+    while (p < t.size() && (t[p] == ' ' || t[p] == '\t')) ++p;
+    const size_t pathStart = p;
+    while (p < t.size() && t[p] != ' ' && t[p] != '\t' && t[p] != '\r' && t[p] != '\n') ++p;
+    line.Path = t.substr(pathStart, p - pathStart);
+    line.After = p;
+    if (line.After < t.size()) line.After += (t[line.After] == '\r' && line.After + 1 < t.size()) ? 2 : 1;
+    return line;
+}
+
+// The message for a word other than INCLUDE, without the line's CR.
+std::string UnknownDirective(std::string word) {
+    if (!word.empty() && word.back() == '\r') word.pop_back();
+    return ReplaceDollar(UnknownDirectiveText, word);
+}
+
+// Why the file that an include line names cannot be expanded there, if it
+// cannot: not found, already open, nested too deep, or too large for what
+// has been expanded so far.
+std::optional<std::string> RefusedInclude(const std::optional<IncludeFile>& file, const std::vector<IncludeFrame>& open,
+                                          const std::string& path, size_t expanded) {
+    const std::string shown = Upper(path);
+    if (!file) return ReplaceDollar(IncludeNotFoundText, shown);
+    for (const IncludeFrame& f : open)
+        if (!f.Identity.empty() && f.Identity == file->Identity) return ReplaceDollar(IncludeRingText, shown);
+    if (open.size() > MaxIncludeDepth) return ReplaceDollar(IncludeDepthText, shown);
+    if (file->TooLarge || expanded + file->Text.size() > MaxExpandedSize)
+        return ReplaceDollar(ExpandedTooLargeText, shown);
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool Assembly::PreprocessingFailed(const std::string& message) {
+    Show(message);
+    WindowText = message;
+    ListingLinesStart = WindowText.size();
+    return false;
+}
+
+bool Assembly::PreprocessIncludes(const std::string& text) {
+    std::vector<IncludeFrame> stack{WindowFrame(text, hooks_.SourcePath)};
     std::string out;
     size_t expanded = stack.back().Text.size();
-
     while (!stack.empty()) {
-        Frame& f = stack.back();
+        IncludeFrame& f = stack.back();
         if (f.Pos >= f.Text.size()) {
             stack.pop_back();
             continue;
         }
-        // An include line is a "#" right after a line feed; the first line of
-        // the window's text is never one.
-        const bool here = f.Text[f.Pos] == '#' && !out.empty() && out.back() == '\n';
-        if (!here) {
-            const size_t lf = f.Text.find("\n#", f.Pos);
-            const size_t end = lf == std::string::npos ? f.Text.size() : lf + 1;
-            out.append(f.Text, f.Pos, end - f.Pos);
-            f.Pos = end;
+        if (!AtDirectiveLine(f, out)) {
+            CopyToNextDirective(f, out);
             continue;
         }
-        const std::string& t = f.Text;
-        size_t p = f.Pos + 1;
-        const size_t wordStart = p;
-        while (p < t.size() && t[p] != ' ' && t[p] != '\t' && t[p] != '\n') ++p;
-        const std::string word = Upper(std::string_view(t).substr(wordStart, p - wordStart));
-        if (word != "INCLUDE") {
-            std::string shown = word;
-            if (!shown.empty() && shown.back() == '\r') shown.pop_back();
-            return fail(ReplaceDollar(LocalisedTexts::UnknownDirectiveText, shown));
-        }
-        while (p < t.size() && (t[p] == ' ' || t[p] == '\t')) ++p;
-        const size_t pathStart = p;
-        while (p < t.size() && t[p] != ' ' && t[p] != '\t' && t[p] != '\r' && t[p] != '\n') ++p;
-        const std::string path = t.substr(pathStart, p - pathStart);
-        // The include line is replaced through the character that ends the path.
-        size_t after = p;
-        if (after < t.size()) after += (t[after] == '\r' && after + 1 < t.size()) ? 2 : 1;
-
+        const DirectiveLine line = ReadDirectiveLine(f.Text, f.Pos);
+        if (line.Word != "INCLUDE") return PreprocessingFailed(UnknownDirective(line.Word));
         std::optional<IncludeFile> file;
-        if (!path.empty() && hooks_.ReadInclude) file = hooks_.ReadInclude(path, f.Folder, MaxExpandedSize - expanded);
-        if (!file) return fail(ReplaceDollar(LocalisedTexts::IncludeNotFoundText, Upper(path)));
-        for (const Frame& open : stack)
-            if (!open.Identity.empty() && open.Identity == file->Identity)
-                return fail(ReplaceDollar(IncludeRingText, Upper(path)));
-        if (stack.size() > MaxIncludeDepth) return fail(ReplaceDollar(IncludeDepthText, Upper(path)));
+        if (!line.Path.empty() && hooks_.ReadInclude)
+            file = hooks_.ReadInclude(line.Path, f.Folder, MaxExpandedSize - expanded);
+        if (auto refused = RefusedInclude(file, stack, line.Path, expanded)) return PreprocessingFailed(*refused);
         expanded += file->Text.size();
-        if (file->TooLarge || expanded > MaxExpandedSize) return fail(ReplaceDollar(ExpandedTooLargeText, Upper(path)));
-
-        f.Pos = after;
-        std::string body = NormaliseLineEnds(SourceText(file->Text), "\r\n");
-        // An included file always ends its last line, so that it does not run
-        // into the line after the include line.
-        if (!body.empty() && body.back() != '\n') body += "\r\n";
-        stack.push_back(Frame{std::move(body), 0, file->Folder, file->Identity});
+        // The include line is replaced by the file.
+        f.Pos = line.After;
+        stack.push_back(IncludedFrame(*file));
     }
     PreprocessedSource = std::move(out);
     return true;

@@ -279,6 +279,10 @@ private:
     }
 
     void DecodeX0(int y, int z, int p, int q);
+    void RelativeJumps(int y);
+    void LoadOrAddPair(int p, int q);
+    void LoadThroughPointer(int p, int q);
+    void CountPair(int p, int q);
     void DecodeX3(int y, int z, int p, int q);
 
     const uint32_t bytes_;
@@ -318,74 +322,13 @@ int Decoder::Decode(int code) {
     return codeOffset_ + 1 + displacementBytes_ + operandBytes_;
 }
 
+// The block x = 0: one step for each column z.
 void Decoder::DecodeX0(int y, int z, int p, int q) {
     switch (z) {
-    case 0:
-        // clang-format off
-        switch (y) {
-        case 0: text_.Put("NOP"); break;
-        case 1: text_.Put("EX   AF,AF'"); break;
-        case 2: text_.Put("DJNZ "); RelativeJump(); break;
-        case 3: text_.Put("JR   "); RelativeJump(); break;
-        default:
-            text_.Put("JR   ");
-            text_.Put(kCondition[y - 4]);
-            Comma();
-            RelativeJump();
-            break;
-        }
-        // clang-format on
-        break;
-    case 1:
-        if (q == 0) {
-            text_.Put("LD   ");
-            Pair(p, kPair);
-            Comma();
-            WordOperand();
-        } else {
-            text_.Put("ADD  ");
-            Pair(2, kPair);
-            Comma();
-            Pair(p, kPair);
-        }
-        break;
-    case 2: {
-        // LD (BC),A  LD A,(BC)  LD (DE),A  LD A,(DE)  LD (nn),HL  LD HL,(nn)  LD (nn),A  LD A,(nn)
-        const auto memory = [&] {
-            Memory();
-            if (p == 0)
-                text_.Put("(BC)");
-            else if (p == 1)
-                text_.Put("(DE)");
-            else
-                WordAddress();
-        };
-        const auto value = [&] {
-            if (p == 2)
-                Pair(2, kPair);
-            else
-                text_.Put('A');
-        };
-        text_.Put("LD   ");
-        // q 0 stores into memory, q 1 loads from it.
-        if (q == 0) {
-            memory();
-            Comma();
-            value();
-        } else {
-            value();
-            Comma();
-            memory();
-        }
-        break;
-    }
-    case 3:
-        if (q == 0)
-            text_.Put("INC  ");
-        else
-            text_.Put("DEC  ");
-        Pair(p, kPair);
-        break;
+    case 0: RelativeJumps(y); break;
+    case 1: LoadOrAddPair(p, q); break;
+    case 2: LoadThroughPointer(p, q); break;
+    case 3: CountPair(p, q); break;
     case 4:
         text_.Put("INC  ");
         Register(y);
@@ -402,6 +345,78 @@ void Decoder::DecodeX0(int y, int z, int p, int q) {
         break;
     default: text_.Put(kAccumulatorOps[y]); break;
     }
+}
+
+// NOP, EX AF,AF', DJNZ e, JR e and JR cc,e.
+void Decoder::RelativeJumps(int y) {
+    // clang-format off
+    switch (y) {
+    case 0: text_.Put("NOP"); break;
+    case 1: text_.Put("EX   AF,AF'"); break;
+    case 2: text_.Put("DJNZ "); RelativeJump(); break;
+    case 3: text_.Put("JR   "); RelativeJump(); break;
+    default:
+        text_.Put("JR   ");
+        text_.Put(kCondition[y - 4]);
+        Comma();
+        RelativeJump();
+        break;
+    }
+    // clang-format on
+}
+
+// LD rr,nn (q 0) and ADD HL,rr (q 1).
+void Decoder::LoadOrAddPair(int p, int q) {
+    if (q == 0) {
+        text_.Put("LD   ");
+        Pair(p, kPair);
+        Comma();
+        WordOperand();
+    } else {
+        text_.Put("ADD  ");
+        Pair(2, kPair);
+        Comma();
+        Pair(p, kPair);
+    }
+}
+
+// LD (BC),A  LD A,(BC)  LD (DE),A  LD A,(DE)  LD (nn),HL  LD HL,(nn)  LD (nn),A  LD A,(nn)
+void Decoder::LoadThroughPointer(int p, int q) {
+    const auto memory = [&] {
+        Memory();
+        if (p == 0)
+            text_.Put("(BC)");
+        else if (p == 1)
+            text_.Put("(DE)");
+        else
+            WordAddress();
+    };
+    const auto value = [&] {
+        if (p == 2)
+            Pair(2, kPair);
+        else
+            text_.Put('A');
+    };
+    text_.Put("LD   ");
+    // q 0 stores into memory, q 1 loads from it.
+    if (q == 0) {
+        memory();
+        Comma();
+        value();
+    } else {
+        value();
+        Comma();
+        memory();
+    }
+}
+
+// INC rr (q 0) and DEC rr (q 1).
+void Decoder::CountPair(int p, int q) {
+    if (q == 0)
+        text_.Put("INC  ");
+    else
+        text_.Put("DEC  ");
+    Pair(p, kPair);
 }
 
 void Decoder::DecodeX3(int y, int z, int p, int q) {

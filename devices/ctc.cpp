@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "machine/localised_texts.h"
 #include "number_text/number_parse.h"
 
 namespace tessera {
@@ -19,8 +18,8 @@ constexpr const char* kBitCaptions[8][2] = {
     {"TC következik", "Nem TC következik"},
     {"Trigger=Clk/Trg", "Trigger=Auto"},
     {"Felfutó él", "Lefutó él"},
-    {LocalisedTexts::Prescaler256Text, LocalisedTexts::Prescaler16Text},
-    {"Mode=Számláló", LocalisedTexts::TimerModeText},
+    {"Előosztó=256", "Előosztó=16"},
+    {"Mode=Számláló", "Mode=Időzítő"},
     {"INT engedélyezve", "INT tiltva"},
 };
 
@@ -28,9 +27,7 @@ constexpr const char* kBitCaptions[8][2] = {
 
 std::string ControlBitCaption(int bit, bool set) { return kBitCaptions[bit & 7][set ? 0 : 1]; }
 
-std::string TimeConstantText(int value) {
-    return std::string(LocalisedTexts::TimeConstantLabel) + " " + DeviceByteText(value);
-}
+std::string TimeConstantText(int value) { return "Idő konstans: " + DeviceByteText(value); }
 
 std::string DownCounterText(int value) { return "Visszaszámláló: " + DeviceByteText(value); }
 

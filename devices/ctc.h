@@ -63,7 +63,7 @@ struct EntryTarget {
 };
 
 // The caption beside the lamp of control-word bit 1 to 7, for the bit set
-// or clear ("Törlés" / "Folyamatos", ...). Reads the shared texts.
+// or clear ("Törlés" / "Folyamatos", ...).
 std::string ControlBitCaption(int bit, bool set);
 // The time-constant and down-counter labels: "Idő konstans: 0A (10)",
 // "Visszaszámláló: 00 (0)".

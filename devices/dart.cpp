@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "machine/localised_texts.h"
-
 namespace tessera {
 
 namespace {
@@ -36,14 +34,14 @@ constexpr Caption Label(const char* text, int onlyChannel = -1) { return {text, 
 // clang-format off
 constexpr Caption kFixedCaptions[DARTRegisterCount][8] = {
     // RR0
-    {Label("Vett karakter"), Label(LocalisedTexts::IntPendingText, 0), Label("Adó üres"), Label("DCD"), Label("RI"),
+    {Label("Vett karakter"), Label("INT függő tár", 0), Label("Adó üres"), Label("DCD"), Label("RI"),
      Label("CTS"), {}, Label("BREAK")},
     // RR1
     {Label("Minden elküldve"), {}, {}, {}, Label("Paritás hiba"), Label("Vételi túlcsord."), Label("Kerethiba"), {}},
     // WR0: only decoded fields
     {},
     // WR1
-    {Label(LocalisedTexts::ExternalIntEnableText), Label("Adás INT eng."), Label("Státusz->vektor", 1), {}, {},
+    {Label("Külső INT eng."), Label("Adás INT eng."), Label("Státusz->vektor", 1), {}, {},
      Label("W/RDY Ad./Vét."), Label("W/RDY Funkció"), Label("W/RDY eng.")},
     // WR3
     {Label("Vétel eng."), {}, {}, {}, Label("Nem használt (értéke 0)"), Label("Auto (DCD/CTS)"), {}, {}},
@@ -69,11 +67,11 @@ const Field kFields[] = {
      {Label("Regiszter 0"), Label("Regiszter 1"), Label("Regiszter 2"), Label("Regiszter 3"), Label("Regiszter 4"),
       Label("Regiszter 5"), Label("Nem használt"), Label("Nem használt")}},
     {DARTReg::WR0, 5, 3, 3,
-     {Label("Null kód"), Label("Nem használt"), Label(LocalisedTexts::ExternalStatusIntResetText),
+     {Label("Null kód"), Label("Nem használt"), Label("Külső/Státusz INT, törlés"),
       Label("Csatorna törlés"), Label("INT a köv.vételnél"), Label("Adó INT törlés"), Label("Hiba törlés"),
       Label("RETI", 0)}},  // on channel B the code is not used
     {DARTReg::WR1, 4, 3, 2,
-     {Label(LocalisedTexts::ReceiverIntDisabledText), Label("INT az 1.vett karakterre"),
+     {Label("Vevő INT tiltva"), Label("INT az 1.vett karakterre"),
       Label("INT minden vett kar. (P->V)"), Label("INT minden vett karakterre")}},
     {DARTReg::WR3, 7, 6, 2,
      {Label("Vétel: 5 bit/kar."), Label("Vétel: 7 bit/kar."), Label("Vétel: 6 bit/kar."), Label("Vétel: 8 bit/kar.")}},

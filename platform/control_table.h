@@ -44,6 +44,7 @@ class QWidget;
 namespace tessera::platform {
 
 class ClickLabel;
+class HexAddressBox;
 
 // Which class of control a row makes.
 template <class W>
@@ -64,6 +65,8 @@ namespace controls {
 
 inline constexpr ControlKind<QLabel> Label{};
 inline constexpr ControlKind<ClickLabel> ClickableLabel{};
+// Four hex digits of an address (platform/hex_address_box.h).
+inline constexpr ControlKind<HexAddressBox> AddressBox{};
 inline constexpr ControlKind<QLineEdit> TextBox{};
 inline constexpr ControlKind<QPushButton> Button{};
 inline constexpr ControlKind<QCheckBox> CheckBox{};

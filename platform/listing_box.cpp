@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "platform/key_press_character.h"
+
 namespace tessera::platform {
 
 namespace {
@@ -161,10 +163,8 @@ void ListingBox::keyPressEvent(QKeyEvent* e) {
     bool discard = KeyDown && KeyDown(*e);
     const QString t = e->text();
     if (KeyPress && !t.isEmpty()) {
-        for (QChar c : t) {
-            if (c == QChar(0x7F)) continue;  // Delete sends no character
-            if (KeyPress(c)) discard = true;
-        }
+        for (QChar c : t)
+            if (GoesToKeyPress(c, e->modifiers()) && KeyPress(c)) discard = true;
     }
     if (discard) {
         e->accept();

@@ -18,7 +18,8 @@
 //     listing->SetText(text);              // whole text in one assignment, caret at 0
 //     listing->Select(13, 4);
 // Keys: every key first goes to KeyDown; a key that produces a character
-// then goes to KeyPress, whatever KeyDown answered. The box's own handling
+// then goes to KeyPress, whatever KeyDown answered, by the text box's rule
+// (platform/key_press_character.h). The box's own handling
 // runs only when neither discarded the key. Menu shortcuts are never taken
 // over by the box.
 #include <QAbstractScrollArea>

@@ -5,6 +5,8 @@
 #include <QTextBlock>
 #include <algorithm>
 
+#include "platform/key_press_character.h"
+
 namespace tessera::platform {
 
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
@@ -129,13 +131,8 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
     bool discard = KeyDown && KeyDown(*e);
     const QString t = e->text();
     if (KeyPress && !t.isEmpty()) {
-        for (QChar c : t) {
-            // Delete and the other keys that make no character send none.
-            if (c.unicode() == 0x7F || (c.unicode() < 32 && c.unicode() != 8 && c.unicode() != 13 &&
-                                        c.unicode() != 27 && !(e->modifiers() & Qt::ControlModifier)))
-                continue;
-            if (KeyPress(c)) discard = true;
-        }
+        for (QChar c : t)
+            if (GoesToKeyPress(c, e->modifiers()) && KeyPress(c)) discard = true;
     }
     if (discard) {
         e->accept();

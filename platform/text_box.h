@@ -13,7 +13,8 @@
 //     box->Select(5, 1);
 //
 // Keys: every key first goes to KeyDown; a key that produces a character
-// (printable characters, Enter, Backspace, Esc, Ctrl+letter) then goes to
+// (printable characters, Enter, Backspace, Esc, Ctrl+letter; the rule is
+// platform/key_press_character.h, which the listing box shares) then goes to
 // KeyPress, whatever KeyDown answered, as the old key events did. The box's
 // own handling runs only when neither discarded the key. Menu shortcuts are
 // never taken over by the box (Ctrl+Z, Ctrl+A and friends reach the menus).

@@ -76,8 +76,7 @@ void PlaceFittedTwips(QWidget* w, int left, int top) {
     w->move(TwipsToPixelsX(left, w), TwipsToPixelsY(top, w));
 }
 
-void PlaceFittedTwipsBefore(QWidget* label, int left, int top, const QWidget* next) {
-    PlaceFittedTwips(label, left, top);
+void KeepLeftOf(QWidget* label, const QWidget* next) {
     constexpr int kGap = 2;  // pixels
     const int room = next->x() - kGap;
     if (label->geometry().right() >= room) label->move(std::max(room - label->width(), 0), label->y());

@@ -50,10 +50,10 @@ int ScreenHeightTwips(const QWidget* w = nullptr);
 // content first and then moves it to (left, top).
 void PlaceTwips(QWidget* w, int left, int top, int width, int height);
 void PlaceFittedTwips(QWidget* w, int left, int top);
-// A caption label placed as PlaceFittedTwips does, moved left where its text
-// would reach the control that follows it (with a small gap), so that this
-// system's fonts, wider than the old ones, never run it under that control.
-void PlaceFittedTwipsBefore(QWidget* label, int left, int top, const QWidget* next);
+// Moves a caption label left where its text would reach the control that
+// follows it (with a small gap), so that this system's fonts, wider than the
+// old ones, never run it under that control.
+void KeepLeftOf(QWidget* label, const QWidget* next);
 // Widens w to the width its caption needs, when it is narrower.
 void WidenToFit(QWidget* w);
 

@@ -37,6 +37,12 @@ protected:
     fs::path dir_;
 };
 
+TEST(ReplaceDollar, TheValueTakesThePlaceOfTheDollar) {
+    EXPECT_EQ(ReplaceDollar("Előfeldolgozó hiba: Az INCLUDE file nem található: $", "C:\\X.ASM"),
+              "Előfeldolgozó hiba: Az INCLUDE file nem található: C:\\X.ASM");
+    EXPECT_EQ(ReplaceDollar("no marker", "x"), "no marker");
+}
+
 TEST_F(Includes, ExpandedInAnyCaseButNotOnTheFirstLine) {
     Write("defs.asm", "VAL EQU 1234H\r\n");
     Assembled a(" RET\r\n#include defs.asm\r\n JP VAL\r\n", Reader());

@@ -27,6 +27,13 @@ public:
     QLabel* Label2;
     QLabel* Label3;
     QPushButton* OK;
+
+private:
+    void BuildForm(const QString& listingFile);
+    // Gives each text the height it needs and moves what follows, OK and
+    // the window's bottom with it.
+    void GrowTextsDownwards();
+    void CentreOnScreen();
 };
 
 // Shows frmLimitDialog modally over parent.

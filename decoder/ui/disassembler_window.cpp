@@ -14,6 +14,7 @@
 #include "frame/workbench.h"
 #include "platform/busy_pointer.h"
 #include "platform/common_dialog.h"
+#include "platform/control_table.h"
 #include "platform/hex_address_box.h"
 #include "platform/listing_box.h"
 #include "platform/message_box.h"
@@ -44,31 +45,33 @@ frmDisassemble::frmDisassemble(MainForm& frame)
     : ListingWindowBase(frame, QStringLiteral("DisassemblerOutput"), {false, ViewMenuOwnItem::None}) {
     setObjectName(QStringLiteral("frmDisassemble"));
 
-    Label1 = new QLabel(QStringLiteral("&Kezdet"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Label1->setFont(platform::DialogFont());
-    Address[0] = new platform::HexAddressBox(this);
-    Address[0]->setObjectName(QStringLiteral("Address0"));
-    Label2 = new QLabel(QStringLiteral("&Vég"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(platform::DialogFont());
-    Address[1] = new platform::HexAddressBox(this);
-    Address[1]->setObjectName(QStringLiteral("Address1"));
+    // The address boxes take the window's fixed-pitch font, the captions and
+    // the button the dialogs' font. Layout() moves the button to the right
+    // edge.
+    using namespace platform::controls;
+    // clang-format off
+    platform::BuildControls(this, {
+        {AddressBox, &Address[0], "Address0", "", {660, 75, 615, 300}},
+        {AddressBox, &Address[1], "Address1", "", {1815, 75, 615, 300}},
+    });
+    platform::BuildControls(this, {
+        {Label, &Label1, "Label1", "&Kezdet", {225, 120}},
+        {Label, &Label2, "Label2", "&Vég", {1410, 120}},
+        {Button, &DisassembleBtn, "DisassembleBtn", "Visszaf&ordít", {0, 30, ButtonWidth, 360}},
+    }, platform::DialogFont());
+    // clang-format on
+    // A caption with a buddy shows its "&" as the underlined access key and
+    // fits again without it.
     Label1->setBuddy(Address[0]);
     Label2->setBuddy(Address[1]);
-    DisassembleBtn = new QPushButton(QStringLiteral("Visszaf&ordít"), this);
-    DisassembleBtn->setObjectName(QStringLiteral("DisassembleBtn"));
-    DisassembleBtn->setFont(platform::DialogFont());
+    Label1->adjustSize();
+    Label2->adjustSize();
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    platform::KeepLeftOf(Label1, Address[0]);
+    platform::KeepLeftOf(Label2, Address[1]);
+    platform::WidenToFit(DisassembleBtn);
     DisassemblerOutput = Listing();
     DisassemblerOutput->KeyDown = [this](QKeyEvent& e) { return ListingKeyDown(e); };
-
-    PlaceTwips(Address[0], 660, 75, 615, 300);
-    platform::PlaceFittedTwipsBefore(Label1, 225, 120, Address[0]);
-    PlaceTwips(Address[1], 1815, 75, 615, 300);
-    platform::PlaceFittedTwipsBefore(Label2, 1410, 120, Address[1]);
-    PlaceTwips(DisassembleBtn, 0, 30, ButtonWidth, 360);
-    platform::WidenToFit(DisassembleBtn);
     setTabOrder(Address[0], Address[1]);
     setTabOrder(Address[1], DisassembleBtn);
     setTabOrder(DisassembleBtn, DisassemblerOutput);

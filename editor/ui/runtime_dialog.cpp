@@ -82,6 +82,21 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     setWindowTitle(QStringLiteral("Z80 Runtime"));
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
 
+    make_register_box();
+    make_memory_box();
+    const std::vector<QWidget*> commands = make_command_box();
+    make_message_box();
+    lay_out_boxes();
+    set_tab_order(commands);
+    connect_commands();
+
+    apply(static_cast<view_change>(redraw_registers | reload_memory));
+    fit_to(platform::AvailableArea(*this));
+    execute->setFocus();
+}
+
+// The before and after lists of the 8-bit, 16-bit and control registers.
+void runtime_dialog::make_register_box() {
     const QColor before_colour(255, 230, 130), after_colour(150, 220, 255);
     for (std::size_t k = 0; k < 3; ++k) {
         const register_list_size& size = register_list_sizes[k];
@@ -98,12 +113,30 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
         register_grid->addWidget(new QLabel(QString::fromLatin1(kinds[k]) + QStringLiteral(": After")), 2, k);
         register_grid->addWidget(after_lists[static_cast<std::size_t>(k)], 3, k);
     }
+}
 
+// The memory list under its header, and the block buttons below it.
+void runtime_dialog::make_memory_box() {
     memory_list = black_list(QColor(0, 255, 0), {34, memory_lines_whole}, {20, 4});
     memory_list->setSelectionMode(QAbstractItemView::SingleSelection);
     memory_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memory_header = new platform::ListHeader(QString::fromLatin1(memory_header_text), memory_list);
-    // The block buttons scroll when the screen leaves them too little room.
+    QWidget* block_area = make_block_buttons();
+    memory_box_ = new QGroupBox(QStringLiteral("Memory:"));
+    auto* memory_layout = new QVBoxLayout(memory_box_);
+    memory_layout->addWidget(memory_header);
+    memory_layout->setSpacing(0);
+    // A taller dialog shows more memory rows; the blocks keep their room.
+    memory_layout->addWidget(memory_list, 1);
+    memory_layout->addSpacing(6);
+    memory_layout->addWidget(block_area);
+    connect(memory_list, &QListWidget::itemDoubleClicked, this,
+            [this] { apply(session.toggle_lock(memory_list->currentRow())); });
+}
+
+// One button a memory block, two a row, in an area that scrolls when the
+// screen leaves them too little room.
+QWidget* runtime_dialog::make_block_buttons() {
     auto* blocks = new QWidget;
     auto* block_grid = new QGridLayout(blocks);
     block_grid->setContentsMargins(0, 0, 0, 0);
@@ -128,19 +161,12 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     block_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     block_area->setMinimumSize(blocks->minimumSizeHint().width() + block_area->verticalScrollBar()->sizeHint().width(),
                                2 * block_buttons[0]->sizeHint().height() + block_grid->verticalSpacing());
-    memory_box_ = new QGroupBox(QStringLiteral("Memory:"));
-    auto* memory_layout = new QVBoxLayout(memory_box_);
-    memory_layout->addWidget(memory_header);
-    memory_layout->setSpacing(0);
-    // A taller dialog shows more memory rows; the blocks keep their room.
-    memory_layout->addWidget(memory_list, 1);
-    memory_layout->addSpacing(6);
-    memory_layout->addWidget(block_area);
-    connect(memory_list, &QListWidget::itemDoubleClicked, this,
-            [this] { apply(session.toggle_lock(memory_list->currentRow())); });
+    return block_area;
+}
 
+// The commands two a row, in the order Tab visits them; returned in that order.
+std::vector<QWidget*> runtime_dialog::make_command_box() {
     command_box_ = new QGroupBox(QStringLiteral("Commands:"));
-    // The commands two a row, in the order Tab visits them.
     using namespace platform::controls;
     // clang-format off
     const std::vector<QWidget*> commands = platform::BuildControls(command_box_, {
@@ -159,11 +185,19 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     auto* command_grid = new QGridLayout(command_box_);
     for (std::size_t k = 0; k < commands.size(); ++k)
         command_grid->addWidget(commands[k], static_cast<int>(k / 2), static_cast<int>(k % 2));
+    return commands;
+}
 
+// The log.
+void runtime_dialog::make_message_box() {
     messages = black_list(Qt::white, {79, static_cast<int>(runtime_session::log_lines)}, {30, 3});
     message_box_ = new QGroupBox(QStringLiteral("Messages:"));
     (new QVBoxLayout(message_box_))->addWidget(messages);
+}
 
+// The registers (with the commands under them) beside the memory, the log
+// below; arrange moves the commands on a small screen.
+void runtime_dialog::lay_out_boxes() {
     left_ = new QVBoxLayout;
     left_->addWidget(register_box_);
     top_ = new QHBoxLayout;
@@ -177,10 +211,11 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     layout->addLayout(top_, 1);
     layout->addLayout(bottom_);
     arrange(false);
+}
 
-    // Tab visits the commands in their order, then the log, the register
-    // lists, the memory list and its block buttons; every list scrolls with
-    // its keys.
+// Tab visits the commands in their order, then the log, the register lists,
+// the memory list and its block buttons; every list scrolls with its keys.
+void runtime_dialog::set_tab_order(const std::vector<QWidget*>& commands) {
     QWidget* previous = commands[0];
     const auto tab_to = [&previous](QWidget* next) {
         setTabOrder(previous, next);
@@ -193,7 +228,9 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     for (QListWidget* list : after_lists) tab_to(list);
     tab_to(memory_list);
     for (QPushButton* b : block_buttons) tab_to(b);
+}
 
+void runtime_dialog::connect_commands() {
     connect(execute, &QPushButton::clicked, this, [this] { apply(session.execute()); });
     connect(halt, &QPushButton::clicked, this, [this] { apply(session.halt()); });
     connect(free_run, &QRadioButton::clicked, this, [this] { apply(session.choose_free_run()); });
@@ -206,10 +243,6 @@ runtime_dialog::runtime_dialog(main_window& owner, cpu_state& cpu)
     connect(done, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, &free_run_timer, &QTimer::stop);
     connect(&free_run_timer, &QTimer::timeout, this, &runtime_dialog::tick);
-
-    apply(static_cast<view_change>(redraw_registers | reload_memory));
-    fit_to(platform::AvailableArea(*this));
-    execute->setFocus();
 }
 
 void runtime_dialog::arrange(bool compact) {

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <array>
+#include <vector>
 
 #include "editor/runtime.h"
 #include "platform/line_list.h"
@@ -60,6 +61,15 @@ public:
     QPushButton* set_up = nullptr;                                 // 135
 
 private:
+    // The steps of making the dialog, in their order.
+    void make_register_box();
+    void make_memory_box();
+    QWidget* make_block_buttons();
+    std::vector<QWidget*> make_command_box();
+    void make_message_box();
+    void lay_out_boxes();
+    void set_tab_order(const std::vector<QWidget*>& commands);
+    void connect_commands();
     // Puts the commands under the registers, or (compact) beside the log
     // with a shorter memory list and closer boxes.
     void arrange(bool compact);

@@ -7,7 +7,6 @@
 
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
-#include "machine/localised_texts.h"
 #include "platform/control_table.h"
 #include "platform/dialog_frame.h"
 #include "platform/twips.h"
@@ -19,16 +18,19 @@ namespace {
 constexpr int DesignWidth = 4635;
 constexpr int DesignHeight = 6045;
 
+// The address is a neutral placeholder: the program names no real support
+// site.
+constexpr const char* AboutSupportText =
+    "Támogatást és programfrissítési információkat a következő WWW címen talál: "
+    "http://support.example.invalid/tessera";
+
 // Owned by the frame, so that it stays off the taskbar.
 WindowRegistration registration{WindowKind::About,
-                                [](MainForm& frame) { return new About(AboutTexts::FromLocalisedTexts(), &frame); }};
+                                [](MainForm& frame) { return new About(AboutTexts::Shown(), &frame); }};
 
 }  // namespace
 
-AboutTexts AboutTexts::FromLocalisedTexts() {
-    return {QString::fromUtf8(LocalisedTexts::SupportText), QString::fromUtf8(LocalisedTexts::LegalWarningText),
-            QString::fromUtf8(LocalisedTexts::WarrantyText)};
-}
+AboutTexts AboutTexts::Shown() { return {QString::fromUtf8(AboutSupportText), QString(), QString()}; }
 
 About::About(const AboutTexts& texts, QWidget* parent) : QDialog(parent) {
     platform::KeepFixedDialogFrame(*this);

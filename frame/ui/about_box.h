@@ -10,12 +10,13 @@ class QPushButton;
 
 namespace tessera {
 
-// The texts that the box shows from the shared table; tests give longer ones.
+// The texts of the box's wrapping labels. The program shows the support text
+// and leaves the warning and the warranty empty; tests give longer ones.
 struct AboutTexts {
     QString SupportText;
     QString LegalWarningText;
     QString WarrantyText;
-    static AboutTexts FromLocalisedTexts();
+    static AboutTexts Shown();
 };
 
 // Settings of the implementation: the maker's notice and the translators.
@@ -26,7 +27,7 @@ inline constexpr const char* AboutTranslators = "a Tessera fordítói";
 class About : public QDialog {
     Q_OBJECT
 public:
-    explicit About(const AboutTexts& texts = AboutTexts::FromLocalisedTexts(), QWidget* parent = nullptr);
+    explicit About(const AboutTexts& texts = AboutTexts::Shown(), QWidget* parent = nullptr);
 
     // Places and sizes in twips, as the load left them.
     struct Box {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame/ui/main_form.h"
-#include "machine/localised_texts.h"
+#include "frame/ui/shared_captions.h"
 
 namespace tessera {
 
@@ -23,6 +23,8 @@ void SetStatesWhileOpen(QMenu* menu, std::initializer_list<QAction*> items, std:
 }
 
 namespace {
+
+constexpr const char* FindNextCaption = "Köve&tkező";
 
 // The File and Edit items: the member each fills, its text and its shortcut.
 struct MenuItemRow {
@@ -49,7 +51,7 @@ void AddItems(QMenu* menu, std::initializer_list<MenuItem> items, SharedMenus& m
         {Copy, &SharedMenus::mnuCopy, QStringLiteral("&Másolás"), Qt::CTRL | Qt::Key_C},
         {Paste, &SharedMenus::mnuPaste, QStringLiteral("&Beillesztés"), Qt::CTRL | Qt::Key_V},
         {Find, &SharedMenus::mnuFind, QStringLiteral("&Keresés..."), Qt::CTRL | Qt::Key_F},
-        {FindNext, &SharedMenus::mnuFindNext, QString::fromUtf8(LocalisedTexts::FindNextCaption), Qt::Key_F3},
+        {FindNext, &SharedMenus::mnuFindNext, QString::fromUtf8(FindNextCaption), Qt::Key_F3},
     };
     for (MenuItem item : items) {
         if (item == Separator) {

@@ -9,8 +9,8 @@
 
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/program_icon.h"
+#include "frame/ui/shared_captions.h"
 #include "frame/workbench.h"
-#include "machine/localised_texts.h"
 #include "machine/machine.h"
 #include "platform/busy_pointer.h"
 #include "platform/events.h"

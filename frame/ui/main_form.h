@@ -65,8 +65,8 @@ public:
     MainForm();
     ~MainForm() override;
 
-    // Start-up: the shared texts, the caption, the menu captions, the
-    // centred 90 % restored size, and the frame shown maximized.
+    // Start-up: the caption, the menu captions, the centred 90 % restored
+    // size, and the frame shown maximized.
     void Load();
 
     Workbench& workbench() { return *workbench_; }

@@ -5,13 +5,12 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "platform/control_table.h"
 #include "platform/dialog_frame.h"
 #include "platform/modal.h"
 #include "platform/twips.h"
 
 namespace tessera {
-
-using platform::PlaceTwips;
 
 QString DialogResponseText(SaveAnswer answer) {
     switch (answer) {
@@ -28,26 +27,17 @@ frmAskSave::frmAskSave(QWidget* parent) : QDialog(parent) {
     setFont(platform::DialogFont());
     setWindowTitle(QStringLiteral("Az állomány megváltozott !"));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    PlaceTwips(Image1, 180, 105, 480, 480);
+    using namespace platform::controls;
+    // clang-format off
+    platform::BuildControls(this, {
+        {Label, &Image1, "Image1", "", {180, 105, 480, 480}},
+        {Label, &Label1, "Label1", "Az állomány megváltozott ! Elmentsem ?", {765, 225}},
+        {Button, &Yes, "Yes", "&Igen", {210, 705, 810, 360}, DefaultButton},
+        {Button, &No, "No", "&Nem", {1095, 705, 795, 360}},
+        {Button, &Cancel, "Cancel", "&Mégsem", {1980, 705, 810, 360}},
+    });
+    // clang-format on
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(Image1->size()));
-    Label1 = new QLabel(QStringLiteral("Az állomány megváltozott ! Elmentsem ?"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    platform::PlaceFittedTwips(Label1, 765, 225);
-
-    Yes = new QPushButton(QStringLiteral("&Igen"), this);
-    No = new QPushButton(QStringLiteral("&Nem"), this);
-    Cancel = new QPushButton(QStringLiteral("&Mégsem"), this);
-    Yes->setObjectName(QStringLiteral("Yes"));
-    No->setObjectName(QStringLiteral("No"));
-    Cancel->setObjectName(QStringLiteral("Cancel"));
-    PlaceTwips(Yes, 210, 705, 810, 360);
-    PlaceTwips(No, 1095, 705, 795, 360);
-    PlaceTwips(Cancel, 1980, 705, 810, 360);
-    Yes->setDefault(true);
-    No->setAutoDefault(false);
-    Cancel->setAutoDefault(false);
     connect(Yes, &QPushButton::clicked, this, [this] { Answered(SaveAnswer::Yes); });
     connect(No, &QPushButton::clicked, this, [this] { Answered(SaveAnswer::No); });
     connect(Cancel, &QPushButton::clicked, this, [this] { Answered(SaveAnswer::Cancel); });

@@ -8,6 +8,7 @@
 #include "frame/ui/file_writing.h"
 #include "machine/machine.h"
 #include "platform/common_dialog.h"
+#include "platform/control_table.h"
 #include "platform/hex_address_box.h"
 #include "platform/twips.h"
 
@@ -24,36 +25,30 @@ frmSaveSegment::frmSaveSegment(const Ram& ram, platform::CommonDialog& fileDialo
     setFont(DialogFont());
 
     setWindowTitle(QStringLiteral("Memóriaszegmens mentése"));
-    Label1 = new QLabel(QStringLiteral("&Kezdet"), this);
-    Label1->setAlignment(Qt::AlignRight);
-    Address[0] = new HexAddressBox(this);
-    Label2 = new QLabel(QStringLiteral("&Vég"), this);
-    Address[1] = new HexAddressBox(this);
-    Save = new QPushButton(QStringLiteral("Menté&s"), this);
-    Cancel = new QPushButton(QStringLiteral("&Mégsem"), this);
+    // Enter presses Cancel (the default button) and Esc cancels too.
+    using namespace platform::controls;
+    // clang-format off
+    BuildControls(this, {
+        {Label, &Label1, "Label1", "&Kezdet", {120, 120}},
+        {AddressBox, &Address[0], "Address0", "", {675, 75, 615, 300}},
+        {Label, &Label2, "Label2", "&Vég", {1455, 120}},
+        {AddressBox, &Address[1], "Address1", "", {1890, 75, 615, 300}},
+        {Button, &Save, "Save", "Menté&s", {450, 525, 990, 360}},
+        {Button, &Cancel, "Cancel", "&Mégsem", {1545, 525, 990, 360}, DefaultButton},
+    });
+    // clang-format on
+    Cancel->setAutoDefault(false);
+    // A caption with a buddy shows its "&" as the underlined access key and
+    // fits again without it.
     Label1->setBuddy(Address[0]);
     Label2->setBuddy(Address[1]);
-    Address[0]->setObjectName(QStringLiteral("Address0"));
-    Address[1]->setObjectName(QStringLiteral("Address1"));
-    Save->setObjectName(QStringLiteral("Save"));
-    Cancel->setObjectName(QStringLiteral("Cancel"));
-    PlaceFittedTwips(Label1, 120, 120);
+    Label1->adjustSize();
+    Label2->adjustSize();
     // Right-aligned: in a wider font the label grows to the left, never
     // under the box.
+    Label1->setAlignment(Qt::AlignRight);
     if (const int right = 120 + PixelsToTwipsX(Label1->width(), this); right > 645)
         PlaceFittedTwips(Label1, 120 - (right - 645), 120);
-    PlaceTwips(Address[0], 675, 75, 615, 300);
-    PlaceFittedTwips(Label2, 1455, 120);
-    PlaceTwips(Address[1], 1890, 75, 615, 300);
-    PlaceTwips(Save, 450, 525, 990, 360);
-    PlaceTwips(Cancel, 1545, 525, 990, 360);
-    setTabOrder(Address[0], Address[1]);
-    setTabOrder(Address[1], Save);
-    setTabOrder(Save, Cancel);
-    // Enter presses Cancel (the default button) and Esc cancels too.
-    Save->setAutoDefault(false);
-    Cancel->setAutoDefault(false);
-    Cancel->setDefault(true);
     setFixedSize(TwipsToPixelsX(2595, this), TwipsToPixelsY(975, this));
 
     // Each change of a box's text stores its value, with no ordering.

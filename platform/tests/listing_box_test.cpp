@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
 
 #include "platform/listing_box.h"
+#include "platform/text_box.h"
 
 namespace tessera::platform {
 namespace {
@@ -81,6 +83,42 @@ TEST(ListingBox, KeyHandlersCanDiscardKeys) {
     EXPECT_EQ(box.SelStart(), 1);
     QTest::keyClick(&box, Qt::Key_Q);
     EXPECT_EQ(presses, 1) << "a character reaches KeyPress";
+}
+
+// The listing box and the text box hand KeyPress the same characters.
+template <class Box>
+QString CharactersThatReachKeyPress(const QString& text, Qt::KeyboardModifiers modifiers) {
+    Box box;
+    QString reached;
+    box.KeyPress = [&reached](QChar c) {
+        reached += c;
+        return true;
+    };
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, modifiers, text);
+    QApplication::sendEvent(&box, &press);
+    return reached;
+}
+
+TEST(ListingBox, ControlCharactersReachKeyPressAsInTheTextBox) {
+    const struct {
+        const char* name;
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+        QString reaches;
+    } cases[] = {
+        {"a letter", QStringLiteral("q"), Qt::NoModifier, QStringLiteral("q")},
+        {"Enter", QStringLiteral("\r"), Qt::NoModifier, QStringLiteral("\r")},
+        {"Backspace", QStringLiteral("\b"), Qt::NoModifier, QStringLiteral("\b")},
+        {"Esc", QStringLiteral("\x1B"), Qt::NoModifier, QStringLiteral("\x1B")},
+        {"Ctrl+Q", QStringLiteral("\x11"), Qt::ControlModifier, QStringLiteral("\x11")},
+        {"Tab", QStringLiteral("\t"), Qt::NoModifier, QString()},
+        {"Linefeed", QStringLiteral("\n"), Qt::NoModifier, QString()},
+        {"Delete", QStringLiteral("\x7F"), Qt::NoModifier, QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CharactersThatReachKeyPress<ListingBox>(c.text, c.modifiers), c.reaches) << c.name;
+        EXPECT_EQ(CharactersThatReachKeyPress<TextBox>(c.text, c.modifiers), c.reaches) << c.name;
+    }
 }
 
 TEST(ListingBox, ArrowsCrossLinesAndKeepTheColumn) {

@@ -616,11 +616,17 @@ TEST(LimitDialog, GivesTheLimitAndNamesAListingsFileButNoneForAnOpenedFile) {
         frmLimitDialog d(nullptr, c.listingFile);
         EXPECT_TRUE(d.Label1->text().contains(QStringLiteral("ez a határ 16\u00A0777\u00A0216 karakter.")))
             << c.name << ": " << d.Label1->text().toStdString();
+        // The Hungarian letters are the right code points: "ű" is U+0171,
+        // and the one "û" (U+00FB) sits in "valószínûleg".
+        EXPECT_TRUE(d.Label1->text().contains(QStringLiteral("val\u00F3sz\u00EDn\u00FBleg"))) << c.name;
+        EXPECT_TRUE(d.Label2->text().contains(QStringLiteral("egyidej\u0171leg"))) << c.name;
+        EXPECT_TRUE(d.Label2->text().contains(QStringLiteral("kisebb  \u00E1llom\u00E1nyra"))) << c.name;
         const bool listing = !c.listingFile.isEmpty();
         EXPECT_EQ(d.Label3->isVisibleTo(&d), listing) << c.name;
         EXPECT_EQ(QString(d.Label3->text()).remove(QChar(0x200B)).contains(c.listingFile + QStringLiteral(" nevű")),
                   listing)
             << c.name;
+        EXPECT_EQ(d.Label3->text().contains(QStringLiteral("~/.cache k\u00F6nyt\u00E1rban")), listing) << c.name;
         // The OK button follows the last text shown, with no room left for
         // a text that is not.
         const QLabel* last = listing ? d.Label3 : d.Label2;

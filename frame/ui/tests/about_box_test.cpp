@@ -11,7 +11,6 @@
 
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
-#include "machine/localised_texts.h"
 #include "platform/events.h"
 #include "platform/modal.h"
 #include "platform/scoped_hook.h"
@@ -23,7 +22,7 @@ namespace {
 constexpr int Pixel = 16;
 
 AboutTexts Texts(int repeat) {
-    AboutTexts t = AboutTexts::FromLocalisedTexts();
+    AboutTexts t = AboutTexts::Shown();
     for (int i = 0; i < repeat; ++i) {
         t.LegalWarningText += QStringLiteral("Figyelmeztetés: ez a program szerzői jogi védelem alatt áll. ");
         t.WarrantyText += QStringLiteral("Korlátozott garancia: a program úgy, ahogy van. ");
@@ -81,7 +80,7 @@ TEST(About, TextsAndOk) {
     EXPECT_TRUE(box.lblTranslationCredit->text().startsWith(QStringLiteral("Magyarítás: ")));
     EXPECT_EQ(box.lblTrademark->text(), QStringLiteral("A Z80® a Zilog Inc. bejegyzett védjegye."));
     EXPECT_TRUE(box.lblSupport->text().startsWith(
-        QStringLiteral("Támogatást és programfrissítési információkat a következő WWW címen talál:")));
+        QStringLiteral("Támogatást és programfrissítési információkat a következő WWW címen talál: ")));
     EXPECT_TRUE(box.OK->isDefault());
     box.show();
     QTest::keyClick(&box, Qt::Key_Return);

@@ -17,7 +17,6 @@
 
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
-#include "machine/localised_texts.h"
 #include "machine/machine.h"
 #include "platform/busy_pointer.h"
 #include "platform/events.h"
