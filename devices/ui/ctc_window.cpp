@@ -9,15 +9,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "frame/ui/window_registry.h"
+#include "devices/ui/rack_catalogue.h"
 #include "platform/twips.h"
 
 namespace tessera {
 
 namespace {
 
-const WindowRegistration registration{
-    WindowKind::CTCObject, OverMachine([](Machine& machine, platform::MdiFrame&) { return new CTCObject(machine); })};
+const RackRegistration registration{
+    RackDevice::CTC, {"&CTC", "CTC", [](Machine& machine, platform::MdiFrame&) { return new CTCObject(machine); }}};
 
 // The link between two channel frames: two chain links, joined ("Linked")
 // while the left channel's zero count clocks the right one, apart
@@ -60,7 +60,6 @@ QLabel* ValueLabel(QWidget* parent, const QString& widest) {
 CTCObject::CTCObject(Machine& machine) : CTCObject(std::make_shared<CTCDevice>(machine)) {}
 
 CTCObject::CTCObject(std::shared_ptr<CTCDevice> ctc) : DeviceWindow(ctc), ctc_(std::move(ctc)) {
-    setWindowTitle(QStringLiteral("CTC"));
     auto* layout = new QHBoxLayout(this);
     for (int c = 0; c < CTCDevice::Channels; ++c) {
         layout->addWidget(MakeChannelFrame(c));

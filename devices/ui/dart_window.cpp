@@ -10,16 +10,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "frame/ui/window_registry.h"
+#include "devices/ui/rack_catalogue.h"
 #include "platform/twips.h"
 
 namespace tessera {
 
 namespace {
 
-const WindowRegistration registration{
-    WindowKind::DARTObject,
-    OverMachine([](Machine& machine, platform::MdiFrame& frame) { return new DARTObject(machine, &frame); })};
+const RackRegistration registration{
+    RackDevice::DART,
+    {"&DART", "DART", [](Machine& machine, platform::MdiFrame& frame) { return new DARTObject(machine, &frame); }}};
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -43,8 +43,6 @@ DARTObject::DARTObject(Machine& machine, platform::MdiFrame* frame)
 
 DARTObject::DARTObject(std::shared_ptr<DARTDevice> dart, platform::MdiFrame* frame)
     : DeviceWindow(dart), dart_(std::move(dart)), frame_(frame) {
-    setWindowTitle(QStringLiteral("DART"));
-
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("Channels"));

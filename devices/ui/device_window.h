@@ -4,9 +4,9 @@
 // registers and its place in the frame's tables) is GUI-free; the window
 // owns it and gives everything back when it closes.
 //
-// The rack makes each kind of device window through the frame
-// (WindowKind::CTCObject and its kin); a kind that no window has registered
-// is a device not built in this program.
+// The rack makes each kind of device window from the row that the window's
+// file registers in its catalogue (devices/ui/rack_catalogue.h); a kind
+// that no window has registered is a device not built in this program.
 #include <functional>
 #include <memory>
 

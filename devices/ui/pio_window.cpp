@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "frame/ui/window_registry.h"
+#include "devices/ui/rack_catalogue.h"
 
 namespace tessera {
 
 namespace {
-const WindowRegistration registration{
-    WindowKind::PIOObject,
-    OverMachine([](Machine& machine, platform::MdiFrame& frame) { return new PIOObject(machine, &frame); })};
+const RackRegistration registration{RackDevice::PIO, {"&PIO", "PIO", [](Machine& machine, platform::MdiFrame& frame) {
+                                                          return new PIOObject(machine, &frame);
+                                                      }}};
 
 const char* const kModeTexts[4] = {"Mode: Kimenet (0)", "Mode: Bemenet (1)", "Mode: Kétirányú (2)",
                                    "Mode: Bit vezérlés (3)"};
@@ -28,7 +28,6 @@ PIOObject::PIOObject(Machine& machine, platform::MdiFrame* frame)
 
 PIOObject::PIOObject(std::shared_ptr<PIODevice> pio, platform::MdiFrame* frame)
     : DeviceWindow(pio), pio_(std::move(pio)), frame_(frame) {
-    setWindowTitle(QStringLiteral("PIO"));
     for (auto* v : {&modeLEDs_, &ioLEDs_, &vectorLEDs_, &intLEDs_, &maskLEDs_}) v->resize(16);
     intLabels_.resize(16);
 

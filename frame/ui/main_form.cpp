@@ -31,10 +31,6 @@ QString BreakpointTableFullText() {
         .arg(BreakPointList::Slots);
 }
 
-WindowFactory OverMachine(MachineWindowFactory make) {
-    return [make = std::move(make)](MainForm& frame) { return make(frame.machine(), frame); };
-}
-
 QWidget* WindowCollection::Item(const QString& key) const {
     auto it = entries_.find(key);
     return it == entries_.end() ? nullptr : it->second.data();
@@ -153,12 +149,6 @@ QWidget* MainForm::ShowSingleInstance(WindowKind kind, const QString& title) {
     if (!w) return nullptr;
     singles_[kind] = w;
     AddChild(w);
-    return w;
-}
-
-QWidget* MainForm::AddNewWindow(WindowKind kind, const QString& title) {
-    QWidget* w = Create(kind, title);
-    if (w) AddChild(w);
     return w;
 }
 

@@ -10,7 +10,7 @@
 // Every window is made over the frame and keeps a reference to it:
 //     Memory::Memory(MainForm& frame) : frame_(frame), machine_(frame.machine()) { ... }
 //     frame_.mnuNewAssemblerSource_Click();          // a View menu item
-//     frame_.AddNewWindow(WindowKind::LatchObject, title);  // a device window from the rack
+//     frame_.ShowSingleInstance(WindowKind::Disassembler, title);  // a window built above the frame
 // Windows hear of the machine's changes through their own subscription to
 // machine().listeners (machine/machine.h), never through the frame.
 //
@@ -113,9 +113,6 @@ public:
     // brings it to the front; reports a window not built (title names it)
     // and returns none.
     QWidget* ShowSingleInstance(WindowKind kind, const QString& title);
-    // Makes a new window of kind (a source or device window) and adds it to
-    // the MDI area; reports a window not built and returns none.
-    QWidget* AddNewWindow(WindowKind kind, const QString& title);
 
     // Menus and items of the frame's own menu bar.
     QMenu* mnuFile;

@@ -36,7 +36,7 @@ protected:
 
     LatchObject* PressLatch(frmVirtualMachine* rack) {
         const auto before = frame_->ChildWindows();
-        QTest::mouseClick(rack->LatchButton(), Qt::LeftButton);
+        QTest::mouseClick(rack->Button(RackDevice::Latch), Qt::LeftButton);
         for (QWidget* w : frame_->ChildWindows())
             if (!before.contains(w)) return qobject_cast<LatchObject*>(w);
         return nullptr;
@@ -60,12 +60,12 @@ TEST_F(DeviceWindows, RackOpensOnceWithItsCaptions) {
     ASSERT_NE(rack, nullptr);
     EXPECT_EQ(Rack(), rack) << "a second View > Virtual machine shows the same rack";
     EXPECT_EQ(rack->windowTitle(), QStringLiteral("Virtuális gép"));
-    EXPECT_EQ(rack->CTCButton()->text(), QStringLiteral("&CTC"));
-    EXPECT_EQ(rack->PIOButton()->text(), QStringLiteral("&PIO"));
-    EXPECT_EQ(rack->DARTButton()->text(), QStringLiteral("&DART"));
-    EXPECT_EQ(rack->LatchButton()->text(), QStringLiteral("&LATCH"));
-    EXPECT_LT(rack->CTCButton()->x(), rack->PIOButton()->x());
-    EXPECT_LT(rack->DARTButton()->x(), rack->LatchButton()->x());
+    EXPECT_EQ(rack->Button(RackDevice::CTC)->text(), QStringLiteral("&CTC"));
+    EXPECT_EQ(rack->Button(RackDevice::PIO)->text(), QStringLiteral("&PIO"));
+    EXPECT_EQ(rack->Button(RackDevice::DART)->text(), QStringLiteral("&DART"));
+    EXPECT_EQ(rack->Button(RackDevice::Latch)->text(), QStringLiteral("&LATCH"));
+    EXPECT_LT(rack->Button(RackDevice::CTC)->x(), rack->Button(RackDevice::PIO)->x());
+    EXPECT_LT(rack->Button(RackDevice::DART)->x(), rack->Button(RackDevice::Latch)->x());
     EXPECT_NEAR(rack->OuterWidthTwips(), 4530, 30);
 }
 
@@ -102,21 +102,53 @@ TEST_F(DeviceWindows, EachLatchPressCreatesANewDeviceWindow) {
     ExpectTablesHoldOnly({a, b}, "closing the rack leaves the devices");
 }
 
+// Each button opens the window that its device's file registered in the
+// rack's catalogue, captioned with the device's name, as a new member of
+// Components.
+TEST_F(DeviceWindows, EachRackButtonOpensItsDevicesWindow) {
+    struct Row {
+        RackDevice kind;
+        const char* windowClass;
+        const char* caption;
+    };
+    const Row rows[] = {{RackDevice::CTC, "tessera::CTCObject", "CTC"},
+                        {RackDevice::PIO, "tessera::PIOObject", "PIO"},
+                        {RackDevice::DART, "tessera::DARTObject", "DART"},
+                        {RackDevice::Latch, "tessera::LatchObject", "Latch"}};
+    frmVirtualMachine* rack = Rack();
+    ASSERT_NE(rack, nullptr);
+    size_t devices = 0;
+    for (const Row& row : rows) {
+        const auto before = frame_->ChildWindows();
+        QTest::mouseClick(rack->Button(row.kind), Qt::LeftButton);
+        QWidget* opened = nullptr;
+        for (QWidget* w : frame_->ChildWindows())
+            if (!before.contains(w)) opened = w;
+        ASSERT_NE(opened, nullptr) << row.caption;
+        EXPECT_STREQ(opened->metaObject()->className(), row.windowClass);
+        EXPECT_EQ(opened->windowTitle(), QString::fromUtf8(row.caption));
+        auto* device = qobject_cast<DeviceWindow*>(opened);
+        ASSERT_NE(device, nullptr) << row.caption;
+        EXPECT_TRUE(device->ToolWindowStyle()) << row.caption;
+        ASSERT_EQ(M().Components.InOrder().size(), ++devices) << row.caption;
+        EXPECT_EQ(M().Components.InOrder().back(), &device->Device()) << row.caption;
+    }
+}
+
 // Device kinds whose windows this program does not contain are reported
 // in a box; nothing else happens.
 TEST_F(DeviceWindows, DeviceKindsWithoutAWindowAreReported) {
-    for (WindowKind kind : {WindowKind::CTCObject, WindowKind::PIOObject, WindowKind::DARTObject})
-        frame_->SetWindowFactory(kind, {});
+    frmVirtualMachine* rack = Rack();
+    for (RackDevice kind : {RackDevice::CTC, RackDevice::PIO, RackDevice::DART}) rack->SetDeviceFactory(kind, {});
     std::vector<QString> shown;
     platform::ScopedHook answer(platform::SetMessageBoxRunner, [&](const platform::MessageBoxRequest& r) {
         shown.push_back(r.text);
         return platform::MsgResult::OK;
     });
-    frmVirtualMachine* rack = Rack();
     const int windowsBefore = static_cast<int>(frame_->ChildWindows().size());
-    QTest::mouseClick(rack->CTCButton(), Qt::LeftButton);
-    QTest::mouseClick(rack->PIOButton(), Qt::LeftButton);
-    QTest::mouseClick(rack->DARTButton(), Qt::LeftButton);
+    QTest::mouseClick(rack->Button(RackDevice::CTC), Qt::LeftButton);
+    QTest::mouseClick(rack->Button(RackDevice::PIO), Qt::LeftButton);
+    QTest::mouseClick(rack->Button(RackDevice::DART), Qt::LeftButton);
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0], WindowNotBuiltText(QStringLiteral("CTC")));
     EXPECT_EQ(shown[2], WindowNotBuiltText(QStringLiteral("DART")));

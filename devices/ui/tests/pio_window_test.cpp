@@ -16,6 +16,7 @@
 
 #include "devices/ui/peripheral_windows.h"
 #include "devices/ui/pio_window.h"
+#include "devices/ui/virtual_machine_window.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
@@ -26,7 +27,9 @@ namespace {
 class PIOWindow : public FrameFixture {
 protected:
     PIOObject* Open() {
-        auto* w = qobject_cast<PIOObject*>(frame_->AddNewWindow(WindowKind::PIOObject, QStringLiteral("PIO")));
+        frame_->mnuVirtualMachine_Click();
+        auto* rack = qobject_cast<frmVirtualMachine*>(frame_->LoadedWindow(WindowKind::VirtualMachine));
+        auto* w = rack ? qobject_cast<PIOObject*>(rack->CreateDeviceWindow(RackDevice::PIO)) : nullptr;
         EXPECT_NE(w, nullptr);
         return w;
     }
