@@ -222,7 +222,7 @@ TEST_F(DARTWindow, EachChannelTakesItsOwnPeripherals) {
     for (int ch = 0; ch < 2; ++ch) {
         w->Tabs()->setCurrentIndex(ch);
         for (PeripheralKind kind : ConnectListKinds(ConnectList::SerialOutput)) {
-            Choose(w->OutputPeripheralConnect(ch), QString::fromUtf8(Describe(kind).entryText));
+            Choose(w->OutputPeripheralConnect(ch), QString::fromUtf8(Describe(kind).name));
             ASSERT_EQ(dart.OutputKind(ch), kind);
             PeripheralWindow* pw = w->OutputWindowOf(ch);
             if (kind == PeripheralKind::None) {
@@ -234,7 +234,7 @@ TEST_F(DARTWindow, EachChannelTakesItsOwnPeripherals) {
             EXPECT_EQ(&pw->Model(), dart.OutputPeripheral(ch));
         }
         for (PeripheralKind kind : ConnectListKinds(ConnectList::SerialInput)) {
-            Choose(w->PeripheralConnect(ch), QString::fromUtf8(Describe(kind).entryText));
+            Choose(w->PeripheralConnect(ch), QString::fromUtf8(Describe(kind).name));
             ASSERT_EQ(dart.InputKind(ch), kind);
             EXPECT_EQ(w->InputWindowOf(ch) == nullptr, kind == PeripheralKind::None);
         }

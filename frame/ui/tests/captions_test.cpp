@@ -278,7 +278,7 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
         if (kind == PeripheralKind::None) continue;
         pioWindow->PIO().ChoosePeripheral(0, kind);
         PeripheralModel& model = *pioWindow->PIO().Attached(0);
-        checkStates(pioWindow->PeripheralWindowOf(0), row.entryText,
+        checkStates(pioWindow->PeripheralWindowOf(0), row.name,
                     {{"every lamp and switch on", [&model, kind] {
                           model.PortValue(0xFF);
                           for (int bit = 0; bit < 8; ++bit) {
