@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 
+#include "frame/ui/child_menus.h"
 #include "frame/ui/find_dialog_slot.h"
 #include "frame/ui/window_registry.h"
 #include "platform/common_dialog.h"
@@ -59,7 +60,9 @@ QString WindowNotBuiltText(const QString& name);
 // The message shown when a breakpoint cannot be set because the table is full.
 QString BreakpointTableFullText();
 
-class MainForm : public platform::MdiFrame {
+// The frame's own menus (File, View, Help) are those of SharedMenus that
+// the child windows' builders fill; its File menu has Exit alone.
+class MainForm : public platform::MdiFrame, public SharedMenus {
     Q_OBJECT
 public:
     MainForm();
@@ -113,19 +116,6 @@ public:
     // brings it to the front; reports a window not built (title names it)
     // and returns none.
     QWidget* ShowSingleInstance(WindowKind kind, const QString& title);
-
-    // Menus and items of the frame's own menu bar.
-    QMenu* mnuFile;
-    QMenu* mnuView;
-    QMenu* mnuHelp;
-    QAction* mnuExit;
-    QAction* mnuNewAssemblerSource;
-    QAction* mnuMemoryViewer;
-    QAction* mnuVirtualMachine;
-    QAction* mnuRegisters;
-    QAction* mnuHelpContents;
-    QAction* mnuTechnicalSupport;
-    QAction* mnuAbout;
 
 private:
     // The bring-up steps: hourglass, events, show, front, pointer, events.
