@@ -72,22 +72,12 @@ CTCObject::CTCObject(std::shared_ptr<CTCDevice> ctc) : DeviceWindow(ctc), ctc_(s
         connect(link, &PictureBox::clicked, this, [this, c] { ctc_->ClickLink(c); });
     }
 
-    auto* side = new QVBoxLayout;
-    side->addWidget(MakeVectorFrame());
-    side->addWidget(MakeHardwareFrame());
-    PriorityPanel* priority = MakePriorityPanel(*ctc_);
-    priority->setMaximumHeight(platform::TwipsToPixelsY(1300, this));
-    side->addWidget(priority);
-    reset_ = MakeResetButton([this] { ctc_->Reset(); });
-    side->addWidget(reset_);
-    side->addStretch();
+    // The vector frame heads the side column.
+    QGroupBox* vector = MakeVectorFrame();
+    QBoxLayout* side = MakeSideColumn(*ctc_, SideColumn::Stacked);
+    side->insertWidget(0, vector);
     layout->addLayout(side);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    OnAddressLabelClick([this] { OpenEntry(Hardware()->AddressLabel(), {EntryTarget::Field::Address, 0}, -1); });
-
-    // The entry box floats over the label it edits.
-    MakeEntryBox(QStringLiteral("EntryBox"));
 
     ctc_->SetPanel(this);
     LoadDevice();

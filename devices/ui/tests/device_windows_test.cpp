@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "cpu/processor.h"
+#include "devices/interrupting_device.h"
 #include "devices/tests/test_devices.h"
 #include "devices/ui/hardware_frame.h"
 #include "devices/ui/latch_window.h"
@@ -23,6 +25,7 @@
 #include "platform/lamp_pictures.h"
 #include "platform/message_box.h"
 #include "platform/scoped_hook.h"
+#include "platform/twips.h"
 
 namespace tessera {
 namespace {
@@ -132,6 +135,44 @@ TEST_F(DeviceWindows, EachRackButtonOpensItsDevicesWindow) {
         EXPECT_TRUE(device->ToolWindowStyle()) << row.caption;
         ASSERT_EQ(M().Components.InOrder().size(), ++devices) << row.caption;
         EXPECT_EQ(M().Components.InOrder().back(), &device->Device()) << row.caption;
+    }
+}
+
+// The three interrupting devices' panels share one side column: the
+// priority list, at most 1300 twips high, the reset button, which resets
+// the device, and the address label, whose click opens the entry box over
+// it.
+TEST_F(DeviceWindows, TheInterruptingPanelsShareTheSideColumnAndTheAddressEntry) {
+    frmVirtualMachine* rack = Rack();
+    for (RackDevice kind : {RackDevice::CTC, RackDevice::PIO, RackDevice::DART}) {
+        DeviceWindow* w = rack->CreateDeviceWindow(kind);
+        ASSERT_NE(w, nullptr);
+        const std::string name = w->windowTitle().toStdString();
+        QCoreApplication::processEvents();
+        ASSERT_NE(w->Priority(), nullptr) << name;
+        ASSERT_NE(w->ResetButton(), nullptr) << name;
+        EXPECT_EQ(w->ResetButton()->text(), QStringLiteral("&Törlés")) << name;
+        EXPECT_LE(w->Priority()->height(), platform::TwipsToPixelsY(1300, w)) << name;
+        EXPECT_LT(w->Priority()->mapTo(w, QPoint(0, 0)).y(), w->ResetButton()->mapTo(w, QPoint(0, 0)).y()) << name;
+
+        // The reset button resets the device: its request is withdrawn.
+        auto& device = dynamic_cast<InterruptingDevice&>(w->Device());
+        device.RequestInterrupt(0);
+        ASSERT_TRUE(device.INTPending()) << name;
+        QTest::mouseClick(w->ResetButton(), Qt::LeftButton);
+        EXPECT_FALSE(device.INTPending()) << name;
+
+        QLabel* address = w->Hardware()->AddressLabel();
+        QTest::mouseClick(address, Qt::LeftButton);
+        ASSERT_TRUE(w->EntryBox()->isVisible()) << name;
+        EXPECT_TRUE(w->EntryBox()->geometry().contains(QRect(address->mapTo(w, QPoint(0, 0)), address->size())))
+            << name;
+        QTest::keyClicks(w->EntryBox(), QStringLiteral("2f"));
+        QTest::keyClick(w->EntryBox(), Qt::Key_Return);
+        EXPECT_FALSE(w->EntryBox()->isVisible()) << name;
+        EXPECT_EQ(w->Device().PortAddress(), 0x2C) << name;
+        EXPECT_EQ(address->text(), QStringLiteral("2C (44)")) << name;
+        w->Unload();
     }
 }
 
@@ -264,8 +305,7 @@ class ChainWindow : public DeviceWindow {
 public:
     explicit ChainWindow(std::shared_ptr<testing::ChainDevice> device) : DeviceWindow(device) {
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(MakeHardwareFrame());
-        layout->addWidget(MakePriorityPanel(*device));
+        layout->addLayout(MakeSideColumn(*device, SideColumn::Stacked));
         LoadDevice();
     }
 };
