@@ -9,7 +9,7 @@
 // empty).
 //
 // Each kind is one row of the descriptor table (peripherals.cpp): its
-// connect list entry, its direction, the serial lists that offer it and
+// name, its direction, the serial lists that offer it and
 // how its model is made. A new kind is its name in PeripheralKind, a model
 // class, its row and its window (devices/ui/peripheral_windows.h).
 //
@@ -55,8 +55,9 @@ enum class ConnectList { Parallel, SerialInput, SerialOutput };
 
 struct PeripheralDescriptor {
     PeripheralKind kind;
-    // The entry of the connect lists ("<Nincs kapcsolat>", "Vonal bemenet", ...).
-    const char* entryText;
+    // The kind's name ("<Nincs kapcsolat>", "Vonal bemenet", ...): its entry
+    // in the connect lists, its window's caption and its title box at load.
+    const char* name;
     PeripheralDirection direction;
     SerialList serial;
     // A new model of the kind; none for PeripheralKind::None.
@@ -85,7 +86,8 @@ public:
 
 class PeripheralModel : public Peripheral {
 public:
-    explicit PeripheralModel(PeripheralKind kind) : kind_(kind) {}
+    // The title box starts with the kind's name.
+    explicit PeripheralModel(PeripheralKind kind) : title(Describe(kind).name), kind_(kind) {}
     PeripheralKind Kind() const { return kind_; }
 
     // Input kinds: the owner and the index their bytes go to.
@@ -134,7 +136,7 @@ private:
 // "LED sor": eight lamps and the value label.
 class LEDLineModel : public DelayedPeripheral {
 public:
-    LEDLineModel() : DelayedPeripheral(PeripheralKind::LEDLine) { title = "LED sor"; }
+    LEDLineModel() : DelayedPeripheral(PeripheralKind::LEDLine) {}
     void PortValue(int value) override;
     int Value() const { return value_; }
     bool Lamp(int k) const { return (value_ >> k) & 1; }
@@ -147,7 +149,7 @@ private:
 // set, grey when clear; every segment is red until the first byte.
 class SegmentLEDModel : public DelayedPeripheral {
 public:
-    SegmentLEDModel() : DelayedPeripheral(PeripheralKind::SegmentLED) { title = "7 szegmenses kijelző"; }
+    SegmentLEDModel() : DelayedPeripheral(PeripheralKind::SegmentLED) {}
     void PortValue(int value) override;
     bool SegmentRed(int k) const { return (segments_ >> k) & 1; }
     int Segments() const { return segments_; }
@@ -159,7 +161,7 @@ private:
 // "Billentyűzet": each typed character is shown and sent in the code page.
 class KeyboardModel : public PeripheralModel {
 public:
-    KeyboardModel() : PeripheralModel(PeripheralKind::Keyboard) { title = "Billentyűzet"; }
+    KeyboardModel() : PeripheralModel(PeripheralKind::Keyboard) {}
     // A typed character: false (nothing sent, nothing shown) when the code
     // page lacks it or it is 0.
     bool Type(char16_t ch);
@@ -172,7 +174,7 @@ private:
 // "Vonal bemenet": eight switches, sent when "&Beállít" is pressed.
 class InputLineModel : public PeripheralModel {
 public:
-    InputLineModel() : PeripheralModel(PeripheralKind::InputLine) { title = "Vonal bemenet"; }
+    InputLineModel() : PeripheralModel(PeripheralKind::InputLine) {}
     void ClickSwitch(int k);
     void PressSet() { Send(switchValue_); }
     int SwitchValue() const { return switchValue_; }
@@ -186,7 +188,7 @@ private:
 // sends the switches Or the output byte.
 class BitControlModel : public PeripheralModel {
 public:
-    BitControlModel() : PeripheralModel(PeripheralKind::BitControl) { title = "Bit vezérlés"; }
+    BitControlModel() : PeripheralModel(PeripheralKind::BitControl) {}
     void PortValue(int value) override;
     void ClickSwitch(int k);
     int InputValue() const { return inputValue_; }

@@ -5,7 +5,6 @@
 namespace tessera {
 
 TerminalModel::TerminalModel() : DelayedPeripheral(PeripheralKind::Screen) {
-    title = "Képernyő";
     rows_.fill(std::string(Columns, ' '));
     dirty_.all = true;
 }

@@ -30,7 +30,7 @@ TEST(Peripherals, EachConnectListHasItsEntriesInOrder) {
     };
     for (const auto& [list, expected] : lists) {
         std::vector<std::string> entries;
-        for (PeripheralKind kind : ConnectListKinds(list)) entries.push_back(Describe(kind).entryText);
+        for (PeripheralKind kind : ConnectListKinds(list)) entries.push_back(Describe(kind).name);
         EXPECT_EQ(entries, expected) << "list " << static_cast<int>(list);
     }
 }
@@ -50,11 +50,11 @@ TEST(Peripherals, ASocketAttachesTheKindChosenAndTellsAnInputKindItsOwner) {
     for (const auto& [kind, sends] : kinds) {
         const PeripheralModel* before = socket.Model();
         ASSERT_TRUE(socket.Attach(kind, owner, 1));
-        ASSERT_NE(socket.Model(), nullptr) << Describe(kind).entryText;
-        EXPECT_NE(socket.Model(), before) << Describe(kind).entryText;
+        ASSERT_NE(socket.Model(), nullptr) << Describe(kind).name;
+        EXPECT_NE(socket.Model(), before) << Describe(kind).name;
         EXPECT_EQ(socket.Kind(), kind);
-        EXPECT_EQ(socket.Model()->HasOwner(), sends) << Describe(kind).entryText;
-        EXPECT_EQ(socket.Model()->OwnerIndex(), sends ? 1 : 0) << Describe(kind).entryText;
+        EXPECT_EQ(socket.Model()->HasOwner(), sends) << Describe(kind).name;
+        EXPECT_EQ(socket.Model()->OwnerIndex(), sends ? 1 : 0) << Describe(kind).name;
     }
     ASSERT_TRUE(socket.Attach(PeripheralKind::None, owner, 1));
     EXPECT_EQ(socket.Model(), nullptr);

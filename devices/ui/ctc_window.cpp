@@ -9,15 +9,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "frame/ui/window_registry.h"
+#include "devices/ui/rack_catalogue.h"
 #include "platform/twips.h"
 
 namespace tessera {
 
 namespace {
 
-const WindowRegistration registration{
-    WindowKind::CTCObject, OverMachine([](Machine& machine, platform::MdiFrame&) { return new CTCObject(machine); })};
+const RackRegistration registration{
+    RackDevice::CTC, {"&CTC", "CTC", [](Machine& machine, platform::MdiFrame&) { return new CTCObject(machine); }}};
 
 // The link between two channel frames: two chain links, joined ("Linked")
 // while the left channel's zero count clocks the right one, apart
@@ -60,7 +60,6 @@ QLabel* ValueLabel(QWidget* parent, const QString& widest) {
 CTCObject::CTCObject(Machine& machine) : CTCObject(std::make_shared<CTCDevice>(machine)) {}
 
 CTCObject::CTCObject(std::shared_ptr<CTCDevice> ctc) : DeviceWindow(ctc), ctc_(std::move(ctc)) {
-    setWindowTitle(QStringLiteral("CTC"));
     auto* layout = new QHBoxLayout(this);
     for (int c = 0; c < CTCDevice::Channels; ++c) {
         layout->addWidget(MakeChannelFrame(c));
@@ -73,22 +72,12 @@ CTCObject::CTCObject(std::shared_ptr<CTCDevice> ctc) : DeviceWindow(ctc), ctc_(s
         connect(link, &PictureBox::clicked, this, [this, c] { ctc_->ClickLink(c); });
     }
 
-    auto* side = new QVBoxLayout;
-    side->addWidget(MakeVectorFrame());
-    side->addWidget(MakeHardwareFrame());
-    PriorityPanel* priority = MakePriorityPanel(*ctc_);
-    priority->setMaximumHeight(platform::TwipsToPixelsY(1300, this));
-    side->addWidget(priority);
-    reset_ = MakeResetButton([this] { ctc_->Reset(); });
-    side->addWidget(reset_);
-    side->addStretch();
+    // The vector frame heads the side column.
+    QGroupBox* vector = MakeVectorFrame();
+    QBoxLayout* side = MakeSideColumn(*ctc_, SideColumn::Stacked);
+    side->insertWidget(0, vector);
     layout->addLayout(side);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    OnAddressLabelClick([this] { OpenEntry(Hardware()->AddressLabel(), {EntryTarget::Field::Address, 0}, -1); });
-
-    // The entry box floats over the label it edits.
-    MakeEntryBox(QStringLiteral("EntryBox"));
 
     ctc_->SetPanel(this);
     LoadDevice();

@@ -52,9 +52,10 @@ public:
     // Vector bit 3 to 7.
     PictureBox* VectorLamp(int bit) const { return vectorLamps_[Bit(bit)]; }
     QLabel* VectorLabel() const { return vectorLabel_; }
-    QPushButton* ResetButton() const { return reset_; }
 
-    EntryTarget CurrentEntryTarget() const { return entryTarget_; }
+    EntryTarget CurrentEntryTarget() const {
+        return EntryOverAddress() ? EntryTarget{EntryTarget::Field::Address, 0} : entryTarget_;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,7 +95,6 @@ private:
     QGroupBox* vectorFrame_ = nullptr;
     std::array<PictureBox*, 8> vectorLamps_{};
     QLabel* vectorLabel_ = nullptr;
-    QPushButton* reset_ = nullptr;
     EntryTarget entryTarget_;
     std::map<QObject*, std::function<void()>> clicks_;
 };

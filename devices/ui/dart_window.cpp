@@ -10,16 +10,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "frame/ui/window_registry.h"
+#include "devices/ui/rack_catalogue.h"
 #include "platform/twips.h"
 
 namespace tessera {
 
 namespace {
 
-const WindowRegistration registration{
-    WindowKind::DARTObject,
-    OverMachine([](Machine& machine, platform::MdiFrame& frame) { return new DARTObject(machine, &frame); })};
+const RackRegistration registration{
+    RackDevice::DART,
+    {"&DART", "DART", [](Machine& machine, platform::MdiFrame& frame) { return new DARTObject(machine, &frame); }}};
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -43,8 +43,6 @@ DARTObject::DARTObject(Machine& machine, platform::MdiFrame* frame)
 
 DARTObject::DARTObject(std::shared_ptr<DARTDevice> dart, platform::MdiFrame* frame)
     : DeviceWindow(dart), dart_(std::move(dart)), frame_(frame) {
-    setWindowTitle(QStringLiteral("DART"));
-
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("Channels"));
@@ -54,22 +52,8 @@ DARTObject::DARTObject(std::shared_ptr<DARTDevice> dart, platform::MdiFrame* fra
     layout->addWidget(tabs_);
     layout->addWidget(MakeRegisters());
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(MakeHardwareFrame());
-    auto* right = new QVBoxLayout;
-    PriorityPanel* priority = MakePriorityPanel(*dart_);
-    priority->setMaximumHeight(platform::TwipsToPixelsY(1300, this));
-    right->addWidget(priority);
-    reset_ = MakeResetButton([this] { dart_->Reset(); });
-    right->addWidget(reset_);
-    right->addStretch();
-    bottom->addLayout(right);
-    bottom->addStretch();
-    layout->addLayout(bottom);
+    layout->addLayout(MakeSideColumn(*dart_, SideColumn::BesideHardware));
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    MakeEntryBox(QStringLiteral("EnterValue"));
-    OnAddressLabelClick([this] { OpenEntry(Hardware()->AddressLabel(), Entry::Address); });
 
     dart_->SetDARTView(this);
     LoadDevice();
@@ -160,7 +144,7 @@ QGroupBox* DARTObject::MakeVectorFrame() {
     vectorLabel_ = new platform::ClickLabel(vectorFrame_);
     vectorLabel_->setObjectName(QStringLiteral("VectorLabel"));
     MakeValueLabel(vectorLabel_, Text(DeviceByteText(0xF8)));
-    connect(vectorLabel_, &platform::ClickLabel::clicked, this, [this] { OpenEntry(vectorLabel_, Entry::Vector); });
+    connect(vectorLabel_, &platform::ClickLabel::clicked, this, &DARTObject::OpenVectorEntry);
     row->addWidget(vectorLabel_);
     row->addStretch();
     column->addLayout(row);
@@ -239,14 +223,9 @@ void DARTObject::PeripheralChanged(int ch) {
 // ---------------------------------------------------------------------------
 // Entry box
 
-void DARTObject::OpenEntry(QWidget* label, Entry target) {
-    target_ = target;
-    DeviceWindow::OpenEntry(label, -1, HexValue([this, target](int value) {
-                                if (target == Entry::Address)
-                                    dart_->EnterAddress(value);
-                                else
-                                    dart_->EnterVector(value);
-                            }));
+void DARTObject::OpenVectorEntry() {
+    target_ = Entry::Vector;
+    OpenEntry(vectorLabel_, -1, HexValue([this](int value) { dart_->EnterVector(value); }));
 }
 
 }  // namespace tessera

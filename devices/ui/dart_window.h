@@ -57,7 +57,6 @@ public:
     platform::ClickLabel* VectorLabel() const { return vectorLabel_; }
     QLabel* DataLabel() const { return dataLabel_; }
     PictureBox* INTLED() const { return intLED_; }
-    QPushButton* ResetButton() const { return reset_; }
 
     // Channel ch's lists; only the shown channel's are visible.
     QComboBox* PeripheralConnect(int ch) const { return inputList_[Channel(ch)]; }
@@ -68,7 +67,9 @@ public:
 
     enum class Entry { Address, Vector };
     // What the open entry box sets.
-    Entry EnterTarget() const { return target_; }
+    Entry EnterTarget() const { return EntryOverAddress() ? Entry::Address : target_; }
+    // The vector label's click: opens the entry box for the vector.
+    void OpenVectorEntry();
 
 protected:
     void InterruptLampChanged(int lamp) override;
@@ -83,7 +84,6 @@ private:
     QGroupBox* MakeVectorFrame();
     QWidget* MakeLists();
     void SelectTab(int index);
-    void OpenEntry(QWidget* label, Entry target);
 
     void RegisterChanged(int ch, DARTReg r) override;
     void DataChanged(int ch) override;
@@ -102,7 +102,6 @@ private:
     platform::ClickLabel* vectorLabel_ = nullptr;
     QLabel* dataLabel_ = nullptr;
     PictureBox* intLED_ = nullptr;
-    QPushButton* reset_ = nullptr;
     std::array<PeripheralConnectList*, DARTDevice::Channels> inputList_{}, outputList_{};
     Entry target_ = Entry::Address;
 };

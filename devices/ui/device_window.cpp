@@ -1,9 +1,11 @@
 #include "devices/ui/device_window.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 
@@ -30,16 +32,36 @@ HardwareFrame* DeviceWindow::MakeHardwareFrame() {
     return hardware_;
 }
 
-QPushButton* DeviceWindow::MakeResetButton(std::function<void()> reset) {
-    auto* button = new QPushButton(QStringLiteral("&Törlés"), this);
-    button->setObjectName(QStringLiteral("Reset"));
-    connect(button, &QPushButton::clicked, this, std::move(reset));
-    return button;
-}
-
-PriorityPanel* DeviceWindow::MakePriorityPanel(InterruptingDevice& device) {
+QBoxLayout* DeviceWindow::MakeSideColumn(InterruptingDevice& device, SideColumn shape) {
     priority_ = new PriorityPanel(device, this);
-    return priority_;
+    priority_->setMaximumHeight(platform::TwipsToPixelsY(1300, this));
+    reset_ = new QPushButton(QStringLiteral("&Törlés"), this);
+    reset_->setObjectName(QStringLiteral("Reset"));
+    connect(reset_, &QPushButton::clicked, this, [&device] { device.Reset(); });
+
+    auto* chain = new QVBoxLayout;
+    chain->addWidget(priority_);
+    chain->addWidget(reset_);
+    chain->addStretch();
+    QBoxLayout* column = chain;
+    if (shape == SideColumn::Stacked) {
+        chain->insertWidget(0, MakeHardwareFrame());
+    } else {
+        column = new QHBoxLayout;
+        column->addWidget(MakeHardwareFrame());
+        column->addLayout(chain);
+        column->addStretch();
+    }
+
+    // The entry box floats over the label it edits.
+    entry_ = new QLineEdit(this);
+    entry_->setObjectName(QStringLiteral("EnterValue"));
+    entry_->setMaxLength(4);
+    entry_->setMinimumWidth(entry_->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 12);
+    entry_->installEventFilter(this);
+    entry_->hide();
+    hardware_->AddressLabel()->installEventFilter(this);
+    return column;
 }
 
 void DeviceWindow::LoadDevice() {
@@ -47,18 +69,16 @@ void DeviceWindow::LoadDevice() {
     device_->Load();
 }
 
-QLineEdit* DeviceWindow::MakeEntryBox(const QString& name) {
-    entry_ = new QLineEdit(this);
-    entry_->setObjectName(name);
-    entry_->setMaxLength(4);
-    entry_->setMinimumWidth(entry_->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 12);
-    entry_->installEventFilter(this);
-    entry_->hide();
-    return entry_;
+void DeviceWindow::OpenAddressEntry() {
+    if (!entry_) return;
+    OpenEntry(hardware_->AddressLabel(), -1, HexValue([this](int value) { device_->SetPortAddress(value); }));
 }
+
+bool DeviceWindow::EntryOverAddress() const { return hardware_ && entryLabel_ == hardware_->AddressLabel(); }
 
 void DeviceWindow::OpenEntry(QWidget* label, int x, std::function<void(const QString&)> commit) {
     commit_ = std::move(commit);
+    entryLabel_ = label;
     // From x, or over the whole label; from slightly above its top down to
     // its bottom at least, so that it covers the label; never past the
     // window's edge.
@@ -79,11 +99,6 @@ std::function<void(const QString&)> DeviceWindow::HexValue(std::function<void(in
     };
 }
 
-void DeviceWindow::OnAddressLabelClick(std::function<void()> open) {
-    addressClick_ = std::move(open);
-    hardware_->AddressLabel()->installEventFilter(this);
-}
-
 bool DeviceWindow::eventFilter(QObject* watched, QEvent* event) {
     if (entry_ && watched == entry_ && event->type() == QEvent::KeyPress) {
         return platform::InPlaceEntryKey(
@@ -95,9 +110,9 @@ bool DeviceWindow::eventFilter(QObject* watched, QEvent* event) {
                 if (commit_) commit_(text);
             });
     }
-    if (addressClick_ && hardware_ && watched == hardware_->AddressLabel() &&
-        event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        addressClick_();
+    if (entry_ && watched == hardware_->AddressLabel() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        OpenAddressEntry();
         return true;
     }
     return platform::ChildWindow::eventFilter(watched, event);

@@ -4,9 +4,9 @@
 // registers and its place in the frame's tables) is GUI-free; the window
 // owns it and gives everything back when it closes.
 //
-// The rack makes each kind of device window through the frame
-// (WindowKind::CTCObject and its kin); a kind that no window has registered
-// is a device not built in this program.
+// The rack makes each kind of device window from the row that the window's
+// file registers in its catalogue (devices/ui/rack_catalogue.h); a kind
+// that no window has registered is a device not built in this program.
 #include <functional>
 #include <memory>
 
@@ -14,6 +14,7 @@
 #include "devices/ui/hardware_frame.h"
 #include "platform/mdi.h"
 
+class QBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QString;
@@ -27,36 +28,48 @@ public:
 
     DeviceBase& Device() const { return *device_; }
     HardwareFrame* Hardware() const { return hardware_; }
+    // Interrupting devices: the priority list and the reset button.
     PriorityPanel* Priority() const { return priority_; }
+    QPushButton* ResetButton() const { return reset_; }
     // The hidden entry box of the panel's value labels; none on a panel
     // without one.
     QLineEdit* EntryBox() const { return entry_; }
 
+    // Opens the entry box over the address label; Enter sets the address
+    // (the device masks it).
+    void OpenAddressEntry();
+
 protected:
     // device: the device over its machine, not yet loaded. The derived
     // window builds its controls, adds the hardware frame
-    // (MakeHardwareFrame) and then loads the device (LoadDevice).
+    // (MakeHardwareFrame, or MakeSideColumn for an interrupting device)
+    // and then loads the device (LoadDevice).
     explicit DeviceWindow(std::shared_ptr<DeviceBase> device);
     HardwareFrame* MakeHardwareFrame();
-    // Interrupting devices: the priority list with its label.
-    PriorityPanel* MakePriorityPanel(InterruptingDevice& device);
-    // Interrupting devices: the reset button "&Törlés", which runs reset.
-    QPushButton* MakeResetButton(std::function<void()> reset);
+
+    // How an interrupting device's panel lays out its side column:
+    // Stacked puts the hardware frame above the priority list and the reset
+    // button, BesideHardware puts them right of it.
+    enum class SideColumn { Stacked, BesideHardware };
+    // The side column of an interrupting device's panel: the hardware frame,
+    // the priority list with its label (at most 1300 twips high) and the
+    // reset button "&Törlés", which resets the device; with it the entry
+    // box, which the address label's click opens over the label.
+    QBoxLayout* MakeSideColumn(InterruptingDevice& device, SideColumn shape);
     void LoadDevice();
 
-    // The entry box that opens over a value label (the address, a vector, a
+    // The entry box opens over a value label (the address, a vector, a
     // time constant): it takes up to four hex digits, turned to upper case;
     // Escape closes it unchanged, Enter closes it and hands its text to the
-    // commit given when it opened.
-    QLineEdit* MakeEntryBox(const QString& name);
-    // Opens the box over label, at x (window pixels), or covering the whole
-    // label when x is negative; from slightly above the label's top.
+    // commit given when it opened. It opens at x (window pixels), or
+    // covering the whole label when x is negative; from slightly above the
+    // label's top.
     void OpenEntry(QWidget* label, int x, std::function<void(const QString&)> commit);
     // A commit that applies the box's text read as hexadecimal; an empty box
     // applies nothing.
     static std::function<void(const QString&)> HexValue(std::function<void(int)> apply);
-    // A click on the hardware frame's address label runs open.
-    void OnAddressLabelClick(std::function<void()> open);
+    // Whether the entry box was last opened over the address label.
+    bool EntryOverAddress() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void OnUnload() override;
@@ -69,9 +82,10 @@ private:
     std::shared_ptr<DeviceBase> device_;
     HardwareFrame* hardware_ = nullptr;
     PriorityPanel* priority_ = nullptr;
+    QPushButton* reset_ = nullptr;
     QLineEdit* entry_ = nullptr;
+    QWidget* entryLabel_ = nullptr;
     std::function<void(const QString&)> commit_;
-    std::function<void()> addressClick_;
 };
 
 }  // namespace tessera

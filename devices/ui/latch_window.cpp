@@ -5,20 +5,19 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "frame/ui/window_registry.h"
+#include "devices/ui/rack_catalogue.h"
 
 namespace tessera {
 
 namespace {
-const WindowRegistration registration{WindowKind::LatchObject, OverMachine([](Machine& machine, platform::MdiFrame&) {
-                                          return new LatchObject(machine);
-                                      })};
+const RackRegistration registration{RackDevice::Latch, {"&LATCH", "Latch", [](Machine& machine, platform::MdiFrame&) {
+                                                            return new LatchObject(machine);
+                                                        }}};
 }  // namespace
 
 LatchObject::LatchObject(Machine& machine) : LatchObject(std::make_shared<LatchDevice>(machine)) {}
 
 LatchObject::LatchObject(std::shared_ptr<LatchDevice> latch) : DeviceWindow(latch), latch_(std::move(latch)) {
-    setWindowTitle(QStringLiteral("Latch"));
     auto* layout = new QVBoxLayout(this);
 
     auto* lampRow = new QHBoxLayout;

@@ -40,6 +40,7 @@ bool ShowsPlaceholder(char16_t key) { return key != 0 && key < 0x80 && IsControl
 // The common part
 
 PeripheralWindow::PeripheralWindow(std::shared_ptr<PeripheralModel> model) : model_(std::move(model)) {
+    setWindowTitle(QString::fromUtf8(Describe(model_->Kind()).name));
     SetToolWindowStyle(true);
     model_->SetView(this);
 }
@@ -100,7 +101,6 @@ const PeripheralWindowRegistration ledLineWindow{PeripheralKind::LEDLine, Window
 }  // namespace
 
 LEDLineWindow::LEDLineWindow(std::shared_ptr<LEDLineModel> model) : PeripheralWindow(model), led_(*model) {
-    setWindowTitle(QStringLiteral("LED sor"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeTitleBox());
     auto* lamps = new QHBoxLayout;
@@ -157,7 +157,6 @@ void SegmentDigit::paintEvent(QPaintEvent*) {
 }
 
 SegmentLEDWindow::SegmentLEDWindow(std::shared_ptr<SegmentLEDModel> model) : PeripheralWindow(model) {
-    setWindowTitle(QStringLiteral("7 szegmenses kijelző"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeTitleBox());
     digit_ = new SegmentDigit(*model, this);
@@ -222,7 +221,6 @@ void KeyBox::mousePressEvent(QMouseEvent* event) {
 }
 
 KeyboardWindow::KeyboardWindow(std::shared_ptr<KeyboardModel> model) : PeripheralWindow(model), keyboard_(*model) {
-    setWindowTitle(QStringLiteral("Billentyűzet"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeTitleBox());
     keys_ = new KeyBox(this);
@@ -251,7 +249,6 @@ const PeripheralWindowRegistration inputLineWindow{PeripheralKind::InputLine,
 }  // namespace
 
 InputLineWindow::InputLineWindow(std::shared_ptr<InputLineModel> model) : PeripheralWindow(model), line_(*model) {
-    setWindowTitle(QStringLiteral("Vonal bemenet"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeTitleBox());
     auto* row = new QHBoxLayout;
@@ -286,7 +283,6 @@ const PeripheralWindowRegistration bitControlWindow{PeripheralKind::BitControl,
 }  // namespace
 
 BitControlWindow::BitControlWindow(std::shared_ptr<BitControlModel> model) : PeripheralWindow(model), line_(*model) {
-    setWindowTitle(QStringLiteral("Bit vezérlés"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeTitleBox());
     layout->addWidget(new QLabel(QStringLiteral("Bemeneti vonal"), this));
@@ -359,7 +355,6 @@ void TerminalGlass::focusInEvent(QFocusEvent* event) {
 }
 
 GreenScreen::GreenScreen(std::shared_ptr<TerminalModel> model) : PeripheralWindow(model) {
-    setWindowTitle(QStringLiteral("Képernyő"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeDelayRow(*model));
     glass_ = new TerminalGlass(*model, this);
@@ -391,7 +386,7 @@ PeripheralConnectList::PeripheralConnectList(const PeripheralSocket& socket, std
       frame_(frame) {
     // Hidden lists are sized for their longest entry too.
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    for (PeripheralKind kind : kinds_) addItem(QString::fromUtf8(Describe(kind).entryText));
+    for (PeripheralKind kind : kinds_) addItem(QString::fromUtf8(Describe(kind).name));
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!filling_ && index >= 0) choose_(kinds_[static_cast<size_t>(index)]);
     });

@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "frame/ui/window_registry.h"
+#include "devices/ui/rack_catalogue.h"
 
 namespace tessera {
 
 namespace {
-const WindowRegistration registration{
-    WindowKind::PIOObject,
-    OverMachine([](Machine& machine, platform::MdiFrame& frame) { return new PIOObject(machine, &frame); })};
+const RackRegistration registration{RackDevice::PIO, {"&PIO", "PIO", [](Machine& machine, platform::MdiFrame& frame) {
+                                                          return new PIOObject(machine, &frame);
+                                                      }}};
 
 const char* const kModeTexts[4] = {"Mode: Kimenet (0)", "Mode: Bemenet (1)", "Mode: Kétirányú (2)",
                                    "Mode: Bit vezérlés (3)"};
@@ -28,7 +28,6 @@ PIOObject::PIOObject(Machine& machine, platform::MdiFrame* frame)
 
 PIOObject::PIOObject(std::shared_ptr<PIODevice> pio, platform::MdiFrame* frame)
     : DeviceWindow(pio), pio_(std::move(pio)), frame_(frame) {
-    setWindowTitle(QStringLiteral("PIO"));
     for (auto* v : {&modeLEDs_, &ioLEDs_, &vectorLEDs_, &intLEDs_, &maskLEDs_}) v->resize(16);
     intLabels_.resize(16);
 
@@ -37,21 +36,8 @@ PIOObject::PIOObject(std::shared_ptr<PIODevice> pio, platform::MdiFrame* frame)
     ports->addWidget(MakePort(0));
     ports->addWidget(MakePort(1));
     layout->addLayout(ports);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(MakeHardwareFrame());
-    auto* right = new QVBoxLayout;
-    right->addWidget(MakePriorityPanel(*pio_));
-    reset_ = MakeResetButton([this] { pio_->Reset(); });
-    right->addWidget(reset_);
-    right->addStretch();
-    bottom->addLayout(right);
-    bottom->addStretch();
-    layout->addLayout(bottom);
+    layout->addLayout(MakeSideColumn(*pio_, SideColumn::BesideHardware));
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    MakeEntryBox(QStringLiteral("EnterValue"));
-    OnAddressLabelClick([this] { OpenAddressEntry(); });
 
     pio_->SetPIOView(this);
     LoadDevice();
@@ -61,36 +47,55 @@ PIOObject::PIOObject(std::shared_ptr<PIODevice> pio, platform::MdiFrame* frame)
 
 PIOObject::~PIOObject() { pio_->SetPIOView(nullptr); }
 
+// ---------------------------------------------------------------------------
+// Building a port's frame, top to bottom
+
 QGroupBox* PIOObject::MakePort(int p) {
     auto* box = new QGroupBox(p == 0 ? QStringLiteral("A port") : QStringLiteral("B port"), this);
     box->setObjectName(p == 0 ? QStringLiteral("PortA") : QStringLiteral("PortB"));
-    auto* grid = new QVBoxLayout(box);
-    const auto lampRow = [&](QVector<PictureBox*>& lamps, int from, PIODevice::Row row, const QString& name) {
-        auto* r = new QHBoxLayout;
-        r->setSpacing(3);
-        for (int b = 7; b >= 0; --b) {
-            if (b < from) {
-                r->addSpacing(DevicePixmap(DevicePicture::LEDoff).width() + 3);
-                continue;
-            }
-            auto* lamp = new PictureBox(box);
-            lamp->setObjectName(QStringLiteral("%1%2").arg(name).arg(p * 8 + b));
-            lamps[p * 8 + b] = lamp;
-            r->addWidget(lamp);
-            connect(lamp, &PictureBox::clicked, this, [this, row, p, b] { pio_->ClickRegisterBit(row, p, b); });
-        }
-        return r;
-    };
+    auto* rows = new QVBoxLayout(box);
+    rows->addLayout(MakeModeRow(box, p));
+    rows->addWidget(new QLabel(QStringLiteral("I/O regiszter vezérlés"), box));
+    rows->addLayout(MakeLampRow(box, p, {PIODevice::Row::IOControl, 0, &ioLEDs_, "IOControlLEDs"}));
+    rows->addWidget(new QLabel(QStringLiteral("Megszakítás vektor"), box));
+    rows->addLayout(MakeVectorRow(box, p));
+    rows->addLayout(MakeInterruptControlRows(box, p));
+    rows->addWidget(new QLabel(QStringLiteral("Maszk vezérlő szó"), box));
+    rows->addLayout(MakeLampRow(box, p, {PIODevice::Row::Mask, 0, &maskLEDs_, "MaskControlLEDs"}));
+    rows->addLayout(MakeHandshakeRow(box, p));
+    rows->addWidget(MakeConnectList(box, p));
+    return box;
+}
 
-    // Mode
-    auto* mode = new QHBoxLayout;
-    for (int b = 7; b >= 6; --b) {
-        auto* lamp = new PictureBox(box);
-        lamp->setObjectName(QStringLiteral("ModeLEDs%1").arg(p * 8 + b));
-        modeLEDs_[p * 8 + b] = lamp;
-        mode->addWidget(lamp);
-        connect(lamp, &PictureBox::clicked, this, [this, p, b] { pio_->ClickRegisterBit(PIODevice::Row::Mode, p, b); });
+PictureBox* PIOObject::MakeRegisterLamp(QGroupBox* box, int p, int b, const LampRow& row) {
+    auto* lamp = new PictureBox(box);
+    lamp->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(row.name)).arg(p * 8 + b));
+    (*row.lamps)[p * 8 + b] = lamp;
+    const PIODevice::Row which = row.row;
+    connect(lamp, &PictureBox::clicked, this, [this, which, p, b] { pio_->ClickRegisterBit(which, p, b); });
+    return lamp;
+}
+
+// Bits 7 down to row.from, bit 7 leftmost; a bit below row.from keeps its
+// place empty, so that the rows' lamps line up.
+QHBoxLayout* PIOObject::MakeLampRow(QGroupBox* box, int p, const LampRow& row) {
+    auto* r = new QHBoxLayout;
+    r->setSpacing(3);
+    for (int b = 7; b >= 0; --b) {
+        if (b < row.from)
+            r->addSpacing(DevicePixmap(DevicePicture::LEDoff).width() + 3);
+        else
+            r->addWidget(MakeRegisterLamp(box, p, b, row));
     }
+    return r;
+}
+
+// The mode's two lamps (bits 7 and 6) and the label that names the mode; a
+// click on the label steps to the next mode.
+QHBoxLayout* PIOObject::MakeModeRow(QGroupBox* box, int p) {
+    auto* mode = new QHBoxLayout;
+    const LampRow row{PIODevice::Row::Mode, 6, &modeLEDs_, "ModeLEDs"};
+    for (int b = 7; b >= 6; --b) mode->addWidget(MakeRegisterLamp(box, p, b, row));
     modeLabels_[p] = new platform::ClickLabel(QString::fromUtf8(kModeTexts[1]), box);
     modeLabels_[p]->setObjectName(QStringLiteral("ModeLabel%1").arg(p));
     FitLabelToTexts(modeLabels_[p], {QString::fromUtf8(kModeTexts[0]), QString::fromUtf8(kModeTexts[1]),
@@ -98,43 +103,46 @@ QGroupBox* PIOObject::MakePort(int p) {
     connect(modeLabels_[p], &platform::ClickLabel::clicked, this, [this, p] { pio_->ClickModeLabel(p); });
     mode->addWidget(modeLabels_[p]);
     mode->addStretch();
-    grid->addLayout(mode);
+    return mode;
+}
 
-    grid->addWidget(new QLabel(QStringLiteral("I/O regiszter vezérlés"), box));
-    grid->addLayout(lampRow(ioLEDs_, 0, PIODevice::Row::IOControl, QStringLiteral("IOControlLEDs")));
-
-    grid->addWidget(new QLabel(QStringLiteral("Megszakítás vektor"), box));
-    auto* vector = lampRow(vectorLEDs_, 1, PIODevice::Row::Vector, QStringLiteral("InterruptVectorLEDs"));
+// The vector's lamps (bits 7 to 1) and its value label, which opens the
+// entry box.
+QHBoxLayout* PIOObject::MakeVectorRow(QGroupBox* box, int p) {
+    auto* vector = MakeLampRow(box, p, {PIODevice::Row::Vector, 1, &vectorLEDs_, "InterruptVectorLEDs"});
     vectorValue_[p] = new platform::ClickLabel(box);
     vectorValue_[p]->setObjectName(QStringLiteral("InterruptValueLabel%1").arg(p));
     MakeValueLabel(vectorValue_[p], QStringLiteral("FE (254)"));
     connect(vectorValue_[p], &platform::ClickLabel::clicked, this, [this, p] { OpenVectorEntry(p); });
     vector->addWidget(vectorValue_[p]);
     vector->addStretch();
-    grid->addLayout(vector);
+    return vector;
+}
 
-    auto* ic = new QGridLayout;
+// The interrupt control word's bits 7 to 4, two to a row, each a lamp and
+// the label of what the bit means; a click on either turns the bit over.
+QGridLayout* PIOObject::MakeInterruptControlRows(QGroupBox* box, int p) {
+    auto* grid = new QGridLayout;
+    const LampRow row{PIODevice::Row::InterruptControl, 4, &intLEDs_, "InterruptControlLEDs"};
     for (int b = 7; b >= 4; --b) {
         const int i = p * 8 + b;
-        auto* lamp = new PictureBox(box);
-        lamp->setObjectName(QStringLiteral("InterruptControlLEDs%1").arg(i));
-        intLEDs_[i] = lamp;
+        PictureBox* lamp = MakeRegisterLamp(box, p, b, row);
         auto* label = new platform::ClickLabel(QString::fromUtf8(kIntSet[b - 4]), box);
         label->setObjectName(QStringLiteral("InterruptControlLabels%1").arg(i));
         FitLabelToTexts(label, {QString::fromUtf8(kIntSet[b - 4]), QString::fromUtf8(kIntClear[b - 4])});
         intLabels_[i] = label;
-        const int row = (7 - b) / 2, col = ((7 - b) % 2) * 2;
-        ic->addWidget(lamp, row, col);
-        ic->addWidget(label, row, col + 1);
-        const auto click = [this, p, b] { pio_->ClickRegisterBit(PIODevice::Row::InterruptControl, p, b); };
-        connect(lamp, &PictureBox::clicked, this, click);
-        connect(label, &platform::ClickLabel::clicked, this, click);
+        connect(label, &platform::ClickLabel::clicked, this,
+                [this, p, b] { pio_->ClickRegisterBit(PIODevice::Row::InterruptControl, p, b); });
+        const int line = (7 - b) / 2, column = ((7 - b) % 2) * 2;
+        grid->addWidget(lamp, line, column);
+        grid->addWidget(label, line, column + 1);
     }
-    grid->addLayout(ic);
+    return grid;
+}
 
-    grid->addWidget(new QLabel(QStringLiteral("Maszk vezérlő szó"), box));
-    grid->addLayout(lampRow(maskLEDs_, 0, PIODevice::Row::Mask, QStringLiteral("MaskControlLEDs")));
-
+// The handshake: the Ready lamp with the port's data, the Strobe lamp and
+// the port's INT lamp.
+QHBoxLayout* PIOObject::MakeHandshakeRow(QGroupBox* box, int p) {
     auto* hs = new QHBoxLayout;
     const auto handshakeLamp = [&](const QString& caption, const QString& name) {
         auto* lamp = new PictureBox(box);
@@ -151,17 +159,18 @@ QGroupBox* PIOObject::MakePort(int p) {
     strobeLED_[p] = handshakeLamp(QStringLiteral("Strobe"), QStringLiteral("StrobeLED"));
     intLED_[p] = handshakeLamp(QStringLiteral("INT"), QStringLiteral("INTLED"));
     hs->addStretch();
-    grid->addLayout(hs);
+    return hs;
+}
 
+PeripheralConnectList* PIOObject::MakeConnectList(QGroupBox* box, int p) {
     connect_[p] = new PeripheralConnectList(
         pio_->Socket(p), [this, p](PeripheralKind kind) { pio_->ChoosePeripheral(p, kind); }, frame_, box);
     connect_[p]->setObjectName(QStringLiteral("PeripheralConnect%1").arg(p));
-    grid->addWidget(connect_[p]);
-    return box;
+    return connect_[p];
 }
 
 void PIOObject::RegistersChanged() {
-    if (!reset_) return;
+    if (!ResetButton()) return;
     for (int p = 0; p < 2; ++p) {
         const PIODevice& d = *pio_;
         for (int b = 6; b < 8; ++b) modeLEDs_[p * 8 + b]->ShowLamp((d.PortMode(p) >> b) & 1);
@@ -181,14 +190,14 @@ void PIOObject::RegistersChanged() {
 }
 
 void PIOObject::HandshakeChanged(int p) {
-    if (!reset_) return;
+    if (!ResetButton()) return;
     readyLED_[p]->ShowLamp(pio_->ReadyState(p));
     strobeLED_[p]->ShowLamp(pio_->StrobeLamp(p));
     readyData_[p]->setText(QString::fromStdString(DeviceByteText(pio_->PortData(p))));
 }
 
 void PIOObject::InterruptLampChanged(int lamp) {
-    if (!reset_ || lamp < 0 || lamp > 1) return;
+    if (!ResetButton() || lamp < 0 || lamp > 1) return;
     intLED_[lamp]->ShowLamp(pio_->InterruptLamp(lamp));
 }
 
@@ -197,19 +206,9 @@ void PIOObject::PeripheralChanged(int p) { connect_[p]->Follow(); }
 // ---------------------------------------------------------------------------
 // Hexadecimal entry
 
-void PIOObject::OpenAddressEntry() { OpenEntry(Hardware()->AddressLabel(), Entry::Address); }
-
-void PIOObject::OpenVectorEntry(int p) { OpenEntry(vectorValue_[p], p == 0 ? Entry::VectorA : Entry::VectorB); }
-
-void PIOObject::OpenEntry(QWidget* over, Entry target) {
-    target_ = target;
-    DeviceWindow::OpenEntry(over, -1, HexValue([this, target](int value) {
-                                switch (target) {
-                                case Entry::Address: pio_->EnterAddress(value); break;
-                                case Entry::VectorA: pio_->EnterVector(0, value); break;
-                                case Entry::VectorB: pio_->EnterVector(1, value); break;
-                                }
-                            }));
+void PIOObject::OpenVectorEntry(int p) {
+    target_ = p == 0 ? Entry::VectorA : Entry::VectorB;
+    OpenEntry(vectorValue_[p], -1, HexValue([this, p](int value) { pio_->EnterVector(p, value); }));
 }
 
 }  // namespace tessera

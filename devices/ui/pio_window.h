@@ -21,8 +21,9 @@
 #include "platform/click_label.h"
 
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
-class QPushButton;
+class QHBoxLayout;
 
 namespace tessera {
 
@@ -53,15 +54,13 @@ public:
     PictureBox* StrobeLED(int p) const { return strobeLED_[p]; }
     PictureBox* INTLED(int p) const { return intLED_[p]; }
     QComboBox* PeripheralConnect(int p) const { return connect_[p]; }
-    QPushButton* ResetButton() const { return reset_; }
     // What the open entry box sets.
     enum class Entry { Address, VectorA, VectorB };
-    Entry EnterTarget() const { return target_; }
+    Entry EnterTarget() const { return EntryOverAddress() ? Entry::Address : target_; }
     // The open window of port p's peripheral, or none.
     PeripheralWindow* PeripheralWindowOf(int p) const { return connect_[p]->Window(); }
 
-    // The address label's click: opens the entry box for the address.
-    void OpenAddressEntry();
+    // The vector label's click: opens the entry box for port p's vector.
     void OpenVectorEntry(int p);
 
 protected:
@@ -70,10 +69,27 @@ protected:
 
 private:
     PIOObject(std::shared_ptr<PIODevice> pio, platform::MdiFrame* frame);
+
+    // A row of register lamps: the register, its lowest bit shown, where
+    // the lamps are kept and the lamps' name.
+    struct LampRow {
+        PIODevice::Row row;
+        int from;
+        QVector<PictureBox*>* lamps;
+        const char* name;
+    };
+    // Port p's frame, built from the steps below in their order.
     QGroupBox* MakePort(int p);
+    PictureBox* MakeRegisterLamp(QGroupBox* box, int p, int b, const LampRow& row);
+    QHBoxLayout* MakeLampRow(QGroupBox* box, int p, const LampRow& row);
+    QHBoxLayout* MakeModeRow(QGroupBox* box, int p);
+    QHBoxLayout* MakeVectorRow(QGroupBox* box, int p);
+    QGridLayout* MakeInterruptControlRows(QGroupBox* box, int p);
+    QHBoxLayout* MakeHandshakeRow(QGroupBox* box, int p);
+    PeripheralConnectList* MakeConnectList(QGroupBox* box, int p);
+
     void HandshakeChanged(int p) override;
     void PeripheralChanged(int p) override;
-    void OpenEntry(QWidget* over, Entry target);
 
     std::shared_ptr<PIODevice> pio_;
     platform::MdiFrame* frame_;
@@ -83,7 +99,6 @@ private:
     std::array<PictureBox*, 2> readyLED_{}, strobeLED_{}, intLED_{};
     std::array<QLabel*, 2> readyData_{};
     std::array<PeripheralConnectList*, 2> connect_{};
-    QPushButton* reset_;
     Entry target_ = Entry::Address;
 };
 

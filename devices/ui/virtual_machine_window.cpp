@@ -6,6 +6,7 @@
 #include "devices/ui/device_window.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
+#include "platform/message_box.h"
 
 namespace tessera {
 
@@ -14,22 +15,18 @@ const WindowRegistration registration{WindowKind::VirtualMachine,
                                       [](MainForm& frame) { return new frmVirtualMachine(frame); }};
 }  // namespace
 
-frmVirtualMachine::frmVirtualMachine(MainForm& frame) : frame_(frame) {
+frmVirtualMachine::frmVirtualMachine(MainForm& frame) : frame_(frame), rows_(RackCatalogue::All()) {
     setWindowTitle(QStringLiteral("Virtuális gép"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto button = [this, layout](const QString& caption, WindowKind kind, const QString& title) {
-        auto* b = new QPushButton(caption, this);
-        // The four buttons share the rack's 4530 twips whatever the font.
+    for (const auto& [kind, row] : rows_) {
+        auto* b = new QPushButton(QString::fromUtf8(row.button), this);
+        // The buttons share the rack's 4530 twips whatever the font.
         b->setMinimumWidth(1);
         layout->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, kind, title] { CreateDeviceWindow(kind, title); });
-        return b;
-    };
-    ctc_ = button(QStringLiteral("&CTC"), WindowKind::CTCObject, QStringLiteral("CTC"));
-    pio_ = button(QStringLiteral("&PIO"), WindowKind::PIOObject, QStringLiteral("PIO"));
-    dart_ = button(QStringLiteral("&DART"), WindowKind::DARTObject, QStringLiteral("DART"));
-    latch_ = button(QStringLiteral("&LATCH"), WindowKind::LatchObject, QStringLiteral("Latch"));
+        connect(b, &QPushButton::clicked, this, [this, kind] { CreateDeviceWindow(kind); });
+        buttons_[kind] = b;
+    }
 }
 
 // The rack's size counts its frame in the MDI area, which it has once shown.
@@ -40,8 +37,29 @@ void frmVirtualMachine::showEvent(QShowEvent* event) {
     SetOuterSizeTwips(4530, 900);
 }
 
-QWidget* frmVirtualMachine::CreateDeviceWindow(WindowKind kind, const QString& title) {
-    return frame_.AddNewWindow(kind, title);
+QPushButton* frmVirtualMachine::Button(RackDevice kind) const {
+    auto it = buttons_.find(kind);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+DeviceWindow* frmVirtualMachine::CreateDeviceWindow(RackDevice kind) {
+    auto it = rows_.find(kind);
+    if (it == rows_.end()) return nullptr;
+    const RackRow& row = it->second;
+    const QString name = QString::fromUtf8(row.name);
+    DeviceWindow* w = row.make ? row.make(frame_.machine(), frame_) : nullptr;
+    if (!w) {
+        platform::MsgBox(WindowNotBuiltText(name), platform::MsgButtons::OK, platform::MsgIcon::Information);
+        return nullptr;
+    }
+    w->setWindowTitle(name);
+    frame_.AddChild(w);
+    return w;
+}
+
+void frmVirtualMachine::SetDeviceFactory(RackDevice kind, DeviceWindowFactory make) {
+    auto it = rows_.find(kind);
+    if (it != rows_.end()) it->second.make = std::move(make);
 }
 
 }  // namespace tessera

@@ -1,8 +1,11 @@
 #pragma once
 // frmVirtualMachine: the device rack. One instance for the run, opened by
-// the frame's View menu; each of its four buttons creates and shows a new
-// device window of its kind. Closing the rack leaves every device as it is.
-#include "frame/ui/window_registry.h"
+// the frame's View menu; it shows a button for each row of its catalogue
+// (devices/ui/rack_catalogue.h), and each press creates and shows a new
+// device window of that kind. Closing the rack leaves every device as it is.
+#include <map>
+
+#include "devices/ui/rack_catalogue.h"
 #include "platform/mdi.h"
 
 class QPushButton;
@@ -16,15 +19,17 @@ class frmVirtualMachine : public platform::ChildWindow {
 public:
     explicit frmVirtualMachine(MainForm& frame);
 
-    QPushButton* CTCButton() const { return ctc_; }
-    QPushButton* PIOButton() const { return pio_; }
-    QPushButton* DARTButton() const { return dart_; }
-    QPushButton* LatchButton() const { return latch_; }
+    // The button of kind; none for a kind that no window has registered.
+    QPushButton* Button(RackDevice kind) const;
 
-    // A button press: a new device window of kind, shown in the frame; a
-    // kind this program has no window for is reported (title names it).
-    // Returns the new window or none.
-    QWidget* CreateDeviceWindow(WindowKind kind, const QString& title);
+    // A button press: a new device window of kind, captioned with its
+    // row's name and shown in the frame; a device this program has no
+    // window for is reported. Returns the new window or none.
+    DeviceWindow* CreateDeviceWindow(RackDevice kind);
+
+    // Replaces the factory of kind on this rack (an empty one: the device
+    // is not built); the button stays.
+    void SetDeviceFactory(RackDevice kind, DeviceWindowFactory make);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -32,10 +37,8 @@ protected:
 private:
     MainForm& frame_;
     bool sized_ = false;
-    QPushButton* ctc_;
-    QPushButton* pio_;
-    QPushButton* dart_;
-    QPushButton* latch_;
+    std::map<RackDevice, RackRow> rows_;
+    std::map<RackDevice, QPushButton*> buttons_;
 };
 
 }  // namespace tessera

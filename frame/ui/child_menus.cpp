@@ -65,28 +65,22 @@ void AddItems(QMenu* menu, std::initializer_list<MenuItem> items, SharedMenus& m
 
 }  // namespace
 
-void AddFileMenu(platform::ChildWindow& window, MainForm& frame, std::initializer_list<MenuItem> items,
-                 SharedMenus& m) {
-    m.mnuFile = window.AddMenu(QStringLiteral("&File"));
+void MakeFileMenu(const MenuPlace& place, MainForm& frame, std::initializer_list<MenuItem> items, SharedMenus& m) {
+    m.mnuFile = place(QStringLiteral("&File"));
     AddItems(m.mnuFile, items, m);
-    if (m.mnuClose) QObject::connect(m.mnuClose, &QAction::triggered, &window, [&window] { window.Unload(); });
     if (m.mnuExit) QObject::connect(m.mnuExit, &QAction::triggered, &frame, &MainForm::mnuExit_Click);
 }
 
-void AddEditMenu(platform::ChildWindow& window, std::initializer_list<MenuItem> items, SharedMenus& m) {
-    m.mnuEdit = window.AddMenu(QStringLiteral("S&zerkesztés"));
-    AddItems(m.mnuEdit, items, m);
-}
-
-void AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions options, SharedMenus& m) {
-    m.mnuView = window.AddMenu(QStringLiteral("&Nézet"));
-    m.mnuNew = AddMenuItem(m.mnuView, QStringLiteral("Új &forrás"),
-                           options.newSourceShortcut ? QKeySequence(Qt::CTRL | Qt::Key_N) : QKeySequence());
+void MakeViewMenu(const MenuPlace& place, MainForm& frame, ViewMenuOptions options, SharedMenus& m) {
+    m.mnuView = place(QStringLiteral("&Nézet"));
+    m.mnuNewAssemblerSource =
+        AddMenuItem(m.mnuView, QStringLiteral("Új &forrás"),
+                    options.newSourceShortcut ? QKeySequence(Qt::CTRL | Qt::Key_N) : QKeySequence());
     m.mnuMemoryViewer = m.mnuView->addAction(QString::fromUtf8(LocalisedTexts::MemoryViewerMenuText));
     m.mnuVirtualMachine = m.mnuView->addAction(QStringLiteral("&Virtuális gép"));
     m.mnuRegisters = m.mnuView->addAction(QStringLiteral("&Regiszterek"));
 
-    QObject::connect(m.mnuNew, &QAction::triggered, &frame, &MainForm::mnuNewAssemblerSource_Click);
+    QObject::connect(m.mnuNewAssemblerSource, &QAction::triggered, &frame, &MainForm::mnuNewAssemblerSource_Click);
     QObject::connect(m.mnuVirtualMachine, &QAction::triggered, &frame, &MainForm::mnuVirtualMachine_Click);
     const auto own = [&](QAction* item, void (MainForm::*operation)(), ViewMenuOwnItem which) {
         if (options.own == which) {
@@ -98,12 +92,10 @@ void AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions
     };
     own(m.mnuMemoryViewer, &MainForm::mnuMemoryViewer_Click, ViewMenuOwnItem::MemoryViewer);
     own(m.mnuRegisters, &MainForm::mnuRegisters_Click, ViewMenuOwnItem::Registers);
-    // The frame's window list follows the View menu.
-    window.PlaceWindowMenuHere();
 }
 
-void AddHelpMenu(platform::ChildWindow& window, MainForm& frame, SharedMenus& m) {
-    m.mnuHelp = window.AddMenu(QStringLiteral("&Súgó"));
+void MakeHelpMenu(const MenuPlace& place, MainForm& frame, SharedMenus& m) {
+    m.mnuHelp = place(QStringLiteral("&Súgó"));
     m.mnuHelpContents = AddMenuItem(m.mnuHelp, QStringLiteral("&Tartalomjegyzék"), QKeySequence(Qt::Key_F1));
     m.mnuTechnicalSupport = m.mnuHelp->addAction(QStringLiteral("Tá&mogatás..."));
     m.mnuHelp->addSeparator();
@@ -111,6 +103,34 @@ void AddHelpMenu(platform::ChildWindow& window, MainForm& frame, SharedMenus& m)
     QObject::connect(m.mnuHelpContents, &QAction::triggered, &frame, &MainForm::mnuHelpContents_Click);
     QObject::connect(m.mnuTechnicalSupport, &QAction::triggered, &frame, &MainForm::mnuTechnicalSupport_Click);
     QObject::connect(m.mnuAbout, &QAction::triggered, &frame, &MainForm::mnuAbout_Click);
+}
+
+namespace {
+// A child window's menu bar.
+MenuPlace MenuBarOf(platform::ChildWindow& window) {
+    return [&window](const QString& title) { return window.AddMenu(title); };
+}
+}  // namespace
+
+void AddFileMenu(platform::ChildWindow& window, MainForm& frame, std::initializer_list<MenuItem> items,
+                 SharedMenus& m) {
+    MakeFileMenu(MenuBarOf(window), frame, items, m);
+    if (m.mnuClose) QObject::connect(m.mnuClose, &QAction::triggered, &window, [&window] { window.Unload(); });
+}
+
+void AddEditMenu(platform::ChildWindow& window, std::initializer_list<MenuItem> items, SharedMenus& m) {
+    m.mnuEdit = window.AddMenu(QStringLiteral("S&zerkesztés"));
+    AddItems(m.mnuEdit, items, m);
+}
+
+void AddViewMenu(platform::ChildWindow& window, MainForm& frame, ViewMenuOptions options, SharedMenus& m) {
+    MakeViewMenu(MenuBarOf(window), frame, options, m);
+    // The frame's window list follows the View menu.
+    window.PlaceWindowMenuHere();
+}
+
+void AddHelpMenu(platform::ChildWindow& window, MainForm& frame, SharedMenus& m) {
+    MakeHelpMenu(MenuBarOf(window), frame, m);
 }
 
 }  // namespace tessera

@@ -1,9 +1,11 @@
 #pragma once
-// The menus that every child window with a menu bar of its own shares with
-// the frame: View (new source, memory, rack, registers) and Help (contents
+// The menus that the frame and every child window with a menu bar of its
+// own share: View (new source, memory, rack, registers) and Help (contents
 // with F1, technical support, a separator and About), each item carried out
 // by the frame's public operations; and the File and Edit items, whose
-// texts and shortcuts one table gives, each window taking the ones it has.
+// texts and shortcuts one table gives, each window taking the ones it has
+// (the frame's File menu has Exit alone). The same builders fill the
+// frame's menu bar and the child windows'.
 #include <QKeySequence>
 #include <QString>
 #include <cstdint>
@@ -50,7 +52,7 @@ struct SharedMenus {
     QAction* mnuFind = nullptr;
     QAction* mnuFindNext = nullptr;
     QMenu* mnuView = nullptr;
-    QAction* mnuNew = nullptr;
+    QAction* mnuNewAssemblerSource = nullptr;
     QAction* mnuMemoryViewer = nullptr;
     QAction* mnuVirtualMachine = nullptr;
     QAction* mnuRegisters = nullptr;
@@ -68,6 +70,13 @@ enum class MenuItem : uint8_t {
 };
 // clang-format on
 
+// Where a builder puts the menu it makes, given the menu's title: a child
+// window's menu bar or the frame's.
+using MenuPlace = std::function<QMenu*(const QString& title)>;
+
+// Makes the File menu with items, in their order; Exit is the frame's.
+void MakeFileMenu(const MenuPlace& place, MainForm& frame, std::initializer_list<MenuItem> items, SharedMenus& menus);
+
 // Adds the File menu with items, in their order, to window's menu bar;
 // Close unloads the window and Exit is the frame's. The window connects the
 // other items.
@@ -84,6 +93,11 @@ struct ViewMenuOptions {
     bool newSourceShortcut = true;  // Ctrl+N on "Új &forrás"
     ViewMenuOwnItem own = ViewMenuOwnItem::None;
 };
+
+// Makes the View menu, its items connected to frame.
+void MakeViewMenu(const MenuPlace& place, MainForm& frame, ViewMenuOptions options, SharedMenus& menus);
+// Makes the Help menu, its items connected to frame.
+void MakeHelpMenu(const MenuPlace& place, MainForm& frame, SharedMenus& menus);
 
 // Adds the View menu to window's menu bar, connects its items to frame and
 // places the frame's window list ("&Ablak") right after it; the items go

@@ -1,9 +1,7 @@
 #include "frame/ui/main_form.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QKeySequence>
 #include <QMenu>
 #include <QScreen>
 
@@ -29,10 +27,6 @@ QString BreakpointTableFullText() {
                "A töréspont tábla megtelt ! Az utolsó törlés óta legfeljebb %1 töréspont "
                "állítható be, ez a töréspont nem került beállításra.")
         .arg(BreakPointList::Slots);
-}
-
-WindowFactory OverMachine(MachineWindowFactory make) {
-    return [make = std::move(make)](MainForm& frame) { return make(frame.machine(), frame); };
 }
 
 QWidget* WindowCollection::Item(const QString& key) const {
@@ -64,29 +58,11 @@ MainForm::MainForm()
     setWindowIcon(QApplication::windowIcon());
     setObjectName(QStringLiteral("MainForm"));
 
-    mnuFile = new QMenu(QStringLiteral("&File"), this);
-    mnuExit = mnuFile->addAction(QStringLiteral("&Kilépés"));
-    mnuView = new QMenu(QStringLiteral("&Nézet"), this);
-    mnuNewAssemblerSource = mnuView->addAction(QStringLiteral("Új &forrás"));
-    mnuNewAssemblerSource->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuMemoryViewer = mnuView->addAction(QString::fromUtf8(LocalisedTexts::MemoryViewerMenuText));
-    mnuVirtualMachine = mnuView->addAction(QStringLiteral("&Virtuális gép"));
-    mnuRegisters = mnuView->addAction(QStringLiteral("&Regiszterek"));
-    mnuHelp = new QMenu(QStringLiteral("&Súgó"), this);
-    mnuHelpContents = mnuHelp->addAction(QStringLiteral("&Tartalomjegyzék"));
-    mnuHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuTechnicalSupport = mnuHelp->addAction(QStringLiteral("Tá&mogatás..."));
-    mnuHelp->addSeparator();
-    mnuAbout = mnuHelp->addAction(QStringLiteral("&Névjegy..."));
-
-    connect(mnuExit, &QAction::triggered, this, &MainForm::mnuExit_Click);
-    connect(mnuNewAssemblerSource, &QAction::triggered, this, &MainForm::mnuNewAssemblerSource_Click);
-    connect(mnuMemoryViewer, &QAction::triggered, this, &MainForm::mnuMemoryViewer_Click);
-    connect(mnuVirtualMachine, &QAction::triggered, this, &MainForm::mnuVirtualMachine_Click);
-    connect(mnuRegisters, &QAction::triggered, this, &MainForm::mnuRegisters_Click);
-    connect(mnuHelpContents, &QAction::triggered, this, &MainForm::mnuHelpContents_Click);
-    connect(mnuTechnicalSupport, &QAction::triggered, this, &MainForm::mnuTechnicalSupport_Click);
-    connect(mnuAbout, &QAction::triggered, this, &MainForm::mnuAbout_Click);
+    // The same menus as every child window's, made by the same builders.
+    const MenuPlace frameMenu = [this](const QString& title) { return new QMenu(title, this); };
+    MakeFileMenu(frameMenu, *this, {MenuItem::Exit}, *this);
+    MakeViewMenu(frameMenu, *this, {}, *this);
+    MakeHelpMenu(frameMenu, *this, *this);
 
     // The window list after the View menu, where every child window has it.
     SetFrameMenus({mnuFile, mnuView, mnuHelp}, mnuView);
@@ -153,12 +129,6 @@ QWidget* MainForm::ShowSingleInstance(WindowKind kind, const QString& title) {
     if (!w) return nullptr;
     singles_[kind] = w;
     AddChild(w);
-    return w;
-}
-
-QWidget* MainForm::AddNewWindow(WindowKind kind, const QString& title) {
-    QWidget* w = Create(kind, title);
-    if (w) AddChild(w);
     return w;
 }
 

@@ -10,7 +10,7 @@
 // Every window is made over the frame and keeps a reference to it:
 //     Memory::Memory(MainForm& frame) : frame_(frame), machine_(frame.machine()) { ... }
 //     frame_.mnuNewAssemblerSource_Click();          // a View menu item
-//     frame_.AddNewWindow(WindowKind::LatchObject, title);  // a device window from the rack
+//     frame_.ShowSingleInstance(WindowKind::Disassembler, title);  // a window built above the frame
 // Windows hear of the machine's changes through their own subscription to
 // machine().listeners (machine/machine.h), never through the frame.
 //
@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 
+#include "frame/ui/child_menus.h"
 #include "frame/ui/find_dialog_slot.h"
 #include "frame/ui/window_registry.h"
 #include "platform/common_dialog.h"
@@ -59,7 +60,9 @@ QString WindowNotBuiltText(const QString& name);
 // The message shown when a breakpoint cannot be set because the table is full.
 QString BreakpointTableFullText();
 
-class MainForm : public platform::MdiFrame {
+// The frame's own menus (File, View, Help) are those of SharedMenus that
+// the child windows' builders fill; its File menu has Exit alone.
+class MainForm : public platform::MdiFrame, public SharedMenus {
     Q_OBJECT
 public:
     MainForm();
@@ -113,22 +116,6 @@ public:
     // brings it to the front; reports a window not built (title names it)
     // and returns none.
     QWidget* ShowSingleInstance(WindowKind kind, const QString& title);
-    // Makes a new window of kind (a source or device window) and adds it to
-    // the MDI area; reports a window not built and returns none.
-    QWidget* AddNewWindow(WindowKind kind, const QString& title);
-
-    // Menus and items of the frame's own menu bar.
-    QMenu* mnuFile;
-    QMenu* mnuView;
-    QMenu* mnuHelp;
-    QAction* mnuExit;
-    QAction* mnuNewAssemblerSource;
-    QAction* mnuMemoryViewer;
-    QAction* mnuVirtualMachine;
-    QAction* mnuRegisters;
-    QAction* mnuHelpContents;
-    QAction* mnuTechnicalSupport;
-    QAction* mnuAbout;
 
 private:
     // The bring-up steps: hourglass, events, show, front, pointer, events.

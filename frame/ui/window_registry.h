@@ -1,8 +1,9 @@
 #pragma once
 // The kinds of window that the frame opens, and the catalogue of how each
 // is made, so that the frame opens windows built in other folders without
-// knowing their classes. The device panels keep their peripheral windows in
-// a catalogue of the same kind (devices/ui/peripheral_windows.h).
+// knowing their classes. The rack keeps its device windows, and the device
+// panels their peripheral windows, in catalogues of the same kind
+// (devices/ui/rack_catalogue.h, devices/ui/peripheral_windows.h).
 //
 // A window's .cpp registers its factory with a static object:
 //
@@ -14,13 +15,6 @@
 // catalogue when it is made, so a test replaces a factory on its own frame
 // only (MainForm::SetWindowFactory). A kind without a factory is a window
 // not built yet: the frame reports it in a message box.
-//
-// A window made over the machine alone (a device panel) registers through
-// OverMachine, so that its file needs nothing of the frame's class:
-//
-//     static const tessera::WindowRegistration registration{
-//         tessera::WindowKind::LatchObject,
-//         tessera::OverMachine([](tessera::Machine& m, tessera::platform::MdiFrame&) { return new LatchObject(m); })};
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -29,10 +23,6 @@
 namespace tessera {
 
 class MainForm;
-struct Machine;
-namespace platform {
-class MdiFrame;
-}
 
 // Factories by kind, registered by the files that define what they make.
 // The registrations run during static initialisation, in an order between
@@ -67,20 +57,10 @@ enum class WindowKind {
     AssemblerOutput,
     Disassembler,
     About,
-    CTCObject,
-    PIOObject,
-    DARTObject,
-    LatchObject,
 };
 
 using WindowFactory = std::function<QWidget*(MainForm&)>;
 using WindowCatalogue = Catalogue<WindowKind, WindowFactory>;
 using WindowRegistration = WindowCatalogue::Registration;
-
-// A factory of a window that needs only the frame's machine and the frame
-// as the MDI area it opens its own windows in; OverMachine makes it a
-// WindowFactory.
-using MachineWindowFactory = std::function<QWidget*(Machine&, platform::MdiFrame&)>;
-WindowFactory OverMachine(MachineWindowFactory make);
 
 }  // namespace tessera

@@ -91,7 +91,7 @@ TEST_F(ListingWindowTest, TheFirstAssemblyMakesTheWindowAndFillsItWithBannerAndL
     EXPECT_EQ(frame_->ActiveChild(), w);
     // The menus, with their shortcuts.
     EXPECT_EQ(w->mnuFindNext->text(), QStringLiteral("Köve&tkező"));
-    EXPECT_EQ(w->mnuNew->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_EQ(w->mnuNewAssemblerSource->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     EXPECT_EQ(w->mnuSaveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
     EXPECT_EQ(w->mnuToggleBreakpoint->text(), QStringLiteral("&Töréspont"));
     EXPECT_EQ(w->mnuToggleBreakpoint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));

@@ -12,6 +12,7 @@
 #include "cpu/ui/registers_window.h"
 #include "devices/device_base.h"
 #include "devices/ui/pio_window.h"
+#include "devices/ui/virtual_machine_window.h"
 #include "frame/ui/main_form.h"
 #include "machine/machine.h"
 
@@ -45,7 +46,9 @@ void FreeRun(benchmark::State& state, bool withDevice) {
         int32_t at = 0;
         for (int b : program) m.RAM.Store(at++, b);
         if (withDevice) {
-            auto* pio = qobject_cast<PIOObject*>(frame.AddNewWindow(WindowKind::PIOObject, QStringLiteral("PIO")));
+            frame.mnuVirtualMachine_Click();
+            auto* rack = qobject_cast<frmVirtualMachine*>(frame.LoadedWindow(WindowKind::VirtualMachine));
+            auto* pio = qobject_cast<PIOObject*>(rack->CreateDeviceWindow(RackDevice::PIO));
             pio->PIO().SetPortAddress(0x40);
             pio->PIO().ClickAddressSet(true);
             pio->PIO().ChoosePeripheral(0, PeripheralKind::Screen);

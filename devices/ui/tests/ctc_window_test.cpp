@@ -29,7 +29,7 @@ protected:
         auto* rack = qobject_cast<frmVirtualMachine*>(frame_->LoadedWindow(WindowKind::VirtualMachine));
         if (!rack) return nullptr;
         const auto before = frame_->ChildWindows();
-        QTest::mouseClick(rack->CTCButton(), Qt::LeftButton);
+        QTest::mouseClick(rack->Button(RackDevice::CTC), Qt::LeftButton);
         for (QWidget* w : frame_->ChildWindows())
             if (!before.contains(w)) return qobject_cast<CTCObject*>(w);
         return nullptr;

@@ -14,6 +14,7 @@
 
 #include "devices/terminal.h"
 #include "devices/ui/dart_window.h"
+#include "devices/ui/virtual_machine_window.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
@@ -30,7 +31,9 @@ int Lamp(DARTReg r, int bit) { return static_cast<int>(r) * 8 + bit; }
 class DARTWindow : public FrameFixture {
 protected:
     DARTObject* Open() {
-        auto* w = qobject_cast<DARTObject*>(frame_->AddNewWindow(WindowKind::DARTObject, QStringLiteral("DART")));
+        frame_->mnuVirtualMachine_Click();
+        auto* rack = qobject_cast<frmVirtualMachine*>(frame_->LoadedWindow(WindowKind::VirtualMachine));
+        auto* w = rack ? qobject_cast<DARTObject*>(rack->CreateDeviceWindow(RackDevice::DART)) : nullptr;
         EXPECT_NE(w, nullptr);
         return w;
     }
@@ -219,7 +222,7 @@ TEST_F(DARTWindow, EachChannelTakesItsOwnPeripherals) {
     for (int ch = 0; ch < 2; ++ch) {
         w->Tabs()->setCurrentIndex(ch);
         for (PeripheralKind kind : ConnectListKinds(ConnectList::SerialOutput)) {
-            Choose(w->OutputPeripheralConnect(ch), QString::fromUtf8(Describe(kind).entryText));
+            Choose(w->OutputPeripheralConnect(ch), QString::fromUtf8(Describe(kind).name));
             ASSERT_EQ(dart.OutputKind(ch), kind);
             PeripheralWindow* pw = w->OutputWindowOf(ch);
             if (kind == PeripheralKind::None) {
@@ -231,7 +234,7 @@ TEST_F(DARTWindow, EachChannelTakesItsOwnPeripherals) {
             EXPECT_EQ(&pw->Model(), dart.OutputPeripheral(ch));
         }
         for (PeripheralKind kind : ConnectListKinds(ConnectList::SerialInput)) {
-            Choose(w->PeripheralConnect(ch), QString::fromUtf8(Describe(kind).entryText));
+            Choose(w->PeripheralConnect(ch), QString::fromUtf8(Describe(kind).name));
             ASSERT_EQ(dart.InputKind(ch), kind);
             EXPECT_EQ(w->InputWindowOf(ch) == nullptr, kind == PeripheralKind::None);
         }

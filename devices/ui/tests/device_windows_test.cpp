@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "cpu/processor.h"
+#include "devices/interrupting_device.h"
 #include "devices/tests/test_devices.h"
 #include "devices/ui/hardware_frame.h"
 #include "devices/ui/latch_window.h"
@@ -23,6 +25,7 @@
 #include "platform/lamp_pictures.h"
 #include "platform/message_box.h"
 #include "platform/scoped_hook.h"
+#include "platform/twips.h"
 
 namespace tessera {
 namespace {
@@ -36,7 +39,7 @@ protected:
 
     LatchObject* PressLatch(frmVirtualMachine* rack) {
         const auto before = frame_->ChildWindows();
-        QTest::mouseClick(rack->LatchButton(), Qt::LeftButton);
+        QTest::mouseClick(rack->Button(RackDevice::Latch), Qt::LeftButton);
         for (QWidget* w : frame_->ChildWindows())
             if (!before.contains(w)) return qobject_cast<LatchObject*>(w);
         return nullptr;
@@ -60,12 +63,12 @@ TEST_F(DeviceWindows, RackOpensOnceWithItsCaptions) {
     ASSERT_NE(rack, nullptr);
     EXPECT_EQ(Rack(), rack) << "a second View > Virtual machine shows the same rack";
     EXPECT_EQ(rack->windowTitle(), QStringLiteral("Virtuális gép"));
-    EXPECT_EQ(rack->CTCButton()->text(), QStringLiteral("&CTC"));
-    EXPECT_EQ(rack->PIOButton()->text(), QStringLiteral("&PIO"));
-    EXPECT_EQ(rack->DARTButton()->text(), QStringLiteral("&DART"));
-    EXPECT_EQ(rack->LatchButton()->text(), QStringLiteral("&LATCH"));
-    EXPECT_LT(rack->CTCButton()->x(), rack->PIOButton()->x());
-    EXPECT_LT(rack->DARTButton()->x(), rack->LatchButton()->x());
+    EXPECT_EQ(rack->Button(RackDevice::CTC)->text(), QStringLiteral("&CTC"));
+    EXPECT_EQ(rack->Button(RackDevice::PIO)->text(), QStringLiteral("&PIO"));
+    EXPECT_EQ(rack->Button(RackDevice::DART)->text(), QStringLiteral("&DART"));
+    EXPECT_EQ(rack->Button(RackDevice::Latch)->text(), QStringLiteral("&LATCH"));
+    EXPECT_LT(rack->Button(RackDevice::CTC)->x(), rack->Button(RackDevice::PIO)->x());
+    EXPECT_LT(rack->Button(RackDevice::DART)->x(), rack->Button(RackDevice::Latch)->x());
     EXPECT_NEAR(rack->OuterWidthTwips(), 4530, 30);
 }
 
@@ -102,21 +105,91 @@ TEST_F(DeviceWindows, EachLatchPressCreatesANewDeviceWindow) {
     ExpectTablesHoldOnly({a, b}, "closing the rack leaves the devices");
 }
 
+// Each button opens the window that its device's file registered in the
+// rack's catalogue, captioned with the device's name, as a new member of
+// Components.
+TEST_F(DeviceWindows, EachRackButtonOpensItsDevicesWindow) {
+    struct Row {
+        RackDevice kind;
+        const char* windowClass;
+        const char* caption;
+    };
+    const Row rows[] = {{RackDevice::CTC, "tessera::CTCObject", "CTC"},
+                        {RackDevice::PIO, "tessera::PIOObject", "PIO"},
+                        {RackDevice::DART, "tessera::DARTObject", "DART"},
+                        {RackDevice::Latch, "tessera::LatchObject", "Latch"}};
+    frmVirtualMachine* rack = Rack();
+    ASSERT_NE(rack, nullptr);
+    size_t devices = 0;
+    for (const Row& row : rows) {
+        const auto before = frame_->ChildWindows();
+        QTest::mouseClick(rack->Button(row.kind), Qt::LeftButton);
+        QWidget* opened = nullptr;
+        for (QWidget* w : frame_->ChildWindows())
+            if (!before.contains(w)) opened = w;
+        ASSERT_NE(opened, nullptr) << row.caption;
+        EXPECT_STREQ(opened->metaObject()->className(), row.windowClass);
+        EXPECT_EQ(opened->windowTitle(), QString::fromUtf8(row.caption));
+        auto* device = qobject_cast<DeviceWindow*>(opened);
+        ASSERT_NE(device, nullptr) << row.caption;
+        EXPECT_TRUE(device->ToolWindowStyle()) << row.caption;
+        ASSERT_EQ(M().Components.InOrder().size(), ++devices) << row.caption;
+        EXPECT_EQ(M().Components.InOrder().back(), &device->Device()) << row.caption;
+    }
+}
+
+// The three interrupting devices' panels share one side column: the
+// priority list, at most 1300 twips high, the reset button, which resets
+// the device, and the address label, whose click opens the entry box over
+// it.
+TEST_F(DeviceWindows, TheInterruptingPanelsShareTheSideColumnAndTheAddressEntry) {
+    frmVirtualMachine* rack = Rack();
+    for (RackDevice kind : {RackDevice::CTC, RackDevice::PIO, RackDevice::DART}) {
+        DeviceWindow* w = rack->CreateDeviceWindow(kind);
+        ASSERT_NE(w, nullptr);
+        const std::string name = w->windowTitle().toStdString();
+        QCoreApplication::processEvents();
+        ASSERT_NE(w->Priority(), nullptr) << name;
+        ASSERT_NE(w->ResetButton(), nullptr) << name;
+        EXPECT_EQ(w->ResetButton()->text(), QStringLiteral("&Törlés")) << name;
+        EXPECT_LE(w->Priority()->height(), platform::TwipsToPixelsY(1300, w)) << name;
+        EXPECT_LT(w->Priority()->mapTo(w, QPoint(0, 0)).y(), w->ResetButton()->mapTo(w, QPoint(0, 0)).y()) << name;
+
+        // The reset button resets the device: its request is withdrawn.
+        auto& device = dynamic_cast<InterruptingDevice&>(w->Device());
+        device.RequestInterrupt(0);
+        ASSERT_TRUE(device.INTPending()) << name;
+        QTest::mouseClick(w->ResetButton(), Qt::LeftButton);
+        EXPECT_FALSE(device.INTPending()) << name;
+
+        QLabel* address = w->Hardware()->AddressLabel();
+        QTest::mouseClick(address, Qt::LeftButton);
+        ASSERT_TRUE(w->EntryBox()->isVisible()) << name;
+        EXPECT_TRUE(w->EntryBox()->geometry().contains(QRect(address->mapTo(w, QPoint(0, 0)), address->size())))
+            << name;
+        QTest::keyClicks(w->EntryBox(), QStringLiteral("2f"));
+        QTest::keyClick(w->EntryBox(), Qt::Key_Return);
+        EXPECT_FALSE(w->EntryBox()->isVisible()) << name;
+        EXPECT_EQ(w->Device().PortAddress(), 0x2C) << name;
+        EXPECT_EQ(address->text(), QStringLiteral("2C (44)")) << name;
+        w->Unload();
+    }
+}
+
 // Device kinds whose windows this program does not contain are reported
 // in a box; nothing else happens.
 TEST_F(DeviceWindows, DeviceKindsWithoutAWindowAreReported) {
-    for (WindowKind kind : {WindowKind::CTCObject, WindowKind::PIOObject, WindowKind::DARTObject})
-        frame_->SetWindowFactory(kind, {});
+    frmVirtualMachine* rack = Rack();
+    for (RackDevice kind : {RackDevice::CTC, RackDevice::PIO, RackDevice::DART}) rack->SetDeviceFactory(kind, {});
     std::vector<QString> shown;
     platform::ScopedHook answer(platform::SetMessageBoxRunner, [&](const platform::MessageBoxRequest& r) {
         shown.push_back(r.text);
         return platform::MsgResult::OK;
     });
-    frmVirtualMachine* rack = Rack();
     const int windowsBefore = static_cast<int>(frame_->ChildWindows().size());
-    QTest::mouseClick(rack->CTCButton(), Qt::LeftButton);
-    QTest::mouseClick(rack->PIOButton(), Qt::LeftButton);
-    QTest::mouseClick(rack->DARTButton(), Qt::LeftButton);
+    QTest::mouseClick(rack->Button(RackDevice::CTC), Qt::LeftButton);
+    QTest::mouseClick(rack->Button(RackDevice::PIO), Qt::LeftButton);
+    QTest::mouseClick(rack->Button(RackDevice::DART), Qt::LeftButton);
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0], WindowNotBuiltText(QStringLiteral("CTC")));
     EXPECT_EQ(shown[2], WindowNotBuiltText(QStringLiteral("DART")));
@@ -232,8 +305,7 @@ class ChainWindow : public DeviceWindow {
 public:
     explicit ChainWindow(std::shared_ptr<testing::ChainDevice> device) : DeviceWindow(device) {
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(MakeHardwareFrame());
-        layout->addWidget(MakePriorityPanel(*device));
+        layout->addLayout(MakeSideColumn(*device, SideColumn::Stacked));
         LoadDevice();
     }
 };

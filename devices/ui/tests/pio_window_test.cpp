@@ -16,6 +16,7 @@
 
 #include "devices/ui/peripheral_windows.h"
 #include "devices/ui/pio_window.h"
+#include "devices/ui/virtual_machine_window.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
@@ -26,7 +27,9 @@ namespace {
 class PIOWindow : public FrameFixture {
 protected:
     PIOObject* Open() {
-        auto* w = qobject_cast<PIOObject*>(frame_->AddNewWindow(WindowKind::PIOObject, QStringLiteral("PIO")));
+        frame_->mnuVirtualMachine_Click();
+        auto* rack = qobject_cast<frmVirtualMachine*>(frame_->LoadedWindow(WindowKind::VirtualMachine));
+        auto* w = rack ? qobject_cast<PIOObject*>(rack->CreateDeviceWindow(RackDevice::PIO)) : nullptr;
         EXPECT_NE(w, nullptr);
         return w;
     }
@@ -236,13 +239,37 @@ TEST_F(PIOWindow, AComingBackWindowKeepsTheTypedTitle) {
     }
 }
 
+// A peripheral's window is captioned with its kind's name and its title box
+// starts with it; the screen has no title box.
+TEST_F(PIOWindow, EachPeripheralWindowShowsItsNameInCaptionAndTitleBox) {
+    struct Row {
+        const char* entry;
+        bool titleBox;
+    };
+    const Row rows[] = {{"Vonal bemenet", true}, {"LED sor", true},   {"7 szegmenses kijelző", true},
+                        {"Bit vezérlés", true},  {"Képernyő", false}, {"Billentyűzet", true}};
+    PIOObject* w = Open();
+    for (const Row& row : rows) {
+        const QString name = QString::fromUtf8(row.entry);
+        Choose(w, 0, name);
+        PeripheralWindow* pw = w->PeripheralWindowOf(0);
+        ASSERT_NE(pw, nullptr) << row.entry;
+        EXPECT_EQ(pw->windowTitle(), name);
+        EXPECT_EQ(pw->Model().title, row.entry);
+        ASSERT_EQ(pw->TitleBox() != nullptr, row.titleBox) << row.entry;
+        if (row.titleBox) {
+            EXPECT_EQ(pw->TitleBox()->text(), name);
+        }
+    }
+}
+
 TEST_F(PIOWindow, EveryPeripheralAttachesToEveryPortAndReplacesThePrevious) {
     PIOObject* w = Open();
     for (int p = 0; p < 2; ++p) {
         for (const PeripheralDescriptor& row : PeripheralDescriptors()) {
             const PeripheralKind kind = row.kind;
             if (kind == PeripheralKind::None) continue;
-            Choose(w, p, QString::fromUtf8(row.entryText));
+            Choose(w, p, QString::fromUtf8(row.name));
             ASSERT_EQ(w->PIO().AttachedKind(p), kind);
             PeripheralWindow* pw = w->PeripheralWindowOf(p);
             ASSERT_NE(pw, nullptr);

@@ -33,6 +33,7 @@
 #include "devices/ui/dart_window.h"
 #include "devices/ui/latch_window.h"
 #include "devices/ui/pio_window.h"
+#include "devices/ui/virtual_machine_window.h"
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/save_prompt.h"
@@ -182,7 +183,8 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
     frame_->mnuRegisters_Click();
     check(frame_->LoadedWindow(WindowKind::Registers), "registers window");
     frame_->mnuVirtualMachine_Click();
-    check(frame_->LoadedWindow(WindowKind::VirtualMachine), "rack");
+    auto* rack = qobject_cast<frmVirtualMachine*>(frame_->LoadedWindow(WindowKind::VirtualMachine));
+    check(rack, "rack");
 
     // A device panel or peripheral window as it opens, then in each state
     // that shows some of its longest texts (its layout settled each time):
@@ -198,13 +200,13 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
         }
     };
 
-    auto* latch = qobject_cast<LatchObject*>(frame_->AddNewWindow(WindowKind::LatchObject, QStringLiteral("Latch")));
+    auto* latch = qobject_cast<LatchObject*>(rack->CreateDeviceWindow(RackDevice::Latch));
     checkStates(latch, "latch", {{"every lamp lit, address FF", [latch] {
                                       latch->Latch().SetLatchValue(0xFF);
                                       latch->Latch().SetPortAddress(0xFF);
                                   }}});
 
-    auto* ctcWindow = qobject_cast<CTCObject*>(frame_->AddNewWindow(WindowKind::CTCObject, QStringLiteral("CTC")));
+    auto* ctcWindow = qobject_cast<CTCObject*>(rack->CreateDeviceWindow(RackDevice::CTC));
     const auto setControlBits = [ctcWindow](bool set) {
         CTCDevice& ctc = ctcWindow->CTC();
         for (int c = 0; c < CTCDevice::Channels; ++c)
@@ -227,7 +229,7 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
                   }},
                  {"every control bit set", [&] { setControlBits(true); }}});
 
-    auto* pioWindow = qobject_cast<PIOObject*>(frame_->AddNewWindow(WindowKind::PIOObject, QStringLiteral("PIO")));
+    auto* pioWindow = qobject_cast<PIOObject*>(rack->CreateDeviceWindow(RackDevice::PIO));
     States pioStates;
     for (int mode = 0; mode < 4; ++mode) {
         pioStates.push_back({"mode " + std::to_string(mode) + ", every register bit set, interrupts enabled", [=] {
@@ -251,7 +253,7 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
 
     // The serial device's labels change with its registers and its tabs:
     // both channels, with every field at the value of its longest name.
-    auto* dart = qobject_cast<DARTObject*>(frame_->AddNewWindow(WindowKind::DARTObject, QStringLiteral("DART")));
+    auto* dart = qobject_cast<DARTObject*>(rack->CreateDeviceWindow(RackDevice::DART));
     States dartStates;
     for (int value : {0x00, 0x12, 0xFF}) {
         for (int tab = 0; tab < 2; ++tab) {
@@ -276,7 +278,7 @@ TEST_F(Captions, EveryWindowAndDialogShowsItsCaptionsWhole) {
         if (kind == PeripheralKind::None) continue;
         pioWindow->PIO().ChoosePeripheral(0, kind);
         PeripheralModel& model = *pioWindow->PIO().Attached(0);
-        checkStates(pioWindow->PeripheralWindowOf(0), row.entryText,
+        checkStates(pioWindow->PeripheralWindowOf(0), row.name,
                     {{"every lamp and switch on", [&model, kind] {
                           model.PortValue(0xFF);
                           for (int bit = 0; bit < 8; ++bit) {

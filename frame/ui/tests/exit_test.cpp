@@ -11,6 +11,8 @@
 
 #include "assembler/ui/source_window.h"
 #include "cpu/processor.h"
+#include "devices/ui/device_window.h"
+#include "devices/ui/virtual_machine_window.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/memory_window.h"
 #include "frame/ui/save_prompt.h"
@@ -97,7 +99,9 @@ TEST_F(ExitTest, ACancelledExitKeepsEveryWindowAndTheSession) {
     const int32_t pc = cpu.Registers()[Register::PC];
     ASSERT_EQ(pc, 4);
     frame_->mnuVirtualMachine_Click();
-    ASSERT_NE(frame_->AddNewWindow(WindowKind::LatchObject, QStringLiteral("Latch")), nullptr);
+    auto* rack = qobject_cast<frmVirtualMachine*>(frame_->LoadedWindow(WindowKind::VirtualMachine));
+    ASSERT_NE(rack, nullptr);
+    ASSERT_NE(rack->CreateDeviceWindow(RackDevice::Latch), nullptr);
 
     // Three changed texts: one answered "&Nem", one saved by "&Igen", and
     // one whose prompt is cancelled.

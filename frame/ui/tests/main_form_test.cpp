@@ -282,6 +282,49 @@ TEST_F(FrameTest, ExitStopsWhenAChildRefusesToClose) {
     EXPECT_EQ(frame->LoadedWindow(WindowKind::Memory), nullptr);
 }
 
+// Each item of a menu as its text and shortcut; a separator is empty.
+QStringList Entries(const QMenu* menu) {
+    QStringList entries;
+    for (QAction* a : menu->actions())
+        entries << (a->isSeparator() ? QString() : a->text() + QLatin1Char('\t') + a->shortcut().toString());
+    return entries;
+}
+
+// The frame's View and Help menus are every child window's, item for item,
+// and its File menu's Exit ends theirs; the disassembler alone leaves Ctrl+N
+// to its own list.
+TEST_F(FrameTest, TheFramesMenusAreTheChildWindowsViewHelpAndExit) {
+    frame->Load();
+    const QStringList view = Entries(frame->mnuView), help = Entries(frame->mnuHelp), file = Entries(frame->mnuFile);
+    ASSERT_EQ(view.size(), 4);
+    ASSERT_EQ(file.size(), 1);
+    QStringList viewWithoutNewSourceKey = view;
+    viewWithoutNewSourceKey[0] = frame->mnuNewAssemblerSource->text() + QLatin1Char('\t');
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        WindowKind kind;
+        QStringList view;
+    } cases[] = {
+        {"memory", [this] { frame->mnuMemoryViewer_Click(); }, WindowKind::Memory, view},
+        {"registers", [this] { frame->mnuRegisters_Click(); }, WindowKind::Registers, view},
+        {"disassembler",
+         [this] { frame->ShowSingleInstance(WindowKind::Disassembler, QStringLiteral("Visszafordítás")); },
+         WindowKind::Disassembler, viewWithoutNewSourceKey},
+    };
+    for (const auto& c : cases) {
+        c.open();
+        auto* child = dynamic_cast<SharedMenus*>(frame->LoadedWindow(c.kind));
+        ASSERT_NE(child, nullptr) << c.name;
+        EXPECT_EQ(Entries(child->mnuView), c.view) << c.name;
+        EXPECT_EQ(Entries(child->mnuHelp), help) << c.name;
+        EXPECT_EQ(Entries(child->mnuFile).last(), file.last()) << c.name;
+        EXPECT_EQ(child->mnuView->title(), frame->mnuView->title()) << c.name;
+        EXPECT_EQ(child->mnuHelp->title(), frame->mnuHelp->title()) << c.name;
+        EXPECT_EQ(child->mnuFile->title(), frame->mnuFile->title()) << c.name;
+    }
+}
+
 TEST_F(FrameTest, ChildWindowsShowTheWindowListAfterTheirViewMenu) {
     frame->Load();
     const struct {

@@ -1,0 +1,46 @@
+#pragma once
+// The rack's catalogue: the device windows that the rack's buttons make.
+// Each device window's .cpp registers its row with a static object, as the
+// frame's windows and the peripheral windows do:
+//
+//     const tessera::RackRegistration registration{
+//         tessera::RackDevice::Latch,
+//         {"&LATCH", "Latch", [](tessera::Machine& m, tessera::platform::MdiFrame&) { return new LatchObject(m); }}};
+//
+// The rack copies the catalogue when it is made and shows one button per
+// row, in the order of RackDevice; a test replaces a factory on its own
+// rack only (frmVirtualMachine::SetDeviceFactory). A new device is its
+// window's files, its value here and one line in the build list.
+#include <functional>
+
+#include "frame/ui/window_registry.h"
+
+namespace tessera {
+
+struct Machine;
+class DeviceWindow;
+namespace platform {
+class MdiFrame;
+}
+
+// The rack's devices, in the order of its buttons from left to right.
+enum class RackDevice { CTC, PIO, DART, Latch };
+
+// A new device window over the machine; frame is the MDI area in which it
+// opens its own windows (its peripherals).
+using DeviceWindowFactory = std::function<DeviceWindow*(Machine&, platform::MdiFrame&)>;
+
+struct RackRow {
+    // The rack button's caption ("&CTC").
+    const char* button = nullptr;
+    // The device window's caption ("CTC"); it also names the device when
+    // the program has no window for it.
+    const char* name = nullptr;
+    // An empty factory: the device is not built in this program.
+    DeviceWindowFactory make;
+};
+
+using RackCatalogue = Catalogue<RackDevice, RackRow>;
+using RackRegistration = RackCatalogue::Registration;
+
+}  // namespace tessera
