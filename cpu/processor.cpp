@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/bus_device.h"
+#include "machine/daisy_chain.h"
 
 namespace tessera {
 
@@ -286,9 +287,9 @@ void Processor::PushPC() {
 }
 
 namespace {
-bool Pending(const BusDevice& d) { return d.INTPending(); }
-bool UnderService(const BusDevice& d) { return d.INTUnderService(); }
-bool PendingOrUnderService(const BusDevice& d) { return d.INTUnderService() || d.INTPending(); }
+bool Pending(const DaisyChainDevice& d) { return d.INTPending(); }
+bool UnderService(const DaisyChainDevice& d) { return d.INTUnderService(); }
+bool PendingOrUnderService(const DaisyChainDevice& d) { return d.INTUnderService() || d.INTPending(); }
 }  // namespace
 
 void Processor::ServiceInterrupts() {
@@ -309,7 +310,7 @@ void Processor::ServiceInterrupts() {
         SetLamp(Lamp::INT, false);
     }
     if (machine_.INTPending && r.INTAccepted) {
-        BusDevice* device = FirstInChain(machine_.Priority, Pending);
+        DaisyChainDevice* device = FirstInChain(machine_.Priority, Pending);
         if (r.InterruptMode() == 2) {
             if (device) {
                 PushPC();
@@ -337,7 +338,7 @@ void Processor::ReturnFromNMI() {
 
 void Processor::ReturnFromInterrupt() {
     SetLamp(Lamp::INT, false);
-    BusDevice* device = FirstInChain(machine_.Priority, UnderService);
+    DaisyChainDevice* device = FirstInChain(machine_.Priority, UnderService);
     if (!device) return;
     device->ReleaseINT();
     device = FirstInChain(machine_.Priority, PendingOrUnderService);

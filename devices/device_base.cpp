@@ -30,7 +30,6 @@ void DeviceBase::Unload() {
     machine_.Components.Remove(ComponentKeyText());
     if (addressSet_) ClickAddressSet(false);
     GiveBackPriority();
-    for (BusDevice* device : machine_.Components.InOrder()) device->CheckPrioritySelection();
     loaded_ = false;
     // Input peripherals and other holders of a link to this device stop
     // reaching it from now on.
@@ -94,7 +93,9 @@ void DeviceBase::ReleaseOwnPorts() {
 }
 
 void DeviceBase::RecheckAllAddressSets() {
-    for (BusDevice* device : machine_.Components.InOrder()) device->CheckAddressSet();
+    // Components holds bus devices; those of the rack re-check their box.
+    for (BusDevice* device : machine_.Components.InOrder())
+        if (auto* rackDevice = dynamic_cast<DeviceBase*>(device)) rackDevice->CheckAddressSet();
 }
 
 }  // namespace tessera

@@ -3,6 +3,11 @@
 // switches and the Set box that claims its ports in OUTPorts, and the steps
 // of loading and unloading that give all of these back.
 //
+// Every device of the rack answers the bus (BusDevice) and the interrupt
+// chain's calls (DaisyChainDevice); the latch keeps the chain's do-nothing
+// answers and never takes a position, the interrupting devices answer them
+// (devices/interrupting_device.h).
+//
 // A device is plain state over the frame's Machine; its window is a view
 // that reads the state and forwards the user's clicks. The device tells its
 // view what to redraw through DeviceView and never calls a view it no longer
@@ -20,6 +25,7 @@
 #include <vector>
 
 #include "machine/bus_device.h"
+#include "machine/daisy_chain.h"
 #include "machine/machine.h"
 
 namespace tessera {
@@ -44,7 +50,7 @@ public:
     virtual void RegistersChanged() {}
 };
 
-class DeviceBase : public BusDevice {
+class DeviceBase : public DaisyChainDevice {
 public:
     // portCount: 1 (latch) or 4; addressMask: FFH (latch) or FCH.
     DeviceBase(Machine& machine, int portCount, int addressMask);
@@ -55,9 +61,9 @@ public:
     // Loading: takes ComponentCount as the key, joins Components under the
     // key's decimal text, and sets the address 0. Devices add their own steps.
     virtual void Load();
-    // Unloading: leaves Components, gives back the ports and the chain
-    // position that are still its own and lets every remaining device
-    // rebuild its priority list. Runs once; later calls do nothing.
+    // Unloading: leaves Components and gives back the ports and the chain
+    // position that are still its own; the remaining interrupting devices
+    // rebuild their priority lists. Runs once; later calls do nothing.
     void Unload();
     bool Loaded() const { return loaded_; }
 
@@ -89,13 +95,15 @@ public:
     // Whether every port of a device at this base address is free.
     bool PortsFree(int base) const;
 
-    void CheckAddressSet() override;
+    // The rack's housekeeping after any device's Set box changed: an
+    // unticked box is enabled exactly when all its ports are free.
+    void CheckAddressSet();
 
 protected:
     Machine& machine() const { return machine_; }
     DeviceView* view() const { return view_; }
-    // Unloading step between the ports and the others' priority lists: the
-    // interrupting devices give back their chain position.
+    // Unloading step after the ports: an interrupting device gives back its
+    // chain position, and the others rebuild their priority lists.
     virtual void GiveBackPriority() {}
 
 private:

@@ -1,7 +1,5 @@
 #include "devices/interrupting_device.h"
 
-#include <algorithm>
-
 namespace tessera {
 
 InterruptingDevice::InterruptingDevice(Machine& machine, int channelCount, int lampCount)
@@ -29,7 +27,7 @@ void InterruptingDevice::FillPriorityList() {
     priorityEntries_.clear();
     selectedEntry_ = -1;
     for (int p = 1; p <= DaisyChainPositions; ++p) {
-        BusDevice* holder = machine().Priority(p);
+        const DaisyChainDevice* holder = machine().Priority(p);
         if (holder == nullptr || holder == this) priorityEntries_.push_back(p);
         if (holder == this) selectedEntry_ = static_cast<int>(priorityEntries_.size()) - 1;
     }
@@ -41,77 +39,53 @@ void InterruptingDevice::ChoosePriorityEntry(int index) {
     if (rebuilding_ || !Loaded()) return;
     if (index < 0 || index >= static_cast<int>(priorityEntries_.size())) return;
     const int position = priorityEntries_[static_cast<size_t>(index)];
-    BusDevice* holder = machine().Priority(position);
+    const DaisyChainDevice* holder = machine().Priority(position);
     if (holder != nullptr && holder != this) {
         // The list is out of date: never take a position from another device.
         FillPriorityList();
         return;
     }
     selectedEntry_ = index;
-    const int left = priorityPosition_;
-    if (HoldsPosition()) machine().Priority.Set(left, nullptr);
+    if (HoldsPosition()) machine().Priority.Set(priorityPosition_, nullptr);
     priorityPosition_ = static_cast<int16_t>(position);
     machine().Priority.Set(position, this);
-    // The chain changed at both positions: it settles from the higher one.
-    SettleChainFrom(left == NoPriorityPosition ? position : std::min(left, position));
+    // What the device blocked or let through now counts at its new place.
+    SetLineFromChain();
     if (view()) view()->PriorityListChanged();
-    for (BusDevice* device : machine().Components.InOrder())
-        if (device != this) device->CheckPrioritySelection();
+    RebuildOtherPriorityLists();
 }
 
 void InterruptingDevice::CheckPrioritySelection() { FillPriorityList(); }
 
+void InterruptingDevice::RebuildOtherPriorityLists() {
+    // Components holds bus devices; those of the chain rebuild their lists.
+    for (BusDevice* device : machine().Components.InOrder())
+        if (auto* other = dynamic_cast<InterruptingDevice*>(device); other && other != this)
+            other->CheckPrioritySelection();
+}
+
 void InterruptingDevice::GiveBackPriority() {
-    if (!HoldsPosition()) return;
-    machine().Priority.Set(priorityPosition_, nullptr);
-    // The device is out of the chain: whatever it blocked or asked for goes
-    // with it.
-    SettleChainFrom(priorityPosition_);
+    if (HoldsPosition()) {
+        machine().Priority.Set(priorityPosition_, nullptr);
+        // The device is out of the chain: whatever it blocked or asked for
+        // goes with it.
+        SetLineFromChain();
+    }
+    RebuildOtherPriorityLists();
 }
 
 // ---------------------------------------------------------------------------
 // Daisy chain
 
-void InterruptingDevice::IEI(bool value) {
-    iei_ = value;
-    RaiseLineIfAsking();
-    WriteIEO(value && !intUnderService_ && !intPending_);
-}
-
-void InterruptingDevice::WriteIEO(bool value) {
-    ieo_ = value;
-    if (priorityPosition_ != NoPriorityPosition) PassDownFrom(priorityPosition_ + 1, value);
-}
-
-void InterruptingDevice::WriteINTPending(bool value) {
-    intPending_ = value;
-    RaiseLineIfAsking();
-}
-
 void InterruptingDevice::RaiseLineIfAsking() {
     if (MayInterrupt()) machine().INTPending = true;
 }
 
-void InterruptingDevice::SettleChainFrom(int position) {
-    bool enabled = true;
-    for (int p = position - 1; p >= 1; --p) {
-        if (const BusDevice* above = machine().Priority(p)) {
-            enabled = above->IEO();
-            break;
-        }
-    }
-    PassDownFrom(position, enabled);
-    machine().INTPending = ChainInterruptLine(machine().Priority);
+void InterruptingDevice::RaiseLineIfBelowAsks() {
+    if (HoldsPosition() && ChainAsksFrom(machine().Priority, priorityPosition_ + 1, IEO())) machine().INTPending = true;
 }
 
-void InterruptingDevice::PassDownFrom(int position, bool value) {
-    for (int p = position; p <= DaisyChainPositions; ++p) {
-        if (BusDevice* first = machine().Priority(p)) {
-            first->IEI(value);
-            return;
-        }
-    }
-}
+void InterruptingDevice::SetLineFromChain() { machine().INTPending = ChainInterruptLine(machine().Priority); }
 
 void InterruptingDevice::SetLamp(int lamp, bool lit) {
     lamps_[Slot(lamp)] = lit;
@@ -141,10 +115,10 @@ void InterruptingDevice::RequestInterrupt(int c) {
         // A channel of higher priority is in service: c waits, marked, until
         // a later release.
         if (s < c) return;
-    } else {
-        WriteIEO(false);
     }
-    WriteINTPending(true);
+    // From now on the device blocks every device below it.
+    intPending_ = true;
+    RaiseLineIfAsking();
 }
 
 int InterruptingDevice::DeviceVector() {
@@ -154,7 +128,7 @@ int InterruptingDevice::DeviceVector() {
     if (c < 0) return ChannelVector(0);
 
     intUnderService_ = true;
-    WriteINTPending(false);
+    intPending_ = false;
     SetLamp(LampOf(c), false);
     channelPending_[Slot(c)] = false;
     channelInService_[Slot(c)] = true;
@@ -167,13 +141,15 @@ void InterruptingDevice::ReleaseINT() {
     channelInService_[Slot(c)] = false;
     if (LowestInService() >= 0) return;
     if (LowestPending() < 0) {
-        // Idle again: the device passes on what it receives.
+        // Idle again: the device passes on what it receives, which may let
+        // a device below it ask.
         intUnderService_ = false;
-        WriteIEO(iei_);
+        RaiseLineIfBelowAsks();
         return;
     }
-    WriteIEO(false);
-    WriteINTPending(true);
+    // A new request for the channels still pending.
+    intPending_ = true;
+    RaiseLineIfAsking();
 }
 
 void InterruptingDevice::WithdrawRequest(int c) {
@@ -185,8 +161,7 @@ void InterruptingDevice::WithdrawRequest(int c) {
     if (!lampStillLit) SetLamp(LampOf(c), false);
     if (LowestPending() >= 0 || !intPending_) return;
     intPending_ = false;
-    WriteIEO(iei_ && !intUnderService_);
-    machine().INTPending = ChainInterruptLine(machine().Priority);
+    SetLineFromChain();
 }
 
 void InterruptingDevice::Reset() { ResetInterruptState(); }
@@ -197,14 +172,9 @@ void InterruptingDevice::ResetInterruptState() {
     channelPending_.fill(false);
     channelInService_.fill(false);
     for (int lamp = 0; lamp < lampCount_; ++lamp) SetLamp(lamp, false);
-    if (!HoldsPosition()) {
-        iei_ = true;
-        ieo_ = true;
-        return;
-    }
-    // Its requests and services end with the reset: the device takes its
-    // IEI from the chain above and passes it on.
-    SettleChainFrom(priorityPosition_);
+    // Its requests and services end with the reset, and the devices below
+    // it may ask again.
+    if (HoldsPosition()) SetLineFromChain();
 }
 
 }  // namespace tessera

@@ -4,19 +4,18 @@
 // request, acknowledge, release and reset rules over up to four channels
 // (channel 0 has the highest priority inside a device).
 //
-// The chain: the devices in Priority, in increasing position order. Each
-// passes its IEO to the IEI of the next occupied position below it; a
-// device that is pending or under service passes False, which blocks every
-// device below. The processor's INTPending line is up while a device in the
-// chain is pending with a True IEI: a request raises it then, and so does a
-// True IEI reaching a device that waits.
+// The chain (machine/daisy_chain.h): the devices in Priority, in increasing
+// position order. A device's IEI is True when every device above it passes
+// the enable on, and its IEO is its IEI while it is neither pending nor
+// under service; both are worked out from the positions when asked, so a
+// reset, a closed device or a move changes them at once. The processor's
+// INTPending line is up while a device in the chain is pending with a True
+// IEI: a request raises it then, and so does a release that lets the
+// enable reach a device that waits below.
 //
-// When a device leaves the chain, resets or moves, the chain settles from
-// the highest position it touched downwards, as a real chain does when a
-// chip is taken out or re-wired: the next device takes the IEO of the one
-// above it, and the line follows what the chain now lets through. So no
-// request outlives the device that made it, and no device waits behind one
-// that has gone.
+// When a device leaves the chain, resets or moves, the line is set again
+// from what the chain now lets through. So no request outlives the device
+// that made it, and no device waits behind one that has gone.
 //
 // A concrete device states its channel count and forms its vector byte
 // (ChannelVector); it calls RequestInterrupt when a channel has an
@@ -50,20 +49,25 @@ public:
     // The user picks entry index of the list: the device moves to that
     // position and every other device rebuilds its list.
     void ChoosePriorityEntry(int index);
-    void CheckPrioritySelection() override;
+    // The rack's housekeeping after any device moved or left the chain: the
+    // list shows the free positions and the device's own.
+    void CheckPrioritySelection();
 
     // --- Daisy chain -----------------------------------------------------
     bool INTPending() const override { return intPending_; }
     bool INTUnderService() const override { return intUnderService_; }
-    bool IEIState() const { return iei_; }
-    bool IEO() const override { return ieo_; }
+    // The enable the chain above passes to the device: True at the top of
+    // the chain and while the device holds no position.
+    bool IEIState() const { return !HoldsPosition() || ChainEnablesAt(machine().Priority, priorityPosition_); }
+    // The enable the device passes to the device below it: False while it
+    // is pending or under service, or while the chain above blocks it.
+    bool IEO() const { return PassesEnable(*this) && IEIState(); }
     // Pending with a True IEI, at a position of the chain.
-    bool MayInterrupt() const override { return intPending_ && iei_ && priorityPosition_ != NoPriorityPosition; }
+    bool MayInterrupt() const { return intPending_ && HoldsPosition() && IEIState(); }
     bool ChannelPending(int c) const { return channelPending_[Slot(c)]; }
     bool ChannelInService(int c) const { return channelInService_[Slot(c)]; }
     bool InterruptLamp(int lamp) const { return lamps_[Slot(lamp)]; }
 
-    void IEI(bool value) override;
     // Channel c has an interrupt condition and its interrupt is enabled.
     void RequestInterrupt(int c);
     // Interrupt acknowledge: the lowest pending channel goes into service,
@@ -72,9 +76,8 @@ public:
     void ReleaseINT() override;
 
     // The device's reset button (also run while loading): every request
-    // and service of the device ends, and the chain settles from its
-    // position (its IEI from the device above, its IEO passed on). Devices
-    // reset their registers too.
+    // and service of the device ends, and the processor's line follows what
+    // the chain then lets through. Devices reset their registers too.
     virtual void Reset();
 
 protected:
@@ -84,8 +87,8 @@ protected:
     // The lamp that shows channel c's request.
     int LampOf(int c) const { return lampCount_ == 1 ? 0 : c; }
     // Takes back channel c's pending request before it was acknowledged:
-    // its mark is cleared, and when no channel is left pending the device
-    // passes IEO down again and the processor's line follows the chain.
+    // its mark is cleared, and when no channel is left pending the
+    // processor's line follows the chain.
     void WithdrawRequest(int c);
     // The interrupt part of the reset; devices call it from their Reset.
     void ResetInterruptState();
@@ -98,16 +101,14 @@ private:
     bool HoldsPosition() const {
         return priorityPosition_ != NoPriorityPosition && machine().Priority(priorityPosition_) == this;
     }
-    void WriteIEO(bool value);
-    void WriteINTPending(bool value);
     // Raises the processor's line when this device may interrupt.
     void RaiseLineIfAsking();
-    // The chain settles from position downwards; then the processor's line
-    // is what the chain lets through.
-    void SettleChainFrom(int position);
-    // Gives value as the IEI of the first device at position or below it
-    // in the chain (none when those positions are empty).
-    void PassDownFrom(int position, bool value);
+    // Raises the processor's line when the enable this device passes on
+    // reaches a device below it that waits.
+    void RaiseLineIfBelowAsks();
+    // Sets the processor's line to what the chain lets through.
+    void SetLineFromChain();
+    void RebuildOtherPriorityLists();
     void SetLamp(int lamp, bool lit);
     int LowestPending() const;
     int LowestInService() const;
@@ -120,8 +121,6 @@ private:
     std::vector<int> priorityEntries_;
     int selectedEntry_ = -1;
 
-    bool iei_ = true;
-    bool ieo_ = true;
     bool intPending_ = false;
     bool intUnderService_ = false;
     std::array<bool, MaxChannels> channelPending_{};

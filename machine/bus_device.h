@@ -1,11 +1,10 @@
 #pragma once
 // The operations every device on the I/O bus answers, and those every
 // peripheral answers towards the device it is attached to. A device with
-// nothing to do for an operation keeps the do-nothing default.
+// nothing to do for an operation keeps the do-nothing default. The daisy
+// chain's operations are in machine/daisy_chain.h.
 #include <cstdint>
 #include <memory>
-
-#include "machine/shared_tables.h"
 
 namespace tessera {
 
@@ -61,42 +60,10 @@ public:
     virtual int ServiceIORQ_RD(int /*a*/) { return 0; }
     // An OUT of value 0..255 to port a.
     virtual void ServiceIORQ_WR(int /*a*/, int /*value*/) {}
-    virtual void CheckAddressSet() {}
-    virtual void CheckPrioritySelection() {}
-
-    // Interrupt daisy chain (counter/timer, parallel and serial devices).
-    virtual bool INTPending() const { return false; }
-    virtual void IEI(bool /*value*/) {}
-    // The enable the device passes to the device below it: False while it
-    // is pending or under service, or while the chain above blocks it.
-    virtual bool IEO() const { return true; }
-    // Whether the device asks the processor for an interrupt now: it has a
-    // request and the chain above lets it through.
-    virtual bool MayInterrupt() const { return false; }
-    // Interrupt acknowledge: marks the first pending channel in service and
-    // gives its vector byte. Asked only of a device whose INTPending is set.
-    virtual int DeviceVector() { return 0; }
-    virtual bool INTUnderService() const { return false; }
-    virtual void ReleaseINT() {}
 
 private:
     LifeSpan life_;
 };
-
-// The device highest in the daisy chain that passes test; nullptr when none
-// does.
-inline BusDevice* FirstInChain(const PriorityChain& priority, bool (*test)(const BusDevice&)) {
-    for (int position = 1; position <= DaisyChainPositions; ++position)
-        if (BusDevice* device = priority(position); device && test(*device)) return device;
-    return nullptr;
-}
-
-// The processor's interrupt line as the daisy chain drives it: up exactly
-// while some device in the chain may interrupt. A device outside the chain
-// never raises it, since the processor could not ask it for a vector.
-inline bool ChainInterruptLine(const PriorityChain& priority) {
-    return FirstInChain(priority, [](const BusDevice& device) { return device.MayInterrupt(); }) != nullptr;
-}
 
 class Peripheral {
 public:

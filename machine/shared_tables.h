@@ -1,7 +1,11 @@
 #pragma once
 // The frame's device tables: the port map, the interrupt daisy chain and the
 // collection of open device windows. The tables only hold devices; keeping a
-// device's ports and position consistent is the device's own task.
+// device's ports and position consistent is the device's own task. Each
+// table holds the narrowest kind of device that its users call: the port
+// map and the collection hold bus devices (IN, OUT and the clock), the
+// chain holds devices of the interrupt chain (request, acknowledge and
+// release).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +15,8 @@
 
 namespace tessera {
 
-class BusDevice;  // the operations every device answers (machine/bus_device.h)
+class BusDevice;         // the operations every device answers (machine/bus_device.h)
+class DaisyChainDevice;  // and those of the interrupt chain (machine/daisy_chain.h)
 
 // A device that holds no position in the daisy chain records this value.
 inline constexpr int16_t NoPriorityPosition = 257;
@@ -20,26 +25,26 @@ inline constexpr int16_t NoPriorityPosition = 257;
 // writes there are ignored, so nothing outside the table is ever touched
 // (the processor's interrupt acceptance may ask for the position after the
 // last one when no device answers).
-template <int N>
+template <class Device, int N>
 class DeviceTable {
 public:
     static constexpr int Size = N;
-    BusDevice* operator()(int idx) const { return InRange(idx) ? slots_[static_cast<size_t>(idx)] : nullptr; }
-    void Set(int idx, BusDevice* device) {
+    Device* operator()(int idx) const { return InRange(idx) ? slots_[static_cast<size_t>(idx)] : nullptr; }
+    void Set(int idx, Device* device) {
         if (InRange(idx)) slots_[static_cast<size_t>(idx)] = device;
     }
 
 private:
     static bool InRange(int idx) { return idx >= 0 && idx < N; }
-    std::array<BusDevice*, N> slots_{};
+    std::array<Device*, N> slots_{};
 };
 
 // Slots 0 to 256; only 0 to 255 are ever filled.
-using PortMap = DeviceTable<257>;
+using PortMap = DeviceTable<BusDevice, 257>;
 // The interrupt daisy chain's positions, 1 (highest) to DaisyChainPositions.
 inline constexpr int DaisyChainPositions = 60;
 // Slot 0 stays empty.
-using PriorityChain = DeviceTable<DaisyChainPositions + 1>;
+using PriorityChain = DeviceTable<DaisyChainDevice, DaisyChainPositions + 1>;
 
 // Every open device window, keyed by the decimal text of ComponentCount when
 // it was added, iterated in order of addition.

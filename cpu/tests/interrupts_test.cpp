@@ -193,6 +193,24 @@ TEST(Interrupts, ResetDropsEveryRequest) {
     EXPECT_EQ(h.regs()[Register::PC], 0x0002);
 }
 
+// After Reset the line follows the chain: a device that still asks is
+// taken once the program enables interrupts, whatever kind of device it is.
+TEST(Interrupts, ResetKeepsTheLineForADeviceStillAsking) {
+    CpuHarness h;
+    FakeDevice device("", &h.machine);
+    h.machine.Priority.Set(4, &device);
+    device.Raise();
+    h.cpu.Reset();
+    EXPECT_TRUE(h.machine.INTPending);
+    h.Apply("SP=8000");
+    h.Place(0x0000, {0xED, 0x56, 0xFB, 0x00, 0x00});  // IM 1; EI; NOP; NOP
+    for (int i = 0; i < 3; ++i) h.Step();
+    h.cpu.StepCPU();  // fetch half: the service
+    EXPECT_EQ(device.acknowledged, 1);
+    EXPECT_EQ(h.regs().InstructionAddress, 0x0038);
+    EXPECT_EQ(h.Mismatches("SP=7FFE (7FFE)=04 (7FFF)=00"), "");
+}
+
 // A program assembled by hand:
 //   0000 JP 0100H
 //   0038 INC B / EI / RETI             handler of modes 0 and 1

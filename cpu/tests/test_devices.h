@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "machine/bus_device.h"
+#include "machine/daisy_chain.h"
 #include "machine/machine.h"
 
 namespace tessera::test {
 
 // Records every operation; answers IN with a scripted sequence (the last
 // byte repeats) and takes part in the daisy chain as a single channel.
-class FakeDevice : public BusDevice {
+class FakeDevice : public DaisyChainDevice {
 public:
     explicit FakeDevice(std::string name = "", Machine* machine = nullptr) : name(std::move(name)), machine_(machine) {}
 

@@ -260,6 +260,51 @@ TEST(DaisyChain, ResetOfADeviceUnderServiceUnblocksTheDevicesBelow) {
     EXPECT_TRUE(c.m.INTPending);
 }
 
+// A device of the chain that answers only the processor's calls, as any
+// device in Priority may: whether it has a request and whether it is under
+// service.
+struct BareMember : DaisyChainDevice {
+    bool INTPending() const override { return pending; }
+    bool INTUnderService() const override { return underService; }
+    bool pending = false;
+    bool underService = false;
+};
+
+// What a device passes down follows from its request and service alone, so
+// a member above blocks the device below while it is pending or under
+// service, and stops blocking the moment it is neither.
+TEST(DaisyChain, EveryMemberAboveBlocksWhilePendingOrUnderService) {
+    struct Case {
+        const char* name;
+        bool pending, underService;
+        bool enabled;  // the IEI of the device below
+    };
+    const Case cases[] = {
+        {"idle", false, false, true},
+        {"pending", true, false, false},
+        {"under service", false, true, false},
+        {"pending under service", true, true, false},
+    };
+    for (const Case& k : cases) {
+        Machine m;
+        BareMember above;
+        m.Priority.Set(1, &above);
+        auto below = LoadedChainDevice(m);
+        ASSERT_EQ(below->PriorityPosition(), 2);
+        above.pending = k.pending;
+        above.underService = k.underService;
+        EXPECT_EQ(below->IEIState(), k.enabled) << k.name;
+        m.INTPending = false;
+        below->RequestInterrupt(0);
+        EXPECT_EQ(m.INTPending, k.enabled) << k.name << ": the request reaches the processor only when enabled";
+
+        above.pending = above.underService = false;
+        EXPECT_TRUE(below->IEIState()) << k.name;
+        EXPECT_FALSE(below->IEO()) << k.name << ": its own request blocks below";
+        m.Priority.Set(1, nullptr);
+    }
+}
+
 TEST(DaisyChain, OneLampDeviceShowsEveryChannelOnIt) {
     Machine m;
     auto d = std::make_shared<ChainDevice>(m, 2, 1);

@@ -137,6 +137,7 @@ TEST(DeviceTables, IndexesOutsideTheTableAreEmptyAndIgnored) {
     PortMap ports;
     PriorityChain chain;
     auto* device = reinterpret_cast<BusDevice*>(0x10);
+    auto* chained = reinterpret_cast<DaisyChainDevice*>(0x20);
     ports.Set(255, device);
     EXPECT_EQ(ports(255), device);
     ports.Set(300, device);
@@ -144,8 +145,8 @@ TEST(DeviceTables, IndexesOutsideTheTableAreEmptyAndIgnored) {
     EXPECT_EQ(ports(300), nullptr);
     EXPECT_EQ(ports(-1), nullptr);
     EXPECT_EQ(chain(61), nullptr);
-    chain.Set(1, device);
-    EXPECT_EQ(chain(1), device);
+    chain.Set(1, chained);
+    EXPECT_EQ(chain(1), chained);
     chain.Set(1, nullptr);
     EXPECT_EQ(chain(1), nullptr);
 }

@@ -1,0 +1,68 @@
+#pragma once
+// The interrupt daisy chain: the devices in Priority, in increasing
+// position order, and what the processor asks of them.
+//
+// The chain keeps no state of its own. An enable runs down it: the device
+// at the top receives True (IEI), and each device passes on what it
+// receives (IEO) while it neither has a request nor is under service, and
+// False while it has or is. So a device's IEI is worked out from the
+// positions above it whenever it is asked, and a reset, a closed device or
+// a move changes it at once, with nothing to settle.
+#include "machine/bus_device.h"
+#include "machine/shared_tables.h"
+
+namespace tessera {
+
+// A device of the chain: a device on the bus that can request interrupts
+// and that the processor acknowledges and releases. A device with no
+// interrupt of its own keeps the do-nothing defaults.
+class DaisyChainDevice : public BusDevice {
+public:
+    // The device has a request that the processor has not yet acknowledged.
+    virtual bool INTPending() const { return false; }
+    // Interrupt acknowledge: marks the first pending channel in service and
+    // gives its vector byte. Asked only of a device whose INTPending is set.
+    virtual int DeviceVector() { return 0; }
+    // An acknowledged request of the device has not yet been released.
+    virtual bool INTUnderService() const { return false; }
+    // The end of the service of the device's highest channel in service.
+    virtual void ReleaseINT() {}
+};
+
+// Whether the device passes on the enable it receives.
+inline bool PassesEnable(const DaisyChainDevice& device) { return !device.INTPending() && !device.INTUnderService(); }
+
+// The enable that reaches position: True when every device above it passes.
+inline bool ChainEnablesAt(const PriorityChain& priority, int position) {
+    for (int p = 1; p < position && p <= DaisyChainPositions; ++p)
+        if (const DaisyChainDevice* above = priority(p); above && !PassesEnable(*above)) return false;
+    return true;
+}
+
+// Whether a device at position or below it has a request and receives a
+// True enable, when enabled is what reaches position.
+inline bool ChainAsksFrom(const PriorityChain& priority, int position, bool enabled) {
+    for (int p = position; enabled && p <= DaisyChainPositions; ++p) {
+        if (const DaisyChainDevice* device = priority(p)) {
+            if (device->INTPending()) return true;
+            enabled = !device->INTUnderService();
+        }
+    }
+    return false;
+}
+
+// The processor's interrupt line as the daisy chain drives it: up exactly
+// while some device of the chain has a request and a True IEI. A device
+// outside the chain never raises it, since the processor could not ask it
+// for a vector.
+inline bool ChainInterruptLine(const PriorityChain& priority) { return ChainAsksFrom(priority, 1, true); }
+
+// The device highest in the daisy chain that passes test; nullptr when none
+// does.
+inline DaisyChainDevice* FirstInChain(const PriorityChain& priority, bool (*test)(const DaisyChainDevice&)) {
+    for (int position = 1; position <= DaisyChainPositions; ++position)
+        if (DaisyChainDevice* device = priority(position); device && test(*device)) return device;
+    return nullptr;
+}
+
+}  // namespace tessera
