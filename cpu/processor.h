@@ -20,7 +20,8 @@
 // iteration. A half runs to its end without window events: the observer and
 // the listeners only repaint, and whoever drives the processor (the free-run
 // timer, Single step, Bus Req) lets the windows repaint between halves.
-// Every call ends with two clock ticks for each device in Components.
+// Every call ends with one clock tick of two time units (ClockTick(2)) for
+// each device in Components.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -4,9 +4,10 @@
 // processor that runs on it, and the range that the disassembler lists.
 //
 // The frame owns the one workbench and hands it to every window it makes;
-// tests and headless tools build one directly:
+// headless tools and GUI-free tests build a Machine, and a Processor over
+// it, instead. A window reaches it through its frame:
 //
-//     Workbench bench;
+//     Workbench& bench = frame.workbench();
 //     bench.machine.RAM.Store(0, 0x76);     // HALT
 //     bench.cpu.Reset();
 //     bench.cpu.StepCPU();
