@@ -1,6 +1,5 @@
 #include "devices/ui/peripheral_windows.h"
 
-#include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,6 +12,7 @@
 
 #include "devices/code_page.h"
 #include "devices/device_base.h"
+#include "platform/message_box.h"
 
 namespace tessera {
 
@@ -229,7 +229,7 @@ KeyboardWindow::KeyboardWindow(std::shared_ptr<KeyboardModel> model) : Periphera
     FixSize(layout);
     connect(keys_, &KeyBox::typed, this, [this](const QString& text) {
         for (QChar c : text)
-            if (!keyboard_.Type(c.unicode())) QApplication::beep();
+            if (!keyboard_.Type(c.unicode())) platform::MessageBeep();
     });
     setFocusProxy(keys_);
     // The keys go to the key box from the start, not to the title box

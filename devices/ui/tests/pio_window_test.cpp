@@ -4,6 +4,7 @@
 // Screenshots go to $TESSERA_SCREENSHOTS when it is set.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
 #include "frame/ui/window_registry.h"
+#include "platform/message_box.h"
+#include "platform/scoped_hook.h"
 
 namespace tessera {
 namespace {
@@ -131,6 +134,25 @@ TEST_F(PIOWindow, ANewKeyboardTakesTheKeysAtOnce) {
     QTest::keyClicks(typedInto, "z");
     EXPECT_EQ(w->PIO().PortData(0), 'z');
     EXPECT_EQ(kbd->TitleBox()->text(), "Billentyűzet");
+}
+
+// A key the keyboard's code page lacks is refused with the message beep
+// (through the beep hook, so a test hears it), and nothing is sent.
+TEST_F(PIOWindow, AKeyTheKeyboardLacksBeepsAndSendsNothing) {
+    PIOObject* w = Open();
+    w->PIO().ServiceIORQ_WR(2, 0x4F);  // A: input
+    PickEntry(w->PeripheralConnect(0), QStringLiteral("Billentyűzet"));
+    auto* kbd = qobject_cast<KeyboardWindow*>(w->PeripheralWindowOf(0));
+    ASSERT_NE(kbd, nullptr);
+    int beeps = 0;
+    platform::ScopedHook counter(platform::SetBeepHook, [&] { ++beeps; });
+    QKeyEvent lacking(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u4E2D"));
+    QApplication::sendEvent(kbd->Keys(), &lacking);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(w->PIO().PortData(0), 0);
+    QTest::keyClicks(kbd->Keys(), "q");
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(w->PIO().PortData(0), 'q');
 }
 
 // Control codes have no pictures in the fonts: each is drawn as a
