@@ -166,6 +166,8 @@ void Processor::LoadRegisters(const RegisterFile& file) {
 void Processor::EditValue(const EditTarget& target, int32_t v) {
     const auto reg = static_cast<Register>(target.which);
     const auto pair = static_cast<RegisterPair>(target.which);
+    // A word typed at an address is stored low byte first, as a hand edit.
+    const auto storeAt = [&](int32_t a) { StoreWord(a, v & 0xFF, (v >> 8) & 0xFF, Origin::RegisterEdit); };
     switch (target.kind) {
     case EditKind::Register:
         if (reg == PC) {
@@ -177,19 +179,13 @@ void Processor::EditValue(const EditTarget& target, int32_t v) {
         regs_.Set(reg, v);
         break;
     case EditKind::Pair: regs_.SetWord(pair, v); break;
-    case EditKind::WordAtPair: StoreEditedWord(regs_.Word(pair), v); break;
-    case EditKind::WordAtRegister: StoreEditedWord(regs_[reg], v); break;
+    case EditKind::WordAtPair: storeAt(regs_.Word(pair)); break;
+    case EditKind::WordAtRegister: storeAt(regs_[reg]); break;
     case EditKind::INPort: SelectIN(v); break;
     case EditKind::INValue: SetINPortValue(v); return;
     case EditKind::OUTPort: SelectOUT(v); break;
     }
     Tell();
-}
-
-void Processor::StoreEditedWord(int32_t a, int32_t v) {
-    machine_.RAM.Store(a, v & 0xFF);
-    machine_.RAM.Store(a + 1, (v >> 8) & 0xFF);
-    machine_.Wrote(a, a + 1, Origin::RegisterEdit);
 }
 
 void Processor::FlipBit(Register reg, int bit) {
@@ -289,7 +285,8 @@ void Processor::PushPC() {
 namespace {
 bool Pending(const DaisyChainDevice& d) { return d.INTPending(); }
 bool UnderService(const DaisyChainDevice& d) { return d.INTUnderService(); }
-bool PendingOrUnderService(const DaisyChainDevice& d) { return d.INTUnderService() || d.INTPending(); }
+// A device that blocks the enable of the chain below it.
+bool PendingOrUnderService(const DaisyChainDevice& d) { return !PassesEnable(d); }
 }  // namespace
 
 void Processor::ServiceInterrupts() {

@@ -173,8 +173,6 @@ private:
     void Tell();
     // EditPC without telling.
     void EnterPC(int32_t v);
-    // Stores the word v at a, low byte first, as a hand edit.
-    void StoreEditedWord(int32_t a, int32_t v);
 
     // Half-step engine
     void FetchHalf();
@@ -213,11 +211,12 @@ private:
         machine_.RAM.Write(a, v);
         machine_.Wrote(a, a, Origin::Processor);
     }
-    // Stores low at a and high at a + 1, told as one write of two bytes.
-    void StoreWord(int32_t a, int low, int high) {
+    // Stores low at a and high at a + 1, told as one write of two bytes:
+    // the running program's, or a hand edit's.
+    void StoreWord(int32_t a, int low, int high, Origin by = Origin::Processor) {
         machine_.RAM.Store(a, low);
         machine_.RAM.Store(a + 1, high);
-        machine_.Wrote(a, a + 1, Origin::Processor);
+        machine_.Wrote(a, a + 1, by);
     }
 
     // Shared operations
