@@ -160,13 +160,7 @@ bool ListingBox::event(QEvent* e) {
 }
 
 void ListingBox::keyPressEvent(QKeyEvent* e) {
-    bool discard = KeyDown && KeyDown(*e);
-    const QString t = e->text();
-    if (KeyPress && !t.isEmpty()) {
-        for (QChar c : t)
-            if (GoesToKeyPress(c, e->modifiers()) && KeyPress(c)) discard = true;
-    }
-    if (discard) {
+    if (KeyHandlersDiscard(KeyDown, KeyPress, *e)) {
         e->accept();
         return;
     }
