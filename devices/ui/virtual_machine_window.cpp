@@ -6,7 +6,6 @@
 #include "devices/ui/device_window.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
-#include "platform/message_box.h"
 
 namespace tessera {
 
@@ -49,7 +48,7 @@ DeviceWindow* frmVirtualMachine::CreateDeviceWindow(RackDevice kind) {
     const QString name = QString::fromUtf8(row.name);
     DeviceWindow* w = row.make ? row.make(frame_.machine(), frame_) : nullptr;
     if (!w) {
-        platform::MsgBox(WindowNotBuiltText(name), platform::MsgButtons::OK, platform::MsgIcon::Information);
+        ReportWindowNotBuilt(name);
         return nullptr;
     }
     w->setWindowTitle(name);

@@ -22,6 +22,10 @@ QString WindowNotBuiltText(const QString& name) {
     return QStringLiteral("Ez az ablak ebben a változatban még nem érhető el: %1").arg(name);
 }
 
+void ReportWindowNotBuilt(const QString& name) {
+    platform::MsgBox(WindowNotBuiltText(name), platform::MsgButtons::OK, platform::MsgIcon::Information);
+}
+
 QString BreakpointTableFullText() {
     return QStringLiteral(
                "A töréspont tábla megtelt ! Az utolsó törlés óta legfeljebb %1 töréspont "
@@ -114,7 +118,7 @@ QWidget* MainForm::Create(WindowKind kind, const QString& title) {
     auto it = factories_.find(kind);
     QWidget* w = it != factories_.end() ? it->second(*this) : nullptr;
     if (!w) {
-        platform::MsgBox(WindowNotBuiltText(title), platform::MsgButtons::OK, platform::MsgIcon::Information);
+        ReportWindowNotBuilt(title);
         return nullptr;
     }
     return w;
@@ -156,8 +160,7 @@ void MainForm::mnuVirtualMachine_Click() {
 void MainForm::mnuNewAssemblerSource_Click() {
     auto factory = factories_.find(WindowKind::AssemblerSource);
     if (factory == factories_.end()) {
-        platform::MsgBox(WindowNotBuiltText(QStringLiteral("Assembler forrás")), platform::MsgButtons::OK,
-                         platform::MsgIcon::Information);
+        ReportWindowNotBuilt(QStringLiteral("Assembler forrás"));
         return;
     }
     ++sourceWindowSerial_;

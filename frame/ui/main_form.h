@@ -57,6 +57,8 @@ private:
 // The message shown when a window that this build does not contain is asked
 // for; name is the window's Hungarian title.
 QString WindowNotBuiltText(const QString& name);
+// Shows that message in an information box.
+void ReportWindowNotBuilt(const QString& name);
 // The message shown when a breakpoint cannot be set because the table is full.
 QString BreakpointTableFullText();
 
