@@ -1,23 +1,23 @@
 #pragma once
-// A file size limit on this process while it lives, and a child process
-// that runs under one. Neither touches the signal that passing the limit
-// sends: a write past the limit fails (EFBIG) only where the process
-// started as the programs do (files::KeepRunningPastSizeLimit, which the
-// programs' application object calls, and the window tests' with it), and
-// otherwise the system ends the process, as it would end a program that
+// A file size limit on this process while it lives, and a new process of
+// the test program that runs under one. Neither touches the signal that
+// passing the limit sends: a write past the limit fails (EFBIG) only where
+// the process started as the programs do (files::KeepRunningPastSizeLimit,
+// which the programs' application object calls, and so the window tests'),
+// and otherwise the system ends the process, as it would end a program that
 // forgot.
 //
 //   {
 //       const FileSizeLimit limit(1024);
 //       EXPECT_FALSE(Replace(path, std::string(5000, 'x')));
 //   }
-//   EXPECT_EQ(ExitUnderSizeLimit(1024, [&] { return Save() ? 1 : 0; }), 0);
+//   ExpectToRunOnUnderSizeLimit(1024, [&] { EXPECT_FALSE(Save()); }, folder);
+#include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 namespace tessera::files {
@@ -38,30 +38,32 @@ private:
     rlimit old_{};
 };
 
-// Runs body in a child process, a copy of this one, under a file size limit
-// of bytes, and gives how the child ended: body's result as its exit code,
-// or, as a shell tells it, 128 and the number of the signal that ended it
-// (153: SIGXFSZ, a write passed the limit; 142: SIGALRM, it did not end
-// within a minute). What the child printed is flushed before it ends.
-inline int ExitUnderSizeLimit(rlim_t bytes, const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        ::alarm(60);
-        int code = 0;
+// Runs body in a new process of this test program, started afresh as the
+// program starts (its main runs again, up to this call), under a file size
+// limit of bytes, and expects the process to run on to the end of body
+// with no test failing there: a signal that ends it (SIGXFSZ when a write
+// passes the limit, SIGALRM when it does not end within a minute) fails the
+// test. The process's destructors do not run, so body's own folder is
+// removed at its end.
+inline void ExpectToRunOnUnderSizeLimit(rlim_t bytes, const std::function<void()>& body,
+                                        const std::filesystem::path& own_folder) {
+    // A fresh process, not a copy: a copy of a process with threads may
+    // wait for ever on a lock that one of them held.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
         {
-            const FileSizeLimit limit(bytes);
-            code = body();
-        }
-        std::fflush(nullptr);
-        ::_exit(code);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            ::alarm(60);
+            {
+                const FileSizeLimit limit(bytes);
+                body();
+            }
+            std::error_code ignored;
+            std::filesystem::remove_all(own_folder, ignored);
+            std::fflush(nullptr);
+            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "the program did not run on under the limit";
 }
 
 }  // namespace tessera::files

@@ -57,21 +57,23 @@ TEST_F(PrintToFile, AFinishedPrintReplacesTheFile) {
 
 TEST_F(PrintToFile, APrintCutShortLeavesTheFileAsItWasAndTellsWhy) {
     // The file size limit stops the pages halfway; the printer itself does
-    // not tell. In a child that started as the program does, which runs on.
+    // not tell. In a process that started as the program does, which runs
+    // on.
     const std::string path = Path("listing.pdf");
     Put(path, "old bytes");
     fs::create_directory(Path("temporary"));
-    const int ended = files::ExitUnderSizeLimit(2048, [&] {
-        ::setenv("TMPDIR", Path("temporary").c_str(), 1);
-        const files::Outcome printed = Print(path, 300);
-        EXPECT_EQ(printed.fault, files::Fault::System);
-        EXPECT_EQ(printed.error, EFBIG);
-        return ::testing::Test::HasFailure() ? 1 : 0;
-    });
-    EXPECT_EQ(ended, 0) << "153: the limit ended the program";
-    EXPECT_TRUE(Contents(path) == "old bytes");
-    EXPECT_EQ(dir_.Entries(), 2u);
-    EXPECT_TRUE(fs::is_empty(Path("temporary"))) << "the private temporary folder is gone";
+    files::ExpectToRunOnUnderSizeLimit(
+        2048,
+        [&] {
+            ::setenv("TMPDIR", Path("temporary").c_str(), 1);
+            const files::Outcome printed = Print(path, 300);
+            EXPECT_EQ(printed.fault, files::Fault::System);
+            EXPECT_EQ(printed.error, EFBIG);
+            EXPECT_TRUE(Contents(path) == "old bytes");
+            EXPECT_EQ(dir_.Entries(), 2u);
+            EXPECT_TRUE(fs::is_empty(Path("temporary"))) << "the private temporary folder is gone";
+        },
+        dir_.Folder());
 }
 
 }  // namespace
