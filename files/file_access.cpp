@@ -1,12 +1,15 @@
 #include "files/file_access.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <new>
 #include <optional>
 #include <random>
@@ -326,17 +329,32 @@ Replacement ReplaceBeside(const SaveTarget& target, const struct stat* old, std:
     return {};
 }
 
-// Puts the old bytes back into a file whose write over failed.
-void WriteBack(int fd, const std::string& old) {
-    if (WriteAll(fd, reinterpret_cast<const uint8_t*>(old.data()), old.size(), 0) &&
-        ::ftruncate(fd, static_cast<off_t>(old.size())) == 0)
-        ::fsync(fd);
+// Whether a file of size bytes would pass the process's file size limit.
+bool PastSizeLimit(size_t size) {
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur;
+}
+
+// Puts the old bytes back into a file whose write over failed, and then
+// its old modification time, so that tools that go by the time (builds,
+// backups) do not take it for changed. Only the file's owner and the
+// administrator may set a time: another user's file keeps the time of the
+// write back. A file whose old bytes could not all be put back did change,
+// and keeps the time of the failed write.
+void WriteBack(int fd, const std::string& old, const struct timespec& modified) {
+    if (!WriteAll(fd, reinterpret_cast<const uint8_t*>(old.data()), old.size(), 0) ||
+        ::ftruncate(fd, static_cast<off_t>(old.size())) != 0)
+        return;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
+    ::futimens(fd, times);
+    ::fsync(fd);
 }
 
 // Writes bytes over the old file in place, which stays itself in every
 // other way. The old bytes are read first; the file is lengthened before
-// any old byte changes, so that a full disk or a size limit refuses the
-// save at once; on any later failure the old bytes are written back.
+// any old byte changes, so that a full disk refuses the save at once and
+// leaves the file untouched, its time too; on any later failure the old
+// bytes are written back, with the old time.
 Outcome WriteOverInPlace(const SaveTarget& target, std::span<const uint8_t> bytes) {
     const int fd =
         ::openat(target.folder.get(), target.name.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
@@ -353,21 +371,34 @@ Outcome WriteOverInPlace(const SaveTarget& target, std::span<const uint8_t> byte
     }
     const size_t common = std::min(old.size(), bytes.size());
     Outcome r;
+    bool changed = false;  // whether the file may differ from the old one
     if (bytes.size() > old.size()) {
         const off_t end = static_cast<off_t>(old.size());
-        if (const int error = ::posix_fallocate(fd, end, static_cast<off_t>(bytes.size() - old.size())); error != 0)
+        if (const int error = ::posix_fallocate(fd, end, static_cast<off_t>(bytes.size() - old.size())); error != 0) {
             r = System(error);
-        if (r) r = WriteAll(fd, bytes.data() + common, bytes.size() - common, end);
+            // A file system that cannot reserve room has it written instead,
+            // and may have been lengthened in part.
+            struct stat now {};
+            changed = ::fstat(fd, &now) != 0 || now.st_size != st.st_size;
+        } else {
+            changed = true;
+            r = WriteAll(fd, bytes.data() + common, bytes.size() - common, end);
+        }
     }
-    if (r) r = WriteAll(fd, bytes.data(), common, 0);
+    if (r) {
+        changed = true;
+        r = WriteAll(fd, bytes.data(), common, 0);
+    }
     if (r && bytes.size() < old.size() && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) r = System(errno);
     if (r && ::fsync(fd) != 0) r = System(errno);
-    if (!r) WriteBack(fd, old);
+    if (!r && changed) WriteBack(fd, old, st.st_mtim);
     if (file.Close() != 0 && r) r = System(errno);
     return r;
 }
 
 }  // namespace
+
+void KeepRunningPastSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 Outcome ReadStart(const std::string& path, std::span<uint8_t> into, size_t& got) {
     got = 0;
@@ -403,6 +434,11 @@ Outcome WriteOver(const std::string& path, std::span<const uint8_t> bytes) {
 }
 
 Outcome Replace(const std::string& path, std::span<const uint8_t> bytes) {
+    // A path that the system would not open is not saved either: the file
+    // could not be read back by its name.
+    if (path.size() >= PATH_MAX) return System(ENAMETOOLONG);
+    // Bytes past the process's file size limit could never be written.
+    if (PastSizeLimit(bytes.size())) return System(EFBIG);
     SaveTarget target;
     if (Outcome r = FinalTarget(path, target); !r) return r;
     if (!target.exists) return ReplaceBeside(target, nullptr, bytes).outcome;

@@ -9,12 +9,19 @@
 //   of /proc look plain but are fed by the kernel).
 // - A read never takes more than its caller allows: the size is checked
 //   before the first byte is read.
+// - A process that lives under a file size limit runs on when a write
+//   passes it: each program calls KeepRunningPastSizeLimit as it starts, and
+//   the write fails (EFBIG) instead of the system ending the program with
+//   its unsaved work.
 // - A save (Replace) is all or nothing. It writes the file that the name
 //   points to (a symbolic link stays a link and its target gets the new
 //   bytes), refuses only a file that the user may not write, and works for
 //   every name and every path that the system allows: everything is done
-//   relative to the folder, which is opened first. A file is saved in one
-//   of two ways:
+//   relative to the folder, which is opened first. A path that the system
+//   would not open (longer than its path limit) is refused, so that every
+//   file saved can be read back by its name, and so are bytes that pass the
+//   file size limit, before anything is written. A file is saved in one of
+//   two ways:
 //   - Replaced: the new bytes go into a new file beside the old one, which
 //     takes the old name only once it is whole and has the old one's
 //     owner, group, mode, access-control list and other extended
@@ -29,13 +36,16 @@
 //     its place), the old file takes the new bytes and stays itself in
 //     every other way, so that a shared file stays shared. Its old bytes
 //     are read first; it is lengthened before any old byte changes, so that
-//     a full disk or a size limit refuses the save at once; on any later
-//     failure the old bytes are written back. A hard link to it sees the
-//     new bytes. A file that the user may write but not read is replaced
+//     a full disk refuses the save at once and leaves the file untouched,
+//     its modification time too; on any later failure the old bytes are
+//     written back, and then the old modification time where the user may
+//     set it (the file's owner, the administrator). A hard link to it sees
+//     the new bytes. A file that the user may write but not read is replaced
 //     where its owner, group and mode can be kept (its other attributes do
 //     not show to the user) and refused otherwise, since its old bytes
 //     could not be written back.
 //
+//   int main() { files::KeepRunningPastSizeLimit(); ... }
 //   std::string bytes;
 //   if (const files::Outcome r = files::ReadWhole(path, 1 << 20, bytes); !r) { ... r.fault, r.error ... }
 //   if (!files::Replace(path, std::span(data))) { ... }
@@ -59,6 +69,11 @@ struct Outcome {
     int error = 0;  // the errno value when fault is System
     explicit operator bool() const { return fault == Fault::None; }
 };
+
+// Lets a write past the process's file size limit fail with EFBIG instead
+// of the system ending the process (the signal SIGXFSZ is ignored from now
+// on). Both programs and z80tool call it as they start.
+void KeepRunningPastSizeLimit();
 
 // Reads up to into.size() bytes from the start of a plain file; got
 // receives how many were read (0 on failure).

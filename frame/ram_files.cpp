@@ -40,7 +40,9 @@ constexpr const char* NotAPlainFileText = "Ez nem közönséges file";
 
 FileResult Failure(int error) { return {false, FileErrorText(error)}; }
 
-FileResult Result(const files::Outcome& r) {
+}  // namespace
+
+FileResult FileOutcomeResult(const files::Outcome& r) {
     switch (r.fault) {
     case files::Fault::None: return {};
     case files::Fault::System: return Failure(r.error);
@@ -52,8 +54,6 @@ FileResult Result(const files::Outcome& r) {
     return tooLarge;
 }
 
-}  // namespace
-
 std::string FileErrorText(int error) {
     for (const ErrorText& e : ErrorTexts)
         if (e.error == error) return e.text;
@@ -63,26 +63,26 @@ std::string FileErrorText(int error) {
 FileResult ReadRamImage(const std::string& path, RamImage& image) {
     image.fill(0);
     size_t got = 0;
-    const FileResult r = Result(files::ReadStart(path, image, got));
+    const FileResult r = FileOutcomeResult(files::ReadStart(path, image, got));
     if (!r) image.fill(0);
     return r;
 }
 
 FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t limit) {
     bytes.clear();
-    return Result(files::ReadWhole(path, limit, bytes));
+    return FileOutcomeResult(files::ReadWhole(path, limit, bytes));
 }
 
 FileResult DumpRamInPlace(const std::string& path, const Ram& ram) {
-    return Result(files::WriteOver(path, ram.Bytes()));
+    return FileOutcomeResult(files::WriteOver(path, ram.Bytes()));
 }
 
 FileResult WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes) {
-    return Result(files::Replace(path, bytes));
+    return FileOutcomeResult(files::Replace(path, bytes));
 }
 
 FileResult WriteFileReplacing(const std::string& path, std::string_view bytes) {
-    return Result(files::Replace(path, bytes));
+    return FileOutcomeResult(files::Replace(path, bytes));
 }
 
 std::vector<uint8_t> SegmentBytes(const Ram& ram, int32_t start, int32_t stop) {

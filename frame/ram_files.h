@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_access.h"
 #include "machine/ram.h"
 
 namespace tessera {
@@ -32,6 +33,10 @@ struct FileResult {
 // value: every error that the file calls are known to give has a text of
 // its own, any other a general text with the error's number.
 std::string FileErrorText(int error);
+
+// What an outcome of the file layer means for the user: its reason in
+// Hungarian.
+FileResult FileOutcomeResult(const files::Outcome& outcome);
 
 using RamImage = std::array<uint8_t, Ram::Size>;
 

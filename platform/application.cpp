@@ -6,6 +6,8 @@
 #include <QVarLengthArray>
 #include <QWidget>
 
+#include "files/file_access.h"
+
 namespace tessera::platform {
 
 namespace {
@@ -29,6 +31,9 @@ void ForEachWindowAround(QObject* receiver, F f) {
 }  // namespace
 
 Application::Application(int& argc, char** argv, Language language) : QApplication(argc, argv) {
+    // A save or a print past a file size limit is refused with its reason;
+    // the program and its unsaved work stay.
+    files::KeepRunningPastSizeLimit();
     SetLanguage(language);
     if (language != Language::Hungarian) return;
     // Numbers, sizes, dates and the names of file types that the toolkit

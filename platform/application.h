@@ -10,6 +10,9 @@
 // until that handler has returned. Qt's own deleteLater cannot promise this
 // when the close happens deeper than the handler that let events run.
 //
+// It lets the program run on past a file size limit, so that a write past
+// it fails and is reported (files::KeepRunningPastSizeLimit).
+//
 // It also sets the program's language (SetLanguage, message_box.h) and
 // makes the toolkit's own dialogs and texts (file and print dialogs, their
 // buttons and messages) speak it: for Hungarian it makes the Hungarian

@@ -1,13 +1,16 @@
 #include "platform/printed_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <cerrno>
 #include <limits>
 #include <string>
 #include <string_view>
-
-#include "files/file_access.h"
 
 namespace tessera::platform {
 
@@ -21,6 +24,19 @@ std::string LocalPath(const QString& path) { return QFile::encodeName(path).toSt
 bool EndsWhole(std::string_view pdf) {
     while (!pdf.empty() && (pdf.back() == '\n' || pdf.back() == '\r' || pdf.back() == ' ')) pdf.remove_suffix(1);
     return pdf.ends_with("%%EOF");
+}
+
+// Why the printer left the pages at path cut short. It does not tell, but
+// room past their end is refused the same way: by the file size limit
+// (EFBIG) or a full disk (ENOSPC). A write error (EIO) when room is there.
+files::Outcome WhyCutShort(const std::string& path) {
+    constexpr off_t Room = 1 << 16;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return {files::Fault::System, errno};
+    struct stat st {};
+    const int error = ::fstat(fd, &st) != 0 ? errno : ::posix_fallocate(fd, st.st_size, Room);
+    ::close(fd);
+    return {files::Fault::System, error != 0 ? error : EIO};
 }
 
 }  // namespace
@@ -40,14 +56,14 @@ PrintedFile::~PrintedFile() {
 
 bool PrintedFile::Ready() const { return target_.isEmpty() || folder_->isValid(); }
 
-bool PrintedFile::Commit() {
-    if (target_.isEmpty()) return true;
-    if (!folder_->isValid()) return false;
+files::Outcome PrintedFile::Commit() {
+    if (target_.isEmpty()) return {};
+    if (!folder_->isValid()) return {files::Fault::System, EIO};
+    const std::string printed = LocalPath(printer_.outputFileName());
     std::string pages;
-    if (!files::ReadWhole(LocalPath(printer_.outputFileName()), std::numeric_limits<size_t>::max() / 2, pages) ||
-        !EndsWhole(pages))
-        return false;
-    return static_cast<bool>(files::Replace(LocalPath(target_), pages));
+    if (const files::Outcome r = files::ReadWhole(printed, std::numeric_limits<size_t>::max() / 2, pages); !r) return r;
+    if (!EndsWhole(pages)) return WhyCutShort(printed);
+    return files::Replace(LocalPath(target_), pages);
 }
 
 }  // namespace tessera::platform

@@ -5,15 +5,18 @@
 // layer's save (files/file_access.h: a link stays a link, a shared file
 // stays shared, a device or a pipe is refused). A job that fails or is
 // cancelled leaves the user's file as it was: nothing is removed but the
-// temporary file.
+// temporary file and its folder, and Commit tells why the file did not
+// take the pages.
 //
 //   PrintedFile file(printer);          // nothing to do unless it prints to a file
 //   if (!file.Ready()) return false;
 //   QPainter painter(&printer); ... painter.end();
-//   return file.Commit();
+//   return file.Commit();              // files::Outcome: success, or why not
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+
+#include "files/file_access.h"
 
 class QPrinter;
 
@@ -32,9 +35,10 @@ public:
     // False when the temporary file could not be had: nothing may be printed.
     bool Ready() const;
     // After the job ended well, with the painter ended: gives the pages to
-    // the user's file. False when the pages were cut short or the file
-    // cannot take them; the file then stays as it was.
-    bool Commit();
+    // the user's file. When the pages were cut short (a file size limit, a
+    // full disk) or the file cannot take them, the file stays as it was and
+    // the outcome tells why.
+    files::Outcome Commit();
 
 private:
     QPrinter& printer_;

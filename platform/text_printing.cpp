@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/common_dialog.h"
 #include "platform/printed_file.h"
@@ -57,17 +58,21 @@ bool PaintText(QPrinter& printer, const QString& text, const QFont& font) {
 
 }  // namespace
 
-bool PrintText(QPrinter& printer, const QString& text, const QFont& font) {
+files::Outcome PrintText(QPrinter& printer, const QString& text, const QFont& font) {
+    // The printer does not say why it could not start or go on.
+    constexpr files::Outcome PrinterFailed{files::Fault::System, EIO};
     PrintedFile file(printer);
-    return file.Ready() && PaintText(printer, text, font) && file.Commit();
+    if (!file.Ready() || !PaintText(printer, text, font)) return PrinterFailed;
+    return file.Commit();
 }
 
-void PrintThroughDialog(CommonDialog& dialog, const QString& text, const QString& pdfName, QWidget* parent) {
+files::Outcome PrintThroughDialog(CommonDialog& dialog, const QString& text, const QString& pdfName,
+                                  QWidget* parent) {
     dialog.Flags = cdl::PDNoSelection | cdl::PDNoPageNums | cdl::PDUseDevModeCopies |
                    (PrinterAvailable() ? cdl::PDHidePrintToFile : 0);
     PrepareDefaultPrinter(dialog.Printer(), pdfName);
-    if (!dialog.ShowPrinter(parent)) return;
-    PrintText(dialog.Printer(), text, CourierFont(12));
+    if (!dialog.ShowPrinter(parent)) return {};
+    return PrintText(dialog.Printer(), text, CourierFont(12));
 }
 
 }  // namespace tessera::platform

@@ -7,13 +7,15 @@
 //               (platform::PrinterAvailable() ? cdl::PDHidePrintToFile : 0);
 //     platform::PrepareDefaultPrinter(d.Printer(), "listing.pdf");
 //     if (!d.ShowPrinter(this)) return;                       // cancelled: nothing more
-//     platform::PrintText(d.Printer(), text, QFont("Courier", 12));
+//     const files::Outcome printed = platform::PrintText(d.Printer(), text, QFont("Courier", 12));
 //
 // Where no printer is set up, the printer writes a PDF file instead: the
 // dialog then offers its print-to-file choice with a file name in the
 // user's documents folder, which the user may change.
 #include <QFont>
 #include <QString>
+
+#include "files/file_access.h"
 
 class QPrinter;
 class QWidget;
@@ -30,18 +32,21 @@ bool PrinterAvailable();
 void PrepareDefaultPrinter(QPrinter& printer, const QString& fileName);
 
 // Prints text (lines end at LF; a CR before it is dropped) in font, as
-// many lines a page as fit, and ends the document. False when the printer
-// could not be started or a page could not be begun, or when a print to a
-// file could not be given to the file (PrintedFile: the file then stays as
-// it was).
-bool PrintText(QPrinter& printer, const QString& text, const QFont& font);
+// many lines a page as fit, and ends the document. A failure when the
+// printer could not be started or a page could not be begun (EIO: the
+// printer gives no reason), or when a print to a file could not be given to
+// the file (PrintedFile: the file then stays as it was, and the outcome
+// tells why).
+files::Outcome PrintText(QPrinter& printer, const QString& text, const QFont& font);
 
 // The Print command of the text windows (listings, sources): the printer
 // dialog of dialog over parent, offering neither a page range nor a
 // selection, with the copies left to the printer driver and, where a
 // printer is set up, no printing to a file; then the whole text in Courier
-// 12 pt. A cancel prints nothing and a printing failure ends without a
-// message. Without a printer the PDF file is pdfName in the documents folder.
-void PrintThroughDialog(CommonDialog& dialog, const QString& text, const QString& pdfName, QWidget* parent);
+// 12 pt. A cancel prints nothing and gives success; a failure gives
+// PrintText's outcome, for the window to report. Without a printer the PDF
+// file is pdfName in the documents folder.
+files::Outcome PrintThroughDialog(CommonDialog& dialog, const QString& text, const QString& pdfName,
+                                  QWidget* parent);
 
 }  // namespace tessera::platform

@@ -12,7 +12,6 @@
 #include "frame/ui/window_registry.h"
 #include "platform/common_dialog.h"
 #include "platform/listing_box.h"
-#include "platform/text_printing.h"
 #include "platform/twips.h"
 
 namespace tessera {
@@ -118,8 +117,7 @@ void frmAssemblerOutput::mnuSaveAs_Click() {
 }
 
 void frmAssemblerOutput::mnuPrint_Click() {
-    platform::PrintThroughDialog(frame_.CommonDialog1, ObjectText->Text() + QStringLiteral("\r\n"),
-                                 QStringLiteral("lista.pdf"), this);
+    PrintReporting(frame_.CommonDialog1, ObjectText->Text() + QStringLiteral("\r\n"), QStringLiteral("lista.pdf"), this);
 }
 
 // ------------------------------------------------------------------- layout

@@ -19,7 +19,6 @@
 #include "frame/ui/window_registry.h"
 #include "platform/busy_pointer.h"
 #include "platform/clipboard.h"
-#include "platform/text_printing.h"
 #include "platform/twips.h"
 
 namespace tessera {
@@ -204,8 +203,7 @@ void frmAssemblerSource::mnuSaveAs_Click() {
 }
 
 void frmAssemblerSource::mnuPrint_Click() {
-    // A printing failure ends the command without a message.
-    platform::PrintThroughDialog(CommonDialog1, Text() + QStringLiteral("\n"), QStringLiteral("forras.pdf"), this);
+    PrintReporting(CommonDialog1, Text() + QStringLiteral("\n"), QStringLiteral("forras.pdf"), this);
 }
 
 // -------------------------------------------------------------------- edit

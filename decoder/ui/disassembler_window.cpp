@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "frame/ram_files.h"
+#include "frame/ui/file_writing.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/window_registry.h"
 #include "frame/workbench.h"
@@ -18,7 +19,6 @@
 #include "platform/hex_address_box.h"
 #include "platform/listing_box.h"
 #include "platform/message_box.h"
-#include "platform/text_printing.h"
 #include "platform/twips.h"
 
 namespace tessera {
@@ -219,8 +219,7 @@ void frmDisassemble::mnuSaveAs_Click() {
 }
 
 void frmDisassemble::mnuPrint_Click() {
-    platform::PrintThroughDialog(frame_.CommonDialog1, DisassemblerOutput->Text(), QStringLiteral("visszaforditas.pdf"),
-                                 this);
+    PrintReporting(frame_.CommonDialog1, DisassemblerOutput->Text(), QStringLiteral("visszaforditas.pdf"), this);
 }
 
 // ------------------------------------------------------------- keys, layout

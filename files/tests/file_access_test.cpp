@@ -8,21 +8,24 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,16 +188,22 @@ TEST_F(FileAccess, EveryNameTheFileSystemTakesCanBeSaved) {
     }
 }
 
-TEST_F(FileAccess, AFileAtTheLongestPathCanBeSaved) {
-    // Paths just under the system's limit, made of nested folders that can
-    // only be made one inside the other.
-    for (const size_t length : {size_t{4088}, size_t{4094}}) {
-        SCOPED_TRACE(length);
+TEST_F(FileAccess, AFileIsSavedAtEveryPathTheSystemOpensAndAtNoLongerOne) {
+    // Paths about the system's limit, made of nested folders that can only
+    // be made one inside the other. A save there works relative to its
+    // folder, so it could make a file at a longer path, which nothing could
+    // then open by its name: such a path is refused as a read refuses it.
+    struct Case {
+        size_t length;
+        bool saved;
+    } cases[] = {{4088, true}, {4094, true}, {4095, true}, {4096, false}, {4104, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
         std::string folder = Path("deep");
         ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
         int at = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(at, 0);
-        while (length - folder.size() - 1 > 255) {
+        while (c.length - folder.size() - 1 > 255) {
             const std::string step(200, 'd');
             ASSERT_EQ(::mkdirat(at, step.c_str(), 0700), 0);
             const int inner = ::openat(at, step.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -203,31 +212,59 @@ TEST_F(FileAccess, AFileAtTheLongestPathCanBeSaved) {
             ASSERT_GE(at, 0);
             folder += "/" + step;
         }
-        const std::string name(length - folder.size() - 1, 'f');
+        const std::string name(c.length - folder.size() - 1, 'f');
         const int fd = ::openat(at, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        ::close(at);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, "old", 3), 3);
         ::close(fd);
+        const auto read = [&](const std::string& file) {
+            std::string bytes = "unread";
+            const int opened = ::openat(at, file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (opened >= 0) {
+                char buffer[16];
+                const ssize_t n = ::read(opened, buffer, sizeof buffer);
+                bytes.assign(buffer, n < 0 ? 0 : static_cast<size_t>(n));
+                ::close(opened);
+            }
+            return bytes;
+        };
 
         const std::string path = folder + "/" + name;
-        ASSERT_EQ(path.size(), length);
+        ASSERT_EQ(path.size(), c.length);
         std::string bytes;
-        ASSERT_TRUE(ReadWhole(path, 100, bytes));
-        EXPECT_EQ(bytes, "old");
+        const Outcome opened = ReadWhole(path, 100, bytes);
+        EXPECT_EQ(static_cast<bool>(opened), c.saved);
         const Outcome saved = Replace(path, "new");
-        EXPECT_TRUE(saved) << std::strerror(saved.error);
-        ASSERT_TRUE(ReadWhole(path, 100, bytes));
-        EXPECT_EQ(bytes, "new");
+        EXPECT_EQ(static_cast<bool>(saved), c.saved) << std::strerror(saved.error);
+        if (c.saved) {
+            ASSERT_TRUE(ReadWhole(path, 100, bytes));
+            EXPECT_EQ(bytes, "new");
+        } else {
+            EXPECT_EQ(saved.error, ENAMETOOLONG);
+            EXPECT_EQ(read(name), "old");
+        }
         // And a file that the save makes there.
-        const std::string made = folder + "/" + std::string(name.size(), 'g');
-        EXPECT_TRUE(Replace(made, "made"));
-        ASSERT_TRUE(ReadWhole(made, 100, bytes));
-        EXPECT_EQ(bytes, "made");
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2) << "no temporary file left";
+        const std::string made(name.size(), 'g');
+        const Outcome made_saved = Replace(folder + "/" + made, "made");
+        EXPECT_EQ(static_cast<bool>(made_saved), c.saved);
+        EXPECT_EQ(read(made), c.saved ? "made" : "unread");
+        ::close(at);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), c.saved ? 2 : 1) << "no temporary file left";
         fs::remove_all(Path("deep"));
     }
 }
+
+// What the saver's disk does besides taking bytes.
+struct SaverDisk {
+    rlim_t size_limit;  // the saver's file size limit
+    // Every reservation of room fails with this error (0: none), as on a
+    // full disk.
+    int reserve_error;
+    // Every flush of written bytes fails with this error (0: none), as on a
+    // disk that finds itself full only then (a network disk does).
+    int flush_error;
+};
+constexpr SaverDisk AnyDisk{RLIM_INFINITY, 0, 0};
 
 // Saves by another user, in a child process that has taken two unused ids
 // (an owner and a saver, each with a group of its own id) and a group they
@@ -239,6 +276,22 @@ protected:
     static constexpr uid_t Saver = 61235;
     static constexpr gid_t Shared = 61236;
     static constexpr int CouldNotTakeIds = 250;
+    static constexpr int CouldNotFailCalls = 251;
+
+    // Makes every call of the system function number call of this process
+    // fail with error (none when error is 0), through a system call filter.
+    static bool FailCalls(long call, int error) {
+        if (error == 0) return true;
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(call), 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<uint32_t>(error) & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+               ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    }
 
     void SetUp() override {
         FileAccess::SetUp();
@@ -259,19 +312,21 @@ protected:
         return 200 + static_cast<int>(r.fault);
     }
 
-    // Runs body as the saver in a forked child, under a file size limit when
-    // one is given, and returns its exit status. The child calls the file
+    // Runs body as the saver in a forked child, which starts as the programs
+    // do, on disk, and returns its exit status. The child calls the file
     // layer only.
-    static int AsSaver(const std::function<int()>& body, std::optional<rlim_t> size_limit = std::nullopt) {
+    static int AsSaver(const std::function<int()>& body, const SaverDisk& disk = AnyDisk) {
         const pid_t child = ::fork();
         if (child == 0) {
+            KeepRunningPastSizeLimit();
             const gid_t groups[] = {Shared};
             if (::setgroups(1, groups) != 0 || ::setgid(Saver) != 0 || ::setuid(Saver) != 0) ::_exit(CouldNotTakeIds);
-            if (size_limit) {
-                const rlimit limit{*size_limit, *size_limit};
+            if (disk.size_limit != RLIM_INFINITY) {
+                const rlimit limit{disk.size_limit, disk.size_limit};
                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(CouldNotTakeIds);
-                std::signal(SIGXFSZ, SIG_IGN);
             }
+            if (!FailCalls(__NR_fallocate, disk.reserve_error) || !FailCalls(__NR_fsync, disk.flush_error))
+                ::_exit(CouldNotFailCalls);
             ::_exit(body());
         }
         int status = 0;
@@ -411,7 +466,7 @@ TEST_F(SharedFiles, AWriteOverThatFailsLeavesTheOldBytes) {
             const int second = Code(Replace(path, std::string(5000, 'x')));
             return first == 0 ? second : 100 + first;
         },
-        2000);
+        {2000, 0, 0});
     EXPECT_EQ(codes, EFBIG) << "the first save fits, the second passes the limit";
     EXPECT_EQ(Contents(path), fits);
     struct stat st {};
@@ -419,6 +474,56 @@ TEST_F(SharedFiles, AWriteOverThatFailsLeavesTheOldBytes) {
     EXPECT_EQ(st.st_uid, Owner);
     EXPECT_EQ(st.st_size, 1500);
     EXPECT_EQ(std::distance(fs::directory_iterator(Path("limited")), {}), 1) << "no temporary file left";
+}
+
+TEST_F(SharedFiles, ARefusedWriteOverKeepsTheFilesTime) {
+    // Files written over in place, whose save fails: the file keeps its
+    // bytes and its modification time, to the nanosecond, so that tools
+    // that go by the time do not take it for changed.
+    struct Case {
+        const char* what;
+        uid_t owner;
+        mode_t folder_mode;
+        size_t old_size;
+        size_t new_size;
+        SaverDisk disk;
+    } cases[] = {
+        // Refused before any byte changes.
+        {"a colleague's file, a longer text past the saver's size limit", Owner, 0775, 600, 5000, {2000, 0, 0}},
+        {"a colleague's file larger than the saver's size limit, a shorter text past it", Owner, 0775, 3000, 2500,
+         {2000, 0, 0}},
+        {"a colleague's file on a full disk", Owner, 0775, 600, 5000, {RLIM_INFINITY, ENOSPC, 0}},
+        // Refused once the new bytes are in: the old ones are written back,
+        // and the owner may give back the time.
+        {"the saver's own file, in a folder the saver may not write, on a disk full at the end", Saver, 0555, 600,
+         5000, {RLIM_INFINITY, 0, ENOSPC}},
+        {"the saver's own file, a shorter text, on a disk full at the end", Saver, 0555, 3000, 100,
+         {RLIM_INFINITY, 0, ENOSPC}},
+    };
+    const struct timespec old_time = {1'000'000'000, 123'456'789};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "timed" + std::to_string(++n);
+        const std::string old(c.old_size, 'o');
+        const std::string path = MakeFile(folder, old, c.owner, Shared, 0664);
+        const struct timespec times[2] = {old_time, old_time};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        const std::string link = Path(folder + ".link");
+        ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+        SetFolder(folder, Owner, Shared, c.folder_mode);
+
+        const int code = AsSaver([&] { return Code(Replace(path, std::string(c.new_size, 'n'))); }, c.disk);
+        if (code == CouldNotFailCalls) GTEST_SKIP() << "system calls cannot be made to fail here";
+        EXPECT_NE(code, 0) << "the save is refused";
+        EXPECT_TRUE(Contents(path) == old);
+        EXPECT_TRUE(Contents(link) == old) << "the file stays itself";
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec, old_time.tv_sec);
+        EXPECT_EQ(st.st_mtim.tv_nsec, old_time.tv_nsec);
+        EXPECT_EQ(std::distance(fs::directory_iterator(Path(folder)), {}), 1) << "no temporary file left";
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // Writing a file from a window: the busy pointer while the write runs, and a
 // message box with the reason when a file command fails. The memory
 // window, the Save Segment dialog, the source and listing windows and the
-// assembly run write their files and report failures through it.
+// assembly run write their files and report failures through it; the text
+// windows print through it.
 #include <QString>
 #include <functional>
 #include <string>
@@ -13,6 +14,10 @@ class QWidget;
 
 namespace tessera {
 
+namespace platform {
+class CommonDialog;
+}
+
 // Shows failureText, the path and the reason (FileResult::reason, in
 // parentheses), each on a line of its own, in a message box over owner.
 void ReportFileFailure(const QString& failureText, const QString& path, const std::string& reason, QWidget* owner);
@@ -21,5 +26,11 @@ void ReportFileFailure(const QString& failureText, const QString& path, const st
 // pointer shows; a failure is reported with failureText. True when written.
 bool WriteFileReporting(const QString& path, const std::function<FileResult(const std::string&)>& write,
                         const QString& failureText, QWidget* owner);
+
+// The Print command of the text windows (platform::PrintThroughDialog). A
+// print to a file that the file did not take is reported with the reason
+// (the file stays as it was); a printer's own failure ends without a
+// message.
+void PrintReporting(platform::CommonDialog& dialog, const QString& text, const QString& pdfName, QWidget* owner);
 
 }  // namespace tessera

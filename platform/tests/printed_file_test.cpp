@@ -1,10 +1,12 @@
 // A print to a file is saved all or nothing: a finished print replaces the
 // file, one that fails leaves it as it was.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <QFont>
 #include <QPrinter>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,13 +27,13 @@ class PrintToFile : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return dir_.Path(name); }
     // Prints lines of text to the PDF file path.
-    static bool Print(const std::string& path, int lines) {
+    static files::Outcome Print(const std::string& path, int lines) {
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(path));
         QString text;
         for (int i = 0; i < lines; ++i) text += QStringLiteral("\tLD A,%1\r\n").arg(i);
-        const bool printed = PrintText(printer, text, QFont(QStringLiteral("Courier"), 12));
+        const files::Outcome printed = PrintText(printer, text, QFont(QStringLiteral("Courier"), 12));
         EXPECT_EQ(printer.outputFileName().toStdString(), path) << "the printer still names the user's file";
         return printed;
     }
@@ -53,17 +55,25 @@ TEST_F(PrintToFile, AFinishedPrintReplacesTheFile) {
     EXPECT_TRUE(Contents(Path("new.pdf")).starts_with("%PDF"));
 }
 
-TEST_F(PrintToFile, APrintCutShortLeavesTheFileAsItWas) {
+TEST_F(PrintToFile, APrintCutShortLeavesTheFileAsItWasAndTellsWhy) {
     // The file size limit stops the pages halfway; the printer itself does
-    // not tell.
+    // not tell. In a process that started as the program does, which runs
+    // on.
     const std::string path = Path("listing.pdf");
     Put(path, "old bytes");
-    {
-        const files::FileSizeLimit limit(2048);
-        EXPECT_FALSE(Print(path, 300));
-    }
-    EXPECT_TRUE(Contents(path) == "old bytes");
-    EXPECT_EQ(dir_.Entries(), 1u);
+    fs::create_directory(Path("temporary"));
+    files::ExpectToRunOnUnderSizeLimit(
+        2048,
+        [&] {
+            ::setenv("TMPDIR", Path("temporary").c_str(), 1);
+            const files::Outcome printed = Print(path, 300);
+            EXPECT_EQ(printed.fault, files::Fault::System);
+            EXPECT_EQ(printed.error, EFBIG);
+            EXPECT_TRUE(Contents(path) == "old bytes");
+            EXPECT_EQ(dir_.Entries(), 2u);
+            EXPECT_TRUE(fs::is_empty(Path("temporary"))) << "the private temporary folder is gone";
+        },
+        dir_.Folder());
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ bool WriteOutput(const std::string& file, std::string_view bytes, const std::str
 }  // namespace z80tool
 
 int main(int argc, char** argv) {
+    // A write past a file size limit is reported as any failed write.
+    tessera::files::KeepRunningPastSizeLimit();
     auto& registry = z80tool::Registry();
     if (argc < 2 || registry.find(argv[1]) == registry.end()) {
         std::cerr << "usage: z80tool COMMAND [ARGS]\n";

@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,7 @@
 #include <unistd.h>
 
 #include "assembler/ui/limit_dialog.h"
+#include "files/tests/file_size_limit.h"
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/save_prompt.h"
@@ -512,6 +514,46 @@ TEST_F(SourceWindowTest, AFailedSaveKeepsTextNameAndChangesAndStopsTheClose) {
     EXPECT_FALSE(w->Unload());
     EXPECT_FALSE(w->IsUnloaded());
     EXPECT_EQ(FileContents(Path("kept.asm")), QByteArray("OLD\r\n"));
+}
+
+TEST_F(SourceWindowTest, ASaveOrPrintPastTheFileSizeLimitIsRefusedWithItsReasonAndTheProgramRunsOn) {
+    // A file of 6,000 bytes under a limit of 5 KB, as for a user who works
+    // under "ulimit -f 5", in a process that started as the program does.
+    QByteArray old;
+    for (int i = 0; i < 600; ++i) old += " LD A,123\r\n";
+    PutFile(Path("big.asm"), old);
+    PutFile(Path("big.pdf"), "old pages");
+    QDir(dir_.path()).mkdir(QStringLiteral("temporary"));
+    files::ExpectToRunOnUnderSizeLimit(
+        5 * 1024,
+        [&] {
+            qputenv("TMPDIR", Path(QStringLiteral("temporary")).toLocal8Bit());
+            platform::ScopedHook printer(platform::SetPrinterDialogRunner, [&](QPrinter& p, long) {
+                p.setOutputFormat(QPrinter::PdfFormat);
+                p.setOutputFileName(Path(QStringLiteral("big.pdf")));
+                return true;
+            });
+            frmAssemblerSource* w = NewSource();
+            OpenFile(w, Path(QStringLiteral("big.asm")));
+            QTest::keyClicks(w->AssemblerText, QStringLiteral(" NOP"));
+            QTest::keyClick(w->AssemblerText, Qt::Key_Return);
+            w->mnuSave_Click();
+            w->mnuPrint_Click();
+            const QString reason = QStringLiteral("\n(A file túl nagy)");
+            EXPECT_EQ(messages_,
+                      (std::vector<QString>{
+                          QStringLiteral("Az állomány nem menthető:\n") + Path(QStringLiteral("big.asm")) + reason,
+                          QStringLiteral("A nyomtatás nem menthető:\n") + Path(QStringLiteral("big.pdf")) + reason}));
+            EXPECT_TRUE(w->Modified());
+            EXPECT_TRUE(w->Text().startsWith(QStringLiteral(" NOP\n LD A,123\n")));
+            EXPECT_EQ(FileContents(Path(QStringLiteral("big.asm"))), old);
+            EXPECT_EQ(FileContents(Path(QStringLiteral("big.pdf"))), QByteArray("old pages"));
+            EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      (QStringList{QStringLiteral("big.asm"), QStringLiteral("big.pdf"), QStringLiteral("temporary")}))
+                << "no temporary file left";
+            EXPECT_TRUE(QDir(Path(QStringLiteral("temporary"))).isEmpty()) << "nor the print's temporary folder";
+        },
+        dir_.path().toStdString());
 }
 
 TEST_F(SourceWindowTest, ClosingTheWindowWhileItsPromptIsOpenIsSafe) {

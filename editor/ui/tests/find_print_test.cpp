@@ -321,6 +321,36 @@ TEST_F(printing, a_cancelled_or_failed_print_leaves_the_file_as_it_was) {
     }
 }
 
+TEST_F(printing, a_save_or_print_past_the_file_size_limit_is_refused_and_the_program_runs_on) {
+    // A file of 6,000 bytes under a limit of 5 KB, as for a user who works
+    // under "ulimit -f 5", in a process that started as the program does.
+    std::string old;
+    for (int i = 0; i < 600; ++i) old += " LD A,123\r\n";
+    write(path("big.asm"), old);
+    write(path("big.pdf"), "old pages");
+    std::filesystem::create_directory(path("temporary"));
+    tessera::files::ExpectToRunOnUnderSizeLimit(
+        5 * 1024,
+        [&] {
+            ::setenv("TMPDIR", path("temporary").c_str(), 1);
+            paths = {path("big.asm")};
+            EXPECT_TRUE(window->run(command::CMD_OPEN));
+            type("NOP\n");
+            EXPECT_FALSE(window->run(command::CMD_SAVE));
+            print_to(path("big.pdf"), ending::finished);
+            EXPECT_EQ(shown_texts(),
+                      (std::vector<QString>{"Unable to save file big.asm.", "Unable to print file big.asm."}));
+            EXPECT_TRUE(window->state.source_modified);
+            EXPECT_EQ(text(), "NOP\r\n" + old);
+            EXPECT_TRUE(window->isEnabled());
+            EXPECT_TRUE(read(path("big.asm")) == old);
+            EXPECT_EQ(read(path("big.pdf")), "old pages");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("")), {}), 3) << "no temporary file left";
+            EXPECT_TRUE(std::filesystem::is_empty(path("temporary"))) << "nor the print's temporary folder";
+        },
+        path(""));
+}
+
 TEST_F(printing, a_device_is_never_removed) {
     // A node of the null device, as the administrator may print to one.
     const std::string node = path("null");

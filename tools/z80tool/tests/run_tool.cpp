@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -52,7 +51,7 @@ ToolRun RunProgram(const fs::path& program, const std::vector<std::string>& argu
         if (setup.removeFolder && ::rmdir(folder.c_str()) != 0) ::_exit(127);
         if (setup.fileSizeLimit >= 0) {
             const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit), static_cast<rlim_t>(setup.fileSizeLimit)};
-            if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
         }
         // A pending alarm outlives exec, and its signal ends the program.
         if (setup.timeoutSeconds > 0) ::alarm(setup.timeoutSeconds);

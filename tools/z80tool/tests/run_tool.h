@@ -32,8 +32,10 @@ struct ToolRun {
 struct RunSetup {
     // Killed (status -1) when it has not ended after this many seconds; 0: never.
     unsigned timeoutSeconds = 0;
-    // A write past this many bytes of any file fails as on a full disk
-    // (RLIMIT_FSIZE, with SIGXFSZ ignored); negative: no limit.
+    // No file may grow past this many bytes (RLIMIT_FSIZE); negative: no
+    // limit. The signal that passing it sends is left as it is: the program
+    // must keep itself running, and a write past the limit then fails as
+    // on a full disk.
     long long fileSizeLimit = -1;
     // The child removes its folder (dir, which must then be empty) once it
     // is in it, so that the program runs in a folder that no longer exists.

@@ -75,7 +75,8 @@ TEST(Z80ToolFiles, AFailedWriteIsReportedAndLeavesNoFile) {
     dir.Write("zeros.bin", std::string(1024, '\0'));
     dir.Write("prints.com", PrintsMemory);
     // Every file that the program writes, its captured output too, stops
-    // growing at 1024 bytes: a full disk, as far as it can tell.
+    // growing at 1024 bytes: the program keeps running past the limit
+    // itself, and then it is a full disk, as far as it can tell.
     RunSetup setup;
     setup.fileSizeLimit = 1024;
     setup.timeoutSeconds = TimeoutSeconds;
