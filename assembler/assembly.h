@@ -299,7 +299,7 @@ private:
     }
     void SetProgress(int percent);
     void Show(const std::string& text);
-    void WriteListingLine(int size);
+    void WriteListingLine();
     void StoreBytes();
     void WriteContinuationLine();
     // Whether the table holds one definition of the name (with its colon).

@@ -87,18 +87,20 @@ void Assembly::AssembleInstruction(const std::string& word) {
     statement_.Clear();
     const int size = Dispatch(word);
     if (!statement_.ListingText.empty() && Pass == 2) {
-        WriteListingLine(size);
+        WriteListingLine();
         StoreBytes();
         LetWindowsRepaint();
     }
     LocationCounter = AddWrapped(LocationCounter, size);
 }
 
-void Assembly::WriteListingLine(int size) {
+void Assembly::WriteListingLine() {
     const Statement& st = statement_;
     if (st.LineStatus != ' ') AssemblyFailed = true;
     std::string line = Hex4(LocationCounter & 0xFFFF);
-    line += machine_.BreakPoints.CheckBreakPoint(LocationCounter & 0xFFFF, size) ? '*' : ' ';
+    // A breakpoint in the statement's bytes marks it. ORG and DS step the
+    // counter without bytes: their lines are never marked.
+    line += machine_.BreakPoints.CheckBreakPoint(LocationCounter & 0xFFFF, st.ObjectCode.size) ? '*' : ' ';
     line += PadTo(st.ObjectCode.Text(), 12);
     line += st.LineStatus;
     line += ' ';

@@ -91,7 +91,9 @@ std::vector<size_t> ListingMarkPositions(std::string_view text, size_t from, int
         if (next == std::string_view::npos) next = text.size();
         const size_t lineEnd = next > lineStart && text[next - 1] == '\r' ? next - 1 : next;
         const std::string_view head = text.substr(lineStart, 4);
-        if (lineEnd - lineStart >= 5 && std::all_of(head.begin(), head.end(), IsListingHexDigit) &&
+        const bool hasObjectCode = lineEnd - lineStart >= 7 && IsListingHexDigit(text[lineStart + 5]) &&
+                                   IsListingHexDigit(text[lineStart + 6]);
+        if (hasObjectCode && std::all_of(head.begin(), head.end(), IsListingHexDigit) &&
             (address < 0 || value("0" + std::string(head) + "h") == address))
             marks.push_back(lineStart + 4);
         lineStart = next == text.size() ? next : next + 1;

@@ -74,12 +74,14 @@ std::optional<ListingLineAt> FindListingLine(std::string_view text, size_t caret
 // Toggle breakpoint on the listing line at caret (see FindListingLine):
 // the line's address, read by the assembler's number parser from "0", its
 // four digits and "h" (the "0" lets the digits begin with a letter), is
-// toggled in the machine's breakpoint list. The window then writes mark
-// ("*" when the address is now a breakpoint, else " ") at markPosition,
-// column 5 of that line, and puts the caret at caret: where it was, or at
-// the end of the toggled line when the caret stood on a line without an
-// address (below the last line, a comment line). A line too short to have
-// a column 5 gets no mark (markPosition npos).
+// toggled in the machine's breakpoint list. The disassembler then writes
+// mark ("*" when the address is now a breakpoint, else " ") at
+// markPosition, column 5 of that line (an assembly listing marks its lines
+// of object code at the address instead, see ListingMarkPositions), and
+// the window puts the caret at caret: where it was, or at the end of the
+// toggled line when the caret stood on a line without an address (below
+// the last line, a comment line). A line too short to have a column 5 gets
+// no mark (markPosition npos).
 struct ListingToggle {
     int32_t address;
     bool set;
@@ -90,11 +92,15 @@ struct ListingToggle {
 std::optional<ListingToggle> ToggleListingBreakpoint(std::string_view text, size_t caret, Machine& machine, Origin by,
                                                      FirstListingLine first = FirstListingLine::Counts);
 
-// The positions of column 5, where the mark goes, of the lines of text
-// that begin with an address (four hex digits, columns 1 to 4): of those
-// whose address is address, or of all of them when address is -1. Only
-// the lines that begin at or after from count; a line without a column 5
-// has none. So a listing follows a breakpoint toggled or cleared elsewhere.
+// The positions of column 5, where the mark goes, of the lines of an
+// assembly listing that carry object code: four hex digits of address in
+// columns 1 to 4 and the first byte's two hex digits in columns 6 and 7. Of
+// those whose address is address, or of all of them when address is -1.
+// Only the lines that begin at or after from count. A line without object
+// code (ORG, EQU, DS, a rejected statement) never carries a mark: the
+// processor stops at the first byte of an instruction, and that is the line
+// that shows it. So a listing follows every breakpoint toggled or cleared,
+// in the listing itself or elsewhere.
 std::vector<size_t> ListingMarkPositions(std::string_view text, size_t from, int32_t address);
 
 // The listing as assembler source: columns 1 to 8 of every line (address,

@@ -164,6 +164,29 @@ TEST(Listing, BreakpointDirective) {
     EXPECT_EQ(c.Statements()[0][4], ' ');
 }
 
+TEST(Listing, ABreakpointMarksOnlyLinesWithObjectCode) {
+    // BRK sets its breakpoint at the address of the next statement; ORG and
+    // DS there step over it without bytes, so their lines carry no mark,
+    // and neither does the code after them, which lies elsewhere.
+    const struct {
+        const char* source;
+        std::vector<std::string> marks;  // column 5 of each statement line
+    } cases[] = {
+        {" BRK\r\n DS 2\r\n NOP\r\n", {" ", " "}},
+        {" BRK\r\n ORG 10H\r\n NOP\r\n", {" ", " "}},
+        {" BRK\r\nX EQU 5\r\n ORG 0\r\n NOP\r\n", {" ", " ", "*"}},
+        {" NOP\r\n BRK\r\n DS 1\r\n LD A,1\r\n", {" ", " ", " "}},
+        {" BRK\r\n LD A,1\r\n DS 1\r\n", {"*", " "}},
+    };
+    for (const auto& c : cases) {
+        Assembled a(c.source);
+        EXPECT_FALSE(a.as.AssemblyFailed()) << c.source;
+        std::vector<std::string> marks;
+        for (const std::string& line : a.Statements()) marks.push_back(line.substr(4, 1));
+        EXPECT_EQ(marks, c.marks) << c.source;
+    }
+}
+
 TEST(Listing, EveryAssemblyStartsFreshAndClearsBreakpoints) {
     Machine m;
     SourceAssembler as(m);

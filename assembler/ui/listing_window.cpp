@@ -72,9 +72,10 @@ void frmAssemblerOutput::SetProgress(int percent) {
 // ------------------------------------------------------------ the marks
 
 void frmAssemblerOutput::BreakpointToggled(int32_t address, bool set, Origin by) {
-    // The listing's own toggle has written its mark already, and an
-    // assembly's BRK lines are marked as the assembly lists them.
-    if (by == Origin::MemoryWindow || by == Origin::Disassembler) RewriteMarks(address, QLatin1Char(set ? '*' : ' '));
+    // Every toggle, this window's own included, marks the lines of its
+    // address in one way; an assembly's BRK lines are marked as the
+    // assembly lists them.
+    if (by != Origin::Assembly) RewriteMarks(address, QLatin1Char(set ? '*' : ' '));
 }
 
 void frmAssemblerOutput::BreakpointsCleared(Origin /*by*/) { RewriteMarks(-1, QLatin1Char(' ')); }
@@ -98,10 +99,10 @@ void frmAssemblerOutput::mnuToggleBreakpoint_Click() {
     const auto toggle = tessera::ToggleListingBreakpoint(
         std::string_view(text.constData(), static_cast<size_t>(text.size())),
         static_cast<size_t>(ObjectText->SelStart()), frame_.machine(), Origin::Listing, FirstListingLine::Ignored);
-    if (!toggle) return;
-    if (toggle->markPosition != std::string_view::npos)
-        ObjectText->ReplaceCharacter(static_cast<int>(toggle->markPosition), QLatin1Char(toggle->mark));
-    ObjectText->SetSelStart(static_cast<int>(toggle->caret));
+    // The marks were rewritten as the machine told of the toggle: on the
+    // lines of object code at the address, not on the line found when it
+    // has none (ORG, EQU, DS, the symbol list).
+    if (toggle) ObjectText->SetSelStart(static_cast<int>(toggle->caret));
 }
 
 void frmAssemblerOutput::mnuSaveAs_Click() {

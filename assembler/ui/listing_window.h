@@ -9,13 +9,14 @@
 // (AssembleInWindow, assembler/ui/assembly_run.h) through the frame
 // (WindowKind::AssemblerOutput) and kept until the user closes it; it does
 // not belong to the source window that filled it. Between assemblies the
-// marks in column 5 follow the breakpoints: its own toggles write the mark
-// of their line and reach the memory and disassembler windows through the
-// machine's listeners (Origin::Listing); while it is open it listens too, so
-// a breakpoint toggled in the memory window or the disassembler sets or
-// clears the mark of the lines of that address, and Zero or Load, which
-// clear every breakpoint, clear every mark. Only the lines of the statements
-// change that way, never the banner or the symbol list.
+// marks in column 5 follow the breakpoints: its own toggles reach the memory
+// and disassembler windows through the machine's listeners
+// (Origin::Listing), and while it is open it listens too, so a breakpoint
+// toggled here, in the memory window or in the disassembler sets or clears
+// the mark of the lines of object code at that address, and Zero or Load,
+// which clear every breakpoint, clear every mark. Only those lines change,
+// never the banner, the symbol list or a line without object code (ORG,
+// EQU, DS), whichever line the toggle was made on.
 #include <QString>
 
 #include "frame/ui/listing_window_base.h"
@@ -41,9 +42,10 @@ public:
     // text has none until this is told.
     void SetListingLinesStart(int position);
 
-    // Menu commands. Toggle breakpoint works on the listing line at the
-    // caret: the nearest line at or above it that begins with a hex digit,
-    // never the text's first line; its column 5 shows the new state.
+    // Menu commands. Toggle breakpoint works on the address of the listing
+    // line at the caret: the nearest line at or above it that begins with a
+    // hex digit, never the text's first line; the lines of object code at
+    // that address show the new state.
     void mnuSaveAs_Click() override;
     void mnuPrint_Click() override;
     void mnuToggleBreakpoint_Click() override;
@@ -59,7 +61,7 @@ protected:
 private:
     void BreakpointToggled(int32_t address, bool set, Origin by) override;
     void BreakpointsCleared(Origin by) override;
-    // Writes mark in column 5 of every line of the statements whose address
+    // Writes mark in column 5 of every line of object code whose address
     // (columns 1 to 4) is address, or of all of them when address is -1.
     void RewriteMarks(int32_t address, QChar mark);
     void Layout();

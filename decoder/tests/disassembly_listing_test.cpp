@@ -145,23 +145,33 @@ TEST(ListingLine, LinefeedOnlyTextAndNothingToFind) {
     EXPECT_FALSE(FindListingLine("xyz", 1).has_value());
 }
 
-// The marks that a breakpoint toggled or cleared elsewhere rewrites: the
-// lines that begin with four hex digits and have a column 5, from a given
-// position on.
+// The marks that a breakpoint toggled or cleared rewrites: the lines that
+// begin with four hex digits and carry object code from column 6 on, from a
+// given position on. A symbol list line, an ORG line and a rejected
+// statement have an address and no object code.
 TEST(ListingLine, MarkPositionsOfAnAddress) {
-    const std::string text = "0010 START\r\n\r\n0010 3E05  LD\r\n  ; 0010 note\r\n0012*01\r\n0012\r\nFFFF 00";
+    const std::string text =
+        "0010 START\r\n"
+        "\r\n"
+        "0010 3E 05         LD   A,5\r\n"
+        "0010             ORG  10H\r\n"
+        "  ; 0010 note\r\n"
+        "0012*01\r\n"
+        "0012            O  JP   (BC)\r\n"
+        "0012 \r\n"
+        "FFFF 00";
     const struct {
         const char* name;
         size_t from;
         int32_t address;
         std::vector<size_t> marks;
     } cases[] = {
-        {"every line of an address", 0, 0x10, {4, 18}},
+        {"the line of code of an address, not the symbol or ORG line", 0, 0x10, {18}},
         {"from a line's start", 14, 0x10, {18}},
         {"from inside a line: it does not count", 15, 0x10, {}},
-        {"every address line; a line without column 5 has none", 14, -1, {18, 48, 63}},
-        {"a marked line", 0, 0x12, {48}},
-        {"the last line, without a line end", 0, 0xFFFF, {63}},
+        {"every line of code", 14, -1, {18, 89, 135}},
+        {"a marked line; not the rejected one nor the one without code", 0, 0x12, {89}},
+        {"the last line, without a line end", 0, 0xFFFF, {135}},
         {"an address no line has", 0, 0x11, {}},
         {"from the end", text.size(), -1, {}},
     };

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -214,14 +215,14 @@ TEST_F(ListingWindowTest, ToggleFindsTheLineAndWritesItsMark) {
         {"caret inside an instruction line", ld + 7, 0x10, ld + 4, ld + 7},
         {"caret at the start of an instruction line", ld, 0x10, ld + 4, ld},
         {"comment line: the line above, caret to its end", comment + 3, 0x10, ld + 4, lineEndOfLd},
-        {"a line of the symbol list: its first value", symbols + 2, 0x10, symbols + 4, symbols + 2},
+        {"a line of the symbol list: its first value, marked on its code", symbols + 2, 0x10, ld + 4, symbols + 2},
         {"DB line", db + 1, 0x12, db + 4, db + 1},
         {"the banner: no line above counts", banner + 5, -1, -1, banner + 5},
         {"the first line", 0, -1, -1, 0},
     };
     for (const auto& c : cases) {
-        M().BreakPoints.ClearBreakPoints();
-        w->SetListing(listing);
+        M().ClearBreakPoints(Origin::MemoryImage);
+        ASSERT_EQ(Listing(w), listing);
         w->ObjectText->SetSelStart(c.caret);
         w->mnuToggleBreakpoint->trigger();
         if (c.address < 0) {
@@ -237,8 +238,7 @@ TEST_F(ListingWindowTest, ToggleFindsTheLineAndWritesItsMark) {
     }
 
     // Toggling again removes the breakpoint and the mark.
-    M().BreakPoints.ClearBreakPoints();
-    w->SetListing(listing);
+    M().ClearBreakPoints(Origin::MemoryImage);
     w->ObjectText->SetSelStart(ld + 1);
     w->mnuToggleBreakpoint->trigger();
     w->mnuToggleBreakpoint->trigger();
@@ -358,6 +358,92 @@ TEST_F(ListingWindowTest, ToggleInTheMemoryWindowOrTheDisassemblerRewritesTheMar
         if (s.line) expected[LineOf(w, QString::fromLatin1(s.line)) + 4] = QLatin1Char(s.mark);
         EXPECT_EQ(Listing(w), expected) << s.name;
         EXPECT_EQ(M().BreakPoints.CheckBreakPoint(s.address, 1), s.mark == '*' || !s.line) << s.name;
+    }
+}
+
+TEST_F(ListingWindowTest, OnlyLinesOfObjectCodeCarryMarksWhereverTheToggleIsMade) {
+    platform::TextBox* page = OpenMemoryPage();
+    ASSERT_NE(page, nullptr);
+    auto* memory = qobject_cast<Memory*>(frame_->LoadedWindow(WindowKind::Memory));
+    frmDisassemble* disassembler = dynamic_cast<frmDisassemble*>(OpenDisassemblerAt(*frame_, 0));
+    ASSERT_NE(disassembler, nullptr);
+    disassembler->StopAddress(0xF);
+    // EQU, ORG and DS lines have an address and no object code; the label
+    // alone and the empty line after it share the NOP's line.
+    frmAssemblerOutput* w =
+        Assemble(QStringLiteral("X       EQU 5\r\n"
+                                "; demo\r\n"
+                                "        ORG 0\r\n"
+                                "START:  LD A,1\r\n"
+                                "        INC A\r\n"
+                                "        JR START\r\n"
+                                "BUF:    DS 2\r\n"
+                                "LOOSE:\r\n"
+                                "\r\n"
+                                "        NOP\r\n"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(assembler_->AssemblyFailed()) << Listing(w).toStdString();
+    disassembler->Run();
+    // The lines with an address that carry a mark in column 5 (the banner
+    // has stars of its own), and the text without those marks.
+    const QRegularExpression markedLine(QStringLiteral("^[0-9A-F]{4}\\*"));
+    const auto markedLines = [&] { return Listing(w).split(QStringLiteral("\r\n")).filter(markedLine); };
+    const auto withoutMarks = [&] {
+        QStringList lines = Listing(w).split(QStringLiteral("\r\n"));
+        for (QString& line : lines)
+            if (markedLine.match(line).hasMatch()) line[4] = QLatin1Char(' ');
+        return lines.join(QStringLiteral("\r\n"));
+    };
+    const QString unmarked = Listing(w);
+    ASSERT_TRUE(markedLines().isEmpty());
+
+    const auto inMemoryWindow = [&](const char*, int address) {
+        page->Select(5 + 3 * address, 1);  // the page's first line, 0000H
+        memory->mnuToggleBreakpoint->trigger();
+    };
+    const auto inDisassembler = [&](const char*, int address) {
+        const QString text = disassembler->DisassemblerOutput->Text();
+        const QString head = QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper();
+        const int at = text.startsWith(head) ? 0 : static_cast<int>(text.indexOf(QStringLiteral("\n") + head)) + 1;
+        ASSERT_EQ(text.mid(at, 4), head);
+        disassembler->DisassemblerOutput->SetSelStart(at);
+        disassembler->mnuToggleBreakpoint->trigger();
+    };
+    const auto inListing = [&](const char* line, int) {
+        w->ObjectText->SetSelStart(LineOf(w, QString::fromLatin1(line)) + 2);
+        w->mnuToggleBreakpoint->trigger();
+    };
+    const struct {
+        const char* name;
+        std::function<void(const char*, int)> toggle;
+        const char* line;  // the listing line toggled on
+        int address;
+        bool set;                         // whether address is a breakpoint afterwards
+        std::vector<const char*> marked;  // the listing lines that carry "*"
+    } steps[] = {
+        {"memory window sets 0000H: the LD line alone", inMemoryWindow, nullptr, 0x0000, true, {"LD   A,1"}},
+        {"the listing's LD line clears it: no mark is left", inListing, "LD   A,1", 0x0000, false, {}},
+        {"the listing's ORG line sets 0000H on the LD line", inListing, "ORG  0", 0x0000, true, {"LD   A,1"}},
+        {"disassembler clears it", inDisassembler, nullptr, 0x0000, false, {}},
+        {"the listing's EQU line sets 0000H on the LD line", inListing, "EQU  5", 0x0000, true, {"LD   A,1"}},
+        {"memory window clears it", inMemoryWindow, nullptr, 0x0000, false, {}},
+        {"the listing's DS line: no code at 0005H, no mark", inListing, "DS   2", 0x0005, true, {}},
+        {"disassembler sets 0007H: the NOP after the label alone", inDisassembler, nullptr, 0x0007, true, {"NOP"}},
+        {"memory window clears 0005H", inMemoryWindow, nullptr, 0x0005, false, {"NOP"}},
+        {"the symbol list's line (BUF, 0005H) sets it again", inListing, "0005 BUF", 0x0005, true, {"NOP"}},
+        {"the comment line toggles the EQU line's 0000H", inListing, "; demo", 0x0000, true, {"LD   A,1", "NOP"}},
+        {"the listing's NOP line clears 0007H", inListing, "NOP", 0x0007, false, {"LD   A,1"}},
+    };
+    for (const auto& s : steps) {
+        s.toggle(s.line, s.address);
+        EXPECT_EQ(M().BreakPoints.CheckBreakPoint(s.address, 1), s.set) << s.name;
+        const QStringList marked = markedLines();
+        EXPECT_EQ(static_cast<size_t>(marked.size()), s.marked.size()) << s.name << "\n"
+                                                                       << marked.join('\n').toStdString();
+        for (size_t i = 0; i < std::min(s.marked.size(), static_cast<size_t>(marked.size())); ++i)
+            EXPECT_TRUE(marked[static_cast<qsizetype>(i)].contains(QString::fromLatin1(s.marked[i])))
+                << s.name << ": " << marked[static_cast<qsizetype>(i)].toStdString();
+        EXPECT_EQ(withoutMarks(), unmarked) << s.name << ": nothing but column 5 changes";
     }
 }
 
