@@ -187,10 +187,13 @@ public:
 
     // ---- Values ----------------------------------------------------------
     int32_t value(std::string_view n) { return tessera::value(n, &LineStatus); }
-    // The values of operands, cut to 8 or 16 bits. The 8-bit services take a
-    // byte (-128 to 255; a label 0 to 255) and a displacement (-128 to 127);
-    // a value beyond sets "O".
-    int32_t InRange(int32_t v, int32_t low, int32_t high);
+    // The values of operands, cut to 8 or 16 bits. The 8-bit services (a
+    // byte operand, a port, a displacement) take a value that is one byte,
+    // 0 to 255, or one byte with its sign extended, -128 to -1 or FF80H to
+    // FFFFH, read in 16 bits as the symbol table keeps values, whether a
+    // number, a symbol or an expression gives it; any other value (100H to
+    // FF7FH in 16 bits) sets "O". OneByte checks v so and gives its low byte.
+    int32_t OneByte(int32_t v);
     int32_t Hex16(std::string_view text);
     int32_t Hex8(std::string_view text);
     int32_t IndirectHex16(std::string_view text);
