@@ -305,8 +305,9 @@ private:
     void WriteListingLine(int size);
     void StoreBytes();
     void WriteContinuationLine();
-    // Whether the table holds one definition of the name (with its colon).
-    bool DefinedOnce(const std::string& name) const;
+    // The letter of the line being listed: the statement's own, else that of
+    // the label shown on it.
+    char ShownStatus() const;
     void RunPass1();
     void WriteSymbolList();
     void RunPass2();
@@ -335,10 +336,29 @@ private:
     // Pass 1: the table entry of the label that the current statement
     // defines (for EQU), or -1.
     long pendingLabel_ = -1;
-    // Pass 2: the label column of the next listing line, and the full name
-    // of the label shown in it.
+    // Every label definition of pass 1, by the lexer position after its word
+    // (the same in both passes): its value after pass 1, and whether its
+    // name was defined before it with another value, so that look-ups may
+    // find either ("D").
+    struct Definition {
+        int32_t Value = 0;
+        bool Conflicts = false;
+    };
+    std::unordered_map<size_t, Definition> definitions_;
+    // Pass 1: the definitions in source order (lexer position, table entry);
+    // once pass 1 has given the equates their values, FindConflicts fills
+    // definitions_.
+    std::vector<std::pair<size_t, size_t>> definitionOrder_;
+    void FindConflicts();
+    // Pass 2: the label column of the next listing line, and the definition
+    // shown in it (none when the word defines nothing where it stands).
     std::string LabelColumn = std::string(13, ' ');
-    std::string currentLabel_;
+    std::optional<Definition> labelDefinition_;
+    void ShowLabel(const std::string& name);
+    void ClearLabelColumn();
+    // A label marked "D" that no statement will list, because another label
+    // or the end of the source follows it, gets a line of its own.
+    void ListMarkedLabelAlone();
     // Pass 1's location counter at each line end, by the lexer position
     // after it. Pass 2 returns to it at the same line end, so that a faulty
     // statement that the passes read differently moves no later label.

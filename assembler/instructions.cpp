@@ -94,19 +94,25 @@ void Assembly::AssembleInstruction(const std::string& word) {
     LocationCounter = AddWrapped(LocationCounter, size);
 }
 
+char Assembly::ShownStatus() const {
+    if (statement_.LineStatus != ' ') return statement_.LineStatus;
+    return labelDefinition_ && labelDefinition_->Conflicts ? 'D' : ' ';
+}
+
 void Assembly::WriteListingLine(int size) {
     const Statement& st = statement_;
-    if (st.LineStatus != ' ') AssemblyFailed = true;
+    const char status = ShownStatus();
+    if (status != ' ') AssemblyFailed = true;
     std::string line = Hex4(LocationCounter & 0xFFFF);
     line += machine_.BreakPoints.CheckBreakPoint(LocationCounter & 0xFFFF, size) ? '*' : ' ';
     line += PadTo(st.ObjectCode.Text(), 12);
-    line += st.LineStatus;
+    line += status;
     line += ' ';
     line += LabelColumn;
     std::string text = st.ListingText + ' ';
     line += PadTo(std::move(text), 21);
     ListingFile += line;
-    LabelColumn = std::string(13, ' ');
+    ClearLabelColumn();
 }
 
 void Assembly::StoreBytes() {
@@ -116,10 +122,11 @@ void Assembly::StoreBytes() {
 
 void Assembly::WriteContinuationLine() {
     const Statement& st = statement_;
-    ListingFile += Hex4(LocationCounter & 0xFFFF) + " " + PadTo(st.ObjectCode.Text(), 12) + st.LineStatus + " " +
-                   LabelColumn + st.ListingText + "\r\n";
-    if (st.LineStatus != ' ') AssemblyFailed = true;
-    LabelColumn = std::string(13, ' ');
+    const char status = ShownStatus();
+    ListingFile += Hex4(LocationCounter & 0xFFFF) + " " + PadTo(st.ObjectCode.Text(), 12) + status + " " + LabelColumn +
+                   st.ListingText + "\r\n";
+    if (status != ' ') AssemblyFailed = true;
+    ClearLabelColumn();
     StoreBytes();
     LetWindowsRepaint();
 }

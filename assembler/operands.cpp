@@ -161,15 +161,6 @@ int32_t Assembly::LookupSymbol16(std::string_view name) {
 
 int32_t Statement::LookupSymbol16(std::string_view name) { return assembly_.LookupSymbol16(name); }
 
-bool Assembly::DefinedOnce(const std::string& name) const {
-    // Pass 2: the table is sorted, so the definitions of a name stand together.
-    const auto it = firstEntry_.find(name);
-    if (it == firstEntry_.end()) return false;
-    const size_t i = it->second;
-    auto same = [&](size_t k) { return k < symbols_.size() && symbols_[k].Name == name; };
-    return !same(i + 1) && (i == 0 || !same(i - 1));
-}
-
 int32_t Statement::LookupSymbol8(std::string_view name) { return OneByte(LookupSymbol16(name)); }
 
 int32_t Statement::LookupIndirectSymbol16(std::string_view text) { return LookupSymbol16(StripParentheses(text)); }
