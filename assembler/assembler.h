@@ -18,7 +18,9 @@
 //
 // Faults never stop an assembly: they become status letters in the listing
 // ("U" undefined label, "N" bad number, "O" operands not accepted or a value
-// out of range, "X" unknown statement word) and the banner "   *** Hiba ***".
+// that is not one byte, "X" unknown statement word, "D" a label or equate
+// whose name was defined before with another value) and the banner
+// "   *** Hiba ***".
 //
 // This header is all that code outside assembler/ uses; the passes, the
 // lexer and the encoders are in assembler/assembly.h.

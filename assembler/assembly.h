@@ -187,10 +187,13 @@ public:
 
     // ---- Values ----------------------------------------------------------
     int32_t value(std::string_view n) { return tessera::value(n, &LineStatus); }
-    // The values of operands, cut to 8 or 16 bits. The 8-bit services take a
-    // byte (-128 to 255; a label 0 to 255) and a displacement (-128 to 127);
-    // a value beyond sets "O".
-    int32_t InRange(int32_t v, int32_t low, int32_t high);
+    // The values of operands, cut to 8 or 16 bits. The 8-bit services (a
+    // byte operand, a port, a displacement) take a value that is one byte,
+    // 0 to 255, or one byte with its sign extended, -128 to -1 or FF80H to
+    // FFFFH, read in 16 bits as the symbol table keeps values, whether a
+    // number, a symbol or an expression gives it; any other value (100H to
+    // FF7FH in 16 bits) sets "O". OneByte checks v so and gives its low byte.
+    int32_t OneByte(int32_t v);
     int32_t Hex16(std::string_view text);
     int32_t Hex8(std::string_view text);
     int32_t IndirectHex16(std::string_view text);
@@ -302,8 +305,9 @@ private:
     void WriteListingLine();
     void StoreBytes();
     void WriteContinuationLine();
-    // Whether the table holds one definition of the name (with its colon).
-    bool DefinedOnce(const std::string& name) const;
+    // The letter of the line being listed: the statement's own, else that of
+    // the label shown on it.
+    char ShownStatus() const;
     void RunPass1();
     void WriteSymbolList();
     void RunPass2();
@@ -332,10 +336,29 @@ private:
     // Pass 1: the table entry of the label that the current statement
     // defines (for EQU), or -1.
     long pendingLabel_ = -1;
-    // Pass 2: the label column of the next listing line, and the full name
-    // of the label shown in it.
+    // Every label definition of pass 1, by the lexer position after its word
+    // (the same in both passes): its value after pass 1, and whether its
+    // name was defined before it with another value, so that look-ups may
+    // find either ("D").
+    struct Definition {
+        int32_t Value = 0;
+        bool Conflicts = false;
+    };
+    std::unordered_map<size_t, Definition> definitions_;
+    // Pass 1: the definitions in source order (lexer position, table entry);
+    // once pass 1 has given the equates their values, FindConflicts fills
+    // definitions_.
+    std::vector<std::pair<size_t, size_t>> definitionOrder_;
+    void FindConflicts();
+    // Pass 2: the label column of the next listing line, and the definition
+    // shown in it (none when the word defines nothing where it stands).
     std::string LabelColumn = std::string(13, ' ');
-    std::string currentLabel_;
+    std::optional<Definition> labelDefinition_;
+    void ShowLabel(const std::string& name);
+    void ClearLabelColumn();
+    // A label marked "D" that no statement will list, because another label
+    // or the end of the source follows it, gets a line of its own.
+    void ListMarkedLabelAlone();
     // Pass 1's location counter at each line end, by the lexer position
     // after it. Pass 2 returns to it at the same line end, so that a faulty
     // statement that the passes read differently moves no later label.

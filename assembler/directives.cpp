@@ -77,11 +77,7 @@ int Assembly::DirectiveEqu(const std::string& w) {
         // The EQU's own label got its value in pass 1. When the operand
         // named a label defined only further on, that value differs from
         // the operand's value now, and the line is marked undefined.
-        // A name defined more than once is accepted silently: its look-ups
-        // find one definition, whose value may well differ from this one.
-        if (st.LineStatus == ' ' && !currentLabel_.empty() && DefinedOnce(currentLabel_) &&
-            LookupSymbol16(currentLabel_) != now)
-            st.LineStatus = 'U';
+        if (st.LineStatus == ' ' && labelDefinition_ && labelDefinition_->Value != now) st.LineStatus = 'U';
     }
     return 0;
 }

@@ -60,6 +60,7 @@ void Assembly::RunPass1() {
     pendingLabel_ = -1;
     lineEnds_.clear();
     pass1Steps_.clear();
+    definitionOrder_.clear();
     for (;;) {
         const Token t = NextToken();
         if (t.kind == Token::Kind::End) break;
@@ -76,10 +77,33 @@ void Assembly::RunPass1() {
         } else {
             // The first word of a statement that is no mnemonic, or the first
             // word left unread after a statement's operands, is a label.
-            if (!labelFlag) AddSymbol(LocationCounter, t.text);
+            if (!labelFlag && AddSymbol(LocationCounter, t.text))
+                definitionOrder_.emplace_back(lexer_.Position, symbols_.size() - 1);
             labelFlag = true;
         }
         LetWindowsRepaint();
+    }
+    FindConflicts();
+}
+
+void Assembly::FindConflicts() {
+    // A definition conflicts when an earlier one of its name has another
+    // value; the same value again is no fault.
+    struct Earlier {
+        int32_t value;         // of the first definition
+        bool several = false;  // the definitions so far have more than one value
+    };
+    std::unordered_map<std::string, Earlier> earlier;
+    definitions_.clear();
+    for (const auto& [position, entry] : definitionOrder_) {
+        const Symbol& s = symbols_[entry];
+        Definition d{s.Value, false};
+        const auto [it, first] = earlier.try_emplace(s.Name, Earlier{s.Value});
+        if (!first) {
+            d.Conflicts = it->second.several || it->second.value != s.Value;
+            it->second.several = d.Conflicts;
+        }
+        definitions_[position] = d;
     }
 }
 
@@ -184,8 +208,7 @@ void Assembly::RunPass2() {
     LocationCounter = 0;
     NextToken(LexerMode::Reset);
     AssemblyFailed = false;
-    LabelColumn = std::string(13, ' ');
-    currentLabel_.clear();
+    ClearLabelColumn();
     nextLineEnd_ = 0;
     LetWindowsRepaint();
     for (;;) {
@@ -206,16 +229,34 @@ void Assembly::RunPass2() {
         // A mnemonic is always a statement, even where a label of the same
         // name with a colon exists.
         if (!IsMnemonic(t) && firstEntry_.count(k) != 0) {
-            LabelColumn = k.size() <= 12 ? k : k.substr(0, 11) + ":";
-            LabelColumn.resize(13, ' ');
-            currentLabel_ = k;
+            ShowLabel(k);
             while (NextToken().kind == Token::Kind::LineEnd) FollowPass1AtLineEnd();
             NextToken(LexerMode::Push);
             continue;
         }
         AssembleInstruction(t);
-        if (LabelColumn.find_first_not_of(' ') == std::string::npos) currentLabel_.clear();
     }
+    ListMarkedLabelAlone();
+}
+
+void Assembly::ShowLabel(const std::string& name) {
+    ListMarkedLabelAlone();
+    LabelColumn = name.size() <= 12 ? name : name.substr(0, 11) + ":";
+    LabelColumn.resize(13, ' ');
+    labelDefinition_.reset();
+    if (const auto it = definitions_.find(lexer_.Position); it != definitions_.end()) labelDefinition_ = it->second;
+}
+
+void Assembly::ClearLabelColumn() {
+    LabelColumn = std::string(13, ' ');
+    labelDefinition_.reset();
+}
+
+void Assembly::ListMarkedLabelAlone() {
+    if (!labelDefinition_ || !labelDefinition_->Conflicts) return;
+    statement_.Clear();
+    WriteListingLine();
+    ListingFile += "\r\n";
 }
 
 void Assembly::FollowPass1AtLineEnd() {

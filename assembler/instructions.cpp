@@ -94,21 +94,27 @@ void Assembly::AssembleInstruction(const std::string& word) {
     LocationCounter = AddWrapped(LocationCounter, size);
 }
 
+char Assembly::ShownStatus() const {
+    if (statement_.LineStatus != ' ') return statement_.LineStatus;
+    return labelDefinition_ && labelDefinition_->Conflicts ? 'D' : ' ';
+}
+
 void Assembly::WriteListingLine() {
     const Statement& st = statement_;
-    if (st.LineStatus != ' ') AssemblyFailed = true;
+    const char status = ShownStatus();
+    if (status != ' ') AssemblyFailed = true;
     std::string line = Hex4(LocationCounter & 0xFFFF);
     // A breakpoint in the statement's bytes marks it. ORG and DS step the
     // counter without bytes: their lines are never marked.
     line += machine_.BreakPoints.CheckBreakPoint(LocationCounter & 0xFFFF, st.ObjectCode.size) ? '*' : ' ';
     line += PadTo(st.ObjectCode.Text(), 12);
-    line += st.LineStatus;
+    line += status;
     line += ' ';
     line += LabelColumn;
     std::string text = st.ListingText + ' ';
     line += PadTo(std::move(text), 21);
     ListingFile += line;
-    LabelColumn = std::string(13, ' ');
+    ClearLabelColumn();
 }
 
 void Assembly::StoreBytes() {
@@ -118,10 +124,11 @@ void Assembly::StoreBytes() {
 
 void Assembly::WriteContinuationLine() {
     const Statement& st = statement_;
-    ListingFile += Hex4(LocationCounter & 0xFFFF) + " " + PadTo(st.ObjectCode.Text(), 12) + st.LineStatus + " " +
-                   LabelColumn + st.ListingText + "\r\n";
-    if (st.LineStatus != ' ') AssemblyFailed = true;
-    LabelColumn = std::string(13, ' ');
+    const char status = ShownStatus();
+    ListingFile += Hex4(LocationCounter & 0xFFFF) + " " + PadTo(st.ObjectCode.Text(), 12) + status + " " + LabelColumn +
+                   st.ListingText + "\r\n";
+    if (status != ' ') AssemblyFailed = true;
+    ClearLabelColumn();
     StoreBytes();
     LetWindowsRepaint();
 }

@@ -88,12 +88,17 @@ std::string ByteHex(int byte) { return Hex2(static_cast<uint32_t>(byte)); }
 
 int32_t Statement::Hex16(std::string_view text) { return value(text) & 0xFFFF; }
 
-int32_t Statement::InRange(int32_t v, int32_t low, int32_t high) {
-    if ((v < low || v > high) && LineStatus == ' ') LineStatus = 'O';
-    return v;
+int32_t Statement::OneByte(int32_t v) {
+    // Values are 16 bits wide, as the symbol table keeps them: an equate of
+    // -2 is FFFEH, and -16 plus -17 is 1FFDFH, FFDFH in 16 bits. One byte is
+    // then 0 to FFH, or one byte with its sign extended, FF80H to FFFFH
+    // (-128 to -1).
+    const int32_t word = v & 0xFFFF;
+    if (word > 0xFF && word < 0xFF80 && LineStatus == ' ') LineStatus = 'O';
+    return v & 0xFF;
 }
 
-int32_t Statement::Hex8(std::string_view text) { return InRange(value(text), -128, 255) & 0xFF; }
+int32_t Statement::Hex8(std::string_view text) { return OneByte(value(text)); }
 
 std::string StripParentheses(std::string_view text) {
     if (text.size() < 2) return "";
@@ -107,9 +112,7 @@ std::string StripIndexPrefix(std::string_view text) {
 
 int32_t Statement::IndirectHex16(std::string_view text) { return Hex16(StripParentheses(text)); }
 int32_t Statement::IndirectHex8(std::string_view text) { return Hex8(StripParentheses(text)); }
-int32_t Statement::DisplacementHex8(std::string_view text) {
-    return InRange(value(StripIndexPrefix(text)), -128, 127) & 0xFF;
-}
+int32_t Statement::DisplacementHex8(std::string_view text) { return OneByte(value(StripIndexPrefix(text))); }
 
 // ---- Symbols ---------------------------------------------------------------
 
@@ -158,16 +161,7 @@ int32_t Assembly::LookupSymbol16(std::string_view name) {
 
 int32_t Statement::LookupSymbol16(std::string_view name) { return assembly_.LookupSymbol16(name); }
 
-bool Assembly::DefinedOnce(const std::string& name) const {
-    // Pass 2: the table is sorted, so the definitions of a name stand together.
-    const auto it = firstEntry_.find(name);
-    if (it == firstEntry_.end()) return false;
-    const size_t i = it->second;
-    auto same = [&](size_t k) { return k < symbols_.size() && symbols_[k].Name == name; };
-    return !same(i + 1) && (i == 0 || !same(i - 1));
-}
-
-int32_t Statement::LookupSymbol8(std::string_view name) { return InRange(LookupSymbol16(name), 0, 255) & 0xFF; }
+int32_t Statement::LookupSymbol8(std::string_view name) { return OneByte(LookupSymbol16(name)); }
 
 int32_t Statement::LookupIndirectSymbol16(std::string_view text) { return LookupSymbol16(StripParentheses(text)); }
 
@@ -180,7 +174,7 @@ int32_t Statement::LookupIndexSymbol(std::string_view text) {
         return 0;
     }
     const int32_t v = LookupSymbol16(d.substr(1));
-    return InRange(d[0] == '-' ? -v : v, -128, 127) & 0xFF;
+    return OneByte(d[0] == '-' ? -v : v);
 }
 
 // ---- Expressions -------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <optional>
 #include <random>
 
 #include "assembler/tests/assemble_helper.h"
@@ -165,17 +166,65 @@ TEST(Directives, EquOfALabelDefinedLaterIsMarked) {
     EXPECT_TRUE(a.as.AssemblyFailed());
 }
 
-TEST(Directives, RepeatedEquIsAcceptedLikeARepeatedLabel) {
-    // Both definitions pass without a letter; a look-up finds the one that
-    // comes first in the sorted table, as for address labels.
+TEST(Directives, RepeatedNamesKeepTheLookupOrderOfTheTable) {
+    // The second definitions are marked; a look-up still finds the one that
+    // comes first in the sorted table, for equates and address labels alike.
     Assembled a("XX EQU 1\r\nXX EQU 2\r\n LD A,XX\r\nLA: RET\r\nLA: RET\r\n LD A,LA\r\n");
     const auto lines = a.Statements();
     ASSERT_EQ(lines.size(), 6u);
-    for (const auto& line : lines) EXPECT_EQ(line[17], ' ') << line;
-    EXPECT_FALSE(a.as.AssemblyFailed());
+    std::string letters;
+    for (const auto& line : lines) letters += line[17];
+    EXPECT_EQ(letters, " D  D ");
     EXPECT_EQ(a.SymbolTable(), "|LA:0003|LA:0002|XX:0002|XX:0001|");
     EXPECT_EQ(a.Bytes(0, 2), "3E 02");
     EXPECT_EQ(a.Bytes(4, 2), "3E 03");
+}
+
+TEST(Directives, ANameDefinedAgainWithAnotherValueIsMarked) {
+    // The letters of the listed lines, one a line; the banner reads "Hiba"
+    // exactly when there is one. The reader serves defs.inc.
+    const IncludeReader reader = [](const std::string& path, const std::string&, size_t) -> std::optional<IncludeFile> {
+        if (path != "defs.inc") return std::nullopt;
+        return IncludeFile{"defs.inc", "", "ONE EQU 1\r\nTWO: NOP\r\n", false};
+    };
+    struct Case {
+        const char* source;
+        const char* letters;
+    } cases[] = {
+        {"X1: NOP\r\n JP X1\r\n ORG 100H\r\nX1: HALT\r\n", "   D"},
+        {"loadgame: NOP\r\nLoadGame: NOP\r\n", " D"},
+        {"XX EQU 1\r\nXX EQU 2\r\nXX EQU 1\r\n", " DD"},
+        {"LA: RET\r\nLA EQU 0\r\nLA: RET\r\n", "  D"},
+        // The same value again is no fault.
+        {"XX EQU 1\r\n LD A,XX\r\nXX EQU 1\r\nAA:\r\nAA: NOP\r\n", "    "},
+        // A label alone on its line is marked on the line of the next
+        // statement, across comments and empty lines; where another label
+        // or the end of the source comes first, it is listed on its own.
+        {"AA: NOP\r\nAA:\r\n; note\r\n\r\n NOP\r\n", " D"},
+        {"AA: NOP\r\nAA:\r\nBB: NOP\r\n", " D "},
+        {"AA: NOP\r\nAA:\r\n", " D"},
+        {"AA: NOP\r\nAA: DB 1,2,3,4,5\r\n", " D "},
+        {"AA: NOP\r\nAA: LD A,NOWHERE\r\n", " U"},
+        // A file included twice defines its labels again at other addresses.
+        {" NOP\r\n#INCLUDE defs.inc\r\n JP TWO\r\n", "    "},
+        {" NOP\r\n#INCLUDE defs.inc\r\n#INCLUDE defs.inc\r\n", "    D"},
+        // A name defined once is never marked "D", also where pass 1 could
+        // not know its value.
+        {"VV EQU LATER\r\n NOP\r\nLATER: NOP\r\n", "U  "},
+        {" ORG START\r\nAA: NOP\r\n JP AA\r\nSTART EQU 100H\r\n", "U   "},
+        {" JP AA\r\n ORG 10H\r\nAA: NOP\r\n", "   "},
+        // Two definitions that pass 1 gave different values.
+        {"XX EQU LATER\r\nXX EQU 5\r\nLATER EQU 5\r\n", "UD "},
+    };
+    for (const auto& c : cases) {
+        Assembled a(c.source, reader);
+        std::string letters;
+        for (const auto& line : a.Statements()) letters += line[17];
+        EXPECT_EQ(letters, c.letters) << c.source << a.as.ListingFile();
+        const bool marked = letters.find_first_not_of(' ') != std::string::npos;
+        EXPECT_EQ(a.as.AssemblyFailed(), marked) << c.source;
+        EXPECT_EQ(a.as.Banner(), marked ? "\r\n   *** Hiba ***\r\n" : "\r\n   *** Kész ***\r\n") << c.source;
+    }
 }
 
 TEST(Directives, LabelsMatchTheCodeAfterAStatementThePassesReadDifferently) {

@@ -28,10 +28,18 @@ struct Listed {
     int size = 0;
 };
 
-// Assembles one statement at 0100H, with NEAR = 5 and LBL = 4000H defined
-// after it; NEXT marks the address after the statement.
+// The symbols that One defines after its statement: NEAR = 5 and LBL =
+// 4000H, and the byte values of a table written for another assembler: M2
+// holds -2 as FFFEH, B4 an offset written 0B4H (-76 as a byte), M80 is -128,
+// F7F and H100 cannot be one byte.
+constexpr const char* kOneSymbols =
+    "NEAR EQU 5\r\nLBL EQU 4000H\r\nM2 EQU -2\r\nB4 EQU 0B4H\r\nM80 EQU 0FF80H\r\nF7F EQU 0FF7FH\r\n"
+    "H100 EQU 100H\r\n";
+
+// Assembles one statement at 0100H, with the symbols above defined after
+// it; NEXT marks the address after the statement.
 Listed One(const std::string& statement) {
-    Assembled a(" ORG 100H\r\n " + statement + "\r\nNEXT:\r\nNEAR EQU 5\r\nLBL EQU 4000H\r\n");
+    Assembled a(" ORG 100H\r\n " + statement + "\r\nNEXT:\r\n" + kOneSymbols);
     Listed r;
     const auto lines = a.Statements();
     if (lines.size() < 2) return r;
@@ -110,7 +118,7 @@ TEST(Groups, StatementTable) {
         {"LD A,NOWHERE", "3E 00", "LD   A,NOWHERE", 'U'},
         {"LD A,300", "3E 2C", "LD   A,300", 'O'},
         {"LD A,-1", "3E FF", "LD   A,-1", ' '},
-        {"LD (IX+200),0", "DD 36 C8 00", "LD   (IX+200),0", 'O'},
+        {"LD (IX+200),0", "DD 36 C8 00", "LD   (IX+200),0", ' '},
         {"LD (IX-128),0", "DD 36 80 00", "LD   (IX-128),0", ' '},
         {"LD HL,-1", "21 FF FF", "LD   HL,-1", ' '},
         {"LD (HL),(HL)", "", "LD   (HL) (HL)", 'O'},
@@ -179,7 +187,7 @@ TEST(Groups, StatementTable) {
         {"SET 9,A", "CB CF", "SET  9,A", 'O'},
         {"BIT -1,A", "CB 7F", "BIT  -1,A", 'O'},
         {"RES LBL,C", "CB 81", "RES  LBL,C", 'O'},
-        {"BIT 3,(IX+128)", "DD CB 80 5E", "BIT  3,(IX+128)", 'O'},
+        {"BIT 3,(IX+128)", "DD CB 80 5E", "BIT  3,(IX+128)", ' '},
         {"BIT B,3,(IX+5)", "", "BIT  B 3 (IX+5)", 'O'},
         {"SET 1,IXU", "", "SET  1 IXU", 'O'},
         {"RES 2,(BC)", "", "RES  2 (BC)", 'O'},
@@ -231,7 +239,7 @@ TEST(Groups, StatementTable) {
         {"DEC BC", "0B", "DEC  BC", ' '},
         {"INC IX", "DD 23", "INC  IX", ' '},
         {"DEC IY", "FD 2B", "DEC  IY", ' '},
-        {"INC (IX+200)", "DD 34 C8", "INC  (IX+200)", 'O'},
+        {"INC (IX+200)", "DD 34 C8", "INC  (IX+200)", ' '},
         {"INC (IX+127)", "DD 34 7F", "INC  (IX+127)", ' '},
         {"DEC (IY)", "FD 35 00", "DEC  (IY)", ' '},
         {"INC IXL", "DD 2C", "INC  IXL", ' '},
@@ -342,6 +350,91 @@ TEST(Groups, StatementTable) {
         const Listed r = One(c.statement);
         EXPECT_EQ(r.bytes, c.bytes) << c.statement;
         EXPECT_EQ(r.text, c.text) << c.statement;
+        EXPECT_EQ(r.status, c.status) << c.statement;
+        EXPECT_EQ(r.size, static_cast<int>(std::string(c.bytes).size() + 1) / 3) << c.statement;
+    }
+}
+
+// Byte operands (immediates, DB, ports) and displacements, by number, symbol
+// and expression: a value that is one byte, 0 to 255, or one byte with its
+// sign extended, -128 to -1 or FF80H to FFFFH, gives its low byte without a
+// letter; 100H to FF7FH and below -128 give "O". Values are read in the 16
+// bits of the symbol table, so -M2 is 2 and M2+M2+M2 is -6, as pasmo reads
+// them. Relative jumps keep their own reach. pasmo reads the same bytes,
+// except for displacements written as FF80H to FFFFH, which it refuses.
+struct ByteOperand {
+    const char* statement;
+    const char* bytes;
+    char status;
+    bool pasmo;  // pasmo assembles it to the same bytes
+};
+constexpr ByteOperand kByteOperands[] = {
+    // Numbers.
+    {"LD A,255", "3E FF", ' ', true},
+    {"LD A,-128", "3E 80", ' ', true},
+    {"LD A,-2", "3E FE", ' ', true},
+    {"LD A,0FFFEH", "3E FE", ' ', true},
+    {"LD A,0FF80H", "3E 80", ' ', true},
+    {"CP 0FFFFH", "FE FF", ' ', true},
+    {"LD A,100H", "3E 00", 'O', false},
+    {"LD A,0FF7FH", "3E 7F", 'O', false},
+    {"CP -129", "FE 7F", 'O', false},
+    {"DB 0FFFEH", "FE", ' ', true},
+    {"DB -1", "FF", ' ', true},
+    {"DB 256", "00", 'O', false},
+    {"OUT (0FFFEH),A", "D3 FE", ' ', true},
+    {"OUT (100H),A", "D3 00", 'O', false},
+    // Symbols.
+    {"LD A,M2", "3E FE", ' ', true},
+    {"CP M2", "FE FE", ' ', true},
+    {"LD B,M80", "06 80", ' ', true},
+    {"LD C,B4", "0E B4", ' ', true},
+    {"CP F7F", "FE 7F", 'O', false},
+    {"LD A,H100", "3E 00", 'O', false},
+    {"LD (HL),M2", "36 FE", ' ', true},
+    {"DB M2", "FE", ' ', true},
+    {"DB B4", "B4", ' ', true},
+    {"DB F7F", "7F", 'O', false},
+    {"OUT (M2),A", "D3 FE", ' ', true},
+    {"IN A,(M2)", "DB FE", ' ', true},
+    {"OUT (H100),A", "D3 00", 'O', false},
+    // Expressions.
+    {"LD A,M2+1", "3E FF", ' ', true},
+    {"LD A,M2-7EH", "3E 80", ' ', true},
+    {"LD A,M2-7FH", "3E 7F", 'O', false},
+    {"CP 0-2", "FE FE", ' ', true},
+    {"CP B4*2", "FE 68", 'O', false},
+    {"LD A,-M2", "3E 02", ' ', true},
+    {"CP M2+M2+M2", "FE FA", ' ', true},
+    {"LD A,M80+M80-1", "3E FF", 'O', false},
+    {"DB M2+1", "FF", ' ', true},
+    {"DB M80-1", "7F", 'O', false},
+    {"OUT (M2+1),A", "D3 FF", ' ', true},
+    {"OUT (B4*2),A", "D3 68", 'O', false},
+    // Displacements.
+    {"LD (IX+M2),A", "DD 77 FE", ' ', false},
+    {"LD A,(IX+B4)", "DD 7E B4", ' ', true},
+    {"LD A,(IY-B4)", "FD 7E 4C", 'O', false},
+    {"LD (IY+M80),M2", "FD 36 80 FE", ' ', false},
+    {"CP (IY+M2)", "FD BE FE", ' ', false},
+    {"LD A,(IX+F7F)", "DD 7E 7F", 'O', false},
+    {"LD A,(IX-M80)", "DD 7E 80", ' ', false},
+    {"LD A,(IX+255)", "DD 7E FF", ' ', true},
+    {"LD (IY+0FFFEH),B", "FD 70 FE", ' ', false},
+    {"LD (IX-128),0", "DD 36 80 00", ' ', true},
+    {"LD (IX+100H),A", "DD 77 00", 'O', false},
+    {"LD (IX-129),A", "DD 77 7F", 'O', false},
+    {"INC (IX+200)", "DD 34 C8", ' ', true},
+    // Relative jumps keep their reach of -128 to 127.
+    {"JR -2", "18 FE", ' ', false},
+    {"JR 128", "18 80", 'O', false},
+    {"DJNZ 0FFFEH", "10 FE", 'O', false},
+};
+
+TEST(Groups, ByteOperandsTakeEveryValueThatIsOneByte) {
+    for (const auto& c : kByteOperands) {
+        const Listed r = One(c.statement);
+        EXPECT_EQ(r.bytes, c.bytes) << c.statement;
         EXPECT_EQ(r.status, c.status) << c.statement;
         EXPECT_EQ(r.size, static_cast<int>(std::string(c.bytes).size() + 1) / 3) << c.statement;
     }
@@ -466,11 +559,13 @@ Pasmo RunPasmo(const std::string& source) {
     return result;
 }
 
-void ExpectSameBytes(const Assembled& ours, const std::string& theirs) {
+// pasmo's bytes are those of its first address on, origin.
+void ExpectSameBytes(const Assembled& ours, const std::string& theirs, int32_t origin = 0) {
     for (size_t i = 0; i < theirs.size(); ++i)
-        ASSERT_EQ(ours.machine.RAM.Read(static_cast<int32_t>(i)), static_cast<uint8_t>(theirs[i])) << "byte " << i;
+        ASSERT_EQ(ours.machine.RAM.Read(origin + static_cast<int32_t>(i)), static_cast<uint8_t>(theirs[i]))
+            << "byte " << i;
     // Nothing stored beyond.
-    EXPECT_EQ(ours.machine.RAM.Read(static_cast<int32_t>(theirs.size())), 0);
+    EXPECT_EQ(ours.machine.RAM.Read(origin + static_cast<int32_t>(theirs.size())), 0);
 }
 
 TEST(Groups, SameBytesAsPasmo) {
@@ -535,7 +630,44 @@ TEST(Groups, RandomSourcesWithLabelsAsPasmo) {
         EXPECT_EQ(a, b) << "round " << round;
     }
 }
+
+TEST(Groups, ByteOperandsAsPasmo) {
+    std::string source = std::string(" ORG 0\r\n") + kOneSymbols;
+    for (const auto& c : kByteOperands)
+        if (c.pasmo) source += std::string(" ") + c.statement + "\r\n";
+    Assembled ours(source);
+    ASSERT_FALSE(ours.as.AssemblyFailed()) << ours.as.ListingFile();
+    ExpectSameBytes(ours, RunPasmo(source).bytes);
+}
 #endif
+
+// A file of the sources written for other assemblers.
+std::string ReadSource(const std::string& name) {
+    return test::ReadFile(std::string(TESSERA_ASM_SOURCES) + "/" + name);
+}
+
+// A program written for another assembler, with its include file: equate
+// tables of negative steps for immediates and DB, offsets from IX and IY
+// written as the byte they leave (0B4H for -76), names in mixed case used
+// consistently, routines called before they are defined. No line carries a
+// letter, and the bytes are pasmo's.
+TEST(Groups, AProgramWrittenForAnotherAssemblerGivesNoLetter) {
+    const std::string source = ReadSource("board.asm");
+    ASSERT_FALSE(source.empty());
+    Assembled ours(source, FileIncludeReader(TESSERA_ASM_SOURCES));
+    ASSERT_TRUE(ours.ran) << ours.as.WindowText();
+    const auto lines = ours.Statements();
+    ASSERT_GT(lines.size(), 300u);
+    for (const auto& line : lines) EXPECT_EQ(line[17], ' ') << line;
+    EXPECT_EQ(ours.as.Banner(), "\r\n   *** Kész ***\r\n");
+#ifdef TESSERA_PASMO
+    // pasmo reads no include line: the file goes in its place.
+    std::string theirs = source;
+    const std::string include = "#INCLUDE board.inc";
+    theirs.replace(theirs.find(include), include.size(), ReadSource("board.inc"));
+    ExpectSameBytes(ours, RunPasmo(theirs).bytes, 0x100);
+#endif
+}
 
 }  // namespace
 }  // namespace tessera

@@ -41,13 +41,20 @@ TEST(OperandValues, ValuesBeyondAByteOrADisplacementAreMarked) {
         {&Statement::Hex8, "-129", 0x7F, 'O'},
         {&Statement::IndirectHex8, "(256)", 0x00, 'O'},
         {&Statement::DisplacementHex8, "(IY-128)", 0x80, ' '},
-        {&Statement::DisplacementHex8, "(IX+200)", 0xC8, 'O'},
+        {&Statement::DisplacementHex8, "(IX+200)", 0xC8, ' '},
+        {&Statement::DisplacementHex8, "(IX+0FF80H)", 0x80, ' '},
+        {&Statement::DisplacementHex8, "(IX+256)", 0x00, 'O'},
         {&Statement::DisplacementHex8, "(IY-129)", 0x7F, 'O'},
         {&Statement::LookupSymbol8, "SMALL", 0xFF, ' '},
         {&Statement::LookupSymbol8, "BIG", 0x00, 'O'},
+        {&Statement::LookupSymbol8, "M2", 0xFE, ' '},
+        {&Statement::LookupSymbol8, "F7F", 0x7F, 'O'},
+        {&Statement::LookupIndirectSymbol8, "(M2)", 0xFE, ' '},
         {&Statement::LookupIndexSymbol, "(IX-SMALL)", 0x01, 'O'},
         {&Statement::LookupIndexSymbol, "(IX-OFS)", 0x80, ' '},
-        {&Statement::LookupIndexSymbol, "(IY+OFS)", 0x80, 'O'},
+        {&Statement::LookupIndexSymbol, "(IY+OFS)", 0x80, ' '},
+        {&Statement::LookupIndexSymbol, "(IY+M2)", 0xFE, ' '},
+        {&Statement::LookupIndexSymbol, "(IY+BIG)", 0x00, 'O'},
     };
     for (const auto& c : cases) {
         testing::Inside in;
@@ -56,6 +63,8 @@ TEST(OperandValues, ValuesBeyondAByteOrADisplacementAreMarked) {
         as.AddSymbol(0xFF, "SMALL");
         as.AddSymbol(0x100, "BIG");
         as.AddSymbol(0x80, "OFS");
+        as.AddSymbol(-2, "M2");  // kept as FFFEH
+        as.AddSymbol(0xFF7F, "F7F");
         EXPECT_EQ((st.*c.service)(c.text), c.result) << c.text;
         EXPECT_EQ(st.LineStatus, c.status) << c.text;
     }
