@@ -188,9 +188,8 @@ QMdiSubWindow* MdiFrame::AddChild(QWidget* w) {
     // never maximised: it comes up at its own size in front, and the
     // maximised child stays as it is. The area reads the option in its own
     // handler of this signal, which is connected after this one.
-    connect(sub, &QMdiSubWindow::aboutToActivate, area_, [area = area_, fixedBorder] {
-        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, fixedBorder);
-    });
+    connect(sub, &QMdiSubWindow::aboutToActivate, area_,
+            [area = area_, fixedBorder] { area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, fixedBorder); });
     area_->addSubWindow(sub);
     if (focus) focus->setFocus();
     // A ChildWindow hands itself and its frame to UnloadLater when it
