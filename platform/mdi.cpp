@@ -59,6 +59,11 @@ void ChildWindow::SetOuterSizeTwips(int width, int height) {
     Outer()->resize(TwipsToPixelsX(width, this), TwipsToPixelsY(height, this));
 }
 
+void ChildWindow::SetFixedOuterSizeTwips(int width, int height) {
+    SetOuterSizeTwips(width, height);
+    Outer()->setFixedSize(Outer()->size());
+}
+
 int ChildWindow::OuterWidthTwips() const { return PixelsToTwipsX(Outer()->width(), this); }
 
 int ChildWindow::CaptionWidth() const {
@@ -172,13 +177,23 @@ QMdiSubWindow* MdiFrame::AddChild(QWidget* w) {
         UnloadLater(w);
         return nullptr;
     }
-    Qt::WindowFlags flags;
     auto* child = qobject_cast<ChildWindow*>(w);
-    if (child && child->ToolWindowStyle()) flags = ToolWindowFlags();
-    QMdiSubWindow* sub = area_->addSubWindow(w, flags);
+    const bool fixedBorder = child && child->ToolWindowStyle();
+    auto* sub = new QMdiSubWindow(area_->viewport(), fixedBorder ? ToolWindowFlags() : Qt::WindowFlags());
+    // Setting the widget takes its focus widget away; it gets it back below.
+    QWidget* focus = w->focusWidget();
+    sub->setWidget(w);
+    // While one child is maximised, the area maximises every child it
+    // activates (and restores the one that was). A child of fixed border is
+    // never maximised: it comes up at its own size in front, and the
+    // maximised child stays as it is. The area reads the option in its own
+    // handler of this signal, which is connected after this one.
+    connect(sub, &QMdiSubWindow::aboutToActivate, area_,
+            [area = area_, fixedBorder] { area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, fixedBorder); });
+    area_->addSubWindow(sub);
+    if (focus) focus->setFocus();
     // A ChildWindow hands itself and its frame to UnloadLater when it
-    // closes; any other widget goes with its frame by Qt's deleteLater,
-    // which QMdiArea sets up for the frames it makes.
+    // closes; any other widget goes with its frame by Qt's deleteLater.
     sub->setAttribute(Qt::WA_DeleteOnClose, child == nullptr);
     // Closing a child may leave no active child without any activation signal.
     connect(sub, &QObject::destroyed, this, [this] { UpdateMenuBar(); });

@@ -59,7 +59,10 @@ public:
     QString WindowID;
 
     // A fixed tool-window border without minimise and maximise buttons (the
-    // device and peripheral windows). Set before the window is added.
+    // registers, rack, device and peripheral windows). Such a window is
+    // never maximised: opened or activated while another child is
+    // maximised, it shows at its own size in front of that child, which
+    // stays maximised. Set before the window is added.
     void SetToolWindowStyle(bool on) { toolWindow_ = on; }
     bool ToolWindowStyle() const { return toolWindow_; }
     // The width the window needs for its frame's title bar to show the
@@ -70,6 +73,9 @@ public:
     QMdiSubWindow* SubWindow() const;
     // The window's outer size, frame included, in twips.
     void SetOuterSizeTwips(int width, int height);
+    // As SetOuterSizeTwips, for a window whose size the user cannot change;
+    // once its frame exists (from its first showing on).
+    void SetFixedOuterSizeTwips(int width, int height);
     int OuterWidthTwips() const;
     int OuterHeightTwips() const;
 

@@ -125,8 +125,7 @@ void frmRegisters::showEvent(QShowEvent* e) {
     platform::ChildWindow::showEvent(e);
     if (sized_ || !SubWindow()) return;
     sized_ = true;
-    SetOuterSizeTwips(9750, 5250);
-    SubWindow()->setFixedSize(SubWindow()->size());
+    SetFixedOuterSizeTwips(9750, 5250);
 }
 
 void frmRegisters::BuildMenus() {

@@ -16,6 +16,8 @@ const WindowRegistration registration{WindowKind::VirtualMachine,
 
 frmVirtualMachine::frmVirtualMachine(MainForm& frame) : frame_(frame), rows_(RackCatalogue::All()) {
     setWindowTitle(QStringLiteral("Virtuális gép"));
+    // Its size is fixed: a frame without minimise and maximise buttons.
+    SetToolWindowStyle(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     for (const auto& [kind, row] : rows_) {
@@ -33,7 +35,7 @@ void frmVirtualMachine::showEvent(QShowEvent* event) {
     ChildWindow::showEvent(event);
     if (sized_) return;
     sized_ = true;
-    SetOuterSizeTwips(4530, 900);
+    SetFixedOuterSizeTwips(4530, 900);
 }
 
 QPushButton* frmVirtualMachine::Button(RackDevice kind) const {

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "platform/application.h"
@@ -363,6 +364,88 @@ TEST_F(FrameFixture, AFixedSizeChildIsNeverCutByItsFrame) {
     QCoreApplication::processEvents();
     EXPECT_EQ(child->width(), 950 + layout->contentsMargins().left() + layout->contentsMargins().right());
     EXPECT_TRUE(sub->contentsRect().contains(child->geometry())) << "grown";
+}
+
+// A child of fixed border is never maximised. Opened or brought to the
+// front in any way while a sizable child is maximised, it comes up at its
+// own size below its title bar, in front of the maximised child, which
+// stays maximised; the frame's caption does not name it. The sizable children keep
+// the area's maximised mode among themselves.
+TEST_F(FrameFixture, AFixedBorderChildComesUpInFrontOfAMaximisedOne) {
+    const auto fixedChild = [](const QString& title) {
+        auto* c = new TestChild(title, false);
+        c->SetToolWindowStyle(true);
+        c->setFixedSize(200, 120);
+        return c;
+    };
+    struct Case {
+        const char* name;
+        // Brings up a fixed child, given the one opened before the sizable
+        // child was maximised; returns the child brought up.
+        std::function<TestChild*(MdiFrame&, TestChild*)> bringUp;
+    };
+    const Case cases[] = {
+        {"a new one opened",
+         [&](MdiFrame& f, TestChild*) {
+             TestChild* c = fixedChild(QStringLiteral("Új"));
+             f.AddChild(c);
+             return c;
+         }},
+        {"a new one opened cascaded",
+         [&](MdiFrame& f, TestChild*) {
+             TestChild* c = fixedChild(QStringLiteral("Új"));
+             f.AddCascadedChild(c);
+             return c;
+         }},
+        {"chosen in the Window menu",
+         [](MdiFrame& f, TestChild* open) {
+             emit f.WindowMenu()->aboutToShow();
+             f.WindowMenu()->actions().at(0)->trigger();
+             return open;
+         }},
+        {"clicked on its title bar",
+         [](MdiFrame&, TestChild* open) {
+             QTest::mouseClick(open->SubWindow(), Qt::LeftButton, {}, QPoint(open->SubWindow()->width() / 2, 6));
+             return open;
+         }},
+        {"the area's next window",
+         [](MdiFrame& f, TestChild* open) {
+             f.MdiArea()->activateNextSubWindow();
+             return open;
+         }},
+    };
+    for (const Case& c : cases) {
+        TestChild* open = fixedChild(QStringLiteral("Latch"));
+        frame.AddChild(open);
+        const QSize ownSize = open->SubWindow()->size();
+        auto* source = new TestChild(QStringLiteral("Forrás"), true);
+        frame.AddChild(source);
+        source->SubWindow()->showMaximized();
+        ASSERT_EQ(frame.ActiveChild(), source) << c.name;
+
+        TestChild* fixed = c.bringUp(frame, open);
+        ProcessPendingEvents();
+        QMdiSubWindow* sub = fixed->SubWindow();
+        EXPECT_EQ(frame.ActiveChild(), fixed) << c.name;
+        EXPECT_FALSE(sub->isMaximized()) << c.name;
+        EXPECT_EQ(sub->size(), ownSize) << c.name << ": its own size";
+        EXPECT_GE(fixed->y(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub))
+            << c.name << ": below its title bar";
+        EXPECT_EQ(frame.MdiArea()->subWindowList(QMdiArea::StackingOrder).last(), sub) << c.name << ": in front";
+        EXPECT_TRUE(source->SubWindow()->isMaximized()) << c.name << ": the maximised child stays so";
+        EXPECT_FALSE(frame.windowTitle().contains(fixed->windowTitle())) << c.name << ": the frame's caption";
+
+        frame.ActivateChild(source);
+        EXPECT_TRUE(source->SubWindow()->isMaximized()) << c.name << ": in front again, still maximised";
+        EXPECT_FALSE(sub->isMaximized()) << c.name;
+        auto* other = new TestChild(QStringLiteral("Másik"), true);
+        frame.AddChild(other);
+        EXPECT_TRUE(other->SubWindow()->isMaximized()) << c.name << ": a sizable child takes the maximised mode";
+        EXPECT_FALSE(source->SubWindow()->isMaximized()) << c.name;
+
+        ASSERT_TRUE(frame.CloseAllChildren());
+        FlushDeferredDeletes();
+    }
 }
 
 TEST_F(FrameFixture, TheWindowThatOpensADialogGetsTheKeyboardBack) {

@@ -1,14 +1,20 @@
 // The rack and the latch window, offscreen, inside the real frame.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <vector>
 
 #include "cpu/processor.h"
@@ -16,6 +22,7 @@
 #include "devices/tests/test_devices.h"
 #include "devices/ui/hardware_frame.h"
 #include "devices/ui/latch_window.h"
+#include "devices/ui/pio_window.h"
 #include "devices/ui/virtual_machine_window.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/tests/frame_fixture.h"
@@ -70,6 +77,84 @@ TEST_F(DeviceWindows, RackOpensOnceWithItsCaptions) {
     EXPECT_LT(rack->Button(RackDevice::CTC)->x(), rack->Button(RackDevice::PIO)->x());
     EXPECT_LT(rack->Button(RackDevice::DART)->x(), rack->Button(RackDevice::Latch)->x());
     EXPECT_NEAR(rack->OuterWidthTwips(), 4530, 30);
+}
+
+// The rack has no minimise or maximise button and keeps its size. It, the
+// registers window, the device panels and the peripheral windows, opened or
+// clicked while a sizable window is maximised, come up at their own size
+// below their title bars, in front of that window, which stays maximised.
+TEST_F(DeviceWindows, FixedWindowsComeUpInFrontOfAMaximisedWindow) {
+    ASSERT_NE(OpenMemoryPage(), nullptr);
+    auto* memory = qobject_cast<platform::ChildWindow*>(frame_->LoadedWindow(WindowKind::Memory));
+    memory->SubWindow()->showMaximized();
+    LatchObject* latch = nullptr;
+    PIOObject* pio = nullptr;
+    const auto pressed = [this](RackDevice kind) {
+        const auto before = frame_->ChildWindows();
+        QTest::mouseClick(Rack()->Button(kind), Qt::LeftButton);
+        for (QWidget* w : frame_->ChildWindows())
+            if (!before.contains(w)) return qobject_cast<platform::ChildWindow*>(w);
+        return static_cast<platform::ChildWindow*>(nullptr);
+    };
+    const auto clickedTitleBar = [](platform::ChildWindow* w) {
+        QTest::mouseClick(w->SubWindow(), Qt::LeftButton, {}, QPoint(w->SubWindow()->width() / 2, 6));
+        return w;
+    };
+    struct Step {
+        const char* name;
+        std::function<platform::ChildWindow*()> bringUp;
+    };
+    const Step steps[] = {
+        {"the rack", [&] { return static_cast<platform::ChildWindow*>(Rack()); }},
+        {"LATCH pressed", [&] { return latch = qobject_cast<LatchObject*>(pressed(RackDevice::Latch)); }},
+        {"CTC pressed", [&] { return pressed(RackDevice::CTC); }},
+        {"PIO pressed", [&] { return pio = qobject_cast<PIOObject*>(pressed(RackDevice::PIO)); }},
+        {"DART pressed", [&] { return pressed(RackDevice::DART); }},
+        {"an open panel clicked", [&] { return clickedTitleBar(latch); }},
+        {"the PIO's LED line",
+         [&] {
+             PickEntry(pio->PeripheralConnect(0), QStringLiteral("LED sor"));
+             return qobject_cast<platform::ChildWindow*>(frame_->ActiveChild());
+         }},
+        {"an open PIO chosen in the Window menu",
+         [&] {
+             emit frame_->WindowMenu()->aboutToShow();
+             for (QAction* entry : frame_->WindowMenu()->actions())
+                 if (entry->text().endsWith(QStringLiteral(" PIO"))) entry->trigger();
+             return static_cast<platform::ChildWindow*>(pio);
+         }},
+        {"the registers window",
+         [&] {
+             frame_->mnuRegisters_Click();
+             return qobject_cast<platform::ChildWindow*>(frame_->LoadedWindow(WindowKind::Registers));
+         }},
+    };
+    for (const Step& step : steps) {
+        frame_->ActivateChild(memory);
+        ASSERT_TRUE(memory->SubWindow()->isMaximized()) << step.name;
+        platform::ChildWindow* w = step.bringUp();
+        ASSERT_NE(w, nullptr) << step.name;
+        ASSERT_NE(w, memory) << step.name;
+        QMdiSubWindow* sub = w->SubWindow();
+        EXPECT_EQ(frame_->ActiveChild(), w) << step.name;
+        EXPECT_FALSE(sub->isMaximized()) << step.name;
+        // Its own size: the size of a frame fixed in size, else the frame
+        // that fits the window.
+        const bool fixedFrame = sub->minimumSize() == sub->maximumSize();
+        EXPECT_EQ(sub->size(), fixedFrame ? sub->minimumSize() : sub->sizeHint()) << step.name << ": its own size";
+        EXPECT_GE(w->y(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub))
+            << step.name << ": below its title bar";
+        EXPECT_EQ(frame_->MdiArea()->subWindowList(QMdiArea::StackingOrder).last(), sub) << step.name;
+        EXPECT_TRUE(memory->SubWindow()->isMaximized()) << step.name << ": the maximised window stays so";
+        EXPECT_FALSE(frame_->windowTitle().contains(QLatin1Char('[') + w->windowTitle() + QLatin1Char(']')))
+            << step.name << ": " << frame_->windowTitle().toStdString();
+    }
+
+    QMdiSubWindow* rack = Rack()->SubWindow();
+    EXPECT_FALSE(rack->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(rack->minimumSize(), rack->maximumSize()) << "the rack keeps its size";
+    QTest::mouseDClick(rack, Qt::LeftButton, {}, QPoint(rack->width() / 2, 6));
+    EXPECT_FALSE(rack->isMaximized()) << "a double click on its title bar";
 }
 
 TEST_F(DeviceWindows, TheLatchAndTheRegistersWindowShowTheSameLamps) {
