@@ -41,7 +41,8 @@ bool PrintText(QPrinter& printer, const QString& text, const QFont& font);
 // selection, with the copies left to the printer driver and, where a
 // printer is set up, no printing to a file; then the whole text in Courier
 // 12 pt. A cancel prints nothing and a printing failure ends without a
-// message. Without a printer the PDF file is pdfName in the documents folder.
+// message. Without a printer the PDF file is pdfName in the documents folder,
+// or, for a dialog that shares a folder, in that folder (CommonDialog).
 void PrintThroughDialog(CommonDialog& dialog, const QString& text, const QString& pdfName, QWidget* parent);
 
 }  // namespace tessera::platform
