@@ -1,9 +1,13 @@
 #include "platform/common_dialog.h"
 
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -13,7 +17,6 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -160,14 +163,27 @@ void LocaliseFileColumns(QFileDialog& dlg) {
 // became q.asm, and a file of that name was selected, opened or replaced in
 // its stead. The program's dialogs take one name, so this one takes such a
 // text whole, as typed, and asks and refuses in the toolkit's own words (a
-// file to replace, a file not found). Other texts are left to the toolkit.
+// file to replace, a file not found). Other texts are left to the toolkit,
+// except for two things it does differently:
+// - For a name longer than the folder takes, the toolkit greys out its
+//   button, so that Enter does nothing and nothing says why. Such a name is
+//   handed to the program, whose open or save refuses it with its reason.
+// - The toolkit asks before a file is replaced in a message box of its own,
+//   which keeps the minimise and maximise buttons; this dialog asks through
+//   the program's message box, with the fixed dialog frame.
 class OneNameFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
+    // Whether a save asks before it replaces an existing file.
+    void AskBeforeReplacing(bool ask) {
+        setOption(DontConfirmOverwrite);
+        askReplace_ = ask;
+    }
+
     // Hooks the toolkit's name box and confirming button; call once the
     // dialog is set up, since its accept mode makes its buttons.
-    void TakeQuotedNamesWhole() {
+    void TakeTypedNames() {
         name_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         auto* buttons = findChild<QDialogButtonBox*>();
         if (!name_ || !buttons) return;
@@ -180,21 +196,8 @@ public:
         // names back into the box as a list. What the user typed or clicked
         // is put back, with only the file of that very name marked.
         connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) {
-            if (!text.contains(QLatin1Char('"'))) return;
-            if (name_->text() != text) {
-                const QSignalBlocker quiet(name_);
-                name_->setText(text);
-            }
-            for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
-                auto* files = qobject_cast<QFileSystemModel*>(view->model());
-                QItemSelectionModel* marks = view->selectionModel();
-                if (!files || !marks) continue;
-                const QSignalBlocker quiet(marks);
-                const QModelIndex named = files->index(directory().filePath(text));
-                marks->select(named, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                view->viewport()->update();
-            }
-            if (confirm_) confirm_->setEnabled(true);
+            if (text.contains(QLatin1Char('"'))) MarkQuotedName(text);
+            if (confirm_ && TakenWhole()) confirm_->setEnabled(true);
         });
     }
 
@@ -204,48 +207,95 @@ public:
 protected:
     void accept() override {
         chosen_.clear();
-        if (!TypedWithQuote()) {
-            QFileDialog::accept();
-            return;
-        }
-        QString name = name_->text();
-        if (!defaultSuffix().isEmpty() && !QFileInfo(name).fileName().contains(QLatin1Char('.')))
-            name += QLatin1Char('.') + defaultSuffix();
-        const QFileInfo file(directory().filePath(name));
-        if (file.isDir()) {
+        const bool quoted = TypedWithQuote();
+        const QFileInfo file(TypedPath());
+        if (quoted && file.isDir()) {
             setDirectory(file.absoluteFilePath());
             name_->clear();
             return;
         }
-        if (fileMode() == ExistingFile && !file.exists()) {
-            QMessageBox::warning(
-                this, windowTitle(),
-                tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(file.fileName()));
+        if (TooLongName(file)) {
+            Choose(file);
             return;
         }
-        if (acceptMode() == AcceptSave && file.exists() && !testOption(DontConfirmOverwrite) &&
-            QMessageBox::warning(this, windowTitle(),
-                                 tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        if (!quoted) {
+            if (file.isDir() || Replaces(file)) QFileDialog::accept();
             return;
-        chosen_ = file.absoluteFilePath();
-        QDialog::accept();
+        }
+        if (fileMode() == ExistingFile && !file.exists()) {
+            MsgBox(tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(file.fileName()),
+                   MsgButtons::OK, MsgIcon::Exclamation, windowTitle(), this);
+            return;
+        }
+        if (Replaces(file)) Choose(file);
     }
 
-    // Keeps the button enabled for a quoted text, whatever the toolkit
-    // makes of the words in it when it judges the button again (stepping
-    // into a folder does).
+    // Keeps the button enabled for a quoted text or a name too long,
+    // whatever the toolkit makes of it when it judges the button again
+    // (stepping into a folder does).
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == confirm_ && event->type() == QEvent::EnabledChange && !confirm_->isEnabled() && TypedWithQuote())
+        if (watched == confirm_ && event->type() == QEvent::EnabledChange && !confirm_->isEnabled() && TakenWhole())
             confirm_->setEnabled(true);
         return QFileDialog::eventFilter(watched, event);
     }
 
 private:
     bool TypedWithQuote() const { return name_ && name_->text().contains(QLatin1Char('"')); }
+    // Whether the typed text is taken here, not judged by the toolkit.
+    bool TakenWhole() const { return TypedWithQuote() || TooLongName(QFileInfo(TypedPath())); }
+
+    // Puts the quoted text back as typed and marks the file of that name.
+    void MarkQuotedName(const QString& text) {
+        if (name_->text() != text) {
+            const QSignalBlocker quiet(name_);
+            name_->setText(text);
+        }
+        for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+            auto* files = qobject_cast<QFileSystemModel*>(view->model());
+            QItemSelectionModel* marks = view->selectionModel();
+            if (!files || !marks) continue;
+            const QSignalBlocker quiet(marks);
+            const QModelIndex named = files->index(directory().filePath(text));
+            marks->select(named, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view->viewport()->update();
+        }
+    }
+
+    // The file that the typed text names: a quoted text whole, in the
+    // dialog's folder and with the default suffix where it has none; any
+    // other as the toolkit reads it.
+    QString TypedPath() const {
+        if (!TypedWithQuote()) return selectedFiles().value(0);
+        QString name = name_->text();
+        if (!defaultSuffix().isEmpty() && !QFileInfo(name).fileName().contains(QLatin1Char('.')))
+            name += QLatin1Char('.') + defaultSuffix();
+        return directory().filePath(name);
+    }
+
+    // Whether file's name is longer, in bytes, than its folder takes.
+    static bool TooLongName(const QFileInfo& file) {
+        if (file.fileName().isEmpty()) return false;
+        long longest = ::pathconf(QFile::encodeName(file.absolutePath()).constData(), _PC_NAME_MAX);
+        if (longest <= 0) longest = 255;
+        return QFile::encodeName(file.fileName()).size() > longest;
+    }
+
+    // Whether the file may be taken: anything but an existing file in a
+    // save that asks first, and that one when the user says so.
+    bool Replaces(const QFileInfo& file) {
+        if (acceptMode() != AcceptSave || !askReplace_ || !file.exists() || file.isDir()) return true;
+        return MsgBox(tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()), MsgButtons::YesNo,
+                      MsgIcon::Exclamation, windowTitle(), this, 1) == MsgResult::Yes;
+    }
+
+    void Choose(const QFileInfo& file) {
+        chosen_ = file.absoluteFilePath();
+        QDialog::accept();
+    }
 
     QLineEdit* name_ = nullptr;
     QAbstractButton* confirm_ = nullptr;
+    bool askReplace_ = false;
     QString chosen_;
 };
 
@@ -261,7 +311,7 @@ FileDialogAnswer RunRealFileDialog(const FileDialogRequest& r, QWidget* parent) 
     const bool save = r.kind == FileDialogRequest::Kind::Save;
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(!save && (r.flags & cdl::OFNFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (save && !(r.flags & cdl::OFNOverwritePrompt)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    dlg.AskBeforeReplacing(save && (r.flags & cdl::OFNOverwritePrompt));
     if (r.flags & cdl::OFNReadOnly) dlg.setOption(QFileDialog::ReadOnly);
     if (!r.defaultExt.isEmpty()) dlg.setDefaultSuffix(r.defaultExt);
     if (!r.qtFilters.isEmpty()) {
@@ -270,8 +320,8 @@ FileDialogAnswer RunRealFileDialog(const FileDialogRequest& r, QWidget* parent) 
         dlg.selectNameFilter(r.qtFilters[i - 1]);
     }
     if (!r.initDir.isEmpty()) dlg.setDirectory(r.initDir);
-    if (!r.fileName.isEmpty()) dlg.selectFile(r.fileName);
-    dlg.TakeQuotedNamesWhole();
+    if (!r.fileName.isEmpty()) dlg.selectFile(r.initDir.isEmpty() ? r.fileName : QFileInfo(r.fileName).fileName());
+    dlg.TakeTypedNames();
     FileDialogAnswer a;
     if (dlg.exec() != QDialog::Accepted || dlg.ChosenPath().isEmpty()) return a;
     a.accepted = true;
@@ -335,7 +385,12 @@ PrinterDialogRunner SetPrinterDialogRunner(PrinterDialogRunner runner) {
     return std::exchange(PrintRunner(), std::move(runner));
 }
 
+QString FileDialogFolder::Folder() const { return folder_.isEmpty() ? QDir::currentPath() : folder_; }
+
+void FileDialogFolder::Chose(const QString& path) { folder_ = QFileInfo(path).absolutePath(); }
+
 CommonDialog::CommonDialog() = default;
+CommonDialog::CommonDialog(FileDialogFolder& folder) : folder_(&folder) {}
 CommonDialog::~CommonDialog() = default;
 
 QString CommonDialog::FileTitle() const { return QFileInfo(FileName).fileName(); }
@@ -356,7 +411,7 @@ bool CommonDialog::ShowFile(FileDialogRequest::Kind kind, QWidget* parent) {
     r.kind = kind;
     r.title = DialogTitle;
     r.fileName = FileName;
-    r.initDir = InitDir;
+    r.initDir = !InitDir.isEmpty() ? InitDir : folder_ ? folder_->Folder() : QString();
     r.defaultExt = DefaultExt;
     r.qtFilters = QtNameFilters(Filter);
     r.filterIndex = FilterIndex >= 1 && FilterIndex <= r.qtFilters.size() ? FilterIndex : 1;
@@ -368,6 +423,7 @@ bool CommonDialog::ShowFile(FileDialogRequest::Kind kind, QWidget* parent) {
     }
     if (!a.accepted || a.path.isEmpty()) return false;
     FileName = a.path;
+    if (folder_) folder_->Chose(a.path);
     if (a.filterIndex >= 1) FilterIndex = a.filterIndex;
     return true;
 }
@@ -379,8 +435,15 @@ QPrinter& CommonDialog::Printer() {
 
 bool CommonDialog::ShowPrinter(QWidget* parent) {
     QPrinter& p = Printer();
-    const FocusReturn back(parent);
-    return PrintRunner() ? PrintRunner()(p, Flags) : RunRealPrinterDialog(p, Flags, parent);
+    if (folder_ && !p.outputFileName().isEmpty())
+        p.setOutputFileName(QDir(folder_->Folder()).filePath(QFileInfo(p.outputFileName()).fileName()));
+    bool confirmed = false;
+    {
+        const FocusReturn back(parent);
+        confirmed = PrintRunner() ? PrintRunner()(p, Flags) : RunRealPrinterDialog(p, Flags, parent);
+    }
+    if (confirmed && folder_ && !p.outputFileName().isEmpty()) folder_->Chose(p.outputFileName());
+    return confirmed;
 }
 
 QString CommonDialog::HelpMessage() const {

@@ -23,7 +23,15 @@
 //
 // The open and save dialogs take one name: a typed name is the file's name
 // as typed, double quotes included (the toolkit's dialog would read quoted
-// words as a list of names).
+// words as a list of names). A name longer than the system takes is handed
+// to the program, whose open or save then says why it cannot be used; the
+// question before an existing file is replaced has the frame of the
+// program's other fixed dialogs.
+//
+// The dialogs of a program can share a FileDialogFolder: each of them then
+// opens in the folder of the file last chosen in any of them (a name the
+// dialog starts with shows there without its folder), and a print to a
+// file goes to that folder too.
 //
 // Tests replace the dialog runners (SetFileDialogRunner,
 // SetPrinterDialogRunner) to answer a path or a cancel without a real
@@ -80,10 +88,23 @@ QStringList QtNameFilters(const QString& filter);
 // case-insensitively; "*.*" and "*" match every name.
 bool MatchesFilterPattern(const QString& patterns, const QString& fileName);
 
+// The folder that the file dialogs sharing it open in: the folder of the file
+// last chosen in any of them, and at first the current folder. The program
+// owns one for its run and hands it to each of its dialogs.
+class FileDialogFolder {
+public:
+    QString Folder() const;
+    // A file was chosen at path (a dialog's answer, a printer's file).
+    void Chose(const QString& path);
+
+private:
+    QString folder_;
+};
+
 struct FileDialogRequest {
     enum class Kind { Open, Save } kind = Kind::Open;
     QString title;
-    QString fileName;  // the name the dialog starts with
+    QString fileName;  // the name the dialog starts with; shown in initDir without its folder
     QString initDir;
     QString defaultExt;
     QStringList qtFilters;  // converted filter, see QtNameFilters
@@ -106,7 +127,10 @@ PrinterDialogRunner SetPrinterDialogRunner(PrinterDialogRunner runner);
 
 class CommonDialog {
 public:
+    // A dialog of its own: it opens where the toolkit's dialog opens.
     CommonDialog();
+    // A dialog that opens in folder and moves it to each file chosen in it.
+    explicit CommonDialog(FileDialogFolder& folder);
     ~CommonDialog();
     CommonDialog(const CommonDialog&) = delete;
     CommonDialog& operator=(const CommonDialog&) = delete;
@@ -117,7 +141,7 @@ public:
     long Flags = 0;       // cdl:: values
     QString DialogTitle;
     QString DefaultExt;
-    QString InitDir;
+    QString InitDir;  // where the dialog opens, over the shared folder
     QString HelpFile;
     int HelpCommand = 0;
     int HelpContext = 0;
@@ -133,6 +157,9 @@ public:
     // empty, filter is offered, the folder must exist and an existing file
     // is replaced only after asking (Flags are set so); then ShowSave.
     bool ShowSaveAs(const QString& filter, QWidget* parent = nullptr);
+    // With a shared folder, a printer that prints to a file is pointed at
+    // the file of that name in the folder first, and the folder follows the
+    // file the user confirms.
     bool ShowPrinter(QWidget* parent = nullptr);
     // The printer chosen by the last confirmed ShowPrinter (created on first use).
     QPrinter& Printer();
@@ -145,6 +172,7 @@ public:
 
 private:
     bool ShowFile(FileDialogRequest::Kind kind, QWidget* parent);
+    FileDialogFolder* folder_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
 };
 

@@ -1,8 +1,10 @@
 #include "platform/dialog_frame.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QFontMetrics>
 #include <QObject>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -97,6 +99,14 @@ bool KeepsFixedDialogFrame(const QWidget& dialog) {
     const Qt::WindowFlags flags = dialog.windowFlags();
     return flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) &&
            !(flags & Qt::WindowMinMaxButtonsHint) && TypedForOpenbox(dialog);
+}
+
+int FixedDialogCaptionWidth(const QWidget& dialog) {
+    QFont title = QApplication::font("QMdiSubWindowTitleBar");
+    title.setBold(true);
+    const int bar = std::max(QFontMetrics(title).height(), dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    // The icon, the close button and a margin on each side and between.
+    return QFontMetrics(title).horizontalAdvance(dialog.windowTitle()) + 3 * bar;
 }
 
 }  // namespace tessera::platform

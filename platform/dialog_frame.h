@@ -28,4 +28,11 @@ void KeepFixedDialogFrame(QWidget& dialog);
 // Whether dialog has that frame: the flags, and the window type under Openbox.
 bool KeepsFixedDialogFrame(const QWidget& dialog);
 
+// The width that dialog needs for a window manager's title bar to show its
+// whole caption beside the window's icon and the close button. The title
+// font is the window manager's own, which the program cannot ask for; the
+// caption is measured in a bold title font, and each button counted as wide
+// as the bar is high.
+int FixedDialogCaptionWidth(const QWidget& dialog);
+
 }  // namespace tessera::platform

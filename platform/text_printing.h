@@ -45,7 +45,8 @@ files::Outcome PrintText(QPrinter& printer, const QString& text, const QFont& fo
 // printer is set up, no printing to a file; then the whole text in Courier
 // 12 pt. A cancel prints nothing and gives success; a failure gives
 // PrintText's outcome, for the window to report. Without a printer the PDF
-// file is pdfName in the documents folder.
+// file is pdfName in the documents folder, or, for a dialog that shares a
+// folder, in that folder (CommonDialog).
 files::Outcome PrintThroughDialog(CommonDialog& dialog, const QString& text, const QString& pdfName,
                                   QWidget* parent);
 

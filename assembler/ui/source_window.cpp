@@ -40,7 +40,11 @@ WindowRegistration registration{WindowKind::AssemblerSource,
 }  // namespace
 
 frmAssemblerSource::frmAssemblerSource(MainForm& frame)
-    : AssemblerText(new SourceTextBox(this)), frame_(frame), assembler_(frame.machine()), textBox_(AssemblerText) {
+    : AssemblerText(new SourceTextBox(this)),
+      CommonDialog1(frame.LastFileFolder),
+      frame_(frame),
+      assembler_(frame.machine()),
+      textBox_(AssemblerText) {
     setObjectName(QStringLiteral("frmAssemblerSource"));
     setFont(platform::CourierFont(9.75));
     AssemblerText->setObjectName(QStringLiteral("AssemblerText"));

@@ -67,6 +67,7 @@ public:
     void mnuAssemble_Click();
 
     SourceTextBox* AssemblerText;
+    // Opens in the folder the program's file dialogs share.
     platform::CommonDialog CommonDialog1;
 
     QMenu* mnuTools;

@@ -9,6 +9,7 @@
 #include "machine/machine.h"
 #include "platform/common_dialog.h"
 #include "platform/control_table.h"
+#include "platform/dialog_frame.h"
 #include "platform/hex_address_box.h"
 #include "platform/twips.h"
 
@@ -19,8 +20,9 @@ int32_t Address16(int32_t v) { return std::clamp(v, 0, 0xFFFF); }
 }  // namespace
 
 frmSaveSegment::frmSaveSegment(const Ram& ram, platform::CommonDialog& fileDialog, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ram_(ram), fileDialog_(fileDialog) {
+    : QDialog(parent), ram_(ram), fileDialog_(fileDialog) {
     using namespace platform;
+    KeepFixedDialogFrame(*this);
     setObjectName(QStringLiteral("frmSaveSegment"));
     setFont(DialogFont());
 
@@ -49,7 +51,13 @@ frmSaveSegment::frmSaveSegment(const Ram& ram, platform::CommonDialog& fileDialo
     Label1->setAlignment(Qt::AlignRight);
     if (const int right = 120 + PixelsToTwipsX(Label1->width(), this); right > 645)
         PlaceFittedTwips(Label1, 120 - (right - 645), 120);
-    setFixedSize(TwipsToPixelsX(2595, this), TwipsToPixelsY(975, this));
+    // Wide enough for a title bar that shows the whole caption, with the
+    // controls kept in the middle.
+    const int designWidth = TwipsToPixelsX(2595, this);
+    const int width = std::max(designWidth, FixedDialogCaptionWidth(*this));
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->move(control->x() + (width - designWidth) / 2, control->y());
+    setFixedSize(width, TwipsToPixelsY(975, this));
 
     // Each change of a box's text stores its value, with no ordering.
     connect(Address[0], &HexAddressBox::ValueChanged, this, [this](int v) { segmentStart_ = v; });
@@ -59,7 +67,7 @@ frmSaveSegment::frmSaveSegment(const Ram& ram, platform::CommonDialog& fileDialo
 
     StartAddress(segmentStart_);
     StopAddress(0xFFFF);
-    move(TwipsToPixelsX((ScreenWidthTwips(this) - 2595) / 2, this),
+    move(TwipsToPixelsX((ScreenWidthTwips(this) - PixelsToTwipsX(width, this)) / 2, this),
          TwipsToPixelsY((ScreenHeightTwips(this) - 975) / 2, this));
     Address[0]->setFocus();
 }

@@ -33,10 +33,13 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/common_dialog.h"
+#include "platform/dialog_frame.h"
 #include "platform/message_box.h"
+#include "platform/tests/real_dialogs.h"
 
 namespace tessera::platform {
 namespace {
@@ -73,26 +76,6 @@ private:
     bool done_ = false;
     std::thread thread_;
 };
-
-// Runs show; once a modal dialog of type T is up, calls act on it and
-// closes it unless act did. False when no such dialog came up.
-template <typename T>
-bool ActOnModal(const std::function<void()>& show, const std::function<void(T&)>& act) {
-    bool acted = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || acted) return;
-        acted = true;
-        poll.stop();
-        act(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    poll.start();
-    show();
-    return acted;
-}
 
 // Runs act on the file dialog that d shows for a save, then cancels it.
 void WithRealSaveDialog(CommonDialog& d, const std::function<void(QFileDialog&)>& act) {
@@ -329,19 +312,22 @@ TEST(FileDialog, ListsFileTypesInEnglishForTheEditor) {
 // What came of a name typed into the real dialog and confirmed with its button.
 struct TypedName {
     bool accepted = false;
-    QString fileName;  // the dialog object's FileName afterwards
-    QString message;   // the text of the message box the dialog showed, if any
+    QString fileName;         // the dialog object's FileName afterwards
+    QString message;          // the text of the message box the dialog showed, if any
+    bool fixedFrame = false;  // that box had the frame of the fixed dialogs
 };
 
 // Shows d's dialog (open or save), types typed into its name box, double
 // clicks the listed entry entered (unless empty; a folder is stepped into,
 // a file chosen) and clicks the Open or Save button. A message box that
-// comes up is answered Yes where it asks, or closed.
+// comes up is answered "&Igen" where it asks, or closed.
 TypedName TypeName(CommonDialog& d, bool save, const QString& typed, const QString& entered) {
     TypedName out;
     const auto answerBox = [&](QMessageBox& box) {
         out.message = box.text();
-        if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->click();
+        out.fixedFrame = KeepsFixedDialogFrame(box);
+        for (QAbstractButton* b : box.buttons())
+            if (b->text() == ButtonText(MsgResult::Yes)) b->click();
     };
     const auto typeAndConfirm = [&](QFileDialog& dialog) {
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -393,8 +379,13 @@ TypedName TypeName(CommonDialog& d, bool save, const QString& typed, const QStri
     return out;
 }
 
-TEST(FileDialog, TakesATypedNameWithQuotesAsOneName) {
+// A typed name is taken whole, quotes and all; a name longer than the folder
+// takes is handed to the program, which says why it cannot be used; and
+// every question or refusal comes in a box of the fixed dialogs' frame.
+TEST(FileDialog, TakesATypedNameAsOneName) {
     const bool Save = true, Open = false;
+    const std::string tooLong(256, 'n');
+    const std::string tooLongChosen = tooLong + ".asm";
     const struct {
         const char* what;
         bool save;
@@ -414,6 +405,13 @@ TEST(FileDialog, TakesATypedNameWithQuotesAsOneName) {
          "",
          "\"q\".asm",
          "\"q\".asm már létezik.\nSzeretné lecserélni?"},
+        {"save over a file of an unquoted name, confirmed",
+         Save,
+         {"q.asm"},
+         "q.asm",
+         "",
+         "q.asm",
+         "q.asm már létezik.\nSzeretné lecserélni?"},
         {"open", Open, {"q.asm", "\"q\".asm"}, "\"q\".asm", "", "\"q\".asm", ""},
         {"open after stepping into a folder", Open, {"m/\"q\".asm"}, "\"q\".asm", "m", "m/\"q\".asm", ""},
         {"open by a double click on the listed name", Open, {"q.asm", "\"q\".asm"}, "", "\"q\".asm", "\"q\".asm", ""},
@@ -424,6 +422,8 @@ TEST(FileDialog, TakesATypedNameWithQuotesAsOneName) {
          "",
          "",
          "\"q\".asm\nA fájl nem található.\nEllenőrizze, hogy jól adta-e meg a fájl nevét."},
+        {"save of a name longer than the folder takes", Save, {}, tooLong.c_str(), "", tooLongChosen.c_str(), ""},
+        {"open of a name longer than the folder takes", Open, {}, tooLong.c_str(), "", tooLongChosen.c_str(), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -446,6 +446,10 @@ TEST(FileDialog, TakesATypedNameWithQuotesAsOneName) {
         EXPECT_EQ(out.accepted, chosen);
         EXPECT_EQ(out.fileName.toStdString(), chosen ? dir.filePath(QString::fromUtf8(c.chosen)).toStdString() : "");
         EXPECT_EQ(out.message.toStdString(), c.message);
+        // Asked or refused in a box with a title bar and its close button only.
+        if (!out.message.isEmpty()) {
+            EXPECT_TRUE(out.fixedFrame);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include "editor/ui/find_box.h"
 #include "editor/ui/tests/editor_fixture.h"
+#include "platform/tests/real_dialogs.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,6 +149,35 @@ TEST_F(editor_fixture, failed_save_is_reported_and_keeps_the_name) {
     EXPECT_EQ(file_requests[0].kind, platform::FileDialogRequest::Kind::Save);
     EXPECT_EQ(file_requests[0].defaultExt, "asm");
     EXPECT_EQ(file_requests[0].qtFilters.value(0).toStdString(), "Assembler files (*.asm *.ASM)");
+}
+
+// Enter with a name of 256 bytes in the real Open or Save As dialog: the
+// dialog takes it, and the command says in its own words that it cannot.
+TEST_F(editor_fixture, name_too_long_is_refused_in_the_program_s_words) {
+    const std::string too_long(256, 'n');
+    const struct {
+        command id;
+        std::string message;
+    } cases[] = {
+        {command::CMD_SAVE_AS, "Unable to save file " + too_long + ".asm."},
+        {command::CMD_OPEN, "Unable to open file " + too_long + ".asm."},
+    };
+    const platform::ScopedHook real_dialogs(platform::SetFileDialogRunner, platform::FileDialogRunner());
+    window->state.file_path = path("start.asm");  // the dialogs open in the test's folder
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        shown.clear();
+        EXPECT_TRUE(platform::ActOnModal<QFileDialog>([&] { EXPECT_FALSE(window->run(c.id)); },
+                                                      [&](QFileDialog& d) {
+                                                          QString refusal;
+                                                          EXPECT_TRUE(platform::EnterFileName(
+                                                              d, QString::fromStdString(too_long), refusal));
+                                                          EXPECT_EQ(refusal.toStdString(), "");
+                                                      }))
+            << "the dialog was shown";
+        EXPECT_EQ(shown_texts(), std::vector<QString>{QString::fromStdString(c.message)});
+    }
+    EXPECT_EQ(window->state.file_path, path("start.asm"));
 }
 
 TEST_F(editor_fixture, save_prompt_answers) {

@@ -36,6 +36,7 @@
 #include "devices/ui/virtual_machine_window.h"
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/main_form.h"
+#include "frame/ui/memory_window.h"
 #include "frame/ui/save_prompt.h"
 #include "frame/ui/save_segment_dialog.h"
 #include "frame/ui/tests/frame_fixture.h"
@@ -113,8 +114,16 @@ QRect ShownArea(const QWidget* window) {
 
 // The title bar of the window's frame in the MDI area, laid out as the
 // frame lays it out, and the caption checked against its label part in the
-// frame's title font; empty when the whole caption shows.
+// frame's title font, or a fixed dialog's width against what its caption
+// needs; empty when the whole caption shows.
 std::string CutTitle(const QWidget* window, const std::string& where) {
+    // A fixed dialog's title bar, drawn by the window manager.
+    if (window->isWindow() && platform::KeepsFixedDialogFrame(*window)) {
+        const int needs = platform::FixedDialogCaptionWidth(*window);
+        if (window->width() >= needs) return {};
+        return where + ": the title \"" + window->windowTitle().toStdString() + "\" needs " + std::to_string(needs) +
+               " pixels, has " + std::to_string(window->width());
+    }
     const auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget());
     if (!sub || sub->windowTitle().isEmpty()) return {};
     QStyleOptionTitleBar bar;
@@ -351,14 +360,18 @@ TEST_F(FrameFixture, FixedDialogsShowAClosingButtonOnly) {
     QString response;
     AskSave(frame_.get(), response);
     ShowLimitDialog(frame_.get());
+    frame_->mnuMemoryViewer_Click();
+    auto* memory = qobject_cast<Memory*>(frame_->LoadedWindow(WindowKind::Memory));
+    ASSERT_NE(memory, nullptr);
+    memory->mnuSaveSegment_Click();
     frame_->mnuNewAssemblerSource_Click();
     auto* source = qobject_cast<frmAssemblerSource*>(frame_->AssemblerWindows.Item(QStringLiteral("1")));
     ASSERT_NE(source, nullptr);
     source->mnuFind_Click();
     check(frame_->FindDialog.data(), "Keresés és csere");
-    EXPECT_EQ(shown,
-              (std::vector<std::string>{"A Tessera névjegye", "Üzenetablak", "Keresés", "Az állomány megváltozott !",
-                                        "Microsoft Vezérlő Korlátozási Hiba", "Keresés és csere"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"A Tessera névjegye", "Üzenetablak", "Keresés",
+                                               "Az állomány megváltozott !", "Microsoft Vezérlő Korlátozási Hiba",
+                                               "Memóriaszegmens mentése", "Keresés és csere"}));
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+// The file dialogs of every window, on the offscreen platform: each opens in
+// the folder of the file last chosen in any of them, so that "&Igen" at the
+// save prompt saves where the file came from; and a name longer than the
+// system takes, entered in any of them, is refused with its reason.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "assembler/ui/source_window.h"
+#include "frame/ui/disassembler_view.h"
+#include "frame/ui/listing_window_base.h"
+#include "frame/ui/main_form.h"
+#include "frame/ui/memory_window.h"
+#include "frame/ui/save_prompt.h"
+#include "frame/ui/save_segment_dialog.h"
+#include "frame/ui/tests/frame_fixture.h"
+#include "platform/common_dialog.h"
+#include "platform/modal.h"
+#include "platform/scoped_hook.h"
+#include "platform/tests/real_dialogs.h"
+
+namespace tessera {
+namespace {
+
+// A command of a window that shows a file dialog.
+struct FileCommand {
+    const char* name;
+    std::function<void()> run;
+};
+
+class FileDialogsTest : public FrameFixture {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        // The Save Segment dialog has its Save pressed; the save prompt takes
+        // promptAnswer_.
+        modal_.emplace(platform::SetModalRunner, [this](QDialog& d) {
+            if (auto* segment = qobject_cast<frmSaveSegment*>(&d)) segment->Save_Click();
+            if (auto* prompt = qobject_cast<frmAskSave*>(&d))
+                (promptAnswer_ == SaveAnswer::Yes ? prompt->Yes : prompt->No)->click();
+            return d.result();
+        });
+        frame_->mnuNewAssemblerSource_Click();
+        source_ = qobject_cast<frmAssemblerSource*>(frame_->AssemblerWindows.Item(QStringLiteral("1")));
+        frame_->mnuMemoryViewer_Click();
+        memory_ = qobject_cast<Memory*>(frame_->LoadedWindow(WindowKind::Memory));
+        listing_ = qobject_cast<ListingWindowBase*>(
+            frame_->ShowSingleInstance(WindowKind::AssemblerOutput, QStringLiteral("Lefordított kód")));
+        ASSERT_TRUE(source_ && memory_ && listing_ && Disassembler());
+    }
+    void TearDown() override {
+        promptAnswer_ = SaveAnswer::No;
+        FrameFixture::TearDown();
+        modal_.reset();
+    }
+
+    // folder/name under the test's folder; the folder is made.
+    QString PathIn(const QString& folder, const QString& name) const {
+        EXPECT_TRUE(QDir(dir_.path()).mkpath(folder));
+        return dir_.filePath(folder + QLatin1Char('/') + name);
+    }
+
+    // The disassembler window, opened again where Load closed it.
+    ListingWindowBase* Disassembler() { return dynamic_cast<ListingWindowBase*>(OpenDisassemblerAt(*frame_, 0)); }
+
+    // Every command of the windows that shows a file dialog for a file.
+    std::vector<FileCommand> FileCommands() {
+        return {
+            {"source Open", [this] { source_->mnuOpen_Click(); }},
+            {"source Save as", [this] { source_->mnuSaveAs_Click(); }},
+            {"RAM image Load", [this] { memory_->mnuLoad_Click(); }},
+            {"RAM image Save as", [this] { memory_->mnuSaveAs_Click(); }},
+            {"Save Segment", [this] { memory_->mnuSaveSegment_Click(); }},
+            {"listing Save as", [this] { listing_->mnuSaveAs_Click(); }},
+            {"disassembly Save as", [this] { Disassembler()->mnuSaveAs_Click(); }},
+        };
+    }
+
+    QTemporaryDir dir_;
+    frmAssemblerSource* source_ = nullptr;
+    Memory* memory_ = nullptr;
+    ListingWindowBase* listing_ = nullptr;
+    SaveAnswer promptAnswer_ = SaveAnswer::No;
+    std::optional<platform::ScopedHook<platform::ModalRunner>> modal_;
+};
+
+TEST_F(FileDialogsTest, EveryFileDialogOpensWhereAFileWasLastChosen) {
+    const QString program = PathIn(QStringLiteral("sources"), QStringLiteral("prog.asm"));
+    PutFile(program, "        NOP\r\n");
+    const QString image = PathIn(QStringLiteral("images"), QStringLiteral("ram.z80"));
+    PutFile(image, QByteArray(0x10000, '\x76'));
+    // Earlier prints to a file went elsewhere.
+    for (platform::CommonDialog* d : {&source_->CommonDialog1, &frame_->CommonDialog1})
+        d->Printer().setOutputFileName(PathIn(QStringLiteral("earlier"), QStringLiteral("print.pdf")));
+
+    // Each dialog, in turn, chooses a file in a folder of its own; a print
+    // dialog prints to a file there.
+    std::vector<QString> openedIn;
+    std::vector<QString> answers;
+    const platform::ScopedHook files(platform::SetFileDialogRunner, [&](const platform::FileDialogRequest& r) {
+        openedIn.push_back(r.initDir);
+        return platform::FileDialogAnswer{true, answers.back(), 0};
+    });
+    const platform::ScopedHook printers(platform::SetPrinterDialogRunner, [&](QPrinter& p, long) {
+        openedIn.push_back(QFileInfo(p.outputFileName()).absolutePath());
+        p.setOutputFileName(answers.back());
+        return true;
+    });
+    std::vector<FileCommand> commands = FileCommands();
+    commands.push_back({"source Print", [this] { source_->mnuPrint_Click(); }});
+    commands.push_back({"listing Print", [this] { listing_->mnuPrint_Click(); }});
+    commands.push_back({"disassembly Print", [this] { Disassembler()->mnuPrint_Click(); }});
+    commands.push_back({"source Open once more", [this] { source_->mnuOpen_Click(); }});
+    const QString chosen[] = {
+        program,
+        PathIn(QStringLiteral("saved"), QStringLiteral("prog.asm")),
+        image,
+        PathIn(QStringLiteral("image saved"), QStringLiteral("ram.z80")),
+        PathIn(QStringLiteral("segment"), QStringLiteral("seg.z80")),
+        PathIn(QStringLiteral("listing"), QStringLiteral("z80.lst")),
+        PathIn(QStringLiteral("disassembly"), QStringLiteral("z80.dis")),
+        PathIn(QStringLiteral("printed source"), QStringLiteral("forras.pdf")),
+        PathIn(QStringLiteral("printed listing"), QStringLiteral("lista.pdf")),
+        PathIn(QStringLiteral("printed disassembly"), QStringLiteral("d.pdf")),
+        program,
+    };
+    ASSERT_EQ(commands.size(), std::size(chosen));
+    QString last = QDir::currentPath();  // where the program was started
+    for (size_t i = 0; i < commands.size(); ++i) {
+        SCOPED_TRACE(commands[i].name);
+        answers.push_back(chosen[i]);
+        commands[i].run();
+        ASSERT_EQ(openedIn.size(), i + 1) << "the dialog was shown";
+        EXPECT_EQ(openedIn[i].toStdString(), last.toStdString());
+        last = QFileInfo(chosen[i]).absolutePath();
+    }
+    EXPECT_TRUE(messages_.empty()) << messages_.front().toStdString();
+}
+
+// A file opened from another folder, changed, and saved by "&Igen" when the
+// program ends: Save as opens in that folder, and the name shown in the
+// caption replaces the file there.
+TEST_F(FileDialogsTest, YesAtExitSavesTheFileWhereItCameFrom) {
+    const QString program = PathIn(QStringLiteral("sources"), QStringLiteral("prog.asm"));
+    PutFile(program, "        NOP\r\n");
+    const auto answer = AnswerFileDialogsInTurn();
+    fileAnswers_ = {program};
+    source_->mnuOpen_Click();
+    ASSERT_EQ(source_->SourceFileName(), program);
+    source_->AssemblerText->moveCursor(QTextCursor::End);
+    source_->AssemblerText->insertPlainText(QStringLiteral("        HALT\n"));
+    ASSERT_TRUE(source_->Modified());
+
+    promptAnswer_ = SaveAnswer::Yes;
+    fileAnswers_ = {program};
+    frame_->mnuExit_Click();
+    ASSERT_EQ(fileRequests_.size(), 2u);
+    EXPECT_EQ(fileRequests_[1].kind, platform::FileDialogRequest::Kind::Save);
+    EXPECT_EQ(fileRequests_[1].initDir, QFileInfo(program).absolutePath());
+    EXPECT_EQ(FileContents(program).toStdString(), "        NOP\r\n        HALT\r\n");
+}
+
+// Enter with a name of 256 bytes, in the real dialog of each command: the
+// dialog takes it, and the open or save refuses it with its reason.
+TEST_F(FileDialogsTest, ANameTooLongIsRefusedWithItsReason) {
+    frame_->LastFileFolder.Chose(PathIn(QStringLiteral("long"), QStringLiteral("any")));
+    const auto boxes = RecordMessages();
+    for (const FileCommand& command : FileCommands()) {
+        SCOPED_TRACE(command.name);
+        messages_.clear();
+        EXPECT_TRUE(platform::ActOnModal<QFileDialog>(command.run, [](QFileDialog& d) {
+            QString refusal;
+            EXPECT_TRUE(platform::EnterFileName(d, QString(256, QLatin1Char('n')), refusal));
+            EXPECT_EQ(refusal.toStdString(), "") << "the dialog says nothing itself";
+        })) << "the dialog was shown";
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_TRUE(messages_[0].contains(QStringLiteral("Túl hosszú a file neve vagy az útvonala")))
+            << messages_[0].toStdString();
+    }
+    EXPECT_TRUE(QDir(dir_.filePath(QStringLiteral("long"))).isEmpty());
+}
+
+}  // namespace
+}  // namespace tessera
