@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <functional>
 
 #include "editor/ui/find_box.h"
 #include "editor/ui/tests/editor_fixture.h"
@@ -380,6 +381,75 @@ TEST_F(editor_fixture, undo_gives_lines_back_their_own_line_ends) {
             EXPECT_EQ(read(path("lines.asm")), *expected) << c.name;
         }
     }
+    EXPECT_TRUE(shown.empty());
+}
+
+// Joining two lines removes exactly the line end between them: the joined
+// line keeps the line end of the lower one, whatever ends the two had, and
+// one Undo gives back the bytes before the join.
+TEST_F(editor_fixture, a_join_removes_only_the_line_end_between_the_lines) {
+    struct join_way {
+        const char* name;
+        // Joins "a" + upper + "ab" + lower, where the upper line end is
+        // upper_size bytes long.
+        std::function<void(main_window&, int upper_size)> join;
+        const char* joined;  // the two lines' text after the join
+    };
+    const join_way ways[] = {
+        {"Backspace at the start of the lower line",
+         [](main_window& w, int upper) {
+             w.edit_window->select_range(1 + upper, 1 + upper);
+             QTest::keyClick(w.edit_window, Qt::Key_Backspace);
+         },
+         "aab"},
+        {"Delete of the selected line end",
+         [](main_window& w, int upper) {
+             w.edit_window->select_range(1, 1 + upper);
+             w.run(command::CMD_DELETE);
+         },
+         "aab"},
+        {"Delete of a selection from the end of the upper line",
+         [](main_window& w, int upper) {
+             w.edit_window->select_range(1 + upper + 1, 1);
+             w.run(command::CMD_DELETE);
+         },
+         "ab"},
+        {"Cut of the selected line end and the next letter",
+         [](main_window& w, int upper) {
+             w.edit_window->select_range(1, 1 + upper + 1);
+             w.run(command::CMD_CUT);
+         },
+         "ab"},
+        {"a letter typed over a selection across the line end",
+         [](main_window& w, int upper) {
+             w.edit_window->select_range(0, 1 + upper + 1);
+             QTest::keyClicks(w.edit_window, "X");
+         },
+         "Xb"},
+        {"Ctrl+Delete at the end of the upper line",
+         [](main_window& w, int) {
+             w.edit_window->select_range(1, 1);
+             QTest::keyClick(w.edit_window, Qt::Key_Delete, Qt::ControlModifier);
+         },
+         "aab"},
+    };
+    // The line ends the editor keeps, and a lower line that is the last one.
+    const char* const upper_ends[] = {"\r\n", "\n", "\r"};
+    const char* const lower_ends[] = {"\r\n", "\n", "\r", ""};
+    const auto shown_end = [](std::string end) {
+        return end.empty() ? std::string("none") : end == "\r\n" ? "CR LF" : end == "\n" ? "LF" : "CR";
+    };
+    for (const join_way& way : ways)
+        for (const std::string upper : upper_ends)
+            for (const std::string lower : lower_ends) {
+                const std::string name = std::string(way.name) + ", " + shown_end(upper) + " over " + shown_end(lower);
+                const std::string file = "a" + upper + "ab" + lower;
+                window->edit_window->set_bytes(file);
+                way.join(*window, static_cast<int>(upper.size()));
+                EXPECT_EQ(text(), way.joined + lower) << name;
+                ASSERT_TRUE(window->run(command::CMD_UNDO)) << name;
+                EXPECT_EQ(text(), file) << name;
+            }
     EXPECT_TRUE(shown.empty());
 }
 
