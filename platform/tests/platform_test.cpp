@@ -367,16 +367,22 @@ TEST_F(FrameFixture, AFixedSizeChildIsNeverCutByItsFrame) {
     EXPECT_TRUE(sub->contentsRect().contains(child->geometry())) << "grown";
 }
 
-TEST_F(FrameFixture, TheWindowThatOpensADialogGetsTheKeyboardBack) {
-    frame.show();
-    frame.activateWindow();
-    if (!QTest::qWaitForWindowActive(&frame)) GTEST_SKIP() << "the platform cannot activate windows";
-    auto* child = new TestChild(QStringLiteral("Első"), true);
-    auto* edit = new QLineEdit(child);
-    frame.AddChild(child);
-    edit->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), edit);
+// The frame, active, with the keyboard in a line edit of its child window.
+struct KeyboardFixture : FrameFixture {
+    void SetUp() override {
+        frame.activateWindow();
+        if (!QTest::qWaitForWindowActive(&frame)) GTEST_SKIP() << "the platform cannot activate windows";
+        child = new TestChild(QStringLiteral("Első"), true);
+        edit = new QLineEdit(child);
+        frame.AddChild(child);
+        edit->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+    }
+    TestChild* child = nullptr;
+    QLineEdit* edit = nullptr;
+};
 
+TEST_F(KeyboardFixture, TheWindowThatOpensADialogGetsTheKeyboardBack) {
     // Each dialog takes the keyboard to a window of its own while it is open.
     QLineEdit elsewhere;
     const auto takeKeyboard = [&] {
@@ -408,13 +414,7 @@ TEST_F(FrameFixture, TheWindowThatOpensADialogGetsTheKeyboardBack) {
 // A modeless box has the keyboard once shown and gives it back when hidden:
 // to the window that opened it, or, while a modal dialog is up over that
 // window, to the dialog, since the window under it takes no keys.
-TEST_F(FrameFixture, AModelessBoxGivesTheKeyboardBackWhereKeysWork) {
-    frame.activateWindow();
-    if (!QTest::qWaitForWindowActive(&frame)) GTEST_SKIP() << "the platform cannot activate windows";
-    auto* child = new TestChild(QStringLiteral("Első"), true);
-    auto* edit = new QLineEdit(child);
-    frame.AddChild(child);
-    edit->setFocus();
+TEST_F(KeyboardFixture, AModelessBoxGivesTheKeyboardBackWhereKeysWork) {
     const auto active = [](const QWidget* w) {
         return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; });
     };
