@@ -4,6 +4,12 @@
 // without a click into it.
 //
 //     { platform::FocusReturn back(owner); dialog.exec(); }
+//
+// A modeless box (one that stays up beside its owner) is shown with
+//     platform::ShowModeless(box, owner);
+// which gives it the keyboard, as a window manager gives a new window and
+// X without one does not; once the box is hidden, the keyboard goes back to
+// owner, as it does after a modal dialog.
 #include <QPointer>
 #include <QWidget>
 
@@ -14,6 +20,8 @@ public:
     // owner: the window that opens the dialog; without one, the widget that
     // has the keyboard now.
     explicit FocusReturn(QWidget* owner);
+    // Gives the keyboard back; a modal box still up over owner gets it
+    // instead.
     ~FocusReturn();
     FocusReturn(const FocusReturn&) = delete;
     FocusReturn& operator=(const FocusReturn&) = delete;
@@ -21,5 +29,9 @@ public:
 private:
     QPointer<QWidget> target_;
 };
+
+// Shows box, a modeless window, with the keyboard; once it is hidden, the
+// keyboard goes back to the widget of owner that had it when box was shown.
+void ShowModeless(QWidget& box, QWidget* owner);
 
 }  // namespace tessera::platform

@@ -14,5 +14,8 @@ int main(int argc, char** argv) {
     cpu.running = 0;
     editor_ui::main_window window;
     window.show();
+    // The keyboard comes to the window at once, as a window manager would
+    // give it; without one the accelerators would wait for a click.
+    window.activateWindow();
     return tessera::platform::Application::exec();
 }

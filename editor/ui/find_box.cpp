@@ -1,7 +1,9 @@
 #include "editor/ui/find_box.h"
 
 #include <QGridLayout>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,10 +21,20 @@ namespace {
 // The boxes keep 256 characters with the terminating zero.
 constexpr int text_length = 255;
 
-// A box for text to find in or put into the source: it takes only the
-// characters that the source can hold. Such a character typed beeps and goes
-// nowhere; a paste or drop that holds one inserts nothing and, once the
-// edit is over, is reported through refused.
+// Where text breaks its first line (CR or LF), or -1.
+qsizetype first_break(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) return i;
+    return -1;
+}
+
+// A box for text to find in or put into the source: one line of the
+// characters that the source can hold. Of a paste or drop it keeps what
+// comes before the first line break, so that the text searched for and put
+// in is the one the edit text gets. A character that the source cannot hold
+// typed beeps and goes nowhere; a paste or drop that holds one in what it
+// keeps inserts nothing and, once the edit is over, is reported through
+// refused.
 class source_text_box : public QLineEdit {
 public:
     source_text_box(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
@@ -50,6 +62,12 @@ protected:
         QInputMethodEvent kept(e->preeditString(), e->attributes());
         QLineEdit::inputMethodEvent(&kept);
     }
+    void dropEvent(QDropEvent* e) override {
+        QLineEdit::dropEvent(e);
+        // The lines that the box did not take stay where they were dragged
+        // from.
+        if (e->isAccepted() && first_break(e->mimeData()->text()) >= 0) e->setDropAction(Qt::CopyAction);
+    }
 
 private:
     // Every way text comes in (keys, paste, drop, the middle button) passes
@@ -57,7 +75,13 @@ private:
     class kept_text : public QValidator {
     public:
         explicit kept_text(source_text_box* box) : QValidator(box), box_(box) {}
-        State validate(QString& input, int&) const override {
+        State validate(QString& input, int& position) const override {
+            // The box's own text has no line break, so one came with the
+            // text just put in, which ends at the caret.
+            if (const qsizetype at = first_break(input); at >= 0) {
+                input.remove(at, (position > at ? position : input.size()) - at);
+                position = static_cast<int>(at);
+            }
             const QString unkept = unkept_character(input);
             if (unkept.isEmpty()) return Acceptable;
             // The box is in the middle of its edit; it reports once it is back

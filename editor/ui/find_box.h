@@ -1,8 +1,10 @@
 #pragma once
 // The modeless find box and replace box: "Find what:" (and "Replace with:")
 // with Find Next (and Replace, Replace All) and Cancel; searches are exact
-// and forwards only. The box opens with its find text selected. The box
-// tells its owner what was pressed; it goes away when closed.
+// and forwards only. Each field holds one line: a paste or drop keeps the
+// text before its first line break. The box opens with its find text
+// selected. The box tells its owner what was pressed; it goes away when
+// closed.
 #include <QDialog>
 #include <functional>
 

@@ -22,6 +22,7 @@
 #include "editor/ui/runtime_dialog.h"
 #include "editor/ui/runtime_dialogs.h"
 #include "editor/ui/source_edit.h"
+#include "platform/focus_return.h"
 #include "platform/modal.h"
 #include "platform/screen_fit.h"
 #include "platform/text_printing.h"
@@ -327,7 +328,7 @@ bool main_window::assemble() {
     // Without a parent window: the runtime dialog, modal to this window,
     // leaves it usable.
     assembler_box_ = new assembler_dialog(*this);
-    assembler_box_->show();
+    tessera::platform::ShowModeless(*assembler_box_, this);
     return true;
 }
 
@@ -355,7 +356,7 @@ bool main_window::open_search_box(command id) {
                              latin1(state.search.replace_text));
     find_box_->requested = [this](find_request r) { search(r); };
     find_box_->unkept = [this](const QString& c) { refuse_paste(find_box_, c); };
-    find_box_->show();
+    tessera::platform::ShowModeless(*find_box_, this);
     return true;
 }
 

@@ -12,19 +12,39 @@ namespace editor_ui {
 
 namespace {
 
-// A block's format holds how its line ends, so that Undo, which gives a
-// removed block back its format, gives it back its line end too. A block
-// made by an edit takes the format of the block it was split from. The last
-// block has no line end; its format says the line end that a line split
-// from it takes. A format that says nothing means CR LF.
+// How a line ends is held by the character that ends its block, the block
+// separator, whose format a block gives out as the charFormat() of the
+// block after it. An edit that joins lines removes exactly the separators
+// between them, and with them their line ends: the joined line ends with
+// the lower line's separator, so it keeps the lower line's line end, and
+// Undo puts a removed separator back with its format. The last block has no
+// separator; its block format says the line end that a line split from it
+// takes. Every block's format says the line end that the line had when it
+// was read or made, which it lends once an edit makes it the last line. A
+// format that says nothing means CR LF.
 enum line_end : int { cr_lf = 0, lf = 1, cr = 2 };
 constexpr int line_end_property = QTextFormat::UserProperty;
 constexpr std::array<std::string_view, 3> line_end_bytes = {"\r\n", "\n", "\r"};
 
+int end_kind(const QTextFormat& format) {
+    const int end = format.intProperty(line_end_property);
+    return end >= cr_lf && end <= cr ? end : cr_lf;
+}
+
+// The line end of block, or for the last block the one it lends.
+int end_kind(const QTextBlock& block) {
+    return end_kind(block.next().isValid() ? QTextFormat(block.next().charFormat()) : QTextFormat(block.blockFormat()));
+}
+
 std::string_view end_of(const QTextBlock& block) {
     if (!block.next().isValid()) return {};
-    const int end = block.blockFormat().intProperty(line_end_property);
-    return line_end_bytes[end >= cr_lf && end <= cr ? static_cast<std::size_t>(end) : 0];
+    return line_end_bytes[static_cast<std::size_t>(end_kind(block))];
+}
+
+template <typename Format>
+Format with_end(Format format, int end) {
+    format.setProperty(line_end_property, end);
+    return format;
 }
 
 }  // namespace
@@ -73,10 +93,12 @@ void source_edit::set_bytes(std::string_view bytes) {
             plain += QChar(static_cast<unsigned char>(c));
         }
     }
+    // The control gives the new text the format of the caret, which may
+    // hold a line end; the text's own line ends are set below.
+    setCurrentCharFormat(QTextCharFormat());
     setPlainText(plain);
     // A line split from the last line takes the line end of the line above
-    // it; a text without any line end uses CR LF, which a block has when its
-    // format does not say otherwise.
+    // it; a text without any line end uses CR LF.
     ends.push_back(ends.empty() ? cr_lf : ends.back());
     // Setting the line ends is no edit that Undo could take back.
     document()->setUndoRedoEnabled(false);
@@ -86,9 +108,11 @@ void source_edit::set_bytes(std::string_view bytes) {
     for (int end : ends) {
         if (end != cr_lf) {
             c.setPosition(block.position());
-            QTextBlockFormat format = block.blockFormat();
-            format.setProperty(line_end_property, end);
-            c.setBlockFormat(format);
+            c.setBlockFormat(with_end(block.blockFormat(), end));
+            if (block.next().isValid()) {
+                c.setPosition(block.next().position());
+                c.setBlockCharFormat(with_end(block.next().charFormat(), end));
+            }
         }
         block = block.next();
     }
@@ -176,6 +200,27 @@ void source_edit::replace_at(const std::vector<int>& starts, int length, const Q
     c.endEditBlock();
 }
 
+void source_edit::insert_text(const QString& text) {
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    c.removeSelectedText();
+    const int end = end_kind(c.block());
+    const QTextBlockFormat new_line = with_end(c.blockFormat(), end);
+    const QTextCharFormat line_break = with_end(QTextCharFormat(), end);
+    // CR LF, LF and a lone CR each break a line.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r')) continue;
+        c.insertText(text.mid(from, i - from));
+        c.insertBlock(new_line, line_break);
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+        from = i + 1;
+    }
+    c.insertText(text.mid(from));
+    c.endEditBlock();
+    setTextCursor(c);
+}
+
 bool source_edit::refused(int added) {
     const int selected = selection_end() - selection_start();
     if (added <= selected || length() - selected + added <= text_limit) return false;
@@ -198,7 +243,7 @@ void source_edit::keyPressEvent(QKeyEvent* e) {
     // control's own Return would clear the format of an empty line instead,
     // and with Shift put in a character that a file cannot keep).
     if (line_end && (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier) {
-        insertPlainText(QStringLiteral("\n"));
+        insert_text(QStringLiteral("\n"));
         e->accept();
         return;
     }
@@ -223,9 +268,7 @@ void source_edit::insertFromMimeData(const QMimeData* source) {
     }
     // Each line break may take two characters (CR LF).
     if (refused(static_cast<int>(t.size() + t.count(QLatin1Char('\n'))))) return;
-    // As plain text, so that the new lines take the format, and with it the
-    // line end, of the line they are pasted into.
-    insertPlainText(t);
+    insert_text(t);
 }
 
 bool source_edit::event(QEvent* e) {

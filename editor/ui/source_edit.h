@@ -5,7 +5,10 @@
 // set_bytes() shows a file's bytes, one character a byte; bytes() gives
 // them back. A line keeps its LF, CR LF or lone CR, through Undo as well. A
 // line made by an edit (Return, a paste of several lines) takes the line end
-// of the line it was split from. The last line, which ends in nothing, lends
+// of the line it was split from. An edit that joins lines (Backspace at the
+// start of a line, deleting or typing over a selection across lines) removes
+// only the line ends inside it: the joined line keeps the line end of the
+// lowest line it joins. The last line, which ends in nothing, lends
 // the line end it had before an edit made it the last line or, as a file
 // gave it, that of the line above it; a text that never had a line end uses
 // CR LF. So a file that was only looked at, or edited and the edits undone,
@@ -48,6 +51,10 @@ public:
     int selection_start() const;
     int selection_end() const;
     void select_range(int start, int end);
+    // Puts text in place of the selection, as typing or a paste does: each
+    // line break in it (CR LF, LF or CR) starts a line that takes the line
+    // end of the line the text goes into.
+    void insert_text(const QString& text);
     // Replaces length characters at each of starts (ascending, apart) by
     // text, as one step of Undo; the lines keep their line ends.
     void replace_at(const std::vector<int>& starts, int length, const QString& text);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -27,6 +28,7 @@
 #include "platform/common_dialog.h"
 #include "platform/entry_keys.h"
 #include "platform/events.h"
+#include "platform/focus_return.h"
 #include "platform/mdi.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
@@ -448,16 +450,22 @@ TEST_F(FrameFixture, AFixedBorderChildComesUpInFrontOfAMaximisedOne) {
     }
 }
 
-TEST_F(FrameFixture, TheWindowThatOpensADialogGetsTheKeyboardBack) {
-    frame.show();
-    frame.activateWindow();
-    if (!QTest::qWaitForWindowActive(&frame)) GTEST_SKIP() << "the platform cannot activate windows";
-    auto* child = new TestChild(QStringLiteral("Első"), true);
-    auto* edit = new QLineEdit(child);
-    frame.AddChild(child);
-    edit->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), edit);
+// The frame, active, with the keyboard in a line edit of its child window.
+struct KeyboardFixture : FrameFixture {
+    void SetUp() override {
+        frame.activateWindow();
+        if (!QTest::qWaitForWindowActive(&frame)) GTEST_SKIP() << "the platform cannot activate windows";
+        child = new TestChild(QStringLiteral("Első"), true);
+        edit = new QLineEdit(child);
+        frame.AddChild(child);
+        edit->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+    }
+    TestChild* child = nullptr;
+    QLineEdit* edit = nullptr;
+};
 
+TEST_F(KeyboardFixture, TheWindowThatOpensADialogGetsTheKeyboardBack) {
     // Each dialog takes the keyboard to a window of its own while it is open.
     QLineEdit elsewhere;
     const auto takeKeyboard = [&] {
@@ -484,6 +492,35 @@ TEST_F(FrameFixture, TheWindowThatOpensADialogGetsTheKeyboardBack) {
         ShowModal(dialog);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; })) << "after a modal dialog";
+}
+
+// A modeless box has the keyboard once shown and gives it back when hidden:
+// to the window that opened it, or, while a modal dialog is up over that
+// window, to the dialog, since the window under it takes no keys.
+TEST_F(KeyboardFixture, AModelessBoxGivesTheKeyboardBackWhereKeysWork) {
+    const auto active = [](const QWidget* w) {
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; });
+    };
+    for (const bool underModal : {false, true}) {
+        QDialog box;  // a window of its own, which a modal dialog over frame does not block
+        QLineEdit boxField(&box);
+        ShowModeless(box, &frame);
+        EXPECT_TRUE(active(&box)) << underModal;
+        EXPECT_EQ(QApplication::focusWidget(), &boxField) << underModal;
+        QDialog modal(&frame);
+        modal.setWindowModality(Qt::WindowModal);
+        if (underModal) {
+            modal.show();
+            ASSERT_TRUE(active(&modal));
+            box.activateWindow();  // clicked
+            ASSERT_TRUE(active(&box));
+        }
+        box.hide();
+        EXPECT_TRUE(active(underModal ? static_cast<QWidget*>(&modal) : &frame)) << underModal;
+        if (!underModal) {
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+        }
+    }
 }
 
 TEST_F(FrameFixture, OnlyTheShownMenusShortcutsAreLive) {

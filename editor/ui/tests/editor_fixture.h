@@ -57,7 +57,7 @@ protected:
     }
 
     // Types text at the caret as the user would.
-    void type(const QString& text) { window->edit_window->insertPlainText(text); }
+    void type(const QString& text) { window->edit_window->insert_text(text); }
     std::string text() const { return window->edit_window->bytes(); }
     std::vector<QString> shown_texts() const {
         std::vector<QString> t;

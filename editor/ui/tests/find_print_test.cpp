@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 #include "editor/ui/find_box.h"
@@ -215,6 +218,93 @@ TEST_F(editor_fixture, the_find_box_keeps_the_keyboard_after_its_messages) {
         box->cancel->click();
         platform::FlushDeferredDeletes();
     }
+}
+
+// The find and replace boxes hold one line: a paste or a drop keeps the text
+// before its first line break, so that what is searched for and put in is
+// what the edit text gets. A drop that was cut short copies, so that a text
+// moved from elsewhere keeps what the box did not take.
+TEST_F(editor_fixture, the_find_boxes_keep_the_first_line_of_a_paste_or_drop) {
+    struct pasted_case {
+        const char* pasted;
+        const char* kept;
+    };
+    const pasted_case pastes[] = {
+        {"X\r\nY", "X"}, {"X\nY", "X"},   {"X\rY", "X"},   {"\r\nY", ""},
+        {"XY\r", "XY"},  {"XY\n\n", "XY"}, {"X\r\n\u20AC", "X"}, {"XY", "XY"},
+    };
+    struct paste_way {
+        const char* name;
+        std::function<void(QLineEdit*, const QString&)> paste;
+    };
+    const paste_way ways[] = {
+        {"Ctrl+V",
+         [](QLineEdit* box, const QString& t) {
+             QApplication::clipboard()->setText(t);
+             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"Shift+Ins",
+         [](QLineEdit* box, const QString& t) {
+             QApplication::clipboard()->setText(t);
+             QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+         }},
+        {"Paste of the box's menu",
+         [](QLineEdit* box, const QString& t) {
+             QApplication::clipboard()->setText(t);
+             box->paste();
+         }},
+        {"a drop",
+         [](QLineEdit* box, const QString& t) {
+             QMimeData data;
+             data.setText(t);
+             // At the box's right end, with Shift, which asks for a move.
+             const QPoint at(box->width() - 1, box->height() / 2);
+             QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+             QApplication::sendEvent(box, &enter);
+             QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+             EXPECT_EQ(drop.proposedAction(), Qt::MoveAction);
+             QApplication::sendEvent(box, &drop);
+             EXPECT_TRUE(drop.isAccepted());
+             EXPECT_EQ(drop.dropAction(), t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'))
+                                              ? Qt::CopyAction
+                                              : Qt::MoveAction)
+                 << t.toStdString();
+         }},
+    };
+    window->run(command::CMD_REPLACE);
+    find_box* box = window->search_box();
+    for (QLineEdit* field : {box->find_what, box->replace_with})
+        for (const paste_way& way : ways)
+            for (const pasted_case& p : pastes) {
+                field->setText("LD");
+                way.paste(field, QString::fromUtf8(p.pasted));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(field->text().toStdString(), std::string("LD") + p.kept)
+                    << way.name << ": " << p.pasted;
+            }
+    EXPECT_TRUE(shown.empty());
+
+    // A line end pasted as the text to find finds nothing and changes nothing.
+    window->edit_window->set_bytes("A\r\nB\r\n");
+    window->state.source_modified = false;
+    window->edit_window->select_range(0, 0);
+    box->find_what->clear();
+    box->replace_with->clear();
+    QApplication::clipboard()->setText(QStringLiteral("\r"));
+    box->find_what->paste();
+    box->replace_all->click();
+    EXPECT_EQ(shown_texts(), std::vector<QString>{"Text not found."});
+    EXPECT_EQ(text(), "A\r\nB\r\n");
+    EXPECT_FALSE(window->state.source_modified);
+    // A replacement pasted with a line break puts in its first line only,
+    // and the text then is what the replacement worked out.
+    box->find_what->setText("B");
+    QApplication::clipboard()->setText(QStringLiteral("X\rY"));
+    box->replace_with->paste();
+    box->replace_all->click();
+    EXPECT_EQ(text(), "A\r\nX\r\n");
+    box->cancel->click();
+    platform::FlushDeferredDeletes();
 }
 
 class printing : public editor_fixture {

@@ -11,7 +11,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
+#include "editor/ui/assembler_dialog.h"
 #include "editor/ui/find_box.h"
 #include "editor/ui/tests/editor_fixture.h"
 #include "platform/tests/real_dialogs.h"
@@ -411,6 +414,163 @@ TEST_F(editor_fixture, undo_gives_lines_back_their_own_line_ends) {
             EXPECT_EQ(read(path("lines.asm")), *expected) << c.name;
         }
     }
+    EXPECT_TRUE(shown.empty());
+}
+
+// Joining two lines removes exactly the line end between them: the joined
+// line keeps the line end of the lower one, whatever ends the two had, and
+// one Undo gives back the bytes before the join.
+TEST_F(editor_fixture, a_join_removes_only_the_line_end_between_the_lines) {
+    struct join_way {
+        const char* name;
+        // Joins "a" + upper + "ab" + lower, where the upper line end is
+        // upper_size bytes long.
+        std::function<void(main_window&, int upper_size)> join;
+        const char* joined;  // the two lines' text after the join
+    };
+    const join_way ways[] = {
+        {"Backspace at the start of the lower line",
+         [](main_window& w, int upper) {
+             w.edit_window->select_range(1 + upper, 1 + upper);
+             QTest::keyClick(w.edit_window, Qt::Key_Backspace);
+         },
+         "aab"},
+        {"Delete of the selected line end",
+         [](main_window& w, int upper) {
+             w.edit_window->select_range(1, 1 + upper);
+             w.run(command::CMD_DELETE);
+         },
+         "aab"},
+        {"Delete of a selection from the end of the upper line",
+         [](main_window& w, int upper) {
+             w.edit_window->select_range(1 + upper + 1, 1);
+             w.run(command::CMD_DELETE);
+         },
+         "ab"},
+        {"Cut of the selected line end and the next letter",
+         [](main_window& w, int upper) {
+             w.edit_window->select_range(1, 1 + upper + 1);
+             w.run(command::CMD_CUT);
+         },
+         "ab"},
+        {"a letter typed over a selection across the line end",
+         [](main_window& w, int upper) {
+             w.edit_window->select_range(0, 1 + upper + 1);
+             QTest::keyClicks(w.edit_window, "X");
+         },
+         "Xb"},
+        {"Ctrl+Delete at the end of the upper line",
+         [](main_window& w, int) {
+             w.edit_window->select_range(1, 1);
+             QTest::keyClick(w.edit_window, Qt::Key_Delete, Qt::ControlModifier);
+         },
+         "aab"},
+    };
+    // The line ends the editor keeps, and a lower line that is the last one.
+    const char* const upper_ends[] = {"\r\n", "\n", "\r"};
+    const char* const lower_ends[] = {"\r\n", "\n", "\r", ""};
+    const auto shown_end = [](std::string end) {
+        return end.empty() ? std::string("none") : end == "\r\n" ? "CR LF" : end == "\n" ? "LF" : "CR";
+    };
+    for (const join_way& way : ways)
+        for (const std::string upper : upper_ends)
+            for (const std::string lower : lower_ends) {
+                const std::string name = std::string(way.name) + ", " + shown_end(upper) + " over " + shown_end(lower);
+                const std::string file = "a" + upper + "ab" + lower;
+                window->edit_window->set_bytes(file);
+                way.join(*window, static_cast<int>(upper.size()));
+                EXPECT_EQ(text(), way.joined + lower) << name;
+                ASSERT_TRUE(window->run(command::CMD_UNDO)) << name;
+                EXPECT_EQ(text(), file) << name;
+            }
+    EXPECT_TRUE(shown.empty());
+}
+
+// Every box that the keyboard opens has the keyboard while it is up, as a
+// window manager would give it, and closing it from the keyboard gives the
+// keyboard back to the text, so typing goes where the user looks.
+TEST_F(editor_fixture, boxes_opened_from_the_keyboard_have_it_and_give_it_back) {
+    struct box_case {
+        const char* name;
+        std::function<void(main_window&)> open;  // from the keyboard
+        // The box that should have the keyboard once it is up; null for a
+        // modal box, which is the application's active modal one.
+        std::function<QWidget*(main_window&)> modeless;
+        // The keys that close each box in turn (a modal box may open the next).
+        std::vector<Qt::Key> closing;
+    };
+    const auto keys = [](QKeySequence sequence) {
+        return [sequence](main_window& w) {
+            for (int i = 0; i < sequence.count(); ++i) {
+                QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : w.edit_window;
+                QTest::keyClick(to, sequence[i].key(), sequence[i].keyboardModifiers());
+            }
+        };
+    };
+    const box_case cases[] = {
+        {"Find (Ctrl+F)", keys(QKeySequence(Qt::CTRL | Qt::Key_F)),
+         [](main_window& w) -> QWidget* { return w.search_box(); }, {Qt::Key_Escape}},
+        {"Replace (Ctrl+R)", keys(QKeySequence(Qt::CTRL | Qt::Key_R)),
+         [](main_window& w) -> QWidget* { return w.search_box(); }, {Qt::Key_Escape}},
+        {"Tools > Assemble (Alt+T, A)", keys(QKeySequence(QStringLiteral("Alt+T, A"))),
+         [](main_window& w) -> QWidget* {
+             w.assembler_box()->tick();
+             return w.assembler_box();
+         },
+         {Qt::Key_Return}},
+        {"Help > About (Alt+H, A)", keys(QKeySequence(QStringLiteral("Alt+H, A"))), nullptr, {Qt::Key_Return}},
+        {"Tools > Z80 Runtime (Alt+T, Z)", keys(QKeySequence(QStringLiteral("Alt+T, Z"))), nullptr,
+         {Qt::Key_Return, Qt::Key_Escape}},
+    };
+    // The assembly leaves code for the runtime, which comes after it.
+    type("NOP\n");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
+    for (const box_case& c : cases) {
+        window->edit_window->setFocus();
+        // Notes whether the box has the keyboard, then presses its key.
+        const auto check_and_close = [&](QWidget* box, Qt::Key key) {
+            EXPECT_EQ(QApplication::activeWindow(), box) << c.name;
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && focus->window() == box) << c.name;
+            QTest::keyClick(focus ? focus : box, key);
+            if (!box->isVisible()) return;
+            ADD_FAILURE() << c.name << ": the key left the box up";
+            box->close();
+        };
+        // A modal box is looked at from inside its own loop, once it has the
+        // keyboard or has waited a second for it.
+        std::size_t closed = 0;
+        QWidget* last = nullptr;
+        int waited = 0;
+        QTimer player;
+        player.setInterval(10);
+        QObject::connect(&player, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == last || !box->isVisible() || closed == c.closing.size()) return;
+            if (QApplication::activeWindow() != box && ++waited < 100) return;
+            waited = 0;
+            last = box;
+            check_and_close(box, c.closing[closed++]);
+        });
+        if (!c.modeless) player.start();
+        c.open(*window);
+        player.stop();
+        if (c.modeless) {
+            QWidget* box = c.modeless(*window);
+            ASSERT_NE(box, nullptr) << c.name;
+            // check_and_close tells whether the keyboard came.
+            static_cast<void>(QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }));
+            check_and_close(box, c.closing.front());
+        } else {
+            EXPECT_EQ(closed, c.closing.size()) << c.name;
+        }
+        platform::FlushDeferredDeletes();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); })) << c.name;
+        EXPECT_EQ(QApplication::focusWidget(), window->edit_window) << c.name;
+    }
+    EXPECT_EQ(window->search_box(), nullptr);
+    EXPECT_EQ(window->assembler_box(), nullptr);
     EXPECT_TRUE(shown.empty());
 }
 
