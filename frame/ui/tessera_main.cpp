@@ -7,5 +7,8 @@ int main(int argc, char** argv) {
     tessera::platform::Application::setApplicationName(QStringLiteral("Quenmark Tessera"));
     tessera::MainForm frame;
     frame.Load();
+    // The keyboard comes to the frame at once, as a window manager would
+    // give it; without one the menus' keys would wait for a click.
+    frame.activateWindow();
     return tessera::platform::Application::exec();
 }
