@@ -128,11 +128,6 @@ void Processor::Reset() {
     Tell();
 }
 
-void Processor::EditPC(int32_t v) {
-    EnterPC(v);
-    Tell();
-}
-
 void Processor::EnterPC(int32_t v) {
     regs_.Set(PC, v);
     regs_.FetchPending = true;
@@ -182,7 +177,7 @@ void Processor::EditValue(const EditTarget& target, int32_t v) {
     case EditKind::WordAtPair: storeAt(regs_.Word(pair)); break;
     case EditKind::WordAtRegister: storeAt(regs_[reg]); break;
     case EditKind::INPort: SelectIN(v); break;
-    case EditKind::INValue: SetINPortValue(v); return;
+    case EditKind::INValue: SetINValue(v); break;
     case EditKind::OUTPort: SelectOUT(v); break;
     }
     Tell();
@@ -200,11 +195,6 @@ void Processor::ToggleFlipFlop(Register flipFlop) {
 
 // ---------------------------------------------------------------- I/O ports
 
-void Processor::SelectINPort(int32_t p) {
-    SelectIN(p);
-    Tell();
-}
-
 void Processor::SelectIN(int32_t p) {
     RegisterFile& r = regs_;
     const int port = p & 0xFF;
@@ -215,17 +205,11 @@ void Processor::SelectIN(int32_t p) {
     r.changed_ |= StateChanges::Mark(Shown::INPort);
 }
 
-void Processor::SetINPortValue(int32_t v) {
+void Processor::SetINValue(int32_t v) {
     RegisterFile& r = regs_;
     r.inValue_ = static_cast<int16_t>(v & 0xFF);
     r.inLatch_[static_cast<size_t>(r.inPort_)] = r.inValue_;
     r.changed_ |= StateChanges::Mark(Shown::INValue);
-    Tell();
-}
-
-void Processor::SelectOUTPort(int32_t p) {
-    SelectOUT(p);
-    Tell();
 }
 
 void Processor::SelectOUT(int32_t p) {
@@ -233,11 +217,6 @@ void Processor::SelectOUT(int32_t p) {
     r.outPort_ = static_cast<int16_t>(p & 0xFF);
     r.outValue_ = r.outLatch_[static_cast<size_t>(r.outPort_)];
     r.changed_ |= StateChanges::Mark(Shown::OUTPort);
-}
-
-void Processor::WriteOUTPort(int32_t v) {
-    WriteOUT(v);
-    Tell();
 }
 
 void Processor::WriteOUT(int32_t v) {

@@ -22,6 +22,9 @@
 // timer, Single step, Bus Req) lets the windows repaint between halves.
 // Every call ends with one clock tick of two time units (ClockTick(2)) for
 // each device in Components.
+//
+// StepCPU is the only way an instruction runs: the executors are private,
+// so every instruction is a half-step that the observer hears of.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -109,9 +112,6 @@ public:
     // interrupt line as the devices' chain drives it. Other registers,
     // ports, memory and devices keep their state.
     void Reset();
-    // The registers window's edit of PC: PC takes v, the wait of a HALT ends
-    // with its lamp, and the next half is a fetch at v.
-    void EditPC(int32_t v);
 
     // ------------------------------------------------------ hand edits
     // The registers window's edits. Each is one call that writes through
@@ -122,10 +122,16 @@ public:
     // a pair takes floor(v / 256) in its high half and the low 8 bits in
     // its low half; a word at a pair's or a 16-bit register's address is
     // stored low byte first (the address wraps to 0000H) and told to the
-    // machine's listeners as a register edit; the port targets select a port
-    // or set its byte as SelectINPort, SetINPortValue and SelectOUTPort do.
-    // PC is entered as EditPC does and the fetch half runs at once, so the
-    // instruction there is shown and the next half executes it.
+    // machine's listeners as a register edit.
+    // The IN port target selects IN port v (its low 8 bits); a device mapped
+    // to it is asked for the byte, as by IN, which goes into the port's latch
+    // and INValue. The IN value target is the selected IN port's byte
+    // entered by hand (no device asked): how a port without a device gets
+    // its byte. The OUT port target selects OUT port v; OUTValue shows its
+    // latch and no device is asked.
+    // PC takes v, the wait of a HALT ends with its lamp, and the fetch half
+    // runs at once at v, so the instruction there is shown and the next half
+    // executes it.
     void EditValue(const EditTarget& target, int32_t v);
     // Flips bit (0 to 7) of an 8-bit register; F and F' take all eight.
     void FlipBit(Register reg, int bit);
@@ -138,20 +144,11 @@ public:
     // refused code still ends with the bus granted.
     void BusRequest();
 
-    // ------------------------------------------------------ I/O ports
-    // Selects IN port p (its low 8 bits); a device mapped to it is asked for the
-    // byte, which goes into the port's latch and INValue.
-    void SelectINPort(int32_t p);
-    // The byte of the selected IN port, entered by hand (no device asked).
-    void SetINPortValue(int32_t v);
-    // Selects OUT port p; OUTValue shows its latch. No device is asked.
-    void SelectOUTPort(int32_t p);
-    // Writes v into the selected OUT port's latch, then to its device.
-    void WriteOUTPort(int32_t v);
-
     // ------------------------------------------------------ interrupts
     // The NMI button: one request until it is serviced.
     void PressNMI();
+
+private:
     // RETN after its pop: NMI lamp dark, IFF1 takes the value of IFF2.
     void ReturnFromNMI();
     // RETI after its pop: releases the first device in service along
@@ -161,17 +158,19 @@ public:
     // ------------------------------------------------------ executors
     // Each runs one instruction (one iteration of a repeating block
     // instruction) whose first byte is at a, reading its bytes from memory.
+    // Only the execute half runs them (the prefixed ones through the
+    // handler table).
     void ExecuteInstruction(int32_t a);
     void ExecuteCB(int32_t a);
     void ExecuteED(int32_t a);
     // DD and FD: the unprefixed executors with IX or IY for HL.
     void ExecuteIndexed(int32_t a, Register index);
 
-private:
     // Hands the marks made since the last call to the observer, if any. A
     // half-step and every public operation end with it.
     void Tell();
-    // EditPC without telling.
+    // The PC edit before its fetch half: PC takes v, the wait of a HALT ends
+    // with its lamp, and the next half is a fetch at v.
     void EnterPC(int32_t v);
 
     // Half-step engine
@@ -191,9 +190,11 @@ private:
         return (option == BreakClass::RAMWrite && RAMWriteBreak) || (option == BreakClass::IN && INBreak) ||
                (option == BreakClass::OUT && OUTBreak);
     }
-    // The port operations without the observer call: the executors use
-    // them inside a half-step.
+    // The port operations, without the observer call: the executors use
+    // them inside a half-step, EditValue for the port targets. WriteOUT puts
+    // v into the selected OUT port's latch, then hands it to its device.
     void SelectIN(int32_t p);
+    void SetINValue(int32_t v);
     void SelectOUT(int32_t p);
     void WriteOUT(int32_t v);
 

@@ -112,9 +112,9 @@ void CpuHarness::Apply(std::string_view assignments) {
             machine.RAM.Store(Hex(t.key.substr(1, t.key.size() - 2)), Hex(t.value));
         } else if (t.key.rfind("INLATCH", 0) == 0) {
             const int32_t keep = regs().INPort();
-            cpu.SelectINPort(Hex(t.key.substr(7)));
-            cpu.SetINPortValue(Hex(t.value));
-            cpu.SelectINPort(keep);
+            cpu.EditValue(EditTarget::Port(EditKind::INPort, EditRadix::Hex), Hex(t.key.substr(7)));
+            cpu.EditValue(EditTarget::Port(EditKind::INValue, EditRadix::Hex), Hex(t.value));
+            cpu.EditValue(EditTarget::Port(EditKind::INPort, EditRadix::Hex), keep);
         } else {
             const auto it = Fields().find(t.key);
             if (it == Fields().end()) throw std::invalid_argument("unknown register " + t.key);

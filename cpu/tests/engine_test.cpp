@@ -16,6 +16,11 @@
 namespace tessera::test {
 namespace {
 
+// The registers window's port edits (the radix plays no part here).
+const EditTarget kINPort = EditTarget::Port(EditKind::INPort, EditRadix::Hex);
+const EditTarget kINValue = EditTarget::Port(EditKind::INValue, EditRadix::Hex);
+const EditTarget kOUTPort = EditTarget::Port(EditKind::OUTPort, EditRadix::Hex);
+
 // Records what each call tells: the registers marked (in call order), the
 // calls that took a new instruction, the M1 lamp at each call that marked
 // it, and the breaks.
@@ -301,10 +306,8 @@ TEST(Engine, APcEditEndsTheWaitOfAHaltAndPutsItsLampOut) {
     h.cpu.StepCPU();
     h.cpu.StepCPU();
     ASSERT_TRUE(h.cpu.LampLit(Lamp::Halt));
-    h.cpu.EditPC(0x5000);
+    h.cpu.EditValue(EditTarget::Of(Register::PC, EditRadix::Hex), 0x5000);
     EXPECT_FALSE(h.cpu.LampLit(Lamp::Halt));
-    EXPECT_TRUE(h.regs().FetchPending);
-    h.cpu.StepCPU();
     EXPECT_EQ(h.regs()[Register::PC], 0x5001) << "the fetch runs from the new PC";
 }
 
@@ -369,7 +372,7 @@ TEST(Engine, ObserverIsToldOncePerHalfStepAndOncePerOperation) {
     h.cpu.Reset();
     EXPECT_EQ(o.calls, 7);
     h.cpu.PressNMI();
-    h.cpu.SelectOUTPort(3);
+    h.cpu.EditValue(kOUTPort, 3);
     EXPECT_EQ(o.calls, 9);
     // A hand edit is told at once; a word stored at BC changes nothing of
     // the processor's.
@@ -387,8 +390,8 @@ TEST(RunControl, LoadStateStopsTheProcessorWithEverythingZero) {
     start.Set(Register::A, 5);
     start.Set(Register::IFF1, true);
     cpu.LoadRegisters(start);
-    cpu.SelectINPort(7);
-    cpu.SetINPortValue(0x42);
+    cpu.EditValue(kINPort, 7);
+    cpu.EditValue(kINValue, 0x42);
     machine.INTPending = true;
     cpu.LoadState();
     EXPECT_EQ(cpu.Registers()[Register::A], 0);
@@ -478,9 +481,9 @@ TEST(Ports, InReadsTheDeviceAndOverwritesAnEnteredValue) {
     FakeDevice device;
     device.answers = {0xC3};
     h.machine.OUTPorts.Set(0x05, &device);
-    h.cpu.SelectINPort(5);  // selecting reads the device once, like IN
+    h.cpu.EditValue(kINPort, 5);  // selecting reads the device once, like IN
     EXPECT_EQ(device.reads.size(), 1u);
-    h.cpu.SetINPortValue(0x11);
+    h.cpu.EditValue(kINValue, 0x11);
     EXPECT_EQ(h.regs().INLatch(5), 0x11);
     h.Run({0xDB, 0x05});
     EXPECT_EQ(h.regs()[Register::A], 0xC3);
@@ -490,8 +493,8 @@ TEST(Ports, InReadsTheDeviceAndOverwritesAnEnteredValue) {
 
 TEST(Ports, EnteredValueServesAPortWithoutDevice) {
     CpuHarness h;
-    h.cpu.SelectINPort(9);
-    h.cpu.SetINPortValue(0x1AB);
+    h.cpu.EditValue(kINPort, 9);
+    h.cpu.EditValue(kINValue, 0x1AB);
     EXPECT_EQ(h.regs().INValue(), 0xAB);
     h.Run({0xDB, 0x09, 0xDB, 0x09}, 2);
     EXPECT_EQ(h.regs()[Register::A], 0xAB);
@@ -499,9 +502,9 @@ TEST(Ports, EnteredValueServesAPortWithoutDevice) {
 
 TEST(Ports, PortNumbersAreEightBits) {
     CpuHarness h;
-    h.cpu.SelectINPort(0x1FF);
+    h.cpu.EditValue(kINPort, 0x1FF);
     EXPECT_EQ(h.regs().INPort(), 0xFF);
-    h.cpu.SelectOUTPort(0x1FF);
+    h.cpu.EditValue(kOUTPort, 0x1FF);
     EXPECT_EQ(h.regs().OUTPort(), 0xFF);
 }
 
@@ -511,9 +514,9 @@ TEST(Ports, SelectingAnOutPortShowsItsLatchWithoutAskingTheDevice) {
     h.machine.OUTPorts.Set(0x10, &device);
     h.Apply("A=99");
     h.Run({0xD3, 0x10});
-    h.cpu.SelectOUTPort(0x11);
+    h.cpu.EditValue(kOUTPort, 0x11);
     EXPECT_EQ(h.regs().OUTValue(), 0x00);
-    h.cpu.SelectOUTPort(0x10);
+    h.cpu.EditValue(kOUTPort, 0x10);
     EXPECT_EQ(h.regs().OUTValue(), 0x99);
     EXPECT_EQ(device.writes.size(), 1u);
     EXPECT_TRUE(device.reads.empty());

@@ -104,8 +104,8 @@ frmRegisters::frmRegisters(MainForm& frame) : frame_(frame), machine_(frame.mach
     cpu_.SetObserver(this);
     cpu_.LoadState();
     // The port selections and latches survived an earlier closing.
-    ShowINPort(false);
-    ShowOUTPort(false);
+    ShowPort(PortFrame::IN, false);
+    ShowPort(PortFrame::OUT, false);
     // The buttons' access keys (Alt+B, Alt+T, Alt+M, Alt+L) work only while
     // the focus is inside the window.
     FocusFirstControl();
@@ -507,8 +507,9 @@ void frmRegisters::StateChanged(const StateChanges& changed) {
         CurrentInstruction->setText(U(cpu_.InstructionText()));
         CurrentInstruction->adjustSize();
     }
-    if (changed.Has(Shown::INPort) || changed.Has(Shown::INValue)) ShowINPort(!changed.Has(Shown::INPort));
-    if (changed.Has(Shown::OUTPort) || changed.Has(Shown::OUTValue)) ShowOUTPort(!changed.Has(Shown::OUTPort));
+    if (changed.Has(Shown::INPort) || changed.Has(Shown::INValue)) ShowPort(PortFrame::IN, !changed.Has(Shown::INPort));
+    if (changed.Has(Shown::OUTPort) || changed.Has(Shown::OUTValue))
+        ShowPort(PortFrame::OUT, !changed.Has(Shown::OUTPort));
 }
 
 void frmRegisters::ShowLamps(const StateChanges& changed) {
@@ -523,29 +524,19 @@ void frmRegisters::ShowLamps(const StateChanges& changed) {
         if (changed.Has(which)) lamp->SetLit(cpu_.LampLit(which));
 }
 
-void frmRegisters::ShowINPort(bool onlyValue) {
+void frmRegisters::ShowPort(PortFrame port, bool onlyValue) {
     const RegisterFile& r = cpu_.Registers();
-    Views& v = inViews_;
+    const bool in = port == PortFrame::IN;
+    Views& v = in ? inViews_ : outViews_;
     if (!onlyValue) {
-        v.dec->setText(QString::number(r.INPort()));
-        v.hex->setText(HexText(r.INPort(), 2));
+        const int number = in ? r.INPort() : r.OUTPort();
+        v.dec->setText(QString::number(number));
+        v.hex->setText(HexText(number, 2));
         v.dec->adjustSize();
         v.hex->adjustSize();
     }
-    v.idx->setText(QStringLiteral("(Port) = ") + HexText(r.INValue() & 0xFF, 2));
-    v.idx->adjustSize();
-}
-
-void frmRegisters::ShowOUTPort(bool onlyValue) {
-    const RegisterFile& r = cpu_.Registers();
-    Views& v = outViews_;
-    if (!onlyValue) {
-        v.dec->setText(QString::number(r.OUTPort()));
-        v.hex->setText(HexText(r.OUTPort(), 2));
-        v.dec->adjustSize();
-        v.hex->adjustSize();
-    }
-    v.idx->setText(QStringLiteral("(Port) = ") + HexText(r.OUTValue() & 0xFF, 2));
+    const int value = in ? r.INValue() : r.OUTValue();
+    v.idx->setText(QStringLiteral("(Port) = ") + HexText(value & 0xFF, 2));
     v.idx->adjustSize();
 }
 

@@ -177,14 +177,15 @@ private:
     void ShowValue(Views& views, int32_t v, int hexDigits, int32_t signedLimit);
     void ShowMemoryWord(Views& views, std::string_view name, int32_t p);
     void ShowLamps(const StateChanges& changed);
-    void ShowINPort(bool onlyValue);
-    void ShowOUTPort(bool onlyValue);
+    // The IN or the OUT frame: the port number and its byte, or the byte
+    // alone.
+    enum class PortFrame : uint8_t { IN, OUT };
+    void ShowPort(PortFrame port, bool onlyValue);
     void SetBusAckViews(bool busAck);
     // One half-step; a break it meets has already stopped free run.
     void Step();
     void MemoryWritten(int32_t first, int32_t last, Origin by) override;
 
-    void EditKey(QChar c, bool& swallow);
     void Commit();
     const Target* FindTarget(const EditTarget& target) const;
 

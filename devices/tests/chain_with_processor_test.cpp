@@ -42,6 +42,15 @@ const Bytes kEI = {0xFB};
 // loop: NOP; JR loop
 const Bytes kIdle = {0x00, 0x18, 0xFD};
 
+// Makes the next half a fetch at pc, as a start state: an instruction
+// fetched and not yet executed is dropped, all else stays.
+void StartAt(Processor& cpu, int32_t pc) {
+    RegisterFile start = cpu.Registers();
+    start.Set(Register::PC, pc);
+    start.FetchPending = true;
+    cpu.LoadRegisters(start);
+}
+
 // Two counter/timers, A at chain position 1 with vector 40H and B at 2 with
 // vector 50H, and a processor in mode 2 (I = 02H). Each handler counts its
 // runs in memory, enables interrupts and returns with RETI.
@@ -89,7 +98,7 @@ private:
     void Place(const Bytes& code) {
         int32_t address = kCode;
         for (int byte : code) m.RAM.Store(address++, byte);
-        cpu.EditPC(kCode);
+        StartAt(cpu, kCode);
     }
     void Handler(int32_t entry, int32_t handler, int32_t runs) {
         m.RAM.Store(entry, handler & 0xFF);
@@ -339,7 +348,7 @@ private:
         const bool line = m.INTPending;
         std::vector<int> before;
         for (const auto& d : devices_) before.push_back(d->acknowledges);
-        cpu.EditPC(kAccept);
+        StartAt(cpu, kAccept);
         for (int i = 0; i < 13; ++i) cpu.StepCPU();
         // Taken: the handler's JR $ was fetched; else the DI was, and runs.
         const bool taken = cpu.Registers()[Register::PC] == kHandler + 2;
@@ -356,7 +365,7 @@ private:
     }
 
     std::string Reti() {
-        cpu.EditPC(kReti);
+        StartAt(cpu, kReti);
         cpu.StepCPU();
         cpu.StepCPU();
         return "RETI";

@@ -122,7 +122,7 @@ TEST(CTCWithProcessor, CounterInterruptsFollowThePanelsPulses) {
         if (p.handlerRuns.size() > before) pressesBeforeRuns.push_back(press);
     }
     EXPECT_EQ(pressesBeforeRuns, (std::vector<int>{3, 6, 9, 12}));
-    p.cpu.SelectINPort(kBase + 1);
+    p.cpu.EditValue(EditTarget::Port(EditKind::INPort, EditRadix::Hex), kBase + 1);
     EXPECT_EQ(p.cpu.Registers().INValue(), 0);
     EXPECT_TRUE(p.ctc.ZeroCountLamp(1));
     EXPECT_EQ(p.m.RAM.Read(kMark), 0x03) << "the handler ran with A as the program left it";

@@ -226,8 +226,8 @@ TEST_F(RegistersWindowTest, ReopeningClearsRegistersAndRedrawsThePortFramesFromT
     Manual(w);
     QTest::mouseClick(w->SingleStep, Qt::LeftButton);
     QTest::mouseClick(w->SingleStep, Qt::LeftButton);
-    frame_->cpu().SelectINPort(0x30);
-    frame_->cpu().SetINPortValue(0xBE);
+    frame_->cpu().EditValue(EditTarget::Port(EditKind::INPort, EditRadix::Hex), 0x30);
+    frame_->cpu().EditValue(EditTarget::Port(EditKind::INValue, EditRadix::Hex), 0xBE);
     w->mnuINBreak->setChecked(true);
     ASSERT_TRUE(w->Unload());
     EXPECT_EQ(frame_->LoadedWindow(WindowKind::Registers), nullptr);
@@ -444,7 +444,7 @@ TEST_F(RegistersWindowTest, TextsThatDoNotConvertWriteNothing) {
     frmRegisters* w = Open();
     Set(Register::A, 0x11);
     Set(Register::IX, 0x2222);
-    frame_->cpu().SelectINPort(5);
+    frame_->cpu().EditValue(EditTarget::Port(EditKind::INPort, EditRadix::Hex), 5);
     const std::vector<std::pair<std::string, QString>> cases = {
         {"a dec", "1-2"},   {"a dec", "-"},     {"a dec", "3000000000"}, {"ix hex", "80000000"},
         {"in hex", "8000"}, {"in idx", "8000"}, {"in dec", "40000"},     {"ix dec", "--5"},
