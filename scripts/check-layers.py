@@ -14,9 +14,20 @@ use, that folder itself, the tests/ and bench/ helpers of every folder it may
 use, and the test frameworks; other code never includes a test or benchmark
 helper, and uses a test framework only where its row says so.
 
+What is read: every file of the repository (tracked, or new and not ignored)
+with an ending that the compiler or CMake takes as C or C++ code. A line
+that the compiler would take as a preprocessor line (after joining the lines
+that a backslash continues, and after a comment that ends on it) and that
+mentions include or import must be the plain form: #include "path" or
+#include <path>, spaces allowed after the #, nothing after it but a //
+comment, on one line. Any other form (a comment inside it, a line break, a
+name through a macro, %:include, #include_next, #import, __has_include) is
+refused, since what it includes is not what it says.
+
 What counts as what:
-- A repository file is included with quotes, named from the repository's
-  root. An angle-bracket include whose first folder is one of the
+- A repository file is included with quotes, named by its own path from the
+  repository's root (no "..", "." or link on the way), and is a file that
+  the check reads. An angle-bracket include whose first folder is one of the
   repository's top-level folders (or that names a file of the repository) is
   refused with a message that says to use quotes, and is checked against the
   table like a quoted one as well, so a forbidden edge is named either way.
@@ -29,15 +40,25 @@ What counts as what:
   (in any case), and Qt Test's own headers (<QTest>, <QSignalSpy>,
   <QAbstractItemModelTester>, <qtest*.h>, in any case).
 
-The table itself must have no cycle. Its edges are the folders (and files)
-that each row's last cell names, and, for a row of a tests/ or bench/
-folder, the row of the folder above it (whose allowances it shares). A
-cycle is printed as the chain of rows and fails the check.
+The rows themselves: a row is a node of its own, so its code must be built
+apart from the rest of the folder around it, or the table would hide what
+the libraries use. A single-file row names a file of a tests/ or bench/
+folder or a program's main file (one that defines main). A row of a
+sub-folder of another row's folder, other than a tests/ or bench/ folder, is
+a library of its own: it has its own CMakeLists.txt, the CMakeLists.txt
+files of the row around it name none of its files (and glob none
+recursively), and the two give their sources to no common target.
+
+The table must have no cycle. Its edges are the folders (and files) that
+each row's last cell names, and, for a row of a tests/ or bench/ folder, the
+row of the folder above it (whose allowances it shares). A cycle is printed
+as the chain of rows and fails the check.
 
 Prints file:line and the fault for every include the table does not allow,
 and exits with 1 when there is any fault. The repository root is the folder
 above this script's, or the first argument.
 """
+import os
 import pathlib
 import re
 import subprocess
@@ -48,6 +69,16 @@ QT = "Qt"
 TEST_FRAMEWORKS = "test frameworks"
 TEST_FRAMEWORK_FOLDERS = {"gtest", "gmock", "benchmark", "qttest"}
 QT_TEST_NAMES = {"qsignalspy", "qabstractitemmodeltester"}
+# Every ending that GCC or CMake takes as C or C++ code, in lower case.
+CODE_ENDINGS = {".h", ".hh", ".hpp", ".hxx", ".h++", ".hp", ".inl", ".ipp", ".tcc",
+                ".c", ".cc", ".cp", ".cpp", ".cxx", ".c++", ".m", ".mm", ".mpp",
+                ".ixx", ".cppm", ".ccm", ".cxxm", ".c++m"}
+# A preprocessor line: a # (or its digraph %:) first on the line or right
+# after a comment.
+DIRECTIVE = re.compile(r"(?:^|\*/)\s*(?:#|%:)")
+PLAIN_INCLUDE = re.compile(r'\s*#\s*include\s*(?:"([^"<>]+)"|<([^"<>]+)>)\s*(?://.*)?')
+# What CMake gives sources to: the first argument of these commands.
+SOURCE_COMMAND = re.compile(r"\b(?:add_library|add_executable|target_sources)\s*\(\s*([\w.+-]+)")
 
 
 def read_table(root):
@@ -132,6 +163,55 @@ def table_cycles(rows):
     return cycles
 
 
+def defines_main(path):
+    text = path.read_text(encoding="utf-8", errors="replace") if path.is_file() else ""
+    return re.search(r"\bint\s+main\s*\(", text) is not None
+
+
+def cmake_text(path):
+    """A CMakeLists.txt without its comments, or "" where there is none."""
+    if not path.is_file():
+        return ""
+    return re.sub(r"#.*", "", path.read_text(encoding="utf-8", errors="replace"))
+
+
+def sub_folder_faults(root, key, around):
+    """The faults of a sub-folder row key inside the folder row around."""
+    rule = "a sub-folder row must be a library of its own"
+    if not (root / key / "CMakeLists.txt").is_file():
+        return [f"ARCHITECTURE.md: the row {key} has no CMakeLists.txt of its own: {rule}"]
+    targets = set(SOURCE_COMMAND.findall(cmake_text(root / key / "CMakeLists.txt")))
+    faults, folder = [], key
+    while folder != around:
+        folder = folder.rstrip("/").rpartition("/")[0] + "/"
+        text = cmake_text(root / folder / "CMakeLists.txt")
+        inner = key[len(folder):]
+        if re.search(r"(?<![\w.-])" + re.escape(inner), text) or "GLOB_RECURSE" in text:
+            faults.append(f"{folder}CMakeLists.txt: names files of {key} or globs into it: {rule}")
+        for target in sorted(targets & set(SOURCE_COMMAND.findall(text))):
+            faults.append(f"{key}CMakeLists.txt: gives sources to {target}, as {folder}CMakeLists.txt "
+                          f"does: {rule}")
+    return faults
+
+
+def row_faults(root, rows):
+    """The rows whose code the build does not keep apart from the folder around them."""
+    faults = []
+    for key in sorted(rows):
+        if helper_base(key) is not None:
+            continue  # tests and benchmarks, which nothing else uses
+        if not key.endswith("/"):
+            if not defines_main(root / key):
+                faults.append(f"ARCHITECTURE.md: the row {key} names a single file: only a test, "
+                              "a benchmark or a program's main file may have a row of its own, "
+                              "other code is built into its folder's library")
+            continue
+        around = owner(key.rstrip("/").rpartition("/")[0] + "/", rows)
+        if around is not None:
+            faults += sub_folder_faults(root, key, around)
+    return faults
+
+
 def is_qt_header(target):
     first, name = target.split("/")[0], target.split("/")[-1]
     if first.lower().startswith("qt") and "/" in target:
@@ -157,17 +237,47 @@ def names_repository(target, root, top_folders):
     return target.split("/")[0] in top_folders or (root / target).is_file()
 
 
+def is_code(path):
+    return os.path.splitext(path)[1].lower() in CODE_ENDINGS
+
+
 def sources(root):
     listed = subprocess.run(
-        ["git", "ls-files", "--cached", "--others", "--exclude-standard", "*.h", "*.cpp"],
-        cwd=root, check=True, capture_output=True, text=True).stdout.split()
-    return sorted(p for p in set(listed) if (root / p).is_file())
+        ["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+        cwd=root, check=True, capture_output=True, text=True).stdout.split("\0")
+    return sorted(p for p in set(listed) if is_code(p) and (root / p).is_file())
+
+
+def logical_lines(text):
+    """The lines as the compiler joins them (a backslash at the end of a line,
+    spaces after it allowed, continues it): the number of the first, how many
+    were joined, and the text."""
+    first, joined, count = 1, "", 0
+    for number, line in enumerate(text.splitlines(), 1):
+        if count == 0:
+            first = number
+        count += 1
+        continued = re.match(r"(.*)\\\s*$", line)
+        if continued:
+            joined += continued.group(1)
+            continue
+        yield first, count, joined + line
+        joined, count = "", 0
+    if count:
+        yield first, count, joined
 
 
 def check_project_include(path, number, shown, target, root, rows, own, allowed, is_helper):
     """The faults of one include of a repository file, shown as written."""
     if not (root / target).is_file():
         return [f"{path}:{number}: {shown} is not a file named from the repository root"]
+    real = os.path.relpath((root / target).resolve(), root.resolve())
+    if real != target:
+        return [f'{path}:{number}: {shown} is not the file\'s own path from the repository root '
+                f'(no "..", "." or link): write "{real}"']
+    if not is_code(target):
+        return [f"{path}:{number}: {shown} is not a file that the layer check reads "
+                "(C or C++ code by its ending)"]
     to = owner(target, rows)
     target_base = helper_base(target)
     if to is None:
@@ -185,13 +295,18 @@ def check_file(path, root, rows, top_folders):
         return [f"{path}:1: the layer table has no row for this file's folder"]
     allowed, is_helper = allowed_for(path, rows)
     faults = []
-    lines = (root / path).read_text(encoding="utf-8", errors="replace").splitlines()
-    for number, line in enumerate(lines, 1):
-        m = re.match(r'\s*#\s*include\s*([<"])([^">]+)[">]', line)
-        if not m:
+    text = (root / path).read_text(encoding="utf-8", errors="replace")
+    for number, count, line in logical_lines(text):
+        if not DIRECTIVE.search(line) or ("include" not in line and "import" not in line):
             continue
-        kind, target = m.groups()
-        if kind == '"':
+        m = PLAIN_INCLUDE.fullmatch(line) if count == 1 else None
+        if not m:
+            faults.append(f'{path}:{number}: not a plain include line (#include "path" or '
+                          f"#include <path> on one line, nothing after it but a // comment): "
+                          f"{line.strip()}")
+            continue
+        quoted, target = m.group(1) is not None, m.group(1) or m.group(2)
+        if quoted:
             faults += check_project_include(path, number, f'"{target}"', target, root, rows,
                                             own, allowed, is_helper)
         elif names_repository(target, root, top_folders):
@@ -214,6 +329,7 @@ def main(argv):
     faults = []
     for cycle in table_cycles(rows):
         faults.append("ARCHITECTURE.md: the layer table has a cycle: " + " -> ".join(cycle + cycle[:1]))
+    faults += row_faults(root, rows)
     files = sources(root)
     top_folders = {path.split("/")[0] for path in files if "/" in path}
     for path in files:

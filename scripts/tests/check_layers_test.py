@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Runs scripts/check-layers.py over small trees made in a temporary folder.
 
-Each tree has a tiny ARCHITECTURE.md and a few sources: the clean tree
-passes, and each way around the layer table fails with a message that names
-the file, the line and what is wrong.
+Each tree has a tiny ARCHITECTURE.md, a few sources and CMakeLists.txt files:
+the clean tree passes, and each way around the layer table fails with a
+message that names the file, the line and what is wrong.
 """
 import pathlib
 import subprocess
@@ -20,13 +20,19 @@ TABLE = """\
 | `mid/` | a layer over it | `low/` |
 | `gui/` | windows | `Qt` `mid/` |
 | `gui/test_main.cpp` | the window tests' main | `Qt` `gui/` `test frameworks` |
+| `mid/ui/` | the windows of the layer over it, a library of their own | `Qt` `mid/` |
+| `mid/tests/model_test.cpp` | a test that also opens a window | `gui/` |
 """
 
 CLEAN = {
     "low/value.h": "#pragma once\n#include <queue>\n#include <vector>\n",
     "mid/model.h": '#pragma once\n#include "low/value.h"\n',
     "gui/window.cpp": '#include <QString>\n#include <QtCore/QObject>\n#include "mid/model.h"\n',
-    "gui/test_main.cpp": "#include <gtest/gtest.h>\n#include <QTest>\n",
+    "gui/test_main.cpp": "#include <gtest/gtest.h>\n#include <QTest>\nint main() {}\n",
+    "mid/CMakeLists.txt": "add_library(mid STATIC model.cpp)\nadd_subdirectory(ui) # windows in ui/\n",
+    "mid/model.cpp": '#  include "mid/model.h" // the plain form, with spaces and a comment\n',
+    "mid/ui/CMakeLists.txt": "add_library(mid_ui STATIC panel.cpp)\n",
+    "mid/ui/panel.cpp": '#include "mid/model.h"\n#include <QString>\n',
     "mid/tests/model_test.cpp": '#include <gtest/gtest.h>\n#include "mid/model.h"\n',
     "gui/tests/window_test.cpp": "#include <QSignalSpy>\n#include <qtest.h>\n",
     "low/bench/value_benchmark.cpp": "#include <benchmark/benchmark.h>\n",
@@ -39,11 +45,15 @@ def architecture(table):
 
 class CheckLayersTest(unittest.TestCase):
     def run_check(self, table=TABLE, **changes):
-        """Runs the check over the clean tree with changes (path with / as __)."""
+        """Runs the check over the clean tree with changes (path with / as __):
+        text added at a file's end, or None to remove the file."""
         files = dict(CLEAN)
         for name, text in changes.items():
             path = name.replace("__", "/")
-            files[path] = files.get(path, "") + text
+            if text is None:
+                del files[path]
+            else:
+                files[path] = files.get(path, "") + text
         with tempfile.TemporaryDirectory() as folder:
             root = pathlib.Path(folder)
             (root / "ARCHITECTURE.md").write_text(architecture(table), encoding="utf-8")
@@ -88,6 +98,68 @@ class CheckLayersTest(unittest.TestCase):
         for name, changes, message in cases:
             with self.subTest(name):
                 code, output = self.run_check(**changes)
+                self.assertEqual(code, 1, output)
+                self.assertIn(message, output)
+
+    def test_every_c_or_cpp_ending_is_read(self):
+        for ending in (".hh", ".hpp", ".hxx", ".inl", ".ipp", ".c", ".cc", ".cxx", ".C", ".c++",
+                       ".tcc", ".cppm"):
+            with self.subTest(ending):
+                code, output = self.run_check(
+                    **{"low__helpers" + ending: '#include "mid/model.h"\n#include <QString>\n'})
+                self.assertEqual(code, 1, output)
+                self.assertIn(f'low/helpers{ending}:1: low/ may not use mid/ ("mid/model.h")', output)
+                self.assertIn(f"low/helpers{ending}:2: low/ may not use Qt (<QString>)", output)
+
+    def test_an_include_that_hides_what_it_includes_fails(self):
+        plain = 'not a plain include line (#include "path" or #include <path> on one line'
+        cases = [
+            ("a path through ..", '#include "low/../mid/model.h"\n',
+             'low/value.h:4: "low/../mid/model.h" is not the file\'s own path from the repository root'),
+            ("a file that the check does not read", '#include "low/table.txt"\n',
+             'low/value.h:4: "low/table.txt" is not a file that the layer check reads'),
+            ("a comment inside", '#include /**/ "mid/model.h"\n', f"low/value.h:4: {plain}"),
+            ("a comment before", '/* the model */ #include "mid/model.h"\n', f"low/value.h:4: {plain}"),
+            ("a comment ending before", '/* the\n model */ #include "mid/model.h"\n',
+             f"low/value.h:5: {plain}"),
+            ("a comment after", '#include "low/value.h" /* the model */\n', f"low/value.h:4: {plain}"),
+            ("a line break in the path", '#include \\\n"mid/model.h"\n', f"low/value.h:4: {plain}"),
+            ("a line break in the word", '#inc\\ \nlude "mid/model.h"\n', f"low/value.h:4: {plain}"),
+            ("a macro", '#define MODEL "mid/model.h"\n#include MODEL\n', f"low/value.h:5: {plain}"),
+            ("a digraph", '%:include "mid/model.h"\n', f"low/value.h:4: {plain}"),
+            ("include_next", "#include_next <mid/model.h>\n", f"low/value.h:4: {plain}"),
+            ("import", '#import "mid/model.h"\n', f"low/value.h:4: {plain}"),
+            ("__has_include", '#if __has_include("mid/model.h")\n#endif\n', f"low/value.h:4: {plain}"),
+        ]
+        for name, text, message in cases:
+            with self.subTest(name):
+                code, output = self.run_check(**{"low__value.h": text, "low__table.txt": ""})
+                self.assertEqual(code, 1, output)
+                self.assertIn(message, output)
+
+    def test_a_row_that_the_build_does_not_keep_apart_fails(self):
+        single = "| `mid/model.cpp` | the model's code, which may use windows | `gui/` `mid/` |\n"
+        library = "a sub-folder row must be a library of its own"
+        cases = [
+            ("a single-file row of a library", TABLE + single,
+             {"gui__window.h": "#pragma once\n", "mid__model.cpp": '#include "gui/window.h"\n'},
+             "ARCHITECTURE.md: the row mid/model.cpp names a single file"),
+            ("a sub-folder without its own CMakeLists.txt", TABLE,
+             {"mid__ui__CMakeLists.txt": None},
+             f"ARCHITECTURE.md: the row mid/ui/ has no CMakeLists.txt of its own: {library}"),
+            ("a sub-folder's file in the library above", TABLE,
+             {"mid__CMakeLists.txt": "target_sources(mid PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ui/panel.cpp)\n"},
+             f"mid/CMakeLists.txt: names files of mid/ui/ or globs into it: {library}"),
+            ("a recursive glob in the library above", TABLE,
+             {"mid__CMakeLists.txt": "file(GLOB_RECURSE MID_SOURCES *.cpp)\n"},
+             f"mid/CMakeLists.txt: names files of mid/ui/ or globs into it: {library}"),
+            ("a sub-folder that gives its sources to the library above", TABLE,
+             {"mid__ui__CMakeLists.txt": "target_sources(mid PRIVATE panel.cpp)\n"},
+             f"mid/ui/CMakeLists.txt: gives sources to mid, as mid/CMakeLists.txt does: {library}"),
+        ]
+        for name, table, changes, message in cases:
+            with self.subTest(name):
+                code, output = self.run_check(table=table, **changes)
                 self.assertEqual(code, 1, output)
                 self.assertIn(message, output)
 
