@@ -7,7 +7,10 @@
 // receives (IEO) while it neither has a request nor is under service, and
 // False while it has or is. So a device's IEI is worked out from the
 // positions above it whenever it is asked, and a reset, a closed device or
-// a move changes it at once, with nothing to settle.
+// a move changes it at once, with nothing to settle. The processor's
+// interrupt line is the chain's answer too (ChainInterruptLine); the
+// machine keeps it for the processor's sake and works it out again after
+// every change (Machine::ChainChanged).
 #include "machine/bus_device.h"
 #include "machine/shared_tables.h"
 
@@ -16,6 +19,12 @@ namespace tessera {
 // A device of the chain: a device on the bus that can request interrupts
 // and that the processor acknowledges and releases. A device with no
 // interrupt of its own keeps the do-nothing defaults.
+//
+// A member calls Machine::ChainChanged after every change of its request
+// or service that it makes itself (a request, a release, a withdrawal, a
+// reset) and after it moved or left the chain. The acknowledge is the
+// exception: only the processor's service asks for a vector, and the
+// service works the line out once it has the answer.
 class DaisyChainDevice : public BusDevice {
 public:
     // The device has a request that the processor has not yet acknowledged.
@@ -39,23 +48,19 @@ inline bool ChainEnablesAt(const PriorityChain& priority, int position) {
     return true;
 }
 
-// Whether a device at position or below it has a request and receives a
-// True enable, when enabled is what reaches position.
-inline bool ChainAsksFrom(const PriorityChain& priority, int position, bool enabled) {
-    for (int p = position; enabled && p <= DaisyChainPositions; ++p) {
+// The processor's interrupt line as the daisy chain drives it: up exactly
+// while some device of the chain has a request and a True IEI. A device
+// outside the chain never counts, since the processor could not ask it for
+// a vector. The walk stops at the first device that asks or blocks.
+inline bool ChainInterruptLine(const PriorityChain& priority) {
+    for (int p = 1; p <= DaisyChainPositions; ++p) {
         if (const DaisyChainDevice* device = priority(p)) {
             if (device->INTPending()) return true;
-            enabled = !device->INTUnderService();
+            if (device->INTUnderService()) return false;
         }
     }
     return false;
 }
-
-// The processor's interrupt line as the daisy chain drives it: up exactly
-// while some device of the chain has a request and a True IEI. A device
-// outside the chain never raises it, since the processor could not ask it
-// for a vector.
-inline bool ChainInterruptLine(const PriorityChain& priority) { return ChainAsksFrom(priority, 1, true); }
 
 // The device highest in the daisy chain that passes test; nullptr when none
 // does.

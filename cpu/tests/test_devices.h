@@ -30,10 +30,10 @@ public:
     void ServiceIORQ_WR(int a, int value) override { writes.push_back({a, value}); }
 
     // Raises a request: pending, and the processor's line when the device's
-    // chain input is enabled (always, in these tests).
+    // chain input is enabled.
     void Raise() {
         pending = true;
-        if (machine_) machine_->INTPending = true;
+        if (machine_) machine_->ChainChanged();
     }
     bool INTPending() const override { return pending; }
     int DeviceVector() override {
@@ -46,6 +46,7 @@ public:
     void ReleaseINT() override {
         ++released;
         underService = false;
+        if (machine_) machine_->ChainChanged();
     }
 
     std::string name;
@@ -63,5 +64,15 @@ public:
 private:
     Machine* machine_;
 };
+
+// Leaves the processor's line up with no device of the chain asking: a
+// device raised it and then left Priority without a word, which no device of
+// the rack does. The processor still copes with such a line.
+inline void LeaveLineUpWithNoDeviceAsking(Machine& machine) {
+    FakeDevice gone("", &machine);
+    machine.Priority.Set(1, &gone);
+    gone.Raise();
+    machine.Priority.Set(1, nullptr);
+}
 
 }  // namespace tessera::test
