@@ -22,10 +22,11 @@
 #include <vector>
 
 #include "devices/device_base.h"
+#include "machine/daisy_chain.h"
 
 namespace tessera {
 
-class InterruptingDevice : public DeviceBase {
+class InterruptingDevice : public DeviceBase, public DaisyChainDevice {
 public:
     static constexpr int MaxChannels = 4;
 

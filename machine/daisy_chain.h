@@ -11,31 +11,34 @@
 // interrupt line is the chain's answer too (ChainInterruptLine); the
 // machine keeps it for the processor's sake and works it out again after
 // every change (Machine::ChainChanged).
-#include "machine/bus_device.h"
 #include "machine/shared_tables.h"
 
 namespace tessera {
 
-// A device of the chain: a device on the bus that can request interrupts
-// and that the processor acknowledges and releases. A device with no
-// interrupt of its own keeps the do-nothing defaults.
+// A member of the chain: a device that can request interrupts and that the
+// processor acknowledges and releases. A device on the bus that takes part
+// in the chain is both a BusDevice and a DaisyChainDevice.
 //
 // A member calls Machine::ChainChanged after every change of its request
 // or service that it makes itself (a request, a release, a withdrawal, a
 // reset) and after it moved or left the chain. The acknowledge is the
 // exception: only the processor's service asks for a vector, and the
 // service works the line out once it has the answer.
-class DaisyChainDevice : public BusDevice {
+class DaisyChainDevice {
 public:
     // The device has a request that the processor has not yet acknowledged.
-    virtual bool INTPending() const { return false; }
+    virtual bool INTPending() const = 0;
     // Interrupt acknowledge: marks the first pending channel in service and
     // gives its vector byte. Asked only of a device whose INTPending is set.
-    virtual int DeviceVector() { return 0; }
+    virtual int DeviceVector() = 0;
     // An acknowledged request of the device has not yet been released.
-    virtual bool INTUnderService() const { return false; }
+    virtual bool INTUnderService() const = 0;
     // The end of the service of the device's highest channel in service.
-    virtual void ReleaseINT() {}
+    virtual void ReleaseINT() = 0;
+
+protected:
+    // Members are never destroyed through the chain.
+    ~DaisyChainDevice() = default;
 };
 
 // Whether the device passes on the enable it receives.

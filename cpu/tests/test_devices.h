@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/bus_device.h"
 #include "machine/daisy_chain.h"
 #include "machine/machine.h"
 
@@ -12,7 +13,7 @@ namespace tessera::test {
 
 // Records every operation; answers IN with a scripted sequence (the last
 // byte repeats) and takes part in the daisy chain as a single channel.
-class FakeDevice : public DaisyChainDevice {
+class FakeDevice : public BusDevice, public DaisyChainDevice {
 public:
     explicit FakeDevice(std::string name = "", Machine* machine = nullptr) : name(std::move(name)), machine_(machine) {}
 

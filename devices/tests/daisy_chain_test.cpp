@@ -268,6 +268,8 @@ TEST(DaisyChain, ResetOfADeviceUnderServiceUnblocksTheDevicesBelow) {
 struct BareMember : DaisyChainDevice {
     bool INTPending() const override { return pending; }
     bool INTUnderService() const override { return underService; }
+    int DeviceVector() override { return 0; }
+    void ReleaseINT() override {}
     bool pending = false;
     bool underService = false;
 };
