@@ -121,7 +121,7 @@ void Processor::Reset() {
     for (Lamp lamp : {Lamp::M1, Lamp::INT, Lamp::NMI, Lamp::Halt}) SetLamp(lamp, false);
     // The devices keep their requests: the line stays up for one that
     // still asks, so that it is taken once the program enables interrupts.
-    machine_.INTPending = ChainInterruptLine(machine_.Priority);
+    machine_.ChainChanged();
     r.INTAccepted = false;
     r.NMIRequest = false;
     r.NMIAccepted = false;
@@ -302,7 +302,9 @@ void Processor::ServiceInterrupts() {
             PushPC();
             r.Set(PC, Mode1EntryAddress);
         }
-        machine_.INTPending = false;
+        // The device asked is in service now and blocks the chain below it,
+        // and none above it asked: the line follows.
+        machine_.ChainChanged();
         r.INTAccepted = false;
     }
 }
@@ -316,13 +318,12 @@ void Processor::ReturnFromInterrupt() {
     SetLamp(Lamp::INT, false);
     DaisyChainDevice* device = FirstInChain(machine_.Priority, UnderService);
     if (!device) return;
+    // The release works the line out again: it rises when the enable now
+    // reaches a device that waits.
     device->ReleaseINT();
+    // An outer service that the released one interrupted is still open.
     device = FirstInChain(machine_.Priority, PendingOrUnderService);
-    if (!device) return;
-    if (device->INTUnderService())
-        SetLamp(Lamp::INT, true);
-    else
-        machine_.INTPending = true;
+    if (device && device->INTUnderService()) SetLamp(Lamp::INT, true);
 }
 
 }  // namespace tessera

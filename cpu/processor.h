@@ -152,7 +152,9 @@ private:
     // RETN after its pop: NMI lamp dark, IFF1 takes the value of IFF2.
     void ReturnFromNMI();
     // RETI after its pop: releases the first device in service along
-    // Priority and raises INTPending again for a device still waiting.
+    // Priority (the release works the line out again, so it rises for a
+    // device still waiting) and lights the INT lamp again while an outer
+    // service is still open.
     void ReturnFromInterrupt();
 
     // ------------------------------------------------------ executors

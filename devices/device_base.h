@@ -3,10 +3,9 @@
 // switches and the Set box that claims its ports in OUTPorts, and the steps
 // of loading and unloading that give all of these back.
 //
-// Every device of the rack answers the bus (BusDevice) and the interrupt
-// chain's calls (DaisyChainDevice); the latch keeps the chain's do-nothing
-// answers and never takes a position, the interrupting devices answer them
-// (devices/interrupting_device.h).
+// Every device of the rack answers the bus (BusDevice). The interrupting
+// devices are members of the interrupt chain as well (DaisyChainDevice,
+// devices/interrupting_device.h); the latch is not.
 //
 // A device is plain state over the frame's Machine; its window is a view
 // that reads the state and forwards the user's clicks. The device tells its
@@ -25,7 +24,6 @@
 #include <vector>
 
 #include "machine/bus_device.h"
-#include "machine/daisy_chain.h"
 #include "machine/machine.h"
 
 namespace tessera {
@@ -50,7 +48,7 @@ public:
     virtual void RegistersChanged() {}
 };
 
-class DeviceBase : public DaisyChainDevice {
+class DeviceBase : public BusDevice {
 public:
     // portCount: 1 (latch) or 4; addressMask: FFH (latch) or FCH.
     DeviceBase(Machine& machine, int portCount, int addressMask);

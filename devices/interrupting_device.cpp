@@ -50,7 +50,7 @@ void InterruptingDevice::ChoosePriorityEntry(int index) {
     priorityPosition_ = static_cast<int16_t>(position);
     machine().Priority.Set(position, this);
     // What the device blocked or let through now counts at its new place.
-    SetLineFromChain();
+    machine().ChainChanged();
     if (view()) view()->PriorityListChanged();
     RebuildOtherPriorityLists();
 }
@@ -69,23 +69,13 @@ void InterruptingDevice::GiveBackPriority() {
         machine().Priority.Set(priorityPosition_, nullptr);
         // The device is out of the chain: whatever it blocked or asked for
         // goes with it.
-        SetLineFromChain();
+        machine().ChainChanged();
     }
     RebuildOtherPriorityLists();
 }
 
 // ---------------------------------------------------------------------------
 // Daisy chain
-
-void InterruptingDevice::RaiseLineIfAsking() {
-    if (MayInterrupt()) machine().INTPending = true;
-}
-
-void InterruptingDevice::RaiseLineIfBelowAsks() {
-    if (HoldsPosition() && ChainAsksFrom(machine().Priority, priorityPosition_ + 1, IEO())) machine().INTPending = true;
-}
-
-void InterruptingDevice::SetLineFromChain() { machine().INTPending = ChainInterruptLine(machine().Priority); }
 
 void InterruptingDevice::SetLamp(int lamp, bool lit) {
     lamps_[Slot(lamp)] = lit;
@@ -118,7 +108,7 @@ void InterruptingDevice::RequestInterrupt(int c) {
     }
     // From now on the device blocks every device below it.
     intPending_ = true;
-    RaiseLineIfAsking();
+    machine().ChainChanged();
 }
 
 int InterruptingDevice::DeviceVector() {
@@ -132,6 +122,8 @@ int InterruptingDevice::DeviceVector() {
     SetLamp(LampOf(c), false);
     channelPending_[Slot(c)] = false;
     channelInService_[Slot(c)] = true;
+    // The line is the processor's to work out: its service does so once it
+    // has the answer.
     return ChannelVector(c) & 0xFF;
 }
 
@@ -144,12 +136,11 @@ void InterruptingDevice::ReleaseINT() {
         // Idle again: the device passes on what it receives, which may let
         // a device below it ask.
         intUnderService_ = false;
-        RaiseLineIfBelowAsks();
-        return;
+    } else {
+        // A new request for the channels still pending.
+        intPending_ = true;
     }
-    // A new request for the channels still pending.
-    intPending_ = true;
-    RaiseLineIfAsking();
+    machine().ChainChanged();
 }
 
 void InterruptingDevice::WithdrawRequest(int c) {
@@ -161,7 +152,7 @@ void InterruptingDevice::WithdrawRequest(int c) {
     if (!lampStillLit) SetLamp(LampOf(c), false);
     if (LowestPending() >= 0 || !intPending_) return;
     intPending_ = false;
-    SetLineFromChain();
+    machine().ChainChanged();
 }
 
 void InterruptingDevice::Reset() { ResetInterruptState(); }
@@ -174,7 +165,7 @@ void InterruptingDevice::ResetInterruptState() {
     for (int lamp = 0; lamp < lampCount_; ++lamp) SetLamp(lamp, false);
     // Its requests and services end with the reset, and the devices below
     // it may ask again.
-    if (HoldsPosition()) SetLineFromChain();
+    machine().ChainChanged();
 }
 
 }  // namespace tessera

@@ -10,12 +10,10 @@
 // under service; both are worked out from the positions when asked, so a
 // reset, a closed device or a move changes them at once. The processor's
 // INTPending line is up while a device in the chain is pending with a True
-// IEI: a request raises it then, and so does a release that lets the
-// enable reach a device that waits below.
-//
-// When a device leaves the chain, resets or moves, the line is set again
-// from what the chain now lets through. So no request outlives the device
-// that made it, and no device waits behind one that has gone.
+// IEI; the device has the machine work it out again after each of its
+// requests, releases, withdrawals and resets and after it moved or left the
+// chain. So no request outlives the device that made it, and no device
+// waits behind one that has gone.
 //
 // A concrete device states its channel count and forms its vector byte
 // (ChannelVector); it calls RequestInterrupt when a channel has an
@@ -24,10 +22,11 @@
 #include <vector>
 
 #include "devices/device_base.h"
+#include "machine/daisy_chain.h"
 
 namespace tessera {
 
-class InterruptingDevice : public DeviceBase {
+class InterruptingDevice : public DeviceBase, public DaisyChainDevice {
 public:
     static constexpr int MaxChannels = 4;
 
@@ -62,8 +61,6 @@ public:
     // The enable the device passes to the device below it: False while it
     // is pending or under service, or while the chain above blocks it.
     bool IEO() const { return PassesEnable(*this) && IEIState(); }
-    // Pending with a True IEI, at a position of the chain.
-    bool MayInterrupt() const { return intPending_ && HoldsPosition() && IEIState(); }
     bool ChannelPending(int c) const { return channelPending_[Slot(c)]; }
     bool ChannelInService(int c) const { return channelInService_[Slot(c)]; }
     bool InterruptLamp(int lamp) const { return lamps_[Slot(lamp)]; }
@@ -71,7 +68,8 @@ public:
     // Channel c has an interrupt condition and its interrupt is enabled.
     void RequestInterrupt(int c);
     // Interrupt acknowledge: the lowest pending channel goes into service,
-    // its lamp out, and its vector byte is the answer.
+    // its lamp out, and its vector byte is the answer. The processor's
+    // service, which asks, works the line out afterwards.
     int DeviceVector() override;
     void ReleaseINT() override;
 
@@ -87,8 +85,8 @@ protected:
     // The lamp that shows channel c's request.
     int LampOf(int c) const { return lampCount_ == 1 ? 0 : c; }
     // Takes back channel c's pending request before it was acknowledged:
-    // its mark is cleared, and when no channel is left pending the
-    // processor's line follows the chain.
+    // its mark is cleared, and when no channel is left pending the device
+    // no longer asks.
     void WithdrawRequest(int c);
     // The interrupt part of the reset; devices call it from their Reset.
     void ResetInterruptState();
@@ -101,13 +99,6 @@ private:
     bool HoldsPosition() const {
         return priorityPosition_ != NoPriorityPosition && machine().Priority(priorityPosition_) == this;
     }
-    // Raises the processor's line when this device may interrupt.
-    void RaiseLineIfAsking();
-    // Raises the processor's line when the enable this device passes on
-    // reaches a device below it that waits.
-    void RaiseLineIfBelowAsks();
-    // Sets the processor's line to what the chain lets through.
-    void SetLineFromChain();
     void RebuildOtherPriorityLists();
     void SetLamp(int lamp, bool lit);
     int LowestPending() const;

@@ -7,26 +7,38 @@
 // receives (IEO) while it neither has a request nor is under service, and
 // False while it has or is. So a device's IEI is worked out from the
 // positions above it whenever it is asked, and a reset, a closed device or
-// a move changes it at once, with nothing to settle.
-#include "machine/bus_device.h"
+// a move changes it at once, with nothing to settle. The processor's
+// interrupt line is the chain's answer too (ChainInterruptLine); the
+// machine keeps it for the processor's sake and works it out again after
+// every change (Machine::ChainChanged).
 #include "machine/shared_tables.h"
 
 namespace tessera {
 
-// A device of the chain: a device on the bus that can request interrupts
-// and that the processor acknowledges and releases. A device with no
-// interrupt of its own keeps the do-nothing defaults.
-class DaisyChainDevice : public BusDevice {
+// A member of the chain: a device that can request interrupts and that the
+// processor acknowledges and releases. A device on the bus that takes part
+// in the chain is both a BusDevice and a DaisyChainDevice.
+//
+// A member calls Machine::ChainChanged after every change of its request
+// or service that it makes itself (a request, a release, a withdrawal, a
+// reset) and after it moved or left the chain. The acknowledge is the
+// exception: only the processor's service asks for a vector, and the
+// service works the line out once it has the answer.
+class DaisyChainDevice {
 public:
     // The device has a request that the processor has not yet acknowledged.
-    virtual bool INTPending() const { return false; }
+    virtual bool INTPending() const = 0;
     // Interrupt acknowledge: marks the first pending channel in service and
     // gives its vector byte. Asked only of a device whose INTPending is set.
-    virtual int DeviceVector() { return 0; }
+    virtual int DeviceVector() = 0;
     // An acknowledged request of the device has not yet been released.
-    virtual bool INTUnderService() const { return false; }
+    virtual bool INTUnderService() const = 0;
     // The end of the service of the device's highest channel in service.
-    virtual void ReleaseINT() {}
+    virtual void ReleaseINT() = 0;
+
+protected:
+    // Members are never destroyed through the chain.
+    ~DaisyChainDevice() = default;
 };
 
 // Whether the device passes on the enable it receives.
@@ -39,23 +51,19 @@ inline bool ChainEnablesAt(const PriorityChain& priority, int position) {
     return true;
 }
 
-// Whether a device at position or below it has a request and receives a
-// True enable, when enabled is what reaches position.
-inline bool ChainAsksFrom(const PriorityChain& priority, int position, bool enabled) {
-    for (int p = position; enabled && p <= DaisyChainPositions; ++p) {
+// The processor's interrupt line as the daisy chain drives it: up exactly
+// while some device of the chain has a request and a True IEI. A device
+// outside the chain never counts, since the processor could not ask it for
+// a vector. The walk stops at the first device that asks or blocks.
+inline bool ChainInterruptLine(const PriorityChain& priority) {
+    for (int p = 1; p <= DaisyChainPositions; ++p) {
         if (const DaisyChainDevice* device = priority(p)) {
             if (device->INTPending()) return true;
-            enabled = !device->INTUnderService();
+            if (device->INTUnderService()) return false;
         }
     }
     return false;
 }
-
-// The processor's interrupt line as the daisy chain drives it: up exactly
-// while some device of the chain has a request and a True IEI. A device
-// outside the chain never raises it, since the processor could not ask it
-// for a vector.
-inline bool ChainInterruptLine(const PriorityChain& priority) { return ChainAsksFrom(priority, 1, true); }
 
 // The device highest in the daisy chain that passes test; nullptr when none
 // does.

@@ -1,6 +1,10 @@
 #include "machine/machine.h"
 
+#include "machine/daisy_chain.h"
+
 namespace tessera {
+
+void Machine::ChainChanged() { INTPending.up_ = ChainInterruptLine(Priority); }
 
 void Machine::TellWritten(int32_t first, int32_t last, Origin by) {
     const int32_t length = last - first;

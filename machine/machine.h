@@ -52,6 +52,17 @@ public:
     virtual void BreakpointTableFull() {}
 };
 
+// The processor's maskable interrupt request line. It reads as a bool; its
+// one writer is Machine::ChainChanged.
+class InterruptLine {
+public:
+    operator bool() const { return up_; }  // NOLINT: implicit, so that the line reads as a bool
+
+private:
+    friend struct Machine;
+    bool up_ = false;
+};
+
 struct Machine {
     Ram RAM;
     BreakPointList BreakPoints;
@@ -60,12 +71,19 @@ struct Machine {
     ComponentList Components;
     int16_t ComponentCount = 0;
 
-    // The processor's maskable interrupt request line: up while a device of
-    // the daisy chain has a request and an enabled chain input. The devices
-    // raise it and set it again from the chain when one of them resets,
-    // leaves or moves; the processor clears it when it serves an interrupt
-    // and sets it from the chain on Reset.
-    bool INTPending = false;
+    // The processor's maskable interrupt request line: up exactly while a
+    // device of the daisy chain has a request and a True IEI
+    // (ChainInterruptLine, machine/daisy_chain.h). The chain keeps no state
+    // of its own: the line is its answer, kept here only because the
+    // processor reads it after every instruction, and written by
+    // ChainChanged alone.
+    InterruptLine INTPending;
+    // Works the interrupt line out from the chain again. Called after every
+    // change of a chain member's request or service and of the positions:
+    // by a device after its request, release, withdrawal or reset and after
+    // it moved or left the chain, and by the processor after it took a
+    // device's vector (the acknowledge) and on its Reset.
+    void ChainChanged();
 
     Listeners<MachineListener> listeners;
 

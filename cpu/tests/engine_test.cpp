@@ -392,7 +392,9 @@ TEST(RunControl, LoadStateStopsTheProcessorWithEverythingZero) {
     cpu.LoadRegisters(start);
     cpu.EditValue(kINPort, 7);
     cpu.EditValue(kINValue, 0x42);
-    machine.INTPending = true;
+    FakeDevice asking("", &machine);
+    machine.Priority.Set(1, &asking);
+    asking.Raise();
     cpu.LoadState();
     EXPECT_EQ(cpu.Registers()[Register::A], 0);
     EXPECT_FALSE(cpu.Registers().On(Register::IFF1));
@@ -408,7 +410,7 @@ TEST(RunControl, ResetClearsControlStateAndKeepsTheRest) {
     CpuHarness h;
     h.Apply("PC=1234 R=56 I=78 IFF1=1 IFF2=1 IM=2 SP=ABCD BC=1111 A=22");
     h.cpu.PressNMI();
-    h.machine.INTPending = true;
+    LeaveLineUpWithNoDeviceAsking(h.machine);
     h.Change([](RegisterFile& r) {
         r.Set(Register::BusAck, true);
         r.FetchPending = false;

@@ -104,7 +104,7 @@ TEST(Interrupts, ServiceByMode) {
         if (c.device)
             device.Raise();
         else
-            h.machine.INTPending = true;
+            LeaveLineUpWithNoDeviceAsking(h.machine);
         h.Step();         // NOP; accepted at its end
         h.cpu.StepCPU();  // service and fetch of the handler's first instruction
         EXPECT_EQ(h.Mismatches(c.after), "") << c.name;
@@ -183,7 +183,7 @@ TEST(Interrupts, InnerRetiFindsTheOuterServiceStillOpen) {
 TEST(Interrupts, ResetDropsEveryRequest) {
     CpuHarness h;
     h.cpu.PressNMI();
-    h.machine.INTPending = true;
+    LeaveLineUpWithNoDeviceAsking(h.machine);
     h.cpu.Reset();
     h.Apply("SP=8000");
     h.Place(0x0000, {0x00, 0x00});

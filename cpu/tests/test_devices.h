@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/bus_device.h"
 #include "machine/daisy_chain.h"
 #include "machine/machine.h"
 
@@ -12,7 +13,7 @@ namespace tessera::test {
 
 // Records every operation; answers IN with a scripted sequence (the last
 // byte repeats) and takes part in the daisy chain as a single channel.
-class FakeDevice : public DaisyChainDevice {
+class FakeDevice : public BusDevice, public DaisyChainDevice {
 public:
     explicit FakeDevice(std::string name = "", Machine* machine = nullptr) : name(std::move(name)), machine_(machine) {}
 
@@ -30,10 +31,10 @@ public:
     void ServiceIORQ_WR(int a, int value) override { writes.push_back({a, value}); }
 
     // Raises a request: pending, and the processor's line when the device's
-    // chain input is enabled (always, in these tests).
+    // chain input is enabled.
     void Raise() {
         pending = true;
-        if (machine_) machine_->INTPending = true;
+        if (machine_) machine_->ChainChanged();
     }
     bool INTPending() const override { return pending; }
     int DeviceVector() override {
@@ -46,6 +47,7 @@ public:
     void ReleaseINT() override {
         ++released;
         underService = false;
+        if (machine_) machine_->ChainChanged();
     }
 
     std::string name;
@@ -63,5 +65,15 @@ public:
 private:
     Machine* machine_;
 };
+
+// Leaves the processor's line up with no device of the chain asking: a
+// device raised it and then left Priority without a word, which no device of
+// the rack does. The processor still copes with such a line.
+inline void LeaveLineUpWithNoDeviceAsking(Machine& machine) {
+    FakeDevice gone("", &machine);
+    machine.Priority.Set(1, &gone);
+    gone.Raise();
+    machine.Priority.Set(1, nullptr);
+}
 
 }  // namespace tessera::test

@@ -270,7 +270,7 @@ public:
         bool enabled = true;  // what the device above passes
         bool asking = false;
         for (int p = 1; p <= DaisyChainPositions; ++p) {
-            const BusDevice* holder = m.Priority(p);
+            const DaisyChainDevice* holder = m.Priority(p);
             if (!holder) continue;
             const CountedDevice* d = Find(holder);
             if (!d) return "position " + std::to_string(p) + " holds a device that has gone";
@@ -297,7 +297,7 @@ private:
 
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
-    const CountedDevice* Find(const BusDevice* device) const {
+    const CountedDevice* Find(const DaisyChainDevice* device) const {
         if (!device) return nullptr;
         for (const auto& d : devices_)
             if (d.get() == device) return d.get();

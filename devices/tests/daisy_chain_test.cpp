@@ -1,5 +1,7 @@
 // The interrupt daisy chain: request, acknowledge, release and reset, as
-// the processor drives them through Priority.
+// the processor drives them through Priority. A test that acknowledges a
+// device itself (DeviceVector) then has the machine work the line out
+// (ChainChanged), as the processor's service does once it has the vector.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -41,20 +43,19 @@ TEST(DaisyChain, RequestBlocksEveryDeviceBelowAndReleaseUnblocksThem) {
     EXPECT_FALSE(c.middle->IEO());
     EXPECT_FALSE(c.bottom->IEIState());
 
-    // A blocked device below stays pending without raising the line.
-    c.m.INTPending = false;
-    c.bottom->RequestInterrupt(0);
-    EXPECT_TRUE(c.bottom->INTPending());
-    EXPECT_FALSE(c.m.INTPending);
-
-    c.m.INTPending = false;  // the processor accepts
     EXPECT_EQ(c.top->DeviceVector(), 0x44);
+    c.m.ChainChanged();
     EXPECT_FALSE(c.top->INTPending());
     EXPECT_TRUE(c.top->INTUnderService());
     EXPECT_TRUE(c.top->ChannelInService(2));
     EXPECT_FALSE(c.top->ChannelPending(2));
     EXPECT_FALSE(c.top->InterruptLamp(2));
     EXPECT_FALSE(c.top->IEO()) << "IEO stays False from the request";
+
+    // A blocked device below stays pending without raising the line.
+    c.bottom->RequestInterrupt(0);
+    EXPECT_TRUE(c.bottom->INTPending());
+    EXPECT_FALSE(c.m.INTPending);
 
     c.top->ReleaseINT();
     EXPECT_FALSE(c.top->INTUnderService());
@@ -72,13 +73,13 @@ TEST(DaisyChain, NestedRequestsFollowChannelPriority) {
 
     // Channel 1 in service, channel 0 asks: nested request at once.
     d->RequestInterrupt(1);
-    m.INTPending = false;
     EXPECT_EQ(d->DeviceVector(), 0x42);
+    m.ChainChanged();
     d->RequestInterrupt(0);
     EXPECT_TRUE(m.INTPending);
     EXPECT_TRUE(d->INTPending());
-    m.INTPending = false;
     EXPECT_EQ(d->DeviceVector(), 0x40);
+    m.ChainChanged();
     d->ReleaseINT();  // releases channel 0 first
     EXPECT_FALSE(d->ChannelInService(0));
     EXPECT_TRUE(d->ChannelInService(1));
@@ -89,8 +90,8 @@ TEST(DaisyChain, NestedRequestsFollowChannelPriority) {
 
     // Channel 0 in service, channel 1 asks: it waits until the release.
     d->RequestInterrupt(0);
-    m.INTPending = false;
     d->DeviceVector();
+    m.ChainChanged();
     d->RequestInterrupt(1);
     EXPECT_FALSE(m.INTPending);
     EXPECT_FALSE(d->INTPending());
@@ -100,7 +101,6 @@ TEST(DaisyChain, NestedRequestsFollowChannelPriority) {
     EXPECT_TRUE(m.INTPending) << "the release raises the waiting request";
     EXPECT_TRUE(d->INTPending());
     EXPECT_TRUE(d->INTUnderService()) << "under service until the next acknowledge";
-    m.INTPending = false;
     EXPECT_EQ(d->DeviceVector(), 0x42);
 }
 
@@ -108,8 +108,8 @@ TEST(DaisyChain, SameChannelRequestingAgainInServiceRaisesANestedRequest) {
     Machine m;
     auto d = LoadedChainDevice(m);
     d->RequestInterrupt(2);
-    m.INTPending = false;
     d->DeviceVector();
+    m.ChainChanged();
     d->RequestInterrupt(2);
     EXPECT_TRUE(m.INTPending) << "same priority as the channel in service";
 }
@@ -118,21 +118,21 @@ TEST(DaisyChain, LaterRequestsJoinThePendingOne) {
     Machine m;
     auto d = LoadedChainDevice(m);
     d->RequestInterrupt(3);
-    m.INTPending = false;
     d->RequestInterrupt(1);
-    EXPECT_FALSE(m.INTPending) << "joins the pending request";
     EXPECT_EQ(d->DeviceVector(), 0x42) << "lowest pending channel first";
+    m.ChainChanged();
+    EXPECT_FALSE(m.INTPending) << "joins the pending request";
     EXPECT_TRUE(d->ChannelPending(3));
 }
 
 TEST(DaisyChain, RequestWithIEIFalseWaitsAndIsTakenByRelease) {
     Chain c;
     c.top->RequestInterrupt(0);
-    c.m.INTPending = false;
+    c.top->DeviceVector();
+    c.m.ChainChanged();
     c.middle->RequestInterrupt(1);
     EXPECT_FALSE(c.m.INTPending);
     EXPECT_TRUE(c.middle->INTPending());
-    c.top->DeviceVector();
     c.top->ReleaseINT();
     EXPECT_TRUE(c.middle->IEIState());
     EXPECT_TRUE(c.m.INTPending) << "the release lets the middle device's request through";
@@ -143,8 +143,8 @@ TEST(DaisyChain, RequestWithIEIFalseWaitsAndIsTakenByRelease) {
 TEST(DaisyChain, ReleaseBelowAPendingDevicePassesOnItsIEI) {
     Chain c;
     c.middle->RequestInterrupt(0);
-    c.m.INTPending = false;
     c.middle->DeviceVector();
+    c.m.ChainChanged();          // the processor, once it has the vector
     c.top->RequestInterrupt(0);  // nested, from above
     ASSERT_FALSE(c.middle->IEIState());
     c.middle->ReleaseINT();
@@ -162,8 +162,9 @@ TEST(DaisyChain, WritingFalseNeverTouchesTheLine) {
     EXPECT_TRUE(m.INTPending) << "only the processor clears its line";
 }
 
-// A move settles the chain from the higher of the two positions: a pending
-// device moved below another one unblocks it and is blocked by it in turn.
+// A move settles the chain from the higher of the two positions: a device
+// that blocks the chain, moved below another one, unblocks it and is
+// blocked by it in turn.
 TEST(DaisyChain, MovingADeviceSettlesTheChainFromTheHigherPosition) {
     Machine m;
     auto a = LoadedChainDevice(m);      // 1
@@ -180,7 +181,8 @@ TEST(DaisyChain, MovingADeviceSettlesTheChainFromTheHigherPosition) {
     EXPECT_FALSE(below->IEIState());
 
     b->RequestInterrupt(1);
-    m.INTPending = false;
+    a->DeviceVector();
+    m.ChainChanged();                                                           // the processor, once it has the vector
     a->ChoosePriorityEntry(static_cast<int>(a->PriorityEntries().size()) - 1);  // 60, below everything
     ASSERT_EQ(a->PriorityPosition(), 60);
     EXPECT_TRUE(below->IEIState());
@@ -194,7 +196,6 @@ TEST(DaisyChain, MovingADeviceSettlesTheChainFromTheHigherPosition) {
 
     auto last = LoadedChainDevice(m);  // 2, below 'a', above 'below'
     ASSERT_EQ(last->PriorityPosition(), 2);
-    a->DeviceVector();
     a->ReleaseINT();  // True travels 1 -> 2 -> 3 -> 7
     EXPECT_TRUE(last->IEIState());
     EXPECT_TRUE(below->IEIState());
@@ -252,8 +253,8 @@ TEST(DaisyChain, ClosingOrResettingADeviceWithdrawsItsRequestAndFreesTheChain) {
 TEST(DaisyChain, ResetOfADeviceUnderServiceUnblocksTheDevicesBelow) {
     Chain c;
     c.top->RequestInterrupt(0);
-    c.m.INTPending = false;
     c.top->DeviceVector();
+    c.m.ChainChanged();
     c.top->Reset();
     EXPECT_FALSE(c.top->INTUnderService());
     c.middle->RequestInterrupt(2);
@@ -262,10 +263,13 @@ TEST(DaisyChain, ResetOfADeviceUnderServiceUnblocksTheDevicesBelow) {
 
 // A device of the chain that answers only the processor's calls, as any
 // device in Priority may: whether it has a request and whether it is under
-// service.
+// service. The test sets both; the next change of the device below has the
+// machine work the line out.
 struct BareMember : DaisyChainDevice {
     bool INTPending() const override { return pending; }
     bool INTUnderService() const override { return underService; }
+    int DeviceVector() override { return 0; }
+    void ReleaseINT() override {}
     bool pending = false;
     bool underService = false;
 };
@@ -278,12 +282,13 @@ TEST(DaisyChain, EveryMemberAboveBlocksWhilePendingOrUnderService) {
         const char* name;
         bool pending, underService;
         bool enabled;  // the IEI of the device below
+        bool line;     // the processor's line once the device below asked
     };
     const Case cases[] = {
-        {"idle", false, false, true},
-        {"pending", true, false, false},
-        {"under service", false, true, false},
-        {"pending under service", true, true, false},
+        {"idle", false, false, true, true},
+        {"pending", true, false, false, true},  // the member above asks
+        {"under service", false, true, false, false},
+        {"pending under service", true, true, false, true},
     };
     for (const Case& k : cases) {
         Machine m;
@@ -294,9 +299,9 @@ TEST(DaisyChain, EveryMemberAboveBlocksWhilePendingOrUnderService) {
         above.pending = k.pending;
         above.underService = k.underService;
         EXPECT_EQ(below->IEIState(), k.enabled) << k.name;
-        m.INTPending = false;
         below->RequestInterrupt(0);
-        EXPECT_EQ(m.INTPending, k.enabled) << k.name << ": the request reaches the processor only when enabled";
+        EXPECT_EQ(m.INTPending, k.line)
+            << k.name << ": up while the member above asks, and for the request below only when enabled";
 
         above.pending = above.underService = false;
         EXPECT_TRUE(below->IEIState()) << k.name;

@@ -197,7 +197,7 @@ TEST_P(DARTHandlers, StatusAffectsVectorPicksTheHandler) {
         Poke(m.RAM, 0x0200 + v, {handler & 0xFF, handler >> 8});
         Poke(m.RAM, handler, {0x3E, v, 0x32, 0x00, 0x0F, 0x76});  // LD A,v / LD (0F00H),A / HALT
     }
-    // The processor's reset lowers its interrupt line: it comes first.
+    // The processor is reset first; its line follows the chain from then on.
     cpu.LoadState();
     cpu.Reset();
     dart.SetInterruptVector(0x40);

@@ -1,6 +1,8 @@
 // The output latch: bus writes and reads, the hold box and the lamps.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "devices/latch.h"
 #include "devices/tests/test_devices.h"
 
@@ -75,9 +77,8 @@ TEST(Latch, HoldShutsOutTheBusButNotTheLamps) {
 TEST(Latch, AnswersNothingOfTheChainOrAsAPeripheral) {
     LatchAt t(3);
     LatchDevice& l = t.latch;
+    static_assert(!std::is_convertible_v<LatchDevice*, DaisyChainDevice*>, "the latch is no member of the chain");
     l.ClockTick(2);
-    EXPECT_FALSE(l.INTPending());
-    EXPECT_FALSE(l.INTUnderService());
     EXPECT_EQ(l.ReadyDelayValue(), 0);
     l.PortValue(0x99);
     EXPECT_EQ(l.LatchValue(), 0);
