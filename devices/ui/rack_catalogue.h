@@ -13,7 +13,7 @@
 // window's files, its value here and one line in the build list.
 #include <functional>
 
-#include "frame/ui/window_registry.h"
+#include "frame/ui/catalogue.h"
 
 namespace tessera {
 
