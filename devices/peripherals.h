@@ -193,7 +193,6 @@ public:
     BitControlModel() : PeripheralModel(PeripheralKind::BitControl) {}
     void PortValue(int value) override;
     void ClickSwitch(int k);
-    int InputValue() const { return inputValue_; }
     int OutputValue() const { return outputValue_; }
     bool SwitchOn(int k) const { return (inputValue_ >> k) & 1; }
     bool Lamp(int k) const { return (outputValue_ >> k) & 1; }
