@@ -118,10 +118,8 @@ public:
     // The byte last written for transmission or received, whichever came
     // last (the data label).
     int DataShown(int ch) const { return channel(ch).shown; }
-    int TxData(int ch) const { return channel(ch).txData; }
     int RxData(int ch) const { return channel(ch).rxData; }
     int32_t TxCounter(int ch) const { return channel(ch).txCounter; }
-    bool FirstRxDone(int ch) const { return channel(ch).firstRxDone; }
 
     // --- Panel -----------------------------------------------------------
     // Turns bit b of register r of channel ch over through the setter; on
@@ -130,7 +128,6 @@ public:
     // Turns vector bit 1 to 7 over.
     void ClickVectorBit(int bit);
     // A value typed into the entry box, masked to its field.
-    void EnterAddress(int value) { SetPortAddress(value & 0xFC); }
     void EnterVector(int value) { SetInterruptVector(value); }
 
     // --- Peripherals -----------------------------------------------------

@@ -59,9 +59,14 @@ public:
     // Loading: takes ComponentCount as the key, joins Components under the
     // key's decimal text, and sets the address 0. Devices add their own steps.
     virtual void Load();
-    // Unloading: leaves Components and gives back the ports and the chain
-    // position that are still its own; the remaining interrupting devices
-    // rebuild their priority lists. Runs once; later calls do nothing.
+    // Unloading: leaves Components, unticks a ticked Set box (its ports are
+    // given back and every device re-checks its box) and ends the device's
+    // life, so that links to it (an input peripheral's owner) read empty.
+    // An interrupting device also gives back its chain position, when it
+    // holds one, so the interrupt line follows what the chain then lets
+    // through, and the other interrupting devices rebuild their priority
+    // lists; a latch's unloading leaves the lists alone. Does nothing on a
+    // device that is not loaded (not yet, or no longer): it runs once.
     void Unload();
     bool Loaded() const { return loaded_; }
 

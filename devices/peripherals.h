@@ -11,7 +11,9 @@
 // Each kind is one row of the descriptor table (peripherals.cpp): its
 // name, its direction, the serial lists that offer it and
 // how its model is made. A new kind is its name in PeripheralKind, a model
-// class, its row and its window (devices/ui/peripheral_windows.h).
+// class, its row (with the model's header included there) and its window
+// (devices/ui/peripheral_windows.h); a model or a window in files of its
+// own also takes a line in its folder's build list.
 //
 //   PeripheralSocket socket(ConnectList::Parallel);
 //   socket.Attach(PeripheralKind::InputLine, pio, 0);  // bytes go to pio.Strobe(0, v)
@@ -191,7 +193,6 @@ public:
     BitControlModel() : PeripheralModel(PeripheralKind::BitControl) {}
     void PortValue(int value) override;
     void ClickSwitch(int k);
-    int InputValue() const { return inputValue_; }
     int OutputValue() const { return outputValue_; }
     bool SwitchOn(int k) const { return (inputValue_ >> k) & 1; }
     bool Lamp(int k) const { return (outputValue_ >> k) & 1; }

@@ -6,7 +6,6 @@ namespace tessera {
 
 TerminalModel::TerminalModel() : DelayedPeripheral(PeripheralKind::Screen) {
     rows_.fill(std::string(Columns, ' '));
-    dirty_.all = true;
 }
 
 void TerminalModel::Feed(const std::string& bytes) {
@@ -64,7 +63,6 @@ void TerminalModel::EndSequence() {
 
 void TerminalModel::Put(int value) {
     rows_[static_cast<size_t>(y_)][static_cast<size_t>(x_)] = static_cast<char>(value);
-    dirty_.rows[static_cast<size_t>(y_)] = true;
     if (++x_ >= Columns) {
         x_ = 0;
         NextRow();
@@ -82,7 +80,6 @@ void TerminalModel::Scroll() {
     std::rotate(rows_.begin(), rows_.begin() + 1, rows_.end());
     rows_.back().assign(Columns, ' ');
     ++scrolls_;
-    dirty_.all = true;
 }
 
 std::string TerminalModel::Text() const {
@@ -92,12 +89,6 @@ std::string TerminalModel::Text() const {
         text += rows_[static_cast<size_t>(y)];
     }
     return text;
-}
-
-TerminalModel::Dirty TerminalModel::TakeDirty() {
-    Dirty d = dirty_;
-    dirty_ = Dirty{};
-    return d;
 }
 
 }  // namespace tessera

@@ -30,19 +30,10 @@ public:
     const std::string& RowBytes(int y) const { return rows_[static_cast<size_t>(y)]; }
     int CursorX() const { return x_; }
     int CursorY() const { return y_; }
-    // Times the screen scrolled; a view that drew up to this count only
-    // redraws the cells that changed since.
+    // Times the screen scrolled.
     int ScrollCount() const { return scrolls_; }
     // Every row as text, rows joined by '\n', trailing blanks kept.
     std::string Text() const;
-
-    // The cells written since the view last took them (it then redraws
-    // only those, or everything after a scroll).
-    struct Dirty {
-        bool all = false;
-        std::array<bool, Rows> rows{};
-    };
-    Dirty TakeDirty();
 
 private:
     enum class State { Normal, Escape, Sequence };
@@ -58,7 +49,6 @@ private:
     int paramIndex_ = 0;
     std::array<int, 3> params_{};
     int scrolls_ = 0;
-    Dirty dirty_;
 };
 
 }  // namespace tessera

@@ -40,7 +40,6 @@ public:
     T* get() const { return watch_.expired() ? nullptr : target_; }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
-    void reset() { *this = SafeLink(); }
 
 private:
     T* target_ = nullptr;

@@ -56,7 +56,6 @@ public:
     }
     void Remove(const std::string& key);
     BusDevice* Find(const std::string& key) const;
-    size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     // A snapshot, so that a device may leave the collection while the
     // caller walks it (a device window can close during a clock tick).

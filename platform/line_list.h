@@ -59,7 +59,6 @@ class ListHeader : public QWidget {
 public:
     ListHeader(const QString& text, QListWidget* list, QWidget* parent = nullptr);
 
-    QString Text() const { return text_; }
     // Where the text begins, from the header's left edge: where the list's
     // rows begin their text.
     int TextLeft() const;

@@ -30,7 +30,6 @@ public:
 
     int Value() const { return value(); }
     void SetValue(int v) { setValue(v); }
-    int Min() const { return minimum(); }
     void SetMin(int v) { setMinimum(v); }
     int Max() const { return maximum(); }
     void SetMax(int v) { setMaximum(v); }

@@ -13,8 +13,6 @@ enum class DevicePicture { LEDon, LEDoff, DIPon, DIPoff };
 
 // The picture, drawn once and kept.
 const QPixmap& DevicePixmap(DevicePicture which);
-inline const QPixmap& LampPixmap(bool on) { return DevicePixmap(on ? DevicePicture::LEDon : DevicePicture::LEDoff); }
-inline const QPixmap& SwitchPixmap(bool on) { return DevicePixmap(on ? DevicePicture::DIPon : DevicePicture::DIPoff); }
 
 // A lamp or switch: shows one of the pictures and reports left clicks.
 class PictureBox : public platform::ClickLabel {

@@ -23,7 +23,7 @@
 #include "devices/peripherals.h"
 #include "devices/terminal.h"
 #include "devices/ui/device_pictures.h"
-#include "frame/ui/window_registry.h"
+#include "frame/ui/catalogue.h"
 #include "platform/mdi.h"
 
 class QLabel;
@@ -65,8 +65,6 @@ class LEDLineWindow : public PeripheralWindow {
     Q_OBJECT
 public:
     explicit LEDLineWindow(std::shared_ptr<LEDLineModel> model);
-    PictureBox* LED(int k) const { return leds_[k]; }
-    QLabel* ValueLabel() const { return value_; }
 
 protected:
     void PeripheralRedraw() override;
@@ -94,7 +92,6 @@ class SegmentLEDWindow : public PeripheralWindow {
     Q_OBJECT
 public:
     explicit SegmentLEDWindow(std::shared_ptr<SegmentLEDModel> model);
-    SegmentDigit* Digit() const { return digit_; }
 
 protected:
     void PeripheralRedraw() override;

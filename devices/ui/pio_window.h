@@ -41,17 +41,12 @@ public:
     PIODevice& PIO() const { return *pio_; }
 
     // Controls, indexed by port and bit: port p's bit b is p * 8 + b.
-    PictureBox* ModeLED(int i) const { return modeLEDs_[i]; }
     PictureBox* IOControlLED(int i) const { return ioLEDs_[i]; }
     PictureBox* InterruptVectorLED(int i) const { return vectorLEDs_[i]; }
-    PictureBox* InterruptControlLED(int i) const { return intLEDs_[i]; }
     platform::ClickLabel* InterruptControlLabel(int i) const { return intLabels_[i]; }
-    PictureBox* MaskControlLED(int i) const { return maskLEDs_[i]; }
     platform::ClickLabel* ModeLabel(int p) const { return modeLabels_[p]; }
     platform::ClickLabel* InterruptValueLabel(int p) const { return vectorValue_[p]; }
-    PictureBox* ReadyLED(int p) const { return readyLED_[p]; }
     QLabel* ReadyData(int p) const { return readyData_[p]; }
-    PictureBox* StrobeLED(int p) const { return strobeLED_[p]; }
     PictureBox* INTLED(int p) const { return intLED_[p]; }
     QComboBox* PeripheralConnect(int p) const { return connect_[p]; }
     // What the open entry box sets.

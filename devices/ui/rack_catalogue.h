@@ -10,10 +10,11 @@
 // The rack copies the catalogue when it is made and shows one button per
 // row, in the order of RackDevice; a test replaces a factory on its own
 // rack only (frmVirtualMachine::SetDeviceFactory). A new device is its
-// window's files, its value here and one line in the build list.
+// model's files (devices/) and its window's (devices/ui/), its value here,
+// and a line in each of the two folders' build lists.
 #include <functional>
 
-#include "frame/ui/window_registry.h"
+#include "frame/ui/catalogue.h"
 
 namespace tessera {
 
@@ -33,10 +34,12 @@ using DeviceWindowFactory = std::function<DeviceWindow*(Machine&, platform::MdiF
 struct RackRow {
     // The rack button's caption ("&CTC").
     const char* button = nullptr;
-    // The device window's caption ("CTC"); it also names the device when
-    // the program has no window for it.
+    // The device window's caption ("CTC"); it also names the device in
+    // the report of a row without a factory.
     const char* name = nullptr;
-    // An empty factory: the device is not built in this program.
+    // The device window's factory. Every registered row has one; a row
+    // without one ("not built": the rack reports it when its button is
+    // pressed) is a state that only tests make, with SetDeviceFactory.
     DeviceWindowFactory make;
 };
 

@@ -23,12 +23,12 @@ public:
     QPushButton* Button(RackDevice kind) const;
 
     // A button press: a new device window of kind, captioned with its
-    // row's name and shown in the frame; a device this program has no
-    // window for is reported. Returns the new window or none.
+    // row's name and shown in the frame; a row without a factory (which
+    // only a test makes) is reported. Returns the new window or none.
     DeviceWindow* CreateDeviceWindow(RackDevice kind);
 
-    // Replaces the factory of kind on this rack (an empty one: the device
-    // is not built); the button stays.
+    // Replaces the factory of kind on this rack, for tests (an empty one
+    // makes the row "not built"); the button stays.
     void SetDeviceFactory(RackDevice kind, DeviceWindowFactory make);
 
 protected:

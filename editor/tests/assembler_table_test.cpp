@@ -9,6 +9,7 @@
 #include "editor/dispatch.h"
 #include "editor/engine.h"
 #include "editor/tests/assembler_cases.h"
+#include "editor/tests/dispatch_tables.h"
 
 namespace editor_test {
 namespace {
@@ -87,22 +88,12 @@ TEST(AssemblerTable, HoldsExactlyTheCodesTheEngineAccepts) {
         EXPECT_TRUE(table_codes.insert(code).second) << row.text << " is in the table twice";
     }
 
-    struct Prefixed {
-        const dispatch_table& table;
-        Code prefix;
-    };
-    const Prefixed tables[] = {
-        {cb_table, {0xCB}}, {dd_table, {0xDD}}, {ddcb_table, {0xDD, 0xCB}},
-        {ed_table, {0xED}}, {fd_table, {0xFD}}, {fdcb_table, {0xFD, 0xCB}},
-    };
     std::set<Code> engine_codes;
-    for (int code = 0; code < 256; ++code)
-        if (code != 0xCB && code != 0xDD && code != 0xED && code != 0xFD) engine_codes.insert({code});
-    for (const Prefixed& t : tables)
-        for (int code = 0; code < 256; ++code) {
-            if (t.table[static_cast<std::size_t>(code)] == &op_invalid) continue;
-            Code full = t.prefix;
-            full.push_back(code);
+    for (const DispatchTable& t : dispatch_tables)
+        for (unsigned code = 0; code < 256; ++code) {
+            if (!runs_an_instruction(t, code)) continue;
+            Code full(t.prefix, t.prefix + t.prefix_length);
+            full.push_back(static_cast<int>(code));
             engine_codes.insert(full);
         }
 

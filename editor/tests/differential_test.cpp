@@ -17,6 +17,7 @@
 #include <random>
 #include <sstream>
 
+#include "editor/tests/dispatch_tables.h"
 #include "editor/tests/engine_cases.h"
 
 namespace editor_test {
@@ -77,29 +78,10 @@ struct Reference {
 
 // ---- The instructions under test ------------------------------------------
 
-enum class Table { base, cb, dd, fd, ed, ddcb, fdcb };
-
 struct Instruction {
     Table table;
     unsigned code;
 };
-
-const dispatch_table& table_of(Table t) {
-    switch (t) {
-    case Table::base: return base_table;
-    case Table::cb: return cb_table;
-    case Table::dd: return dd_table;
-    case Table::fd: return fd_table;
-    case Table::ed: return ed_table;
-    case Table::ddcb: return ddcb_table;
-    default: return fdcb_table;
-    }
-}
-
-const char* table_name(Table t) {
-    constexpr const char* names[] = {"", "CB ", "DD ", "FD ", "ED ", "DD CB ", "FD CB "};
-    return names[static_cast<int>(t)];
-}
 
 bool is_ed_io(unsigned code) {
     return (code >= 0x40 && code < 0x80 && (code & 6) == 0) || (code >= 0xA0 && (code & 3) >= 2);
@@ -194,7 +176,7 @@ OwnFlags own_flags(const Machine& before, Table t, unsigned code, const Referenc
 std::string describe(const Machine& m, const std::vector<uint8_t>& bytes, Table t, unsigned code) {
     std::ostringstream out;
     char buf[200];
-    std::snprintf(buf, sizeof buf, "%s%02X at %04X, bytes", table_name(t), code, get_pc(&m.state));
+    std::snprintf(buf, sizeof buf, "%s %02X at %04X, bytes", dispatch_table_of(t).name, code, get_pc(&m.state));
     out << buf;
     for (uint8_t b : bytes) {
         std::snprintf(buf, sizeof buf, " %02X", b);
@@ -265,17 +247,9 @@ void randomise(Machine& m, std::mt19937& random, Table t, unsigned code) {
 void compare_one(const std::vector<uint8_t>& image, std::mt19937& random, Instruction ins, Reference& ref, Machine& m) {
     m.memory = image;
     randomise(m, random, ins.table, ins.code);
-    std::vector<uint8_t> bytes;
-    switch (ins.table) {
-    case Table::base: bytes = {uint8_t(ins.code)}; break;
-    case Table::cb: bytes = {0xCB, uint8_t(ins.code)}; break;
-    case Table::dd: bytes = {0xDD, uint8_t(ins.code)}; break;
-    case Table::fd: bytes = {0xFD, uint8_t(ins.code)}; break;
-    case Table::ed: bytes = {0xED, uint8_t(ins.code)}; break;
-    case Table::ddcb: bytes = {0xDD, 0xCB, uint8_t(random()), uint8_t(ins.code)}; break;
-    case Table::fdcb: bytes = {0xFD, 0xCB, uint8_t(random()), uint8_t(ins.code)}; break;
-    }
-    if (ins.table != Table::ddcb && ins.table != Table::fdcb) {
+    const DispatchTable& table = dispatch_table_of(ins.table);
+    std::vector<uint8_t> bytes = instruction_bytes(table, ins.code, table.displaced ? uint8_t(random()) : 0);
+    if (!table.displaced) {
         bytes.push_back(static_cast<uint8_t>(random()));
         bytes.push_back(static_cast<uint8_t>(random()));
     }
@@ -338,8 +312,7 @@ TEST_P(AgainstReference, EveryHandledCodeFromRandomStates) {
     constexpr int cases_per_code = 24;
     int compared = 0;
     for (unsigned code = 0; code < 256; ++code) {
-        if (table_of(t)[code] == &op_invalid || !compared_with_reference(t, code)) continue;
-        if (t == Table::base && (code == 0xCB || code == 0xDD || code == 0xED || code == 0xFD)) continue;
+        if (!runs_an_instruction(dispatch_table_of(t), code) || !compared_with_reference(t, code)) continue;
         for (int n = 0; n < cases_per_code; ++n) {
             compare_one(image, random, {t, code}, ref, m);
             if (HasFailure()) return;  // one clear report rather than thousands
@@ -350,15 +323,20 @@ TEST_P(AgainstReference, EveryHandledCodeFromRandomStates) {
     EXPECT_EQ(compared, expected[static_cast<int>(t)]);
 }
 
+// The table's name without blanks ("DDCB").
 std::string table_test_name(const testing::TestParamInfo<Table>& info) {
-    constexpr const char* names[] = {"base", "CB", "DD", "FD", "ED", "DDCB", "FDCB"};
-    return names[static_cast<int>(info.param)];
+    std::string name = dispatch_table_of(info.param).name;
+    std::erase(name, ' ');
+    return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, AgainstReference,
-                         testing::Values(Table::base, Table::cb, Table::dd, Table::fd, Table::ed, Table::ddcb,
-                                         Table::fdcb),
-                         table_test_name);
+std::vector<Table> every_table() {
+    std::vector<Table> ids;
+    for (const DispatchTable& t : dispatch_tables) ids.push_back(t.id);
+    return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, AgainstReference, testing::ValuesIn(every_table()), table_test_name);
 
 }  // namespace
 }  // namespace editor_test

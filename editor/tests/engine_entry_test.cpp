@@ -2,6 +2,7 @@
 // the size of each dispatch table.
 #include <cstring>
 
+#include "editor/tests/dispatch_tables.h"
 #include "editor/tests/engine_cases.h"
 
 namespace editor_test {
@@ -239,27 +240,11 @@ TEST(DispatchTables, HandledCodesPerTable) {
 // fits the runtime dialog's log (at most 52 characters), raises no error and
 // moves PC off the instruction unless it jumps.
 TEST(DispatchTables, EveryHandledCodeWritesOneTraceLine) {
-    struct Table {
-        const char* name;
-        const dispatch_table* table;
-        std::vector<uint8_t> prefix;
-    };
-    const Table tables[] = {
-        {"base", &base_table, {}},
-        {"CB", &cb_table, {0xCB}},
-        {"DD", &dd_table, {0xDD}},
-        {"FD", &fd_table, {0xFD}},
-        {"ED", &ed_table, {0xED}},
-        {"DD CB", &ddcb_table, {0xDD, 0xCB, 0x01}},
-        {"FD CB", &fdcb_table, {0xFD, 0xCB, 0x01}},
-    };
-    for (const Table& t : tables) {
+    for (const DispatchTable& t : dispatch_tables) {
         for (unsigned code = 0; code < 256; ++code) {
-            if ((*t.table)[code] == &op_invalid) continue;
-            if (t.prefix.empty() && (code == 0xCB || code == 0xDD || code == 0xED || code == 0xFD)) continue;
+            if (!runs_an_instruction(t, code)) continue;
             Machine m;
-            std::vector<uint8_t> bytes = t.prefix;
-            bytes.push_back(static_cast<uint8_t>(code));
+            std::vector<uint8_t> bytes = instruction_bytes(t, code, 0x01);
             bytes.insert(bytes.end(), {0x01, 0x02});
             m.load(0x1000, bytes);
             set_pc(&m.state, 0x1000);
@@ -270,7 +255,7 @@ TEST(DispatchTables, EveryHandledCodeWritesOneTraceLine) {
             EXPECT_GT(std::strlen(m.state.trace_text), 0u) << where;
             EXPECT_LE(std::strlen(m.state.trace_text), 52u) << where;
             EXPECT_STREQ(m.state.error_text, "") << where;
-            EXPECT_EQ(int32_t{m.state.running}, code == 0x76 && t.prefix.empty() ? 0 : 1) << where;
+            EXPECT_EQ(int32_t{m.state.running}, code == 0x76 && t.id == Table::base ? 0 : 1) << where;
         }
     }
 }

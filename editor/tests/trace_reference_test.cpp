@@ -7,6 +7,7 @@
 
 #include <regex>
 
+#include "editor/tests/dispatch_tables.h"
 #include "editor/tests/engine_cases.h"
 
 namespace editor_test {
@@ -53,35 +54,19 @@ std::string as_reference_spells(std::string text) {
 }
 
 TEST(TraceLines, NameTheInstructionAsTheReferenceDisassemblerDoes) {
-    struct Table {
-        const char* name;
-        const dispatch_table* table;
-        std::vector<uint8_t> prefix;
-    };
-    const Table tables[] = {
-        {"", &base_table, {}},
-        {"CB ", &cb_table, {0xCB}},
-        {"DD ", &dd_table, {0xDD}},
-        {"FD ", &fd_table, {0xFD}},
-        {"ED ", &ed_table, {0xED}},
-        {"DD CB ", &ddcb_table, {0xDD, 0xCB, 0x05}},
-        {"FD CB ", &fdcb_table, {0xFD, 0xCB, 0x05}},
-    };
     int compared = 0;
-    for (const Table& t : tables) {
+    for (const DispatchTable& t : dispatch_tables) {
         for (unsigned code = 0; code < 256; ++code) {
-            if ((*t.table)[code] == &op_invalid) continue;
-            if (t.prefix.empty() && (code == 0xCB || code == 0xDD || code == 0xED || code == 0xFD)) continue;
+            if (!runs_an_instruction(t, code)) continue;
             Machine m;
-            std::vector<uint8_t> bytes = t.prefix;
-            bytes.push_back(static_cast<uint8_t>(code));
+            std::vector<uint8_t> bytes = instruction_bytes(t, code, 0x05);
             bytes.insert(bytes.end(), {0x05, 0x12, 0x34});
             m.load(0x1000, bytes);
             set_pc(&m.state, 0x1000);
             const std::string reference = reference_text(m.memory, 0x1000);
             m.step();
             EXPECT_EQ(as_reference_spells(trace_instruction(m.state.trace_text)), reference)
-                << t.name << std::hex << code << ": trace \"" << m.state.trace_text << "\"";
+                << t.name << " " << std::hex << code << ": trace \"" << m.state.trace_text << "\"";
             ++compared;
         }
     }

@@ -181,11 +181,6 @@ find_box* main_window::search_box() const { return find_box_; }
 
 main_window::~main_window() { delete assembler_box_; }
 
-QAction* main_window::action(command id) const {
-    const auto it = actions_.find(id);
-    return it == actions_.end() ? nullptr : it->second;
-}
-
 void main_window::set_title() { setWindowTitle(qt(window_title(state.file_title))); }
 
 bool main_window::enabled(command id) const {

@@ -67,7 +67,6 @@ public:
     bool run(command id);
     // Whether the menu offers id now.
     bool enabled(command id) const;
-    QAction* action(command id) const;
 
     // The save prompt: Yes saves (a failed or cancelled save answers
     // Cancel), No goes on without saving.

@@ -1,9 +1,7 @@
 #pragma once
 // The kinds of window that the frame opens, and the catalogue of how each
 // is made, so that the frame opens windows built in other folders without
-// knowing their classes. The rack keeps its device windows, and the device
-// panels their peripheral windows, in catalogues of the same kind
-// (devices/ui/rack_catalogue.h, devices/ui/peripheral_windows.h).
+// knowing their classes (a Catalogue, frame/ui/catalogue.h).
 //
 // A window's .cpp registers its factory with a static object:
 //
@@ -17,37 +15,12 @@
 // not built yet: the frame reports it in a message box.
 #include <QWidget>
 #include <functional>
-#include <map>
-#include <utility>
+
+#include "frame/ui/catalogue.h"
 
 namespace tessera {
 
 class MainForm;
-
-// Factories by kind, registered by the files that define what they make.
-// The registrations run during static initialisation, in an order between
-// files that nothing fixes, hence the map is built on first use; it is
-// read-only afterwards.
-template <typename Kind, typename Factory>
-class Catalogue {
-public:
-    struct Registration {
-        Registration(Kind kind, Factory factory) { Entries()[kind] = std::move(factory); }
-    };
-    // Every registered factory by kind.
-    static const std::map<Kind, Factory>& All() { return Entries(); }
-    // The registered factory of kind, or an empty one.
-    static Factory Find(Kind kind) {
-        auto it = Entries().find(kind);
-        return it == Entries().end() ? Factory() : it->second;
-    }
-
-private:
-    static std::map<Kind, Factory>& Entries() {
-        static std::map<Kind, Factory> entries;
-        return entries;
-    }
-};
 
 enum class WindowKind {
     Memory,

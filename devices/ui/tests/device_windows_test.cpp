@@ -14,7 +14,10 @@
 #include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "cpu/processor.h"
@@ -190,36 +193,52 @@ TEST_F(DeviceWindows, EachLatchPressCreatesANewDeviceWindow) {
     ExpectTablesHoldOnly({a, b}, "closing the rack leaves the devices");
 }
 
-// Each button opens the window that its device's file registered in the
-// rack's catalogue, captioned with the device's name, as a new member of
-// Components.
-TEST_F(DeviceWindows, EachRackButtonOpensItsDevicesWindow) {
+// The rack shows exactly these four buttons, and each opens the window that
+// its device's file registered, captioned with the device's name, as a new
+// member of Components. The buttons are taken from the rack as a user sees
+// them, from left to right, so a row missing from the catalogue, a row too
+// many, a caption changed or two buttons swapped fail.
+TEST_F(DeviceWindows, TheRacksFourButtonsEachOpenTheirDevicesWindow) {
     struct Row {
-        RackDevice kind;
+        const char* button;
         const char* windowClass;
         const char* caption;
     };
-    const Row rows[] = {{RackDevice::CTC, "tessera::CTCObject", "CTC"},
-                        {RackDevice::PIO, "tessera::PIOObject", "PIO"},
-                        {RackDevice::DART, "tessera::DARTObject", "DART"},
-                        {RackDevice::Latch, "tessera::LatchObject", "Latch"}};
+    const Row rows[] = {{"&CTC", "tessera::CTCObject", "CTC"},
+                        {"&PIO", "tessera::PIOObject", "PIO"},
+                        {"&DART", "tessera::DARTObject", "DART"},
+                        {"&LATCH", "tessera::LatchObject", "Latch"}};
     frmVirtualMachine* rack = Rack();
     ASSERT_NE(rack, nullptr);
+    QList<QPushButton*> buttons = rack->findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+    std::vector<std::string> shown;
+    for (QPushButton* b : buttons) {
+        if (!shown.empty()) {
+            EXPECT_GT(b->x(), buttons[shown.size() - 1]->geometry().right()) << "side by side";
+        }
+        shown.push_back(b->text().toStdString());
+    }
+    std::vector<std::string> expected;
+    for (const Row& row : rows) expected.push_back(row.button);
+    ASSERT_EQ(shown, expected) << "the rack's buttons from left to right";
     size_t devices = 0;
-    for (const Row& row : rows) {
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
         const auto before = frame_->ChildWindows();
-        QTest::mouseClick(rack->Button(row.kind), Qt::LeftButton);
+        QTest::mouseClick(buttons[i], Qt::LeftButton);
         QWidget* opened = nullptr;
         for (QWidget* w : frame_->ChildWindows())
             if (!before.contains(w)) opened = w;
-        ASSERT_NE(opened, nullptr) << row.caption;
+        ASSERT_NE(opened, nullptr) << row.button;
         EXPECT_STREQ(opened->metaObject()->className(), row.windowClass);
         EXPECT_EQ(opened->windowTitle(), QString::fromUtf8(row.caption));
         auto* device = qobject_cast<DeviceWindow*>(opened);
-        ASSERT_NE(device, nullptr) << row.caption;
-        EXPECT_TRUE(device->ToolWindowStyle()) << row.caption;
-        ASSERT_EQ(M().Components.InOrder().size(), ++devices) << row.caption;
-        EXPECT_EQ(M().Components.InOrder().back(), &device->Device()) << row.caption;
+        ASSERT_NE(device, nullptr) << row.button;
+        EXPECT_TRUE(device->ToolWindowStyle()) << row.button;
+        EXPECT_TRUE(device->isVisible()) << row.button;
+        ASSERT_EQ(M().Components.InOrder().size(), ++devices) << row.button;
+        EXPECT_EQ(M().Components.InOrder().back(), &device->Device()) << row.button;
     }
 }
 
