@@ -128,7 +128,6 @@ public:
     }
     bool HasPair(RegisterPair p) const { return Has(RowOf(p).high) || Has(RowOf(p).low); }
     bool Empty() const { return bits_ == 0; }
-    uint64_t Bits() const { return bits_; }
 
     static constexpr uint64_t Mark(Register r) { return uint64_t{1} << IndexOf(r); }
     static constexpr uint64_t Mark(Shown s) { return uint64_t{1} << static_cast<unsigned>(s); }
