@@ -19,13 +19,12 @@
 // is deleted later, once no handler of it is running.
 //
 //     class frmRegisters : public platform::ChildWindow {
-//         frmRegisters() {
-//             setWindowTitle("Regiszterek");
+//         explicit frmRegisters(MainForm& frame) : frame_(frame) {
+//             setWindowTitle("A Z80 regiszterei");
 //             QMenu* view = AddMenu("&Nézet");
-//             view->addAction("Új &forrás", QKeySequence("Ctrl+N"), [] { Frame()->mnuNewAssemblerSource_Click(); });
-//             Frame()->machine().RegisterFormVisible = true;
+//             view->addAction("Új &forrás", QKeySequence("Ctrl+N"), [this] { frame_.mnuNewAssemblerSource_Click(); });
 //         }
-//         void OnUnload() override { Frame()->machine().RegisterFormVisible = false; }
+//         void OnUnload() override { heard_.Cancel(); }  // stops listening to the machine
 //     };
 #include <QList>
 #include <QMainWindow>
