@@ -86,7 +86,7 @@ void AssembleInWindow(MainForm& frame, SourceAssembler& assembler, const QString
         if (!windowAsked) {
             windowAsked = true;
             window = qobject_cast<frmAssemblerOutput*>(
-                frame.ShowSingleInstance(WindowKind::AssemblerOutput, QStringLiteral("Lefordított kód")));
+                frame.ShowSingleInstance(WindowKind::AssemblerOutput, QString::fromUtf8(ListingWindowCaption)));
         }
         const QString listing = QString::fromStdString(shown);
         lastTextTooLarge = listing.size() > listingCapacity;

@@ -42,7 +42,7 @@ frmAssemblerOutput::frmAssemblerOutput(MainForm& frame)
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
 
-    setWindowTitle(QStringLiteral("Lefordított kód"));
+    setWindowTitle(QString::fromUtf8(ListingWindowCaption));
     heard_ = frame_.machine().listeners.Subscribe(*this);
     Layout();
     ObjectText->setFocus();

@@ -28,6 +28,10 @@ namespace tessera {
 
 class MainForm;
 
+// The listing window's caption, which also names it when the window is not
+// in this build.
+inline constexpr const char* ListingWindowCaption = "Lefordított kód";
+
 class frmAssemblerOutput : public ListingWindowBase, private MachineListener {
     Q_OBJECT
 public:
