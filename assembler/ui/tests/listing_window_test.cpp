@@ -66,6 +66,15 @@ protected:
         return Window();
     }
     static QString Listing(frmAssemblerOutput* w) { return w->ObjectText->Text(); }
+    // The disassembler's Toggle breakpoint on its line of address.
+    static void ToggleInDisassembler(frmDisassemble* disassembler, int address) {
+        const QString text = disassembler->DisassemblerOutput->Text();
+        const QString head = QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper();
+        const int at = text.startsWith(head) ? 0 : static_cast<int>(text.indexOf(QStringLiteral("\n") + head)) + 1;
+        ASSERT_EQ(text.mid(at, 4), head);
+        disassembler->DisassemblerOutput->SetSelStart(at);
+        disassembler->mnuToggleBreakpoint->trigger();
+    }
     // The position of the first character of the line that contains what.
     static int LineOf(frmAssemblerOutput* w, const QString& what) {
         const QString text = Listing(w);
@@ -329,14 +338,7 @@ TEST_F(ListingWindowTest, ToggleInTheMemoryWindowOrTheDisassemblerRewritesTheMar
         page->Select(55 + 5 + 3 * (address - 0x10), 1);  // the page's line of 0010H
         memory->mnuToggleBreakpoint->trigger();
     };
-    const auto inDisassembler = [&](int address) {
-        const QString text = disassembler->DisassemblerOutput->Text();
-        const QString head = QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper();
-        const int at = text.startsWith(head) ? 0 : static_cast<int>(text.indexOf(QStringLiteral("\n") + head)) + 1;
-        ASSERT_GT(at, -1) << head.toStdString();
-        disassembler->DisassemblerOutput->SetSelStart(at);
-        disassembler->mnuToggleBreakpoint->trigger();
-    };
+    const auto inDisassembler = [&](int address) { ToggleInDisassembler(disassembler, address); };
     const struct {
         const char* name;
         std::function<void(int)> toggle;
@@ -401,14 +403,7 @@ TEST_F(ListingWindowTest, OnlyLinesOfObjectCodeCarryMarksWhereverTheToggleIsMade
         page->Select(5 + 3 * address, 1);  // the page's first line, 0000H
         memory->mnuToggleBreakpoint->trigger();
     };
-    const auto inDisassembler = [&](const char*, int address) {
-        const QString text = disassembler->DisassemblerOutput->Text();
-        const QString head = QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper();
-        const int at = text.startsWith(head) ? 0 : static_cast<int>(text.indexOf(QStringLiteral("\n") + head)) + 1;
-        ASSERT_EQ(text.mid(at, 4), head);
-        disassembler->DisassemblerOutput->SetSelStart(at);
-        disassembler->mnuToggleBreakpoint->trigger();
-    };
+    const auto inDisassembler = [&](const char*, int address) { ToggleInDisassembler(disassembler, address); };
     const auto inListing = [&](const char* line, int) {
         w->ObjectText->SetSelStart(LineOf(w, QString::fromLatin1(line)) + 2);
         w->mnuToggleBreakpoint->trigger();
