@@ -66,7 +66,9 @@ IncludeReader FileIncludeReader(std::string currentFolder);
 // before it, value, the text after it. A message without "$" stays as it is.
 std::string ReplaceDollar(const std::string& message, const std::string& value);
 
-// One symbol of the table: name with its colon, upper case; 16-bit value.
+// One symbol of the table: name with its colon, upper case, and its value:
+// a label's address in 16 bits, or the value an EQU gave it, as computed
+// (the symbol list shows it in 16 bits).
 struct Symbol {
     std::string Name;
     int32_t Value = 0;

@@ -187,20 +187,26 @@ public:
 
     // ---- Values ----------------------------------------------------------
     int32_t value(std::string_view n) { return tessera::value(n, &LineStatus); }
-    // The values of operands, cut to 8 or 16 bits. The 8-bit services (a
-    // byte operand, a port, a displacement) take a value that is one byte,
-    // 0 to 255, or one byte with its sign extended, -128 to -1 or FF80H to
-    // FFFFH, read in 16 bits as the symbol table keeps values, whether a
-    // number, a symbol or an expression gives it; any other value (100H to
-    // FF7FH in 16 bits) sets "O". OneByte checks v so and gives its low byte.
-    int32_t OneByte(int32_t v);
+    // The values of operands where they are stored, cut to 8 or 16 bits;
+    // each checks the value it is given, whether a number, a symbol or an
+    // expression gave it, and sets "O" when it does not fit:
+    // - OneWord, a 16-bit place (DW, ORG, DS, a 16-bit operand or address),
+    //   takes -FFFFH to FFFFH, a negative value as its two's complement, so
+    //   that LD DE,-BUF works for any address;
+    // - OneByte, a byte place (a byte operand, DB, a port, a displacement),
+    //   takes 0 to FFH, and one byte with its sign extended, -80H to -1 or
+    //   FF80H to FFFFH.
+    int32_t OneWord(int64_t v);
+    int32_t OneByte(int64_t v);
     int32_t Hex16(std::string_view text);
     int32_t Hex8(std::string_view text);
     int32_t IndirectHex16(std::string_view text);
     int32_t IndirectHex8(std::string_view text);
     int32_t DisplacementHex8(std::string_view text);
-    // A label's value ("$" is the LocationCounter); an undefined one is 0
-    // with status "U".
+    // A symbol's value as it was defined ("$" is the LocationCounter in 16
+    // bits); an undefined one is 0 with status "U". The Lookup services give
+    // it cut to its place as above.
+    int32_t SymbolValue(std::string_view name);
     int32_t LookupSymbol16(std::string_view name);
     int32_t LookupSymbol8(std::string_view name);
     int32_t LookupIndirectSymbol16(std::string_view text);
@@ -255,9 +261,10 @@ public:
     // Adds a label at address (reset: empties the table). Returns whether
     // the name was entered.
     bool AddSymbol(int32_t address, std::string_view name, bool reset = false);
-    // A label's value ("$" is the LocationCounter); an undefined one is 0
-    // with status "U" on the current statement.
-    int32_t LookupSymbol16(std::string_view name);
+    // A symbol's value as it was defined: a label's address in 16 bits, an
+    // equate's value as computed ("$" is the LocationCounter in 16 bits); an
+    // undefined one is 0 with status "U" on the current statement.
+    int32_t SymbolValue(std::string_view name);
     // The table as one text: "|" then "NAME:XXXX|" per entry, in table order.
     std::string SymbolTable() const;
     // The value of an expression as text; a fault sets the current

@@ -54,10 +54,11 @@ int Assembly::DirectiveEqu(const std::string& w) {
         st.ReportBadOperands(w);
         return 0;
     }
-    // The value: "$" keeps the label's own address, a label gives its value.
+    // The value, kept as computed (it is cut only where it is stored): "$"
+    // keeps the label's own address, a label gives its value.
     auto valueOf = [&]() -> int32_t {
-        if (x.Kind == OperandKind::Label && !IsCharacterConstant(x)) return LookupSymbol16(x.Text);
-        return st.value(x.Text) & 0xFFFF;
+        if (x.Kind == OperandKind::Label && !IsCharacterConstant(x)) return SymbolValue(x.Text);
+        return st.value(x.Text);
     };
     const bool dollar = x.Text == "$";
     if (Pass == 1) {
@@ -87,9 +88,9 @@ int Assembly::DirectiveOrg(const std::string& w) {
     const Operand x = st.ReadOperand();
     int32_t address = 0;
     if (!x.Missing && std::isdigit(static_cast<unsigned char>(x.Text[0]))) {
-        address = st.value(x.Text);
+        address = st.Hex16(x.Text);
     } else if (!x.Missing && StartsName(x.Text[0])) {
-        address = LookupSymbol16(x.Text);
+        address = st.LookupSymbol16(x.Text);
     } else {
         st.LineStatus = 'O';
     }
@@ -130,7 +131,7 @@ int Assembly::DirectiveData(const std::string& w, bool words) {
         if (StartsNumber(c)) {
             add(words ? st.Hex16(t) : st.Hex8(t), item);
         } else if (StartsName(c) || t == "$") {
-            add(words ? LookupSymbol16(t) : st.LookupSymbol8(t), item);
+            add(words ? st.LookupSymbol16(t) : st.LookupSymbol8(t), item);
         } else if (c == '"' && !words) {
             size_t pos = 1;
             while (pos < t.size() && t[pos] != '"') {
@@ -161,7 +162,11 @@ int Assembly::DirectiveSpace(const std::string& w) {
     }
     st.ObjectCode.Clear();
     st.ListingText = MnemonicField(w) + Listed(n);
-    return StepOfPass1(st.value(n.Text));
+    // A count of bytes to step over, backwards when negative; one that no
+    // 16-bit place holds is marked.
+    const int32_t count = st.value(n.Text);
+    st.OneWord(count);
+    return StepOfPass1(count);
 }
 
 }  // namespace tessera

@@ -12,7 +12,7 @@ namespace {
 // The bit number of a number or a label; one outside 0 to 7 keeps its low
 // three bits (so the size stays) and marks the operands as not accepted.
 int BitNumber(Statement& st, const Operand& op) {
-    const int32_t bit = op.Kind == OperandKind::Number ? st.value(op.Text) : st.LookupSymbol16(op.Text);
+    const int32_t bit = op.Kind == OperandKind::Number ? st.value(op.Text) : st.SymbolValue(op.Text);
     if ((bit < 0 || bit > 7) && st.LineStatus == ' ') st.LineStatus = 'O';
     return bit & 7;
 }

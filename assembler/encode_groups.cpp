@@ -161,7 +161,7 @@ int EncodeRelative(Statement& st, const std::string& w) {
         inRange = e >= -128 && e <= 127;
     } else {
         const int32_t address =
-            target.Kind == OperandKind::Number ? st.value(target.Text) & 0xFFFF : st.LookupSymbol16(target.Text);
+            target.Kind == OperandKind::Number ? st.Hex16(target.Text) : st.LookupSymbol16(target.Text);
         e = address - (AddWrapped(st.LocationCounter(), 2) & 0xFFFF);
         if (e > 32767) e -= 65536;  // the shorter way round the 64 KB address space
         if (e < -32768) e += 65536;

@@ -82,21 +82,41 @@ bool ApplyLevel(std::string& text, char a, char b, size_t& steps, Apply apply) {
     return true;
 }
 
+// Each run of signs as the one sign it amounts to: minus for an odd number
+// of minus signs, else plus. A group's value put back into the text makes
+// such runs (-(2-7) gives --5), and so does a sign after an operator
+// (5--3); folded, the operator steps read them as the arithmetic means
+// (+5, 5+3).
+std::string FoldSigns(std::string_view text) {
+    std::string folded;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != '+' && text[i] != '-') {
+            folded += text[i++];
+            continue;
+        }
+        bool minus = false;
+        for (; i < text.size() && (text[i] == '+' || text[i] == '-'); ++i) minus ^= text[i] == '-';
+        folded += minus ? '-' : '+';
+    }
+    return folded;
+}
+
 }  // namespace
 
 std::string ByteHex(int byte) { return Hex2(static_cast<uint32_t>(byte)); }
 
-int32_t Statement::Hex16(std::string_view text) { return value(text) & 0xFFFF; }
-
-int32_t Statement::OneByte(int32_t v) {
-    // Values are 16 bits wide, as the symbol table keeps them: an equate of
-    // -2 is FFFEH, and -16 plus -17 is 1FFDFH, FFDFH in 16 bits. One byte is
-    // then 0 to FFH, or one byte with its sign extended, FF80H to FFFFH
-    // (-128 to -1).
-    const int32_t word = v & 0xFFFF;
-    if (word > 0xFF && word < 0xFF80 && LineStatus == ' ') LineStatus = 'O';
-    return v & 0xFF;
+int32_t Statement::OneWord(int64_t v) {
+    if ((v < -0xFFFF || v > 0xFFFF) && LineStatus == ' ') LineStatus = 'O';
+    return static_cast<int32_t>(v & 0xFFFF);
 }
+
+int32_t Statement::OneByte(int64_t v) {
+    const bool fits = (v >= -0x80 && v <= 0xFF) || (v >= 0xFF80 && v <= 0xFFFF);
+    if (!fits && LineStatus == ' ') LineStatus = 'O';
+    return static_cast<int32_t>(v & 0xFF);
+}
+
+int32_t Statement::Hex16(std::string_view text) { return OneWord(value(text)); }
 
 int32_t Statement::Hex8(std::string_view text) { return OneByte(value(text)); }
 
@@ -147,7 +167,7 @@ std::string Assembly::SymbolTable() const {
     return t;
 }
 
-int32_t Assembly::LookupSymbol16(std::string_view name) {
+int32_t Assembly::SymbolValue(std::string_view name) {
     std::string key = Upper(name);
     if (key == "$") return LocationCounter & 0xFFFF;
     if (key.empty() || key.back() != ':') key += ':';
@@ -159,9 +179,11 @@ int32_t Assembly::LookupSymbol16(std::string_view name) {
     return symbols_[it->second].Value;
 }
 
-int32_t Statement::LookupSymbol16(std::string_view name) { return assembly_.LookupSymbol16(name); }
+int32_t Statement::SymbolValue(std::string_view name) { return assembly_.SymbolValue(name); }
 
-int32_t Statement::LookupSymbol8(std::string_view name) { return OneByte(LookupSymbol16(name)); }
+int32_t Statement::LookupSymbol16(std::string_view name) { return OneWord(SymbolValue(name)); }
+
+int32_t Statement::LookupSymbol8(std::string_view name) { return OneByte(SymbolValue(name)); }
 
 int32_t Statement::LookupIndirectSymbol16(std::string_view text) { return LookupSymbol16(StripParentheses(text)); }
 
@@ -173,7 +195,7 @@ int32_t Statement::LookupIndexSymbol(std::string_view text) {
         LineStatus = 'U';
         return 0;
     }
-    const int32_t v = LookupSymbol16(d.substr(1));
+    const int64_t v = SymbolValue(d.substr(1));
     return OneByte(d[0] == '-' ? -v : v);
 }
 
@@ -209,6 +231,7 @@ std::string Assembly::EvaluateExpression(std::string_view input) {
         const std::string inner = EvaluateExpression(std::string_view(text).substr(open + 1, close - open - 1));
         text = text.substr(0, open) + inner + text.substr(close + 1);
     }
+    text = FoldSigns(text);
     // A well-formed text has fewer operators than characters, and each step
     // removes one; a text that still has operators after that many steps is
     // malformed (an operator without a left operand, "*-4", gives back the
@@ -233,6 +256,9 @@ std::string Assembly::EvaluateExpression(std::string_view input) {
         statement_.LineStatus = 'N';
         text = "0";
     }
+    // A positive value is written without its sign, as a number (ORG takes
+    // only a number that begins with a digit).
+    if (text.size() > 1 && text[0] == '+') text.erase(0, 1);
     return outer ? "(" + text + ")" : text;
 }
 
@@ -245,7 +271,7 @@ std::string Assembly::ApplyOperator(std::string_view left, std::string_view righ
             body.remove_prefix(1);
         }
         if (!body.empty() && IsLetter(body[0])) {
-            const int64_t v = LookupSymbol16(body);
+            const int64_t v = SymbolValue(body);
             return negative ? -v : v;
         }
         return statement_.value(s);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "assembler/tests/assemble_helper.h"
+#include "number_text/number_parse.h"
 
 namespace tessera {
 namespace {
@@ -106,7 +107,11 @@ TEST(Directives, Org) {
         {" ORG 8000H\r\n ORG START\r\n RET\r\nSTART EQU 1234H\r\n", 1, "8000", 'U', "ORG  START", "0000"},
         {" RET\r\n ORG $\r\n RET\r\n", 1, "0001", 'O', "ORG  $", "0000"},
         {" ORG 100H+20H\r\n RET\r\n", 0, "0000", ' ', "ORG  100H+20H", "0120"},
-        {" ORG 10000H\r\n RET\r\n", 0, "0000", ' ', "ORG  10000H", "0000"},
+        // An address beyond 16 bits is marked, and its low 16 bits taken.
+        {" ORG 10000H\r\n RET\r\n", 0, "0000", 'O', "ORG  10000H", "0000"},
+        {" ORG 12345H\r\n RET\r\n", 0, "0000", 'O', "ORG  12345H", "2345"},
+        {"TOP EQU 0FFFFH+2\r\n ORG TOP\r\n RET\r\n", 1, "0000", 'O', "ORG  TOP", "0001"},
+        {"LAST EQU -1\r\n ORG LAST\r\n RET\r\n", 1, "0000", ' ', "ORG  LAST", "FFFF"},
     };
     for (const auto& c : cases) {
         Assembled a(c.source);
@@ -147,7 +152,70 @@ TEST(Directives, EquValues) {
     EXPECT_EQ(SymbolValue(a.as, "YA"), 15);
     EXPECT_EQ(SymbolValue(a.as, "ZA"), 1);
     EXPECT_EQ(SymbolValue(a.as, "WA"), 10);
-    EXPECT_EQ(SymbolValue(a.as, "VA"), 0xFFFF);
+    EXPECT_EQ(SymbolValue(a.as, "VA"), -1);  // as defined; the symbol list shows FFFF
+}
+
+// A name defined by EQU keeps the value it was defined with, and arithmetic
+// uses it as it uses the number written in its place; a value is cut only
+// where its bytes are stored: a 16-bit place takes -FFFFH to FFFFH, a byte
+// 0 to FFH, FF80H to FFFFH and -80H to -1, and anything else is marked.
+TEST(Directives, EquatesKeepTheirValuesUntilTheyAreStored) {
+    struct Case {
+        const char* source;  // its last statement is looked at
+        const char* bytes;
+        char status;
+    } cases[] = {
+        // A monitor's clock constants: 9216000 / 256000 is 36.
+        {"CPUCLK EQU 9216000\r\nCTC_CH0_TV EQU CPUCLK/256000\r\n LD A,CTC_CH0_TV\r\n", "3E 24", ' '},
+        {"CPUCLK EQU 9216000\r\n LD A,CPUCLK/256000\r\n", "3E 24", ' '},
+        {"M4 EQU -4\r\n LD A,100/M4\r\n", "3E E7", ' '},
+        {"M4 EQU -4\r\nQ EQU 100/M4\r\n DB Q\r\n", "E7", ' '},
+        {"BIG EQU 70000\r\n LD HL,BIG-10000H\r\n", "21 70 11", ' '},
+        {"M2 EQU -2\r\n DB M2*M2*M2*M2\r\n", "10", ' '},
+        // Negative words are stored as their two's complement.
+        {"BUF EQU 0C000H\r\n LD DE,-BUF\r\n", "11 00 40", ' '},
+        {" LD HL,-65535\r\n", "21 01 00", ' '},
+        {" LD HL,65535\r\n", "21 FF FF", ' '},
+        {"LAST EQU -1\r\n DW LAST\r\n", "FF FF", ' '},
+        // Values that their place cannot hold.
+        {" LD HL,70000\r\n", "21 70 11", 'O'},
+        {" DW 70000\r\n", "70 11", 'O'},
+        {" LD HL,-65536\r\n", "21 00 00", 'O'},
+        {" LD A,65536\r\n", "3E 00", 'O'},
+        {" LD A,-65534\r\n", "3E 02", 'O'},
+        {"BIG EQU 70000\r\n LD HL,BIG\r\n", "21 70 11", 'O'},
+        {"BIG EQU 70000\r\n DW BIG\r\n", "70 11", 'O'},
+        {"BIG EQU 70000\r\n JP BIG\r\n", "C3 70 11", 'O'},
+        {"BIG EQU 70000\r\n LD (BIG),A\r\n", "32 70 11", 'O'},
+        {" LD (12345H),A\r\n", "32 45 23", 'O'},
+        {"WIDE EQU 10000H\r\n LD A,WIDE\r\n", "3E 00", 'O'},
+        {"WIDE EQU 10000H\r\n DB WIDE\r\n", "00", 'O'},
+        {"WIDE EQU 10000H\r\n LD A,(IX+WIDE)\r\n", "DD 7E 00", 'O'},
+        {"FAR EQU -65534\r\n LD A,FAR\r\n", "3E 02", 'O'},
+        {"FAR EQU 0FFFEH\r\n LD A,(IX-FAR)\r\n", "DD 7E 02", 'O'},
+        {"WIDE EQU 10000H\r\n OUT (WIDE),A\r\n", "D3 00", 'O'},
+        {"WIDE EQU 10008H\r\n BIT WIDE,A\r\n", "CB 47", 'O'},
+        {" DS 10000H\r\n", "", 'O'},
+    };
+    for (const auto& c : cases) {
+        Assembled a(c.source);
+        const auto lines = a.Statements();
+        ASSERT_FALSE(lines.empty()) << c.source;
+        const std::string& line = lines.back();
+        std::string bytes = Columns(line, 6, 17);
+        bytes.erase(bytes.find_last_not_of(' ') + 1);
+        EXPECT_EQ(bytes, c.bytes) << c.source;
+        EXPECT_EQ(a.Bytes(HexToLong(line.substr(0, 4)), static_cast<int>(bytes.size() + 1) / 3), bytes) << c.source;
+        EXPECT_EQ(line[17], c.status) << c.source;
+        EXPECT_EQ(a.as.AssemblyFailed(), c.status != ' ') << c.source;
+    }
+}
+
+TEST(Directives, TheSymbolListShowsSixteenBits) {
+    Assembled a("CPUCLK EQU 9216000\r\nM4 EQU -4\r\n");
+    EXPECT_EQ(a.SymbolTable(), "|CPUCLK:A000|M4:FFFC|");
+    EXPECT_EQ(SymbolValue(a.as, "CPUCLK"), 9216000);
+    EXPECT_EQ(SymbolValue(a.as, "M4"), -4);
 }
 
 TEST(Directives, EquWithoutItsOwnLabelChangesNothing) {

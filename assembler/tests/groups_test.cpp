@@ -30,8 +30,8 @@ struct Listed {
 
 // The symbols that One defines after its statement: NEAR = 5 and LBL =
 // 4000H, and the byte values of a table written for another assembler: M2
-// holds -2 as FFFEH, B4 an offset written 0B4H (-76 as a byte), M80 is -128,
-// F7F and H100 cannot be one byte.
+// is -2, B4 an offset written 0B4H (-76 as a byte), M80 is FF80H (-128 as a
+// byte), F7F and H100 cannot be one byte.
 constexpr const char* kOneSymbols =
     "NEAR EQU 5\r\nLBL EQU 4000H\r\nM2 EQU -2\r\nB4 EQU 0B4H\r\nM80 EQU 0FF80H\r\nF7F EQU 0FF7FH\r\n"
     "H100 EQU 100H\r\n";
@@ -358,10 +358,11 @@ TEST(Groups, StatementTable) {
 // Byte operands (immediates, DB, ports) and displacements, by number, symbol
 // and expression: a value that is one byte, 0 to 255, or one byte with its
 // sign extended, -128 to -1 or FF80H to FFFFH, gives its low byte without a
-// letter; 100H to FF7FH and below -128 give "O". Values are read in the 16
-// bits of the symbol table, so -M2 is 2 and M2+M2+M2 is -6, as pasmo reads
-// them. Relative jumps keep their own reach. pasmo reads the same bytes,
-// except for displacements written as FF80H to FFFFH, which it refuses.
+// letter; 100H to FF7FH, below -128 and beyond FFFFH give "O". A symbol
+// keeps the value it was defined with, so -M2 is 2 and M2+M2+M2 is -6, as
+// pasmo reads them. Relative jumps keep their own reach. pasmo reads the
+// same bytes, except for displacements written as FF80H to FFFFH, which it
+// refuses.
 struct ByteOperand {
     const char* statement;
     const char* bytes;
@@ -418,7 +419,7 @@ constexpr ByteOperand kByteOperands[] = {
     {"LD (IY+M80),M2", "FD 36 80 FE", ' ', false},
     {"CP (IY+M2)", "FD BE FE", ' ', false},
     {"LD A,(IX+F7F)", "DD 7E 7F", 'O', false},
-    {"LD A,(IX-M80)", "DD 7E 80", ' ', false},
+    {"LD A,(IX-M80)", "DD 7E 80", 'O', false},  // -(FF80H) is -65408
     {"LD A,(IX+255)", "DD 7E FF", ' ', true},
     {"LD (IY+0FFFEH),B", "FD 70 FE", ' ', false},
     {"LD (IX-128),0", "DD 36 80 00", ' ', true},

@@ -19,7 +19,6 @@ TEST(OperandValues, CutToTheirWidth) {
     Statement& st = as.CurrentStatement();
     EXPECT_EQ(st.Hex16("-1"), 0xFFFF);
     EXPECT_EQ(st.Hex8("-128"), 0x80);
-    EXPECT_EQ(st.IndirectHex16("(10000H)"), 0x0000);
     EXPECT_EQ(st.IndirectHex8("(12H)"), 0x12);
     EXPECT_EQ(st.DisplacementHex8("(IY-128)"), 0x80);
     EXPECT_EQ(st.DisplacementHex8("(IX+127)"), 0x7F);
@@ -36,7 +35,14 @@ TEST(OperandValues, ValuesBeyondAByteOrADisplacementAreMarked) {
         int32_t result;
         char status;
     } cases[] = {
+        {&Statement::Hex16, "65535", 0xFFFF, ' '},
+        {&Statement::Hex16, "-65535", 0x0001, ' '},
+        {&Statement::Hex16, "65536", 0x0000, 'O'},
+        {&Statement::Hex16, "-65536", 0x0000, 'O'},
+        {&Statement::IndirectHex16, "(10000H)", 0x0000, 'O'},
         {&Statement::Hex8, "255", 0xFF, ' '},
+        {&Statement::Hex8, "-65534", 0x02, 'O'},
+        {&Statement::Hex8, "65536", 0x00, 'O'},
         {&Statement::Hex8, "300", 0x2C, 'O'},
         {&Statement::Hex8, "-129", 0x7F, 'O'},
         {&Statement::IndirectHex8, "(256)", 0x00, 'O'},
@@ -82,17 +88,17 @@ TEST(Symbols, AddAndLookUp) {
     EXPECT_TRUE(as.AddSymbol(0x12345, "BIG:"));
     EXPECT_TRUE(as.AddSymbol(7, "_x1"));
     EXPECT_EQ(as.SymbolTable(), "|_X1:0007|BIG:2345|LOOP:0100|");
-    EXPECT_EQ(as.LookupSymbol16("Loop"), 0x0100);
+    EXPECT_EQ(as.SymbolValue("Loop"), 0x0100);
     EXPECT_EQ(st.LookupSymbol8("_X1:"), 0x07);
     EXPECT_EQ(st.LookupIndirectSymbol16("(BIG)"), 0x2345);
     EXPECT_EQ(st.LineStatus, ' ');
     as.LocationCounter = 0x1234;
-    EXPECT_EQ(as.LookupSymbol16("$"), 0x1234);
-    EXPECT_EQ(as.LookupSymbol16("NONE"), 0x0000);
+    EXPECT_EQ(as.SymbolValue("$"), 0x1234);
+    EXPECT_EQ(as.SymbolValue("NONE"), 0x0000);
     EXPECT_EQ(st.LineStatus, 'U');
     // A later definition of a name is found first while pass 1 runs.
     as.AddSymbol(0x200, "LOOP");
-    EXPECT_EQ(as.LookupSymbol16("LOOP"), 0x0200);
+    EXPECT_EQ(as.SymbolValue("LOOP"), 0x0200);
     as.AddSymbol(0, "", true);
     EXPECT_EQ(as.SymbolTable(), "|");
 }
@@ -144,6 +150,49 @@ TEST(Expressions, PrecedenceSignsAndFaults) {
     }
 }
 
+// A minus before a group negates the group's value, whatever its sign and
+// wherever the group stands. Each expected value is the one C++ computes
+// for the same text (the divisions are exact, where rounding down and
+// C++'s rounding towards zero agree).
+constexpr int64_t SPAN_START = 0x100;
+constexpr int64_t SPAN_END = 0x109;
+#define EXPRESSION_CASE(e) {#e, (e)}
+TEST(Expressions, AMinusBeforeAGroupNegatesIt) {
+    struct Case {
+        const char* text;
+        int64_t value;
+        // clang-format off
+    } cases[] = {
+        // At the start.
+        EXPRESSION_CASE(-(2-7)),            EXPRESSION_CASE(-(2+3)),
+        EXPRESSION_CASE(-(SPAN_START-SPAN_END)),   EXPRESSION_CASE(-(SPAN_END-SPAN_START)),
+        EXPRESSION_CASE(- -(2-7)),          EXPRESSION_CASE(+(2-7)),
+        // Before "*" and "/".
+        EXPRESSION_CASE(-(2-7)*3),          EXPRESSION_CASE(-(2+3)*3),
+        EXPRESSION_CASE(-(2-7)/5),          EXPRESSION_CASE(-(20-5)/5),
+        EXPRESSION_CASE(-(SPAN_START-SPAN_END)*2), EXPRESSION_CASE((2-7)*3),
+        // After an operator.
+        EXPRESSION_CASE(3*-(2-7)),          EXPRESSION_CASE(10/-(2-7)),
+        EXPRESSION_CASE(4+-(2-7)),          EXPRESSION_CASE(4- -(2-7)),
+        EXPRESSION_CASE(4-(2-7)),           EXPRESSION_CASE(4+(2-7)),
+        EXPRESSION_CASE(2*-(3-7)+1),        EXPRESSION_CASE(SPAN_START+-(SPAN_START-SPAN_END)),
+        EXPRESSION_CASE(3*-(2+3)),          EXPRESSION_CASE(1-(SPAN_START-SPAN_END)*2),
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        testing::Inside in;
+        Assembly& as = in.as;
+        Statement& st = as.CurrentStatement();
+        as.AddSymbol(SPAN_START, "SPAN_START");
+        as.AddSymbol(SPAN_END, "SPAN_END");
+        std::string text = c.text;
+        std::erase(text, ' ');
+        EXPECT_EQ(as.EvaluateExpression(text), std::to_string(c.value)) << text;
+        EXPECT_EQ(st.LineStatus, ' ') << text;
+    }
+}
+#undef EXPRESSION_CASE
+
 // The expression rules as plain text rewriting, step by step: each operator
 // step puts its result in place of its operands in the text. This is what
 // the evaluator must give, without taking time in the square of the length.
@@ -192,6 +241,13 @@ struct RewritingReference {
             if (close == std::string::npos) return Bad(outer);
             text = text.substr(0, open) + Evaluate(text.substr(open + 1, close - open - 1)) + text.substr(close + 1);
         }
+        // Two signs in a row read as one, until none are left.
+        for (bool again = true; again;) {
+            again = false;
+            for (const auto& [pair, sign] :
+                 {std::pair<std::string, std::string>{"--", "+"}, {"+-", "-"}, {"-+", "-"}, {"++", "+"}})
+                for (size_t at; (at = text.find(pair)) != std::string::npos; again = true) text.replace(at, 2, sign);
+        }
         size_t steps = text.size();
         for (const std::string level : {"*/", "+-"}) {
             for (size_t at; (at = text.find_first_of(level, 1)) != std::string::npos;) {
@@ -207,6 +263,7 @@ struct RewritingReference {
             status = 'N';
             text = "0";
         }
+        if (text.size() > 1 && text[0] == '+') text = text.substr(1);
         return outer ? "(" + text + ")" : text;
     }
 
