@@ -1,6 +1,8 @@
 #include "assembler/ui/source_window.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QShowEvent>
@@ -201,9 +203,16 @@ void frmAssemblerSource::mnuSaveAs_Click() {
     CommonDialog1.Filter = SourceFilter;
     CommonDialog1.Flags =
         platform::cdl::OFNOverwritePrompt | platform::cdl::OFNPathMustExist | platform::cdl::OFNHideReadOnly;
+    // A text that has a file opens its Save as in that file's folder, so
+    // that the name in the caption, typed there, saves that very file (and
+    // not one of the same name where another dialog chose a file last); a
+    // new text opens where the user last chose a file.
+    const QString ownFolder = QFileInfo(sourceFileName_).absolutePath();
+    CommonDialog1.InitDir = !sourceFileName_.isEmpty() && QDir(ownFolder).exists() ? ownFolder : QString();
+    const bool chosen = CommonDialog1.ShowSave(this);
+    CommonDialog1.InitDir.clear();
     // A cancelled or failed save stops whatever asked for it.
-    if (!CommonDialog1.ShowSave(this) || !WriteSourceFile(CommonDialog1.FileName))
-        DialogResponse = DialogResponseText(SaveAnswer::Cancel);
+    if (!chosen || !WriteSourceFile(CommonDialog1.FileName)) DialogResponse = DialogResponseText(SaveAnswer::Cancel);
 }
 
 void frmAssemblerSource::mnuPrint_Click() {

@@ -171,6 +171,65 @@ TEST_F(FileDialogsTest, YesAtExitSavesTheFileWhereItCameFrom) {
     EXPECT_EQ(FileContents(program).toStdString(), "        NOP\r\n        HALT\r\n");
 }
 
+// Two source windows whose files share a name in two folders, and a file
+// chosen in a third folder since: "&Igen" at Exit for the changed window
+// opens Save as in that window's own folder, so the name in its caption
+// saves that file, and the other file keeps its bytes. A window without a
+// file opens where a file was last chosen.
+TEST_F(FileDialogsTest, SaveAsOfAWindowWithAFileStartsInThatFilesFolder) {
+    const QString changed = PathIn(QStringLiteral("R1"), QStringLiteral("prog.asm"));
+    const QString other = PathIn(QStringLiteral("R2"), QStringLiteral("prog.asm"));
+    const QString image = PathIn(QStringLiteral("S"), QStringLiteral("ram.z80"));
+    const QString untitled = PathIn(QStringLiteral("T"), QStringLiteral("new.asm"));
+    PutFile(changed, "        NOP\r\n");
+    PutFile(other, "        HALT\r\n");
+    const auto answer = AnswerFileDialogsInTurn();
+    fileAnswers_ = {changed};
+    source_->mnuOpen_Click();
+    source_->AssemblerText->moveCursor(QTextCursor::End);
+    source_->AssemblerText->insertPlainText(QStringLiteral("        RET\n"));
+    frame_->mnuNewAssemblerSource_Click();
+    auto* second = qobject_cast<frmAssemblerSource*>(frame_->AssemblerWindows.Item(QStringLiteral("2")));
+    ASSERT_TRUE(second);
+    fileAnswers_ = {other};
+    second->mnuOpen_Click();
+    ASSERT_EQ(second->SourceFileName(), other);
+    fileAnswers_ = {image};
+    memory_->mnuSaveAs_Click();
+
+    frame_->mnuNewAssemblerSource_Click();
+    auto* third = qobject_cast<frmAssemblerSource*>(frame_->AssemblerWindows.Item(QStringLiteral("3")));
+    ASSERT_TRUE(third);
+    third->AssemblerText->insertPlainText(QStringLiteral("        DI\n"));
+    fileAnswers_ = {untitled};
+    third->mnuSaveAs_Click();
+    ASSERT_EQ(fileRequests_.size(), 4u);
+    EXPECT_EQ(fileRequests_[3].initDir.toStdString(), QFileInfo(image).absolutePath().toStdString())
+        << "a window without a file";
+    EXPECT_EQ(FileContents(untitled).toStdString(), "        DI\r\n");
+    // The unchanged window's Save as, cancelled, opens in its own folder;
+    // its Open then opens where a file was last chosen, as every other
+    // dialog does.
+    fileAnswers_ = {QString(), QString()};
+    second->mnuSaveAs_Click();
+    second->mnuOpen_Click();
+    ASSERT_EQ(fileRequests_.size(), 6u);
+    EXPECT_EQ(fileRequests_[4].initDir.toStdString(), QFileInfo(other).absolutePath().toStdString());
+    EXPECT_EQ(fileRequests_[5].kind, platform::FileDialogRequest::Kind::Open);
+    EXPECT_EQ(fileRequests_[5].initDir.toStdString(), QFileInfo(untitled).absolutePath().toStdString());
+
+    // The user types the name that the window's caption shows.
+    promptAnswer_ = SaveAnswer::Yes;
+    fileAnswers_ = {QStringLiteral("prog.asm")};
+    frame_->mnuExit_Click();
+    ASSERT_EQ(fileRequests_.size(), 7u) << "only the changed window asks";
+    EXPECT_EQ(fileRequests_[6].kind, platform::FileDialogRequest::Kind::Save);
+    EXPECT_EQ(fileRequests_[6].initDir.toStdString(), QFileInfo(changed).absolutePath().toStdString());
+    EXPECT_TRUE(fileRequests_[6].fileName.isEmpty());
+    EXPECT_EQ(FileContents(changed).toStdString(), "        NOP\r\n        RET\r\n");
+    EXPECT_EQ(FileContents(other).toStdString(), "        HALT\r\n");
+}
+
 // Enter with a name of 256 bytes, in the real dialog of each command: the
 // dialog takes it, and the open or save refuses it with its reason.
 TEST_F(FileDialogsTest, ANameTooLongIsRefusedWithItsReason) {

@@ -8,7 +8,9 @@
 #include <QAbstractItemView>
 #include <QByteArray>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QString>
 #include <QTest>
@@ -100,12 +102,14 @@ protected:
     }
     // The answer of the file dialog to request, which is kept in
     // fileRequests_: the next path of fileAnswers_, taken from it (none left,
-    // or an empty one, cancels).
+    // or an empty one, cancels). A name without a folder is one typed into
+    // the dialog, which names the file in the folder it opened in.
     platform::FileDialogAnswer NextFileAnswer(const platform::FileDialogRequest& request) {
         fileRequests_.push_back(request);
         platform::FileDialogAnswer a;
         if (fileAnswers_.empty()) return a;
         a.path = fileAnswers_.front();
+        if (!a.path.isEmpty() && QFileInfo(a.path).isRelative()) a.path = QDir(request.initDir).filePath(a.path);
         fileAnswers_.erase(fileAnswers_.begin());
         a.accepted = !a.path.isEmpty();
         return a;
