@@ -1,11 +1,11 @@
 #include "platform/text_printing.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -18,12 +18,22 @@ namespace tessera::platform {
 
 bool PrinterAvailable() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
-void PrepareDefaultPrinter(QPrinter& printer, const QString& fileName) {
-    if (PrinterAvailable() || !printer.outputFileName().isEmpty()) return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
+namespace {
+
+// The first of folder and the current folder that is there, else the home
+// folder: the print dialog refuses a file in a folder that is not there.
+QString ExistingFolder(const QString& folder) {
+    for (const QString& candidate : {folder, QDir::currentPath()})
+        if (QFileInfo(candidate).isDir()) return candidate;
+    return QDir::homePath();
+}
+
+}  // namespace
+
+void PrepareDefaultPrinter(QPrinter& printer, const QString& folder, const QString& fileName) {
+    if (PrinterAvailable()) return;
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QDir(folder).filePath(fileName));
+    printer.setOutputFileName(QDir(ExistingFolder(folder)).filePath(fileName));
 }
 
 namespace {
@@ -70,7 +80,8 @@ files::Outcome PrintThroughDialog(CommonDialog& dialog, const QString& text, con
                                   QWidget* parent) {
     dialog.Flags = cdl::PDNoSelection | cdl::PDNoPageNums | cdl::PDUseDevModeCopies |
                    (PrinterAvailable() ? cdl::PDHidePrintToFile : 0);
-    PrepareDefaultPrinter(dialog.Printer(), pdfName);
+    // A later print proposes the file of the last one.
+    if (dialog.Printer().outputFileName().isEmpty()) PrepareDefaultPrinter(dialog.Printer(), QString(), pdfName);
     if (!dialog.ShowPrinter(parent)) return {};
     return PrintText(dialog.Printer(), text, CourierFont(12));
 }

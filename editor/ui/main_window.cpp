@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -410,7 +411,10 @@ bool main_window::print() {
     file_dialog.Flags =
         cdl::PDNoSelection | cdl::PDNoPageNums | (platform::PrinterAvailable() ? cdl::PDHidePrintToFile : 0);
     QPrinter& printer = file_dialog.Printer();
-    platform::PrepareDefaultPrinter(printer, QString::fromStdString(shown_name(state.file_title)) + ".pdf");
+    // Each print proposes NAME.pdf beside the open file, as Save As starts
+    // at that file; an untitled text's goes in the current folder.
+    const QString folder = state.file_path.empty() ? QString() : QFileInfo(qt(state.file_path)).absolutePath();
+    platform::PrepareDefaultPrinter(printer, folder, qt(shown_name(state.file_title) + ".pdf"));
     printer.setCopyCount(1);
     printer.setCollateCopies(true);
     // A cancelled dialog or job ends silently.

@@ -4,12 +4,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -19,6 +22,7 @@
 #include "editor/ui/print_job.h"
 #include "editor/ui/tests/editor_fixture.h"
 #include "files/tests/file_size_limit.h"
+#include "platform/text_printing.h"
 
 namespace editor_ui {
 namespace {
@@ -439,6 +443,85 @@ TEST_F(printing, a_save_or_print_past_the_file_size_limit_is_refused_and_the_pro
             EXPECT_TRUE(std::filesystem::is_empty(path("temporary"))) << "nor the print's temporary folder";
         },
         path(""));
+}
+
+// An environment variable set for the life of the object.
+class scoped_variable {
+public:
+    scoped_variable(const char* name, const std::string& value)
+        : name_(name), was_set_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, QByteArray::fromStdString(value));
+    }
+    ~scoped_variable() { was_set_ ? qputenv(name_, old_) : qunsetenv(name_); }
+    scoped_variable(const scoped_variable&) = delete;
+    scoped_variable& operator=(const scoped_variable&) = delete;
+
+private:
+    const char* name_;
+    bool was_set_;
+    QByteArray old_;
+};
+
+// Without a printer, each print proposes a PDF file in a folder that is
+// there, for the print dialog refuses any other: beside the open file; for
+// an untitled text, or a file whose folder is gone, in the current folder;
+// failing that, in the home folder. The user's account is new: its home
+// has no documents folder.
+TEST_F(printing, a_print_to_a_file_is_proposed_in_a_folder_that_is_there) {
+    if (platform::PrinterAvailable()) GTEST_SKIP() << "a printer is set up; the dialog prints to it";
+    std::filesystem::create_directories(path("home"));
+    const scoped_variable home("HOME", path("home"));
+    const scoped_variable config("XDG_CONFIG_HOME", path("home/.config"));
+    std::filesystem::create_directories(path("work"));
+    const QString started_in = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(started_in); });
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(path("work"))));
+
+    const auto open = [this](const std::string& file) {
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        write(file, " NOP\r\n");
+        paths = {file};
+        ASSERT_TRUE(window->run(command::CMD_OPEN));
+    };
+    struct proposal_case {
+        const char* name;
+        std::function<void()> since;  // what the user did since the last print
+        std::string folder;           // where the proposed file is
+        const char* file;
+    };
+    const proposal_case cases[] = {
+        {"an opened file", [&] { open(path("sources/prog.asm")); }, path("sources"), "prog.asm.pdf"},
+        {"another file opened", [&] { open(path("more/other.asm")); }, path("more"), "other.asm.pdf"},
+        {"an untitled text", [&] { window->run(command::CMD_NEW); }, path("work"), "NONAME.pdf"},
+        {"a file whose folder was removed",
+         [&] {
+             open(path("gone/left.asm"));
+             std::filesystem::remove_all(path("gone"));
+         },
+         path("work"), "left.asm.pdf"},
+        {"the current folder removed too", [&] { std::filesystem::remove_all(path("work")); }, path("home"),
+         "left.asm.pdf"},
+    };
+    for (const proposal_case& c : cases) {
+        c.since();
+        QString proposed;
+        {
+            // The user prints to a file of another name elsewhere.
+            const platform::ScopedHook dialog(platform::SetPrinterDialogRunner, [&](QPrinter& p, long) {
+                proposed = p.outputFileName();
+                p.setOutputFileName(QString::fromStdString(path("chosen.pdf")));
+                return true;
+            });
+            window->run(command::CMD_PRINT);
+        }
+        const QFileInfo file(proposed);
+        EXPECT_TRUE(file.dir().exists()) << c.name << ": " << proposed.toStdString();
+        EXPECT_EQ(QFileInfo(file.absolutePath()).canonicalFilePath().toStdString(),
+                  QFileInfo(QString::fromStdString(c.folder)).canonicalFilePath().toStdString())
+            << c.name;
+        EXPECT_EQ(file.fileName().toStdString(), c.file) << c.name;
+    }
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(printing, a_device_is_never_removed) {
