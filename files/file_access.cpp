@@ -144,6 +144,9 @@ struct SaveTarget {
 // link's folder), as often as the system itself would. A name that does
 // not exist stands for itself.
 Outcome FinalTarget(const std::string& path, SaveTarget& target) {
+    // A path that the system would not open is not saved either: the file
+    // could not be read back by its name.
+    if (path.size() >= PATH_MAX) return System(ENAMETOOLONG);
     constexpr int MaxLinks = 40;
     std::string rest = path;
     int from = AT_FDCWD;  // what rest is relative to
@@ -335,27 +338,34 @@ bool PastSizeLimit(size_t size) {
     return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur;
 }
 
-// Puts the old bytes back into a file whose write over failed, and then
-// its old modification time, so that tools that go by the time (builds,
-// backups) do not take it for changed. Only the file's owner and the
-// administrator may set a time: another user's file keeps the time of the
-// write back. A file whose old bytes could not all be put back did change,
-// and keeps the time of the failed write.
-void WriteBack(int fd, const std::string& old, const struct timespec& modified) {
+// Puts the old bytes back into a file whose write over failed (old holds
+// those that the write may have changed, from the start), ends it at its
+// old size, and then gives back its old modification time, so that tools
+// that go by the time (builds, backups) do not take it for changed. Only
+// the file's owner and the administrator may set a time: another user's
+// file keeps the time of the write back. A file whose old bytes could not
+// all be put back did change, and keeps the time of the failed write.
+void WriteBack(int fd, const std::string& old, size_t old_size, const struct timespec& modified) {
     if (!WriteAll(fd, reinterpret_cast<const uint8_t*>(old.data()), old.size(), 0) ||
-        ::ftruncate(fd, static_cast<off_t>(old.size())) != 0)
+        ::ftruncate(fd, static_cast<off_t>(old_size)) != 0)
         return;
     const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
     ::futimens(fd, times);
     ::fsync(fd);
 }
 
-// Writes bytes over the old file in place, which stays itself in every
-// other way. The old bytes are read first; the file is lengthened before
-// any old byte changes, so that a full disk refuses the save at once and
-// leaves the file untouched, its time too; on any later failure the old
-// bytes are written back, with the old time.
-Outcome WriteOverInPlace(const SaveTarget& target, std::span<const uint8_t> bytes) {
+// Where a write over leaves the end of a file that was longer than the new
+// bytes: cut after them (a save makes them the whole file), or kept where
+// it was, with the old bytes past the new ones.
+enum class OldTail { Cut, Kept };
+
+// Writes bytes over the start of the plain file in place, which stays
+// itself in every other way. The old bytes that the write may change are
+// read first; the file is lengthened before any old byte changes, so that
+// a full disk refuses the write at once and leaves the file untouched, its
+// time too; on any later failure the old bytes are written back, the file
+// ends where it ended, and it gets back its old time.
+Outcome WriteInPlace(const SaveTarget& target, std::span<const uint8_t> bytes, OldTail tail) {
     const int fd =
         ::openat(target.folder.get(), target.name.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return System(errno);
@@ -363,18 +373,31 @@ Outcome WriteOverInPlace(const SaveTarget& target, std::span<const uint8_t> byte
     struct stat st {};
     if (::fstat(fd, &st) != 0) return System(errno);
     if (!S_ISREG(st.st_mode)) return NotPlain;
+    // The old bytes that the write may change: all of them where the file
+    // is cut, only those under the new bytes where its tail is kept.
     std::string old;
+    size_t old_size = static_cast<size_t>(st.st_size);
     try {
-        if (Outcome r = ReadToEnd(fd, static_cast<size_t>(st.st_size), old.max_size() - 1, old); !r) return r;
+        if (tail == OldTail::Cut) {
+            if (Outcome r = ReadToEnd(fd, old_size, old.max_size() - 1, old); !r) return r;
+            old_size = old.size();
+        } else {
+            old.resize(std::min(old_size, bytes.size()));
+            size_t got = 0;
+            if (Outcome r = ReadInto(fd, old.data(), old.size(), got); !r) return r;
+            // A file that was shortened meanwhile ends after what was read.
+            if (got < old.size()) old_size = got;
+            old.resize(got);
+        }
     } catch (const std::bad_alloc&) {
         return System(ENOMEM);
     }
-    const size_t common = std::min(old.size(), bytes.size());
+    const size_t common = std::min(old_size, bytes.size());
     Outcome r;
     bool changed = false;  // whether the file may differ from the old one
-    if (bytes.size() > old.size()) {
-        const off_t end = static_cast<off_t>(old.size());
-        if (const int error = ::posix_fallocate(fd, end, static_cast<off_t>(bytes.size() - old.size())); error != 0) {
+    if (bytes.size() > old_size) {
+        const off_t end = static_cast<off_t>(old_size);
+        if (const int error = ::posix_fallocate(fd, end, static_cast<off_t>(bytes.size() - old_size)); error != 0) {
             r = System(error);
             // A file system that cannot reserve room has it written instead,
             // and may have been lengthened in part.
@@ -389,11 +412,28 @@ Outcome WriteOverInPlace(const SaveTarget& target, std::span<const uint8_t> byte
         changed = true;
         r = WriteAll(fd, bytes.data(), common, 0);
     }
-    if (r && bytes.size() < old.size() && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) r = System(errno);
+    if (r && tail == OldTail::Cut && bytes.size() < old_size && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        r = System(errno);
     if (r && ::fsync(fd) != 0) r = System(errno);
-    if (!r && changed) WriteBack(fd, old, st.st_mtim);
+    if (!r && changed) WriteBack(fd, old, old_size, st.st_mtim);
     if (file.Close() != 0 && r) r = System(errno);
     return r;
+}
+
+// Writes bytes to a device as it is (a full one reports so): nothing of it
+// can be read back or kept. A pipe or a socket is refused, and one that
+// nobody reads cannot even be opened without waiting.
+Outcome WriteDevice(const SaveTarget& target, std::span<const uint8_t> bytes) {
+    const int fd =
+        ::openat(target.folder.get(), target.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENXIO ? NotPlain : System(errno);
+    Descriptor file(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return System(errno);
+    if (!S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) return NotPlain;
+    if (Outcome r = WriteAll(fd, bytes.data(), bytes.size()); !r) return r;
+    if (file.Close() != 0) return System(errno);
+    return {};
 }
 
 }  // namespace
@@ -421,22 +461,17 @@ Outcome ReadWhole(const std::string& path, size_t limit, std::string& bytes) {
 }
 
 Outcome WriteOver(const std::string& path, std::span<const uint8_t> bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    // A pipe that nobody reads cannot even be opened without waiting.
-    if (fd < 0) return errno == ENXIO ? NotPlain : System(errno);
-    Descriptor file(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return System(errno);
-    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return NotPlain;
-    if (Outcome r = WriteAll(fd, bytes.data(), bytes.size()); !r) return r;
-    if (file.Close() != 0) return System(errno);
-    return {};
+    SaveTarget target;
+    if (Outcome r = FinalTarget(path, target); !r) return r;
+    if (target.exists && !S_ISREG(target.status.st_mode)) return WriteDevice(target, bytes);
+    // Bytes past the process's file size limit could never be written.
+    if (PastSizeLimit(bytes.size())) return System(EFBIG);
+    // A new file is made as a save makes one: whole, or not at all.
+    if (!target.exists) return ReplaceBeside(target, nullptr, bytes).outcome;
+    return WriteInPlace(target, bytes, OldTail::Kept);
 }
 
 Outcome Replace(const std::string& path, std::span<const uint8_t> bytes) {
-    // A path that the system would not open is not saved either: the file
-    // could not be read back by its name.
-    if (path.size() >= PATH_MAX) return System(ENAMETOOLONG);
     // Bytes past the process's file size limit could never be written.
     if (PastSizeLimit(bytes.size())) return System(EFBIG);
     SaveTarget target;
@@ -448,7 +483,7 @@ Outcome Replace(const std::string& path, std::span<const uint8_t> bytes) {
     if (!S_ISREG(old.st_mode)) return NotPlain;
     if (::faccessat(target.folder.get(), target.name.c_str(), W_OK, 0) != 0) return System(errno);
     const Replacement r = ReplaceBeside(target, &old, bytes);
-    return r.write_over ? WriteOverInPlace(target, bytes) : r.outcome;
+    return r.write_over ? WriteInPlace(target, bytes, OldTail::Cut) : r.outcome;
 }
 
 Outcome Replace(const std::string& path, std::string_view bytes) {

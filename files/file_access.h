@@ -85,8 +85,14 @@ Outcome ReadStart(const std::string& path, std::span<uint8_t> into, size_t& got)
 Outcome ReadWhole(const std::string& path, size_t limit, std::string& bytes);
 
 // Writes bytes over the start of the file, creating it when missing; an
-// existing file is not shortened. A device is written as it is (a full
-// one reports so); a pipe without a reader is refused.
+// existing file is not shortened, and a longer one keeps what lies past
+// the new bytes. A plain file is written all or nothing: in place, as a
+// save writes over a file (above), or made whole, as a save makes a new
+// one. A path longer than the system's limit and bytes past the file size
+// limit are refused before anything is written, and so is a file that the
+// user may write but not read, whose old bytes could not be written back.
+// A device is written as it is (a full one reports so); a pipe or a socket
+// is refused.
 Outcome WriteOver(const std::string& path, std::span<const uint8_t> bytes);
 
 // Makes bytes the whole content of the file that path names, all or

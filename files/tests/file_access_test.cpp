@@ -478,27 +478,44 @@ TEST_F(SharedFiles, AWriteOverThatFailsLeavesTheOldBytes) {
 
 TEST_F(SharedFiles, ARefusedWriteOverKeepsTheFilesTime) {
     // Files written over in place, whose save fails: the file keeps its
-    // bytes and its modification time, to the nanosecond, so that tools
-    // that go by the time do not take it for changed.
+    // bytes, its size and its modification time, to the nanosecond, so that
+    // tools that go by the time do not take it for changed. A save makes
+    // the new bytes the whole file; a write over the start (a RAM image)
+    // keeps what lies past them.
+    using Save = Outcome (*)(const std::string&, std::span<const uint8_t>);
+    const Save save = Replace, start = WriteOver;
     struct Case {
         const char* what;
+        Save call;
         uid_t owner;
         mode_t folder_mode;
         size_t old_size;
         size_t new_size;
         SaverDisk disk;
+        int code;  // what the save reports
     } cases[] = {
         // Refused before any byte changes.
-        {"a colleague's file, a longer text past the saver's size limit", Owner, 0775, 600, 5000, {2000, 0, 0}},
-        {"a colleague's file larger than the saver's size limit, a shorter text past it", Owner, 0775, 3000, 2500,
-         {2000, 0, 0}},
-        {"a colleague's file on a full disk", Owner, 0775, 600, 5000, {RLIM_INFINITY, ENOSPC, 0}},
+        {"a colleague's file, a longer text past the saver's size limit", save, Owner, 0775, 600, 5000, {2000, 0, 0},
+         EFBIG},
+        {"a colleague's file larger than the saver's size limit, a shorter text past it", save, Owner, 0775, 3000,
+         2500, {2000, 0, 0}, EFBIG},
+        {"a colleague's file on a full disk", save, Owner, 0775, 600, 5000, {RLIM_INFINITY, ENOSPC, 0}, ENOSPC},
+        {"the start of the saver's own file, a longer image past the saver's size limit", start, Saver, 0775, 600,
+         5000, {2000, 0, 0}, EFBIG},
+        {"the start of the saver's own file larger than the size limit, a shorter image past it", start, Saver, 0775,
+         3000, 2500, {2000, 0, 0}, EFBIG},
+        {"the start of a colleague's file on a full disk", start, Owner, 0775, 600, 5000, {RLIM_INFINITY, ENOSPC, 0},
+         ENOSPC},
         // Refused once the new bytes are in: the old ones are written back,
         // and the owner may give back the time.
-        {"the saver's own file, in a folder the saver may not write, on a disk full at the end", Saver, 0555, 600,
-         5000, {RLIM_INFINITY, 0, ENOSPC}},
-        {"the saver's own file, a shorter text, on a disk full at the end", Saver, 0555, 3000, 100,
-         {RLIM_INFINITY, 0, ENOSPC}},
+        {"the saver's own file, in a folder the saver may not write, on a disk full at the end", save, Saver, 0555,
+         600, 5000, {RLIM_INFINITY, 0, ENOSPC}, ENOSPC},
+        {"the saver's own file, a shorter text, on a disk full at the end", save, Saver, 0555, 3000, 100,
+         {RLIM_INFINITY, 0, ENOSPC}, ENOSPC},
+        {"the start of the saver's own file, a longer image, on a disk full at the end", start, Saver, 0775, 600, 5000,
+         {RLIM_INFINITY, 0, ENOSPC}, ENOSPC},
+        {"the start of the saver's own file, a shorter image, on a disk full at the end", start, Saver, 0775, 3000,
+         100, {RLIM_INFINITY, 0, ENOSPC}, ENOSPC},
     };
     const struct timespec old_time = {1'000'000'000, 123'456'789};
     int n = 0;
@@ -513,9 +530,10 @@ TEST_F(SharedFiles, ARefusedWriteOverKeepsTheFilesTime) {
         ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
         SetFolder(folder, Owner, Shared, c.folder_mode);
 
-        const int code = AsSaver([&] { return Code(Replace(path, std::string(c.new_size, 'n'))); }, c.disk);
+        const std::vector<uint8_t> bytes(c.new_size, 'n');
+        const int code = AsSaver([&] { return Code(c.call(path, bytes)); }, c.disk);
         if (code == CouldNotFailCalls) GTEST_SKIP() << "system calls cannot be made to fail here";
-        EXPECT_NE(code, 0) << "the save is refused";
+        EXPECT_EQ(code, c.code) << "the save is refused";
         EXPECT_TRUE(Contents(path) == old);
         EXPECT_TRUE(Contents(link) == old) << "the file stays itself";
         struct stat st {};
@@ -523,6 +541,30 @@ TEST_F(SharedFiles, ARefusedWriteOverKeepsTheFilesTime) {
         EXPECT_EQ(st.st_mtim.tv_sec, old_time.tv_sec);
         EXPECT_EQ(st.st_mtim.tv_nsec, old_time.tv_nsec);
         EXPECT_EQ(std::distance(fs::directory_iterator(Path(folder)), {}), 1) << "no temporary file left";
+    }
+}
+
+TEST_F(SharedFiles, AWriteOverThatCannotMakeTheWholeFileMakesNone) {
+    // A RAM image written where no file is yet: a failed write leaves no
+    // file, nor part of one.
+    struct Case {
+        const char* what;
+        SaverDisk disk;
+        int code;
+    } cases[] = {
+        {"past the saver's size limit", {2000, 0, 0}, EFBIG},
+        {"on a disk full at the end", {RLIM_INFINITY, 0, ENOSPC}, ENOSPC},
+    };
+    fs::create_directory(Path("images"));
+    SetFolder("images", Saver, Saver, 0755);
+    const std::string path = Path("images/image.z80");
+    const std::vector<uint8_t> bytes(5000, 'n');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int code = AsSaver([&] { return Code(WriteOver(path, bytes)); }, c.disk);
+        if (code == CouldNotFailCalls) GTEST_SKIP() << "system calls cannot be made to fail here";
+        EXPECT_EQ(code, c.code);
+        EXPECT_TRUE(fs::is_empty(Path("images")));
     }
 }
 

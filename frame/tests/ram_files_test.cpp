@@ -3,6 +3,7 @@
 #include "files/tests/scratch_folder.h"
 #include "files/tests/socket_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +134,32 @@ TEST_F(RamFiles, DumpInPlaceKeepsTheTailOfALongerFile) {
     ASSERT_TRUE(DumpRamInPlace(Path("new.z80"), ram));
     EXPECT_EQ(Contents(Path("new.z80")).size(), 65536u);
     EXPECT_FALSE(DumpRamInPlace(Path("no/such/folder.z80"), ram));
+}
+
+TEST_F(RamFiles, ADumpPastTheFileSizeLimitIsRefusedAndLeavesTheImageAsItWas) {
+    // A 64 KB image under a limit of 5 KB, as for a user who works under
+    // "ulimit -f 5", in a process that started as the program does: no
+    // byte of the image changes, nor its modification time.
+    const std::string path = Path("image.z80");
+    const std::vector<uint8_t> old(Ram::Size, 0xAB);
+    Put(path, old);
+    const struct timespec old_time = {1'000'000'000, 123'456'789};
+    const struct timespec times[2] = {old_time, old_time};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    files::ExpectToRunOnUnderSizeLimit(
+        5 * 1024,
+        [&] {
+            files::KeepRunningPastSizeLimit();
+            const FileResult r = DumpRamInPlace(path, Patterned());
+            EXPECT_FALSE(r);
+            EXPECT_EQ(r.reason, "A file túl nagy");
+            EXPECT_TRUE(Contents(path) == old);
+            struct stat st {};
+            ASSERT_EQ(::stat(path.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mtim.tv_sec, old_time.tv_sec);
+            EXPECT_EQ(st.st_mtim.tv_nsec, old_time.tv_nsec);
+        },
+        dir_.Folder());
 }
 
 TEST_F(RamFiles, ReplacingLeavesExactlyTheNewBytesAndTheOldMode) {
