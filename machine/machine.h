@@ -53,9 +53,14 @@ public:
 };
 
 // The processor's maskable interrupt request line. It reads as a bool; its
-// one writer is Machine::ChainChanged.
+// one writer is Machine::ChainChanged. It can be neither copied nor
+// assigned, so no other code can set it, not even by assigning a line
+// made afresh.
 class InterruptLine {
 public:
+    InterruptLine() = default;
+    InterruptLine(const InterruptLine&) = delete;
+    InterruptLine& operator=(const InterruptLine&) = delete;
     operator bool() const { return up_; }  // NOLINT: implicit, so that the line reads as a bool
 
 private:

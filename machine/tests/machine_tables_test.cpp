@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "machine/machine.h"
 #include "machine/tests/recording_listener.h"
 
 namespace tessera {
 namespace {
+
+// Machine::ChainChanged alone sets the interrupt line: other code can
+// neither assign a line (not even one made afresh, m.INTPending = {}) nor
+// copy one.
+static_assert(!std::is_copy_assignable_v<InterruptLine> && !std::is_move_assignable_v<InterruptLine>);
+static_assert(!std::is_copy_constructible_v<InterruptLine> && !std::is_move_constructible_v<InterruptLine>);
+static_assert(!std::is_assignable_v<InterruptLine&, bool>);
 
 TEST(Ram, FreshMemoryIsZeroAndReadsWrap) {
     Ram ram;
