@@ -94,21 +94,26 @@ int InterruptingDevice::LowestInService() const {
     return -1;
 }
 
+bool InterruptingDevice::PendingChannelMayAsk() const {
+    const int pending = LowestPending();
+    if (pending < 0) return false;
+    const int inService = LowestInService();
+    return inService < 0 || pending <= inService;
+}
+
+bool InterruptingDevice::RenewRequest() {
+    const bool asks = PendingChannelMayAsk();
+    if (asks == intPending_) return false;
+    // While the device asks it blocks every device below it.
+    intPending_ = asks;
+    return true;
+}
+
 void InterruptingDevice::RequestInterrupt(int c) {
     if (c < 0 || c >= channelCount_) return;
     SetLamp(LampOf(c), true);
     channelPending_[Slot(c)] = true;
-    if (intPending_) return;
-    if (intUnderService_) {
-        const int inService = LowestInService();
-        const int s = inService < 0 ? channelCount_ : inService;
-        // A channel of higher priority is in service: c waits, marked, until
-        // a later release.
-        if (s < c) return;
-    }
-    // From now on the device blocks every device below it.
-    intPending_ = true;
-    machine().ChainChanged();
+    if (RenewRequest()) machine().ChainChanged();
 }
 
 int InterruptingDevice::DeviceVector() {
@@ -150,9 +155,7 @@ void InterruptingDevice::WithdrawRequest(int c) {
     for (int other = 0; other < channelCount_; ++other)
         if (channelPending_[Slot(other)] && LampOf(other) == LampOf(c)) lampStillLit = true;
     if (!lampStillLit) SetLamp(LampOf(c), false);
-    if (LowestPending() >= 0 || !intPending_) return;
-    intPending_ = false;
-    machine().ChainChanged();
+    if (RenewRequest()) machine().ChainChanged();
 }
 
 void InterruptingDevice::Reset() { ResetInterruptState(); }

@@ -3,6 +3,7 @@
 // vector.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -173,6 +174,82 @@ TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
         rig.cpu, [] { return false; }, 300);
     EXPECT_NE(rig.cpu.Registers()[Register::PC], 0x0301) << "no wrong vector was taken";
     EXPECT_EQ(rig.cpu.Registers()[Register::PC] & 0xFFF0, 0x0030) << "back in the main loop";
+    EXPECT_FALSE(rig.dart.INTUnderService());
+}
+
+// Channel A's transmit handler sends A's next byte and a byte on channel B
+// and waits until both are out, so that each channel asks while A is in
+// service; it takes A's new request back (reset Tx interrupt) and enables
+// interrupts before its last instructions. B waits for A's RETI, so the two
+// services end in order. The log records each channel entering service (+)
+// and leaving it (-).
+TEST(DARTWithProcessor, ChannelBWaitsForTheEndOfChannelAsServiceAfterAWithdrawal) {
+    Rig rig;
+    rig.dart.ChooseOutputPeripheral(1, PeripheralKind::LEDLine);
+    rig.Mode2Program(0x06,  // status affects vector, transmit interrupt
+                     {
+                         0x3E, 0x01, 0xD3, 0x12,  // WR1 of A:
+                         0x3E, 0x02, 0xD3, 0x12,  //   transmit interrupt
+                         0x3E, 0x31, 0xD3, 0x10,  // OUT (10H),'1'
+                         0xFB,                    // EI
+                         0x18, 0xFE,              // 002EH: JR 002EH
+                     });
+    Poke(rig.m.RAM, 0x0400,
+         {
+             // Channel A transmit.
+             0xF5,        // PUSH AF
+             0x3E, 0x32,  // LD A,'2'
+             0xD3, 0x10,  // OUT (10H),A   A asks again once it is sent
+             0x3E, 0x62,  // LD A,'b'
+             0xD3, 0x11,  // OUT (11H),A   B asks once it is sent
+             0xDB, 0x12,  // 0409H: IN A,(12H)
+             0xE6, 0x04,  // AND 04H
+             0x28, 0xFA,  // JR Z,0409H    A's byte is sent
+             0xDB, 0x13,  // 040FH: IN A,(13H)
+             0xE6, 0x04,  // AND 04H
+             0x28, 0xFA,  // JR Z,040FH    B's byte is sent
+             0x3E, 0x28,  // LD A,28H
+             0xD3, 0x12,  // OUT (12H),A   reset Tx interrupt: A's second request goes
+             0xFB,        // EI            B may not nest: it waits for the RETI
+             0xF1,        // POP AF
+             0xED, 0x4D,  // 041BH: RETI
+         });
+    Poke(rig.m.RAM, 0x0500, {0xFB, 0xED, 0x4D});         // channel B transmit: EI / RETI
+    rig.Mode2Vectors({{0x48, 0x0400}, {0x40, 0x0500}});  // channel A transmit, channel B transmit
+    rig.Start();
+
+    std::string log;
+    std::array<bool, 2> inService{};
+    const auto watch = [&] {
+        for (int ch = 0; ch < 2; ++ch) {
+            const bool now = rig.dart.ChannelInService(ch);
+            if (now == inService[static_cast<size_t>(ch)]) continue;
+            inService[static_cast<size_t>(ch)] = now;
+            log += ch == 0 ? 'A' : 'B';
+            log += now ? '+' : '-';
+        }
+    };
+    const auto pc = [&] { return rig.cpu.Registers()[Register::PC]; };
+
+    ASSERT_TRUE(RunUntil(rig.cpu,
+                         [&] {
+                             watch();
+                             return pc() == 0x041B;
+                         }))
+        << "A's handler reaches its RETI; log " << log;
+    EXPECT_EQ(log, "A+");
+    EXPECT_TRUE(rig.dart.ChannelPending(1)) << "B waits";
+    EXPECT_FALSE(rig.m.INTPending);
+
+    RunUntil(
+        rig.cpu,
+        [&] {
+            watch();
+            return false;
+        },
+        300);
+    EXPECT_EQ(log, "A+A-B+B-");
+    EXPECT_EQ(pc(), 0x002E) << "back in the main loop";
     EXPECT_FALSE(rig.dart.INTUnderService());
 }
 
