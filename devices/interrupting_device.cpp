@@ -136,15 +136,11 @@ void InterruptingDevice::ReleaseINT() {
     const int c = LowestInService();
     if (c < 0) return;
     channelInService_[Slot(c)] = false;
-    if (LowestInService() >= 0) return;
-    if (LowestPending() < 0) {
-        // Idle again: the device passes on what it receives, which may let
-        // a device below it ask.
-        intUnderService_ = false;
-    } else {
-        // A new request for the channels still pending.
-        intPending_ = true;
-    }
+    RenewRequest();
+    // With no channel in service or asking the device is idle again: it
+    // passes on what it receives, which may let a device below it ask. One
+    // that asks again stays under service until the acknowledge.
+    if (!intPending_ && LowestInService() < 0) intUnderService_ = false;
     machine().ChainChanged();
 }
 

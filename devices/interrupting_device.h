@@ -109,7 +109,8 @@ private:
     // one in service waits, marked, until the release of those above it.
     bool PendingChannelMayAsk() const;
     // Makes the device ask exactly while a pending channel may interrupt,
-    // after a request or a withdrawal; whether that changed.
+    // after a request, a withdrawal or a release (the acknowledge leaves no
+    // channel that may, the reset none pending); whether that changed.
     bool RenewRequest();
     void FillPriorityList();
 
