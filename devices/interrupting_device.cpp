@@ -94,21 +94,26 @@ int InterruptingDevice::LowestInService() const {
     return -1;
 }
 
+bool InterruptingDevice::PendingChannelMayAsk() const {
+    const int pending = LowestPending();
+    if (pending < 0) return false;
+    const int inService = LowestInService();
+    return inService < 0 || pending <= inService;
+}
+
+bool InterruptingDevice::RenewRequest() {
+    const bool asks = PendingChannelMayAsk();
+    if (asks == intPending_) return false;
+    // While the device asks it blocks every device below it.
+    intPending_ = asks;
+    return true;
+}
+
 void InterruptingDevice::RequestInterrupt(int c) {
     if (c < 0 || c >= channelCount_) return;
     SetLamp(LampOf(c), true);
     channelPending_[Slot(c)] = true;
-    if (intPending_) return;
-    if (intUnderService_) {
-        const int inService = LowestInService();
-        const int s = inService < 0 ? channelCount_ : inService;
-        // A channel of higher priority is in service: c waits, marked, until
-        // a later release.
-        if (s < c) return;
-    }
-    // From now on the device blocks every device below it.
-    intPending_ = true;
-    machine().ChainChanged();
+    if (RenewRequest()) machine().ChainChanged();
 }
 
 int InterruptingDevice::DeviceVector() {
@@ -131,15 +136,11 @@ void InterruptingDevice::ReleaseINT() {
     const int c = LowestInService();
     if (c < 0) return;
     channelInService_[Slot(c)] = false;
-    if (LowestInService() >= 0) return;
-    if (LowestPending() < 0) {
-        // Idle again: the device passes on what it receives, which may let
-        // a device below it ask.
-        intUnderService_ = false;
-    } else {
-        // A new request for the channels still pending.
-        intPending_ = true;
-    }
+    RenewRequest();
+    // With no channel in service or asking the device is idle again: it
+    // passes on what it receives, which may let a device below it ask. One
+    // that asks again stays under service until the acknowledge.
+    if (!intPending_ && LowestInService() < 0) intUnderService_ = false;
     machine().ChainChanged();
 }
 
@@ -150,9 +151,7 @@ void InterruptingDevice::WithdrawRequest(int c) {
     for (int other = 0; other < channelCount_; ++other)
         if (channelPending_[Slot(other)] && LampOf(other) == LampOf(c)) lampStillLit = true;
     if (!lampStillLit) SetLamp(LampOf(c), false);
-    if (LowestPending() >= 0 || !intPending_) return;
-    intPending_ = false;
-    machine().ChainChanged();
+    if (RenewRequest()) machine().ChainChanged();
 }
 
 void InterruptingDevice::Reset() { ResetInterruptState(); }

@@ -65,7 +65,8 @@ public:
     bool ChannelInService(int c) const { return channelInService_[Slot(c)]; }
     bool InterruptLamp(int lamp) const { return lamps_[Slot(lamp)]; }
 
-    // Channel c has an interrupt condition and its interrupt is enabled.
+    // Channel c has an interrupt condition and its interrupt is enabled:
+    // it is marked pending, and the device asks unless c must wait.
     void RequestInterrupt(int c);
     // Interrupt acknowledge: the lowest pending channel goes into service,
     // its lamp out, and its vector byte is the answer. The processor's
@@ -85,8 +86,8 @@ protected:
     // The lamp that shows channel c's request.
     int LampOf(int c) const { return lampCount_ == 1 ? 0 : c; }
     // Takes back channel c's pending request before it was acknowledged:
-    // its mark is cleared, and when no channel is left pending the device
-    // no longer asks.
+    // its mark is cleared, and the device asks on only for a pending
+    // channel that may interrupt now.
     void WithdrawRequest(int c);
     // The interrupt part of the reset; devices call it from their Reset.
     void ResetInterruptState();
@@ -103,6 +104,14 @@ private:
     void SetLamp(int lamp, bool lit);
     int LowestPending() const;
     int LowestInService() const;
+    // Whether a pending channel may interrupt now: the lowest one, while no
+    // channel of higher priority than it is in service. A channel below the
+    // one in service waits, marked, until the release of those above it.
+    bool PendingChannelMayAsk() const;
+    // Makes the device ask exactly while a pending channel may interrupt,
+    // after a request, a withdrawal or a release (the acknowledge leaves no
+    // channel that may, the reset none pending); whether that changed.
+    bool RenewRequest();
     void FillPriorityList();
 
     const int channelCount_;

@@ -114,6 +114,56 @@ TEST(DaisyChain, SameChannelRequestingAgainInServiceRaisesANestedRequest) {
     EXPECT_TRUE(m.INTPending) << "same priority as the channel in service";
 }
 
+// Whether a device asks after a withdrawal or a release follows the same
+// rule as a new request: a pending channel asks while no channel of higher
+// priority than itself is in service; a lower one waits for the release.
+TEST(DaisyChain, WithdrawalAndReleaseAskOnlyForAChannelThatMayInterrupt) {
+    enum class Op { Request, Acknowledge, Withdraw, Release };
+    struct Do {
+        Op op;
+        int channel = 0;
+    };
+    const auto request = [](int c) { return Do{Op::Request, c}; };
+    const auto withdraw = [](int c) { return Do{Op::Withdraw, c}; };
+    const Do ack{Op::Acknowledge}, release{Op::Release};
+    struct Case {
+        const char* name;
+        std::vector<Do> steps;
+        int vector;  // the vector of the request left, -1 for none
+    };
+    const Case cases[] = {
+        {"withdrawn in service, a lower channel pending", {request(1), ack, request(1), request(2), withdraw(1)}, -1},
+        {"withdrawn in service, a higher channel pending",
+         {request(1), ack, request(1), request(0), withdraw(1)},
+         0x40},
+        {"withdrawn while idle", {request(1), request(2), withdraw(1)}, 0x44},
+        {"released, a lower channel still in service", {request(2), ack, request(0), ack, request(1), release}, 0x42},
+        {"released, a higher channel still in service", {request(1), ack, request(0), ack, request(2), release}, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Machine m;
+        auto d = LoadedChainDevice(m);
+        for (const Do& step : k.steps) {
+            switch (step.op) {
+            case Op::Request: d->RequestInterrupt(step.channel); break;
+            case Op::Acknowledge:
+                ASSERT_TRUE(d->INTPending());
+                d->DeviceVector();
+                m.ChainChanged();
+                break;
+            case Op::Withdraw: d->WithdrawRequest(step.channel); break;
+            case Op::Release: d->ReleaseINT(); break;
+            }
+        }
+        EXPECT_EQ(d->INTPending(), k.vector >= 0);
+        EXPECT_EQ(m.INTPending, k.vector >= 0);
+        if (k.vector >= 0) {
+            EXPECT_EQ(d->DeviceVector(), k.vector);
+        }
+    }
+}
+
 TEST(DaisyChain, LaterRequestsJoinThePendingOne) {
     Machine m;
     auto d = LoadedChainDevice(m);

@@ -3,7 +3,9 @@
 // vector.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cpu/processor.h"
@@ -42,6 +44,30 @@ struct Rig {
     void Start() {
         cpu.LoadState();
         cpu.Reset();
+    }
+    // A mode 2 program: I = 02H, both channels reset, vector 40H, WR1 of B,
+    // and the rest from 0021H on.
+    void Mode2Program(int wr1OfB, const std::vector<int>& rest) {
+        Poke(m.RAM, 0x0000,
+             {
+                 0x31, 0x00,   0x10,        // LD SP,1000H
+                 0x3E, 0x02,   0xED, 0x47,  // LD A,02H / LD I,A
+                 0xED, 0x5E,                // IM 2
+                 0x3E, 0x18,   0xD3, 0x12,  // channel A reset
+                 0x3E, 0x18,   0xD3, 0x13,  // channel B reset
+                 0x3E, 0x02,   0xD3, 0x13,  // vector:
+                 0x3E, 0x40,   0xD3, 0x13,  //   40H
+                 0x3E, 0x01,   0xD3, 0x13,  // WR1 of B:
+                 0x3E, wr1OfB, 0xD3, 0x13,  //   as given
+             });
+        Poke(m.RAM, 0x0021, rest);
+    }
+    // The vector table at 0200H: the vectors given lead to their handlers,
+    // every other one of 40H to 4EH to the HALT at 0300H.
+    void Mode2Vectors(const std::vector<std::pair<int, int32_t>>& handlers) {
+        for (int v = 0x40; v < 0x50; v += 2) Poke(m.RAM, 0x0200 + v, {0x00, 0x03});
+        for (auto [v, handler] : handlers) Poke(m.RAM, 0x0200 + v, {handler & 0xFF, handler >> 8});
+        Poke(m.RAM, 0x0300, {0x76});
     }
     std::string FirstRow(size_t n) const { return screen->RowBytes(0).substr(0, n); }
 };
@@ -93,28 +119,19 @@ TEST(DARTWithProcessor, PolledProgramPrintsAStringAndEchoesKeys) {
 
 TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
     Rig rig;
-    Poke(rig.m.RAM, 0x0000,
-         {
-             0x31, 0x00, 0x10,        // LD SP,1000H
-             0x21, 0x00, 0x01,        // LD HL,0100H
-             0x3E, 0x02, 0xED, 0x47,  // LD A,02H / LD I,A
-             0xED, 0x5E,              // IM 2
-             0x3E, 0x18, 0xD3, 0x12,  // channel A reset
-             0x3E, 0x18, 0xD3, 0x13,  // channel B reset
-             0x3E, 0x02, 0xD3, 0x13,  // vector:
-             0x3E, 0x40, 0xD3, 0x13,  //   40H
-             0x3E, 0x01, 0xD3, 0x13,  // WR1 of B:
-             0x3E, 0x04, 0xD3, 0x13,  //   status affects vector
-             0x3E, 0x03, 0xD3, 0x12,  // WR3 of A:
-             0x3E, 0xC1, 0xD3, 0x12,  //   receiver on
-             0x3E, 0x01, 0xD3, 0x12,  // WR1 of A: transmit and
-             0x3E, 0x12, 0xD3, 0x12,  //   every-character receive interrupts
-             0x7E,                    // LD A,(HL)
-             0x23,                    // INC HL
-             0xD3, 0x10,              // OUT (10H),A
-             0xFB,                    // EI
-             0x18, 0xFE,              // 0039H: JR 0039H
-         });
+    rig.Mode2Program(0x04,  // status affects vector
+                     {
+                         0x21, 0x00, 0x01,        // LD HL,0100H
+                         0x3E, 0x03, 0xD3, 0x12,  // WR3 of A:
+                         0x3E, 0xC1, 0xD3, 0x12,  //   receiver on
+                         0x3E, 0x01, 0xD3, 0x12,  // WR1 of A: transmit and
+                         0x3E, 0x12, 0xD3, 0x12,  //   every-character receive interrupts
+                         0x7E,                    // LD A,(HL)
+                         0x23,                    // INC HL
+                         0xD3, 0x10,              // OUT (10H),A
+                         0xFB,                    // EI
+                         0x18, 0xFE,              // 0039H: JR 0039H
+                     });
     Poke(rig.m.RAM, 0x0200,
          {
              // Transmit handler: the next byte, or the end.
@@ -141,12 +158,7 @@ TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
              0xFB,        // EI
              0xED, 0x4D,  // RETI
          });
-    // Channel A transmit 48H, channel A receive 4CH; a wrong vector lands in
-    // the HALT at 0300H.
-    for (int v = 0x40; v < 0x50; v += 2) Poke(rig.m.RAM, 0x0200 + v, {0x00, 0x03});
-    Poke(rig.m.RAM, 0x0248, {0x00, 0x02});
-    Poke(rig.m.RAM, 0x024C, {0x20, 0x02});
-    Poke(rig.m.RAM, 0x0300, {0x76});
+    rig.Mode2Vectors({{0x48, 0x0200}, {0x4C, 0x0220}});  // channel A transmit, channel A receive
     PokeText(rig.m, 0x0100, "Mode 2");
     rig.Start();
 
@@ -162,6 +174,82 @@ TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
         rig.cpu, [] { return false; }, 300);
     EXPECT_NE(rig.cpu.Registers()[Register::PC], 0x0301) << "no wrong vector was taken";
     EXPECT_EQ(rig.cpu.Registers()[Register::PC] & 0xFFF0, 0x0030) << "back in the main loop";
+    EXPECT_FALSE(rig.dart.INTUnderService());
+}
+
+// Channel A's transmit handler sends A's next byte and a byte on channel B
+// and waits until both are out, so that each channel asks while A is in
+// service; it takes A's new request back (reset Tx interrupt) and enables
+// interrupts before its last instructions. B waits for A's RETI, so the two
+// services end in order. The log records each channel entering service (+)
+// and leaving it (-).
+TEST(DARTWithProcessor, ChannelBWaitsForTheEndOfChannelAsServiceAfterAWithdrawal) {
+    Rig rig;
+    rig.dart.ChooseOutputPeripheral(1, PeripheralKind::LEDLine);
+    rig.Mode2Program(0x06,  // status affects vector, transmit interrupt
+                     {
+                         0x3E, 0x01, 0xD3, 0x12,  // WR1 of A:
+                         0x3E, 0x02, 0xD3, 0x12,  //   transmit interrupt
+                         0x3E, 0x31, 0xD3, 0x10,  // OUT (10H),'1'
+                         0xFB,                    // EI
+                         0x18, 0xFE,              // 002EH: JR 002EH
+                     });
+    Poke(rig.m.RAM, 0x0400,
+         {
+             // Channel A transmit.
+             0xF5,        // PUSH AF
+             0x3E, 0x32,  // LD A,'2'
+             0xD3, 0x10,  // OUT (10H),A   A asks again once it is sent
+             0x3E, 0x62,  // LD A,'b'
+             0xD3, 0x11,  // OUT (11H),A   B asks once it is sent
+             0xDB, 0x12,  // 0409H: IN A,(12H)
+             0xE6, 0x04,  // AND 04H
+             0x28, 0xFA,  // JR Z,0409H    A's byte is sent
+             0xDB, 0x13,  // 040FH: IN A,(13H)
+             0xE6, 0x04,  // AND 04H
+             0x28, 0xFA,  // JR Z,040FH    B's byte is sent
+             0x3E, 0x28,  // LD A,28H
+             0xD3, 0x12,  // OUT (12H),A   reset Tx interrupt: A's second request goes
+             0xFB,        // EI            B may not nest: it waits for the RETI
+             0xF1,        // POP AF
+             0xED, 0x4D,  // 041BH: RETI
+         });
+    Poke(rig.m.RAM, 0x0500, {0xFB, 0xED, 0x4D});         // channel B transmit: EI / RETI
+    rig.Mode2Vectors({{0x48, 0x0400}, {0x40, 0x0500}});  // channel A transmit, channel B transmit
+    rig.Start();
+
+    std::string log;
+    std::array<bool, 2> inService{};
+    const auto watch = [&] {
+        for (int ch = 0; ch < 2; ++ch) {
+            const bool now = rig.dart.ChannelInService(ch);
+            if (now == inService[static_cast<size_t>(ch)]) continue;
+            inService[static_cast<size_t>(ch)] = now;
+            log += ch == 0 ? 'A' : 'B';
+            log += now ? '+' : '-';
+        }
+    };
+    const auto pc = [&] { return rig.cpu.Registers()[Register::PC]; };
+
+    ASSERT_TRUE(RunUntil(rig.cpu,
+                         [&] {
+                             watch();
+                             return pc() == 0x041B;
+                         }))
+        << "A's handler reaches its RETI; log " << log;
+    EXPECT_EQ(log, "A+");
+    EXPECT_TRUE(rig.dart.ChannelPending(1)) << "B waits";
+    EXPECT_FALSE(rig.m.INTPending);
+
+    RunUntil(
+        rig.cpu,
+        [&] {
+            watch();
+            return false;
+        },
+        300);
+    EXPECT_EQ(log, "A+A-B+B-");
+    EXPECT_EQ(pc(), 0x002E) << "back in the main loop";
     EXPECT_FALSE(rig.dart.INTUnderService());
 }
 

@@ -11,6 +11,8 @@ class ChainDevice : public InterruptingDevice {
 public:
     explicit ChainDevice(Machine& machine, int channels = 4, int lamps = 4)
         : InterruptingDevice(machine, channels, lamps) {}
+    // What a device's command does when it takes back a channel's request.
+    using InterruptingDevice::WithdrawRequest;
 
 protected:
     int ChannelVector(int c) const override { return 0x40 + 2 * c; }
