@@ -6,6 +6,8 @@
 // (devices/ui/rack_catalogue.h) and the device panels their peripheral
 // windows (devices/ui/peripheral_windows.h). It names no window, so a new
 // kind in one catalogue recompiles only the users of that catalogue.
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -14,12 +16,19 @@ namespace tessera {
 // Factories by kind, registered by the files that define what they make.
 // The registrations run during static initialisation, in an order between
 // files that nothing fixes, hence the map is built on first use; it is
-// read-only afterwards.
+// read-only afterwards. A kind registered twice (a copied file that kept
+// another kind's value) would leave one of the two without its factory,
+// whichever registered first, so the program stops at once and says so.
 template <typename Kind, typename Factory>
 class Catalogue {
 public:
     struct Registration {
-        Registration(Kind kind, Factory factory) { Entries()[kind] = std::move(factory); }
+        Registration(Kind kind, Factory factory) {
+            if (Entries().emplace(kind, std::move(factory)).second) return;
+            std::fprintf(stderr, "A catalogue has kind %ld registered twice; each kind needs a value of its own.\n",
+                         static_cast<long>(kind));
+            std::abort();
+        }
     };
     // Every registered factory by kind.
     static const std::map<Kind, Factory>& All() { return Entries(); }
