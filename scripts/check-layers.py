@@ -15,14 +15,16 @@ use, and the test frameworks; other code never includes a test or benchmark
 helper, and uses a test framework only where its row says so.
 
 What is read: every file of the repository (tracked, or new and not ignored)
-with an ending that the compiler or CMake takes as C or C++ code. A line
-that the compiler would take as a preprocessor line (after joining the lines
-that a backslash continues, and after a comment that ends on it) and that
-mentions include or import must be the plain form: #include "path" or
-#include <path>, spaces allowed after the #, nothing after it but a //
-comment, on one line. Any other form (a comment inside it, a line break, a
-name through a macro, %:include, #include_next, #import, __has_include) is
-refused, since what it includes is not what it says.
+with an ending that the compiler or CMake takes as C or C++ code; a
+byte-order mark at a file's start is read as nothing, as the compiler reads
+it, so the first line is checked like any other. A line that the compiler
+would take as a preprocessor line (after joining the lines that a backslash
+continues, and after a comment that ends on it) and that mentions include or
+import must be the plain form: #include "path" or #include <path>, spaces
+allowed after the #, nothing after it but a // comment, on one line. Any
+other form (a comment inside it, a line break, a name through a macro,
+%:include, #include_next, #import, __has_include) is refused, since what it
+includes is not what it says.
 
 What counts as what:
 - A repository file is included with quotes, named by its own path from the
@@ -295,7 +297,8 @@ def check_file(path, root, rows, top_folders):
         return [f"{path}:1: the layer table has no row for this file's folder"]
     allowed, is_helper = allowed_for(path, rows)
     faults = []
-    text = (root / path).read_text(encoding="utf-8", errors="replace")
+    # utf-8-sig reads a byte-order mark at the start as nothing, as the compiler does.
+    text = (root / path).read_text(encoding="utf-8-sig", errors="replace")
     for number, count, line in logical_lines(text):
         if not DIRECTIVE.search(line) or ("include" not in line and "import" not in line):
             continue

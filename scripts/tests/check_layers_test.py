@@ -73,6 +73,9 @@ class CheckLayersTest(unittest.TestCase):
         cases = [
             ("quoted upward include", {"low__value.h": '#include "mid/model.h"\n'},
              'low/value.h:4: low/ may not use mid/ ("mid/model.h")'),
+            ("upward include on the first line, after a byte-order mark",
+             {"low__first.h": '\ufeff#include "mid/model.h"\n'},
+             'low/first.h:1: low/ may not use mid/ ("mid/model.h")'),
             ("angle-bracket upward include", {"low__value.h": "#include <mid/model.h>\n"},
              "low/value.h:4: low/ may not use mid/ (<mid/model.h>)"),
             ("angle-bracket include that the table allows",
