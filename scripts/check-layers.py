@@ -33,6 +33,12 @@ What counts as what:
   repository's top-level folders (or that names a file of the repository) is
   refused with a message that says to use quotes, and is checked against the
   table like a quoted one as well, so a forbidden edge is named either way.
+- The one quoted include that names no repository file is the .moc of the
+  file's own name ("name.moc" in name.cpp), which CMake's AUTOMOC makes of
+  name.cpp in the build tree. Another file's .moc is refused, since it is
+  code made of another file, which the check does not read; so is the own
+  one when a file of that name lies beside the file, since the compiler
+  would include that file instead.
 - Qt's headers are matched without regard to case: a first folder that
   begins with "Qt" or "qt" (<QtCore/qstring.h>, <qtcore/...>), a name of
   Q and a letter without an extension (<QString>, <Qt>), and a name of q
@@ -62,6 +68,7 @@ above this script's, or the first argument.
 """
 import os
 import pathlib
+import posixpath
 import re
 import subprocess
 import sys
@@ -269,9 +276,29 @@ def logical_lines(text):
         yield first, count, joined
 
 
+def moc_include_faults(path, number, shown, target, root):
+    """The faults of an include of a .moc file, which is not a repository file.
+
+    CMake's AUTOMOC makes name.moc of name.cpp itself, in the build tree; any
+    other .moc is code made of another file, which this check never reads.
+    A quoted include looks first in the including file's folder, so a file of
+    that name there would be included instead."""
+    own_moc = os.path.splitext(os.path.basename(path))[0] + ".moc"
+    if target != own_moc:
+        return [f'{path}:{number}: {shown} is not this file\'s own moc output: the one generated '
+                f'file that a file may include is its own, "{own_moc}"']
+    beside = posixpath.join(posixpath.dirname(path), target)
+    if (root / beside).is_file():
+        return [f"{path}:{number}: {shown} is this file's moc output, but the compiler would "
+                f"include {beside}, the file beside it, in its place"]
+    return []
+
+
 def check_project_include(path, number, shown, target, root, rows, own, allowed, is_helper):
     """The faults of one include of a repository file, shown as written."""
     if not (root / target).is_file():
+        if target.endswith(".moc"):
+            return moc_include_faults(path, number, shown, target, root)
         return [f"{path}:{number}: {shown} is not a file named from the repository root"]
     real = os.path.relpath((root / target).resolve(), root.resolve())
     if real != target:

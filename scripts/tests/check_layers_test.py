@@ -140,6 +140,27 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(code, 1, output)
                 self.assertIn(message, output)
 
+    def test_a_file_includes_its_own_moc_output_and_no_other(self):
+        # CMake's AUTOMOC makes name.moc of name.cpp itself, in the build tree.
+        cases = [
+            ("its own", {"gui__panel.cpp": '#include "panel.moc"\n'}, None),
+            ("another file's", {"gui__window.cpp": '#include "panel.moc"\n'},
+             'gui/window.cpp:4: "panel.moc" is not this file\'s own moc output: the one generated '
+             'file that a file may include is its own, "window.moc"'),
+            ("its own, with a file of that name beside it",
+             {"gui__panel.cpp": '#include "panel.moc"\n', "gui__panel.moc": "#include <QTest>\n"},
+             'gui/panel.cpp:1: "panel.moc" is this file\'s moc output, but the compiler would '
+             "include gui/panel.moc, the file beside it, in its place"),
+        ]
+        for name, changes, message in cases:
+            with self.subTest(name):
+                code, output = self.run_check(**changes)
+                if message is None:
+                    self.assertEqual(code, 0, output)
+                else:
+                    self.assertEqual(code, 1, output)
+                    self.assertIn(message, output)
+
     def test_a_row_that_the_build_does_not_keep_apart_fails(self):
         single = "| `mid/model.cpp` | the model's code, which may use windows | `gui/` `mid/` |\n"
         library = "a sub-folder row must be a library of its own"
