@@ -14,17 +14,17 @@ use, that folder itself, the tests/ and bench/ helpers of every folder it may
 use, and the test frameworks; other code never includes a test or benchmark
 helper, and uses a test framework only where its row says so.
 
-What is read: every file of the repository (tracked, or new and not ignored)
-with an ending that the compiler or CMake takes as C or C++ code; a
-byte-order mark at a file's start is read as nothing, as the compiler reads
-it, so the first line is checked like any other. A line that the compiler
-would take as a preprocessor line (after joining the lines that a backslash
-continues, and after a comment that ends on it) and that mentions include or
-import must be the plain form: #include "path" or #include <path>, spaces
-allowed after the #, nothing after it but a // comment, on one line. Any
-other form (a comment inside it, a line break, a name through a macro,
-%:include, #include_next, #import, __has_include) is refused, since what it
-includes is not what it says.
+What is read: every file of the repository (tracked, or new and not ignored,
+as git lists them) with an ending that the compiler or CMake takes as C or
+C++ code; a byte-order mark at a file's start is read as nothing, as the
+compiler reads it, so the first line is checked like any other. A line that
+the compiler would take as a preprocessor line (after joining the lines that
+a backslash continues, and after a comment that ends on it) and that
+mentions include or import must be the plain form: #include "path" or
+#include <path>, spaces allowed after the #, nothing after it but a //
+comment, on one line. Any other form (a comment inside it, a line break, a
+name through a macro, %:include, #include_next, #import, __has_include) is
+refused, since what it includes is not what it says.
 
 What counts as what:
 - A repository file is included with quotes, named by its own path from the
@@ -64,7 +64,9 @@ as the chain of rows and fails the check.
 
 Prints file:line and the fault for every include the table does not allow,
 and exits with 1 when there is any fault. The repository root is the folder
-above this script's, or the first argument.
+above this script's, or the first argument. Where git does not list its
+files (a copy of the tree outside a git checkout), the check says so in one
+line and exits with 1.
 """
 import os
 import pathlib
@@ -251,9 +253,19 @@ def is_code(path):
 
 
 def sources(root):
-    listed = subprocess.run(
-        ["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
-        cwd=root, check=True, capture_output=True, text=True).stdout.split("\0")
+    try:
+        done = subprocess.run(
+            ["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+            cwd=root, capture_output=True, text=True)
+    except FileNotFoundError:
+        sys.exit("layer check: cannot run: it lists the repository's files with git, "
+                 "which is not installed")
+    if done.returncode != 0:
+        said = [line for line in done.stderr.splitlines() if line.strip()]
+        reason = said[0].strip() if said else f"git ls-files exited with {done.returncode}"
+        sys.exit(f"layer check: cannot run: git does not list the files of {root}, "
+                 f"which must be a git checkout ({reason})")
+    listed = done.stdout.split("\0")
     return sorted(p for p in set(listed) if is_code(p) and (root / p).is_file())
 
 

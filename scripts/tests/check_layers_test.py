@@ -5,6 +5,7 @@ Each tree has a tiny ARCHITECTURE.md, a few sources and CMakeLists.txt files:
 the clean tree passes, and each way around the layer table fails with a
 message that names the file, the line and what is wrong.
 """
+import os
 import pathlib
 import subprocess
 import sys
@@ -44,9 +45,10 @@ def architecture(table):
 
 
 class CheckLayersTest(unittest.TestCase):
-    def run_check(self, table=TABLE, **changes):
+    def run_check(self, table=TABLE, git=True, **changes):
         """Runs the check over the clean tree with changes (path with / as __):
-        text added at a file's end, or None to remove the file."""
+        text added at a file's end, or None to remove the file. Without git
+        the tree is a plain folder, as an exported copy is."""
         files = dict(CLEAN)
         for name, text in changes.items():
             path = name.replace("__", "/")
@@ -60,14 +62,24 @@ class CheckLayersTest(unittest.TestCase):
             for path, text in files.items():
                 (root / path).parent.mkdir(parents=True, exist_ok=True)
                 (root / path).write_text(text, encoding="utf-8")
-            subprocess.run(["git", "init", "-q"], cwd=root, check=True)
+            env = dict(os.environ)
+            if git:
+                subprocess.run(["git", "init", "-q"], cwd=root, check=True)
+            else:  # so that git finds no checkout around the temporary folder either
+                env["GIT_CEILING_DIRECTORIES"] = str(root.resolve().parent)
             done = subprocess.run([sys.executable, str(SCRIPT), str(root)],
-                                  capture_output=True, text=True)
+                                  capture_output=True, text=True, env=env)
         return done.returncode, done.stdout + done.stderr
 
     def test_clean_tree_passes(self):
         code, output = self.run_check()
         self.assertEqual(code, 0, output)
+
+    def test_outside_a_git_checkout_it_says_why_in_one_line(self):
+        code, output = self.run_check(git=False)
+        self.assertNotEqual(code, 0, output)
+        self.assertEqual(len(output.splitlines()), 1, output)
+        self.assertIn("git", output)
 
     def test_each_back_door_fails_with_its_message(self):
         cases = [
