@@ -14,10 +14,12 @@ use, that folder itself, the tests/ and bench/ helpers of every folder it may
 use, and the test frameworks; other code never includes a test or benchmark
 helper, and uses a test framework only where its row says so.
 
-What is read: every file of the repository (tracked, or new and not ignored)
-with an ending that the compiler or CMake takes as C or C++ code. A line
-that the compiler would take as a preprocessor line (after joining the lines
-that a backslash continues, and after a comment that ends on it) and that
+What is read: every file of the repository (tracked, or new and not ignored,
+as git lists them) with an ending that the compiler or CMake takes as C or
+C++ code; a byte-order mark at a file's start is read as nothing, as the
+compiler reads it, so the first line is checked like any other. A line that
+the compiler would take as a preprocessor line (after joining the lines that
+a backslash continues, and after a comment that ends on it) and that
 mentions include or import must be the plain form: #include "path" or
 #include <path>, spaces allowed after the #, nothing after it but a //
 comment, on one line. Any other form (a comment inside it, a line break, a
@@ -28,9 +30,18 @@ What counts as what:
 - A repository file is included with quotes, named by its own path from the
   repository's root (no "..", "." or link on the way), and is a file that
   the check reads. An angle-bracket include whose first folder is one of the
-  repository's top-level folders (or that names a file of the repository) is
-  refused with a message that says to use quotes, and is checked against the
-  table like a quoted one as well, so a forbidden edge is named either way.
+  repository's top-level folders that hold code (or that names a file from
+  the repository's root) is refused with a message that says to use quotes,
+  and is checked against the table like a quoted one as well, so a forbidden
+  edge is named either way. One that finds a file through an include folder
+  inside the repository (<hex.h> with number_text/ as an include folder)
+  looks to the check like a header from outside it.
+- The one quoted include that names no repository file is the .moc of the
+  file's own name ("name.moc" in name.cpp), which CMake's AUTOMOC makes of
+  name.cpp in the build tree. Another file's .moc is refused, since it is
+  code made of another file, which the check does not read; so is the own
+  one when a file of that name lies beside the file, since the compiler
+  would include that file instead.
 - Qt's headers are matched without regard to case: a first folder that
   begins with "Qt" or "qt" (<QtCore/qstring.h>, <qtcore/...>), a name of
   Q and a letter without an extension (<QString>, <Qt>), and a name of q
@@ -56,10 +67,13 @@ as the chain of rows and fails the check.
 
 Prints file:line and the fault for every include the table does not allow,
 and exits with 1 when there is any fault. The repository root is the folder
-above this script's, or the first argument.
+above this script's, or the first argument. Where git does not list its
+files (a copy of the tree outside a git checkout), the check says so in one
+line and exits with 1.
 """
 import os
 import pathlib
+import posixpath
 import re
 import subprocess
 import sys
@@ -242,9 +256,19 @@ def is_code(path):
 
 
 def sources(root):
-    listed = subprocess.run(
-        ["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
-        cwd=root, check=True, capture_output=True, text=True).stdout.split("\0")
+    try:
+        done = subprocess.run(
+            ["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+            cwd=root, capture_output=True, text=True)
+    except FileNotFoundError:
+        sys.exit("layer check: cannot run: it lists the repository's files with git, "
+                 "which is not installed")
+    if done.returncode != 0:
+        said = [line for line in done.stderr.splitlines() if line.strip()]
+        reason = said[0].strip() if said else f"git ls-files exited with {done.returncode}"
+        sys.exit(f"layer check: cannot run: git does not list the files of {root}, "
+                 f"which must be a git checkout ({reason})")
+    listed = done.stdout.split("\0")
     return sorted(p for p in set(listed) if is_code(p) and (root / p).is_file())
 
 
@@ -267,9 +291,29 @@ def logical_lines(text):
         yield first, count, joined
 
 
+def moc_include_faults(path, number, shown, target, root):
+    """The faults of an include of a .moc file, which is not a repository file.
+
+    CMake's AUTOMOC makes name.moc of name.cpp itself, in the build tree; any
+    other .moc is code made of another file, which this check never reads.
+    A quoted include looks first in the including file's folder, so a file of
+    that name there would be included instead."""
+    own_moc = os.path.splitext(os.path.basename(path))[0] + ".moc"
+    if target != own_moc:
+        return [f'{path}:{number}: {shown} is not this file\'s own moc output: the one generated '
+                f'file that a file may include is its own, "{own_moc}"']
+    beside = posixpath.join(posixpath.dirname(path), target)
+    if (root / beside).is_file():
+        return [f"{path}:{number}: {shown} is this file's moc output, but the compiler would "
+                f"include {beside}, the file beside it, in its place"]
+    return []
+
+
 def check_project_include(path, number, shown, target, root, rows, own, allowed, is_helper):
     """The faults of one include of a repository file, shown as written."""
     if not (root / target).is_file():
+        if target.endswith(".moc"):
+            return moc_include_faults(path, number, shown, target, root)
         return [f"{path}:{number}: {shown} is not a file named from the repository root"]
     real = os.path.relpath((root / target).resolve(), root.resolve())
     if real != target:
@@ -295,7 +339,8 @@ def check_file(path, root, rows, top_folders):
         return [f"{path}:1: the layer table has no row for this file's folder"]
     allowed, is_helper = allowed_for(path, rows)
     faults = []
-    text = (root / path).read_text(encoding="utf-8", errors="replace")
+    # utf-8-sig reads a byte-order mark at the start as nothing, as the compiler does.
+    text = (root / path).read_text(encoding="utf-8-sig", errors="replace")
     for number, count, line in logical_lines(text):
         if not DIRECTIVE.search(line) or ("include" not in line and "import" not in line):
             continue

@@ -5,6 +5,7 @@ Each tree has a tiny ARCHITECTURE.md, a few sources and CMakeLists.txt files:
 the clean tree passes, and each way around the layer table fails with a
 message that names the file, the line and what is wrong.
 """
+import os
 import pathlib
 import subprocess
 import sys
@@ -44,9 +45,10 @@ def architecture(table):
 
 
 class CheckLayersTest(unittest.TestCase):
-    def run_check(self, table=TABLE, **changes):
+    def run_check(self, table=TABLE, git=True, **changes):
         """Runs the check over the clean tree with changes (path with / as __):
-        text added at a file's end, or None to remove the file."""
+        text added at a file's end, or None to remove the file. Without git
+        the tree is a plain folder, as an exported copy is."""
         files = dict(CLEAN)
         for name, text in changes.items():
             path = name.replace("__", "/")
@@ -60,19 +62,32 @@ class CheckLayersTest(unittest.TestCase):
             for path, text in files.items():
                 (root / path).parent.mkdir(parents=True, exist_ok=True)
                 (root / path).write_text(text, encoding="utf-8")
-            subprocess.run(["git", "init", "-q"], cwd=root, check=True)
+            env = dict(os.environ)
+            if git:
+                subprocess.run(["git", "init", "-q"], cwd=root, check=True)
+            else:  # so that git finds no checkout around the temporary folder either
+                env["GIT_CEILING_DIRECTORIES"] = str(root.resolve().parent)
             done = subprocess.run([sys.executable, str(SCRIPT), str(root)],
-                                  capture_output=True, text=True)
+                                  capture_output=True, text=True, env=env)
         return done.returncode, done.stdout + done.stderr
 
     def test_clean_tree_passes(self):
         code, output = self.run_check()
         self.assertEqual(code, 0, output)
 
+    def test_outside_a_git_checkout_it_says_why_in_one_line(self):
+        code, output = self.run_check(git=False)
+        self.assertNotEqual(code, 0, output)
+        self.assertEqual(len(output.splitlines()), 1, output)
+        self.assertIn("git", output)
+
     def test_each_back_door_fails_with_its_message(self):
         cases = [
             ("quoted upward include", {"low__value.h": '#include "mid/model.h"\n'},
              'low/value.h:4: low/ may not use mid/ ("mid/model.h")'),
+            ("upward include on the first line, after a byte-order mark",
+             {"low__first.h": '\ufeff#include "mid/model.h"\n'},
+             'low/first.h:1: low/ may not use mid/ ("mid/model.h")'),
             ("angle-bracket upward include", {"low__value.h": "#include <mid/model.h>\n"},
              "low/value.h:4: low/ may not use mid/ (<mid/model.h>)"),
             ("angle-bracket include that the table allows",
@@ -136,6 +151,27 @@ class CheckLayersTest(unittest.TestCase):
                 code, output = self.run_check(**{"low__value.h": text, "low__table.txt": ""})
                 self.assertEqual(code, 1, output)
                 self.assertIn(message, output)
+
+    def test_a_file_includes_its_own_moc_output_and_no_other(self):
+        # CMake's AUTOMOC makes name.moc of name.cpp itself, in the build tree.
+        cases = [
+            ("its own", {"gui__panel.cpp": '#include "panel.moc"\n'}, None),
+            ("another file's", {"gui__window.cpp": '#include "panel.moc"\n'},
+             'gui/window.cpp:4: "panel.moc" is not this file\'s own moc output: the one generated '
+             'file that a file may include is its own, "window.moc"'),
+            ("its own, with a file of that name beside it",
+             {"gui__panel.cpp": '#include "panel.moc"\n', "gui__panel.moc": "#include <QTest>\n"},
+             'gui/panel.cpp:1: "panel.moc" is this file\'s moc output, but the compiler would '
+             "include gui/panel.moc, the file beside it, in its place"),
+        ]
+        for name, changes, message in cases:
+            with self.subTest(name):
+                code, output = self.run_check(**changes)
+                if message is None:
+                    self.assertEqual(code, 0, output)
+                else:
+                    self.assertEqual(code, 1, output)
+                    self.assertIn(message, output)
 
     def test_a_row_that_the_build_does_not_keep_apart_fails(self):
         single = "| `mid/model.cpp` | the model's code, which may use windows | `gui/` `mid/` |\n"
