@@ -60,8 +60,10 @@ public:
     }
     ProcessorObserver* Observer() const { return observer_; }
 
-    // A start state: the whole register file (registers, flip-flops,
-    // half-step fields, port latches) is replaced by file. The observer
+    // A whole register file loaded from outside a half-step (a start
+    // state; z80tool's return from a system call that it answers itself):
+    // the registers, flip-flops, half-step fields and port latches are
+    // replaced by file. The observer
     // hears of every register, both P/V letters and both port frames, and of
     // the current instruction when it differs. The lamps keep their state.
     //   RegisterFile start = cpu.Registers();
