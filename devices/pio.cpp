@@ -13,7 +13,7 @@ constexpr const char* kInterruptControlCaptions[4][2] = {
     {"Maszk következik", "Nem maszk következik"},
     {"Aktív H szint", "Aktív L szint"},
     {"ÉS művelet", "VAGY művelet"},
-    {"INT engedélyezve", "INT tiltva"},
+    {InterruptEnabledCaption, InterruptDisabledCaption},
 };
 
 }  // namespace
