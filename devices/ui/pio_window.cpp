@@ -52,7 +52,7 @@ QGroupBox* PIOObject::MakePort(int p) {
     rows->addLayout(MakeModeRow(box, p));
     rows->addWidget(new QLabel(QStringLiteral("I/O regiszter vezérlés"), box));
     rows->addLayout(MakeLampRow(box, p, {PIODevice::Row::IOControl, 0, &ioLEDs_, "IOControlLEDs"}));
-    rows->addWidget(new QLabel(QStringLiteral("Megszakítás vektor"), box));
+    rows->addWidget(new QLabel(QString::fromUtf8(VectorCaption), box));
     rows->addLayout(MakeVectorRow(box, p));
     rows->addLayout(MakeInterruptControlRows(box, p));
     rows->addWidget(new QLabel(QStringLiteral("Maszk vezérlő szó"), box));
