@@ -89,11 +89,12 @@ void Memory::BuildMenus() {
 
     AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::MemoryViewer}, *this);
 
-    mnuTools = AddMenu(QStringLiteral("&Eszközök"));
+    mnuTools = AddMenu(QString::fromUtf8(LocalisedTexts::ToolsMenuText));
     mnuASCIIDisplay = AddMenuItem(mnuTools, QStringLiteral("&ASCII megjelenítés"));
     mnuASCIIDisplay->setCheckable(true);
     mnuDisassemble = AddMenuItem(mnuTools, QStringLiteral("&Visszafordítás"));
-    mnuToggleBreakpoint = AddMenuItem(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    mnuToggleBreakpoint = AddMenuItem(mnuTools, QString::fromUtf8(LocalisedTexts::ToggleBreakpointMenuText),
+                                      QKeySequence(Qt::CTRL | Qt::Key_B));
 
     AddHelpMenu(*this, frame_, *this);
 
