@@ -5,7 +5,9 @@
 // the memory window's own caption (the window, and the frame when it brings
 // the window up), the Tools menu of the memory, registers, source, listing
 // and disassembler windows, and its Toggle breakpoint item in the memory,
-// listing and disassembler windows. UTF-8.
+// listing and disassembler windows; the program's name (the application's,
+// the frame's caption and the message boxes' default caption) and the
+// About box's caption (the box, and the frame when it asks for it). UTF-8.
 
 namespace tessera::LocalisedTexts {
 
@@ -13,5 +15,7 @@ inline constexpr const char* MemoryViewerMenuText = "&Memóriaszerkesztő";
 inline constexpr const char* MemoryWindowCaption = "Memóriaszerkesztő";
 inline constexpr const char* ToolsMenuText = "&Eszközök";
 inline constexpr const char* ToggleBreakpointMenuText = "&Töréspont";
+inline constexpr const char* ProgramName = "Quenmark Tessera";
+inline constexpr const char* AboutBoxCaption = "A Tessera névjegye";
 
 }  // namespace tessera::LocalisedTexts
