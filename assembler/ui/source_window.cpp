@@ -28,7 +28,7 @@ namespace tessera {
 
 namespace {
 
-const QString Caption = QStringLiteral("Assembler forrás");
+const QString Caption = QString::fromUtf8(LocalisedTexts::SourceWindowCaption);
 const QString SourceFilter = QStringLiteral("Assembler file-ok (*.asm)|*.asm|Minden file (*.*)|*.*");
 const QString SaveFailedText = QStringLiteral("Az állomány nem menthető:");
 const QString OpenFailedText = QStringLiteral("Az állomány nem nyitható meg:");

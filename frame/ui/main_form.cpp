@@ -154,13 +154,13 @@ void MainForm::mnuMemoryViewer_Click() {
 void MainForm::mnuRegisters_Click() { BringUp(WindowKind::Registers, QStringLiteral("Regiszterek")); }
 
 void MainForm::mnuVirtualMachine_Click() {
-    ShowSingleInstance(WindowKind::VirtualMachine, QStringLiteral("Virtuális gép"));
+    ShowSingleInstance(WindowKind::VirtualMachine, QString::fromUtf8(LocalisedTexts::VirtualMachineWindowCaption));
 }
 
 void MainForm::mnuNewAssemblerSource_Click() {
     auto factory = factories_.find(WindowKind::AssemblerSource);
     if (factory == factories_.end()) {
-        ReportWindowNotBuilt(QStringLiteral("Assembler forrás"));
+        ReportWindowNotBuilt(QString::fromUtf8(LocalisedTexts::SourceWindowCaption));
         return;
     }
     ++sourceWindowSerial_;

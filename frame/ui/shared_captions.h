@@ -6,8 +6,10 @@
 // the window up), the Tools menu of the memory, registers, source, listing
 // and disassembler windows, and its Toggle breakpoint item in the memory,
 // listing and disassembler windows; the program's name (the application's,
-// the frame's caption and the message boxes' default caption) and the
-// About box's caption (the box, and the frame when it asks for it). UTF-8.
+// the frame's caption and the message boxes' default caption); and the
+// captions of the windows that the frame names when it cannot make them
+// (the About box, the disassembler, the rack and the source window: the
+// window, and the code that asks the frame for it by its kind). UTF-8.
 
 namespace tessera::LocalisedTexts {
 
@@ -17,5 +19,8 @@ inline constexpr const char* ToolsMenuText = "&Eszközök";
 inline constexpr const char* ToggleBreakpointMenuText = "&Töréspont";
 inline constexpr const char* ProgramName = "Quenmark Tessera";
 inline constexpr const char* AboutBoxCaption = "A Tessera névjegye";
+inline constexpr const char* DisassemblerWindowCaption = "Visszafordítás";
+inline constexpr const char* VirtualMachineWindowCaption = "Virtuális gép";
+inline constexpr const char* SourceWindowCaption = "Assembler forrás";
 
 }  // namespace tessera::LocalisedTexts
