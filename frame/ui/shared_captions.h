@@ -9,7 +9,9 @@
 // the frame's caption and the message boxes' default caption); and the
 // captions of the windows that the frame names when it cannot make them
 // (the About box, the disassembler, the rack and the source window: the
-// window, and the code that asks the frame for it by its kind). UTF-8.
+// window, and the code that asks the frame for it by its kind); the file
+// dialogs' filter of RAM images and segments (the memory window's Load and
+// Save, the Save Segment dialog). UTF-8.
 
 namespace tessera::LocalisedTexts {
 
@@ -22,5 +24,6 @@ inline constexpr const char* AboutBoxCaption = "A Tessera névjegye";
 inline constexpr const char* DisassemblerWindowCaption = "Visszafordítás";
 inline constexpr const char* VirtualMachineWindowCaption = "Virtuális gép";
 inline constexpr const char* SourceWindowCaption = "Assembler forrás";
+inline constexpr const char* RamImageFilter = "RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*";
 
 }  // namespace tessera::LocalisedTexts
