@@ -47,7 +47,6 @@ QString Caption(RegisterPair p) {
 WindowRegistration registration{WindowKind::Registers, [](MainForm& frame) { return new frmRegisters(frame); }};
 
 constexpr int kManualSpeed = 25;
-constexpr int kFrameHeight = 720;
 
 QString HexText(int32_t v, int digits) { return QString::fromLatin1(Hex(static_cast<uint32_t>(v), digits)); }
 
