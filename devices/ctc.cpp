@@ -20,7 +20,7 @@ constexpr const char* kBitCaptions[8][2] = {
     {"Felfutó él", "Lefutó él"},
     {"Előosztó=256", "Előosztó=16"},
     {"Mode=Számláló", "Mode=Időzítő"},
-    {"INT engedélyezve", "INT tiltva"},
+    {InterruptEnabledCaption, InterruptDisabledCaption},
 };
 
 }  // namespace

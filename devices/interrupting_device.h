@@ -26,6 +26,12 @@
 
 namespace tessera {
 
+// The caption beside the lamp of a device's interrupt enable bit, while it
+// is set and while it is clear: bit 7 of a counter/timer channel's control
+// word and of a parallel port's interrupt control word. UTF-8.
+inline constexpr const char* InterruptEnabledCaption = "INT engedélyezve";
+inline constexpr const char* InterruptDisabledCaption = "INT tiltva";
+
 class InterruptingDevice : public DeviceBase, public DaisyChainDevice {
 public:
     static constexpr int MaxChannels = 4;

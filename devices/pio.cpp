@@ -2,6 +2,29 @@
 
 namespace tessera {
 
+namespace {
+
+// The mode labels by mode (the mode word's bits 7 and 6).
+constexpr const char* kModeLabels[4] = {"Mode: Kimenet (0)", "Mode: Bemenet (1)", "Mode: Kétirányú (2)",
+                                        "Mode: Bit vezérlés (3)"};
+
+// Captions of interrupt control bits 4 to 7: {set, clear}.
+constexpr const char* kInterruptControlCaptions[4][2] = {
+    {"Maszk következik", "Nem maszk következik"},
+    {"Aktív H szint", "Aktív L szint"},
+    {"ÉS művelet", "VAGY művelet"},
+    {InterruptEnabledCaption, InterruptDisabledCaption},
+};
+
+}  // namespace
+
+std::string PIOModeLabel(int mode) { return kModeLabels[(mode >> 6) & 3]; }
+
+std::string PIOInterruptControlLabel(int bit, int control) {
+    if (bit < 4 || bit > 7) return {};
+    return kInterruptControlCaptions[bit - 4][((control >> bit) & 1) ? 0 : 1];
+}
+
 PIODevice::PIODevice(Machine& machine) : InterruptingDevice(machine, 2, 2) {}
 
 PIODevice::~PIODevice() {

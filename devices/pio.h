@@ -18,11 +18,21 @@
 //   pio->ChoosePeripheral(0, PeripheralKind::LEDLine);  // LED line on port A
 #include <array>
 #include <memory>
+#include <string>
 
 #include "devices/interrupting_device.h"
 #include "devices/peripherals.h"
 
 namespace tessera {
+
+// The label that names a port's mode, from its mode word (bits 6 and 7):
+// "Mode: Kimenet (0)" to "Mode: Bit vezérlés (3)".
+std::string PIOModeLabel(int mode);
+// The caption beside the lamp of interrupt control bit 4 to 7 for the
+// interrupt control word `control`: what the bit means while it is set or
+// clear ("Maszk következik" / "Nem maszk következik", ...). Empty for bits
+// 0 to 3, which have no lamp.
+std::string PIOInterruptControlLabel(int bit, int control);
 
 // What the parallel device asks its window to redraw beyond DeviceView
 // (the registers come through DeviceView::RegistersChanged).

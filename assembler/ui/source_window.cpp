@@ -18,6 +18,7 @@
 #include "frame/ui/file_writing.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/save_prompt.h"
+#include "frame/ui/shared_captions.h"
 #include "frame/ui/window_registry.h"
 #include "platform/busy_pointer.h"
 #include "platform/clipboard.h"
@@ -27,7 +28,7 @@ namespace tessera {
 
 namespace {
 
-const QString Caption = QStringLiteral("Assembler forrás");
+const QString Caption = QString::fromUtf8(LocalisedTexts::SourceWindowCaption);
 const QString SourceFilter = QStringLiteral("Assembler file-ok (*.asm)|*.asm|Minden file (*.*)|*.*");
 const QString SaveFailedText = QStringLiteral("Az állomány nem menthető:");
 const QString OpenFailedText = QStringLiteral("Az állomány nem nyitható meg:");
@@ -75,7 +76,7 @@ void frmAssemblerSource::BuildMenus() {
 
     AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::None}, *this);
 
-    mnuTools = AddMenu(QStringLiteral("&Eszközök"));
+    mnuTools = AddMenu(QString::fromUtf8(LocalisedTexts::ToolsMenuText));
     mnuAssemble = AddMenuItem(mnuTools, QStringLiteral("Le&fordít"));
 
     AddHelpMenu(*this, frame_, *this);

@@ -15,6 +15,7 @@
 
 #include "frame/ui/child_menus.h"
 #include "frame/ui/main_form.h"
+#include "frame/ui/shared_captions.h"
 #include "frame/ui/window_registry.h"
 #include "number_text/hex.h"
 #include "platform/control_table.h"
@@ -46,7 +47,6 @@ QString Caption(RegisterPair p) {
 WindowRegistration registration{WindowKind::Registers, [](MainForm& frame) { return new frmRegisters(frame); }};
 
 constexpr int kManualSpeed = 25;
-constexpr int kFrameHeight = 720;
 
 QString HexText(int32_t v, int digits) { return QString::fromLatin1(Hex(static_cast<uint32_t>(v), digits)); }
 
@@ -131,7 +131,7 @@ void frmRegisters::showEvent(QShowEvent* e) {
 void frmRegisters::BuildMenus() {
     AddFileMenu(*this, frame_, {MenuItem::Close, MenuItem::Exit}, *this);
     AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::Registers}, *this);
-    mnuTools = AddMenu(QStringLiteral("&Eszközök"));
+    mnuTools = AddMenu(QString::fromUtf8(LocalisedTexts::ToolsMenuText));
     mnuINBreak = AddMenuItem(mnuTools, QStringLiteral("Törés &IN előtt"));
     mnuOUTBreak = AddMenuItem(mnuTools, QStringLiteral("Törés &OUT előtt"));
     mnuRAMWriteBreak = AddMenuItem(mnuTools, QStringLiteral("Törés &RAM írás előtt"));

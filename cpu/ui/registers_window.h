@@ -71,8 +71,6 @@ public:
     explicit frmRegisters(MainForm& frame);
     ~frmRegisters() override;
 
-    Processor& Cpu() { return cpu_; }
-
     // Redraws the memory words at BC, DE, HL, IX, IY and SP.
     void ShowMemoryWords();
 

@@ -11,6 +11,7 @@
 #include "frame/ram_files.h"
 #include "frame/ui/file_writing.h"
 #include "frame/ui/main_form.h"
+#include "frame/ui/shared_captions.h"
 #include "frame/ui/window_registry.h"
 #include "frame/workbench.h"
 #include "platform/busy_pointer.h"
@@ -89,7 +90,7 @@ frmDisassemble::frmDisassemble(MainForm& frame)
     }
     connect(DisassembleBtn, &QPushButton::clicked, this, &frmDisassemble::Run);
 
-    setWindowTitle(QStringLiteral("Visszafordítás"));
+    setWindowTitle(QString::fromUtf8(LocalisedTexts::DisassemblerWindowCaption));
     heard_ = frame_.machine().listeners.Subscribe(*this);
     LastFind = frame_.DisassemblerSearch.LastFind;
     FindIgnoreCase = frame_.DisassemblerSearch.FindIgnoreCase;

@@ -278,6 +278,53 @@ TEST_F(PIOTest, PanelClicksGoThroughTheSetters) {
     EXPECT_EQ(pio->PortAddress(), 0x84);
 }
 
+// The panel's texts, read from the model after a program's control word on
+// either port: the mode label names the mode the word chose, and the caption
+// of each interrupt control bit says what that bit of the word means.
+// clang-format off
+TEST(PIOPanelTexts, ModeLabelNamesTheModeOfTheControlWord) {
+    // Each word changes the mode; bit control comes last, as the word after
+    // it would be taken as the direction mask.
+    struct Case { int word; const char* label; };
+    const Case cases[] = {
+        {0x4F, "Mode: Bemenet (1)"},
+        {0x8F, "Mode: Kétirányú (2)"},
+        {0x0F, "Mode: Kimenet (0)"},
+        {0xCF, "Mode: Bit vezérlés (3)"},
+    };
+    for (int p : {kA, kB}) {
+        Machine machine;
+        PIODevice pio(machine);
+        for (const Case& c : cases) {
+            pio.ServiceIORQ_WR(2 + p, c.word);
+            EXPECT_EQ(PIOModeLabel(pio.PortMode(p)), c.label) << "port " << p << ", word " << c.word;
+        }
+    }
+}
+
+TEST(PIOPanelTexts, InterruptControlCaptionsSayWhatEachBitMeans) {
+    struct Case { int word; const char* captions[4]; };  // bits 7, 6, 5, 4
+    const Case cases[] = {
+        {0x07, {"INT tiltva", "VAGY művelet", "Aktív L szint", "Nem maszk következik"}},
+        {0xF7, {"INT engedélyezve", "ÉS művelet", "Aktív H szint", "Maszk következik"}},
+        {0xA7, {"INT engedélyezve", "VAGY művelet", "Aktív H szint", "Nem maszk következik"}},
+        {0x57, {"INT tiltva", "ÉS művelet", "Aktív L szint", "Maszk következik"}},
+    };
+    for (int p : {kA, kB}) {
+        for (const Case& c : cases) {
+            // A device of its own: a word with bit 4 makes the next word the mask.
+            Machine machine;
+            PIODevice pio(machine);
+            pio.ServiceIORQ_WR(2 + p, c.word);
+            for (int b = 7; b >= 4; --b)
+                EXPECT_EQ(PIOInterruptControlLabel(b, pio.InterruptControl(p)), c.captions[7 - b])
+                    << "port " << p << ", word " << c.word << ", bit " << b;
+        }
+    }
+    for (int b = 0; b < 4; ++b) EXPECT_EQ(PIOInterruptControlLabel(b, 0xFF), "") << "bit " << b << " has no lamp";
+}
+// clang-format on
+
 TEST_F(PIOTest, ChoosingAnotherPeripheralReplacesTheFirstAndItsOwnerLinkDies) {
     pio->ChoosePeripheral(kA, PeripheralKind::Keyboard);
     std::shared_ptr<PeripheralModel> keyboard = pio->Socket(kA).Shared();

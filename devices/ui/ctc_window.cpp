@@ -148,7 +148,7 @@ QGroupBox* CTCObject::MakeChannelFrame(int c) {
 }
 
 QGroupBox* CTCObject::MakeVectorFrame() {
-    vectorFrame_ = new QGroupBox(QStringLiteral("Megszakítás vektor"), this);
+    vectorFrame_ = new QGroupBox(QString::fromUtf8(VectorCaption), this);
     vectorFrame_->setObjectName(QStringLiteral("VectorFrame"));
     auto* row = new QHBoxLayout(vectorFrame_);
     row->setSpacing(2);

@@ -128,7 +128,7 @@ QGroupBox* DARTObject::MakeRegisterFrame(DARTReg r) {
 }
 
 QGroupBox* DARTObject::MakeVectorFrame() {
-    vectorFrame_ = new QGroupBox(QStringLiteral("Megszakítás vektor"), this);
+    vectorFrame_ = new QGroupBox(QString::fromUtf8(VectorCaption), this);
     vectorFrame_->setObjectName(QStringLiteral("VectorFrame"));
     auto* column = new QVBoxLayout(vectorFrame_);
     column->addWidget(new QLabel(QStringLiteral("(WR2 és RR2 -> B csatorna)"), vectorFrame_));

@@ -57,6 +57,10 @@ protected:
     // box, which the address label's click opens over the label.
     QBoxLayout* MakeSideColumn(InterruptingDevice& device, SideColumn shape);
     void LoadDevice();
+    // The caption over an interrupting device's vector lamps: the frame of
+    // the counter/timer's and the serial device's vector, the label of each
+    // parallel port's. UTF-8.
+    static constexpr const char* VectorCaption = "Megszakítás vektor";
 
     // The entry box opens over a value label (the address, a vector, a
     // time constant): it takes up to four hex digits, turned to upper case;

@@ -16,11 +16,6 @@ const RackRegistration registration{RackDevice::PIO, {"&PIO", "PIO", [](Machine&
                                                           return new PIOObject(machine, &frame);
                                                       }}};
 
-const char* const kModeTexts[4] = {"Mode: Kimenet (0)", "Mode: Bemenet (1)", "Mode: Kétirányú (2)",
-                                   "Mode: Bit vezérlés (3)"};
-const char* const kIntSet[4] = {"Maszk következik", "Aktív H szint", "ÉS művelet", "INT engedélyezve"};
-const char* const kIntClear[4] = {"Nem maszk következik", "Aktív L szint", "VAGY művelet", "INT tiltva"};
-
 }  // namespace
 
 PIOObject::PIOObject(Machine& machine, platform::MdiFrame* frame)
@@ -57,7 +52,7 @@ QGroupBox* PIOObject::MakePort(int p) {
     rows->addLayout(MakeModeRow(box, p));
     rows->addWidget(new QLabel(QStringLiteral("I/O regiszter vezérlés"), box));
     rows->addLayout(MakeLampRow(box, p, {PIODevice::Row::IOControl, 0, &ioLEDs_, "IOControlLEDs"}));
-    rows->addWidget(new QLabel(QStringLiteral("Megszakítás vektor"), box));
+    rows->addWidget(new QLabel(QString::fromUtf8(VectorCaption), box));
     rows->addLayout(MakeVectorRow(box, p));
     rows->addLayout(MakeInterruptControlRows(box, p));
     rows->addWidget(new QLabel(QStringLiteral("Maszk vezérlő szó"), box));
@@ -96,10 +91,11 @@ QHBoxLayout* PIOObject::MakeModeRow(QGroupBox* box, int p) {
     auto* mode = new QHBoxLayout;
     const LampRow row{PIODevice::Row::Mode, 6, &modeLEDs_, "ModeLEDs"};
     for (int b = 7; b >= 6; --b) mode->addWidget(MakeRegisterLamp(box, p, b, row));
-    modeLabels_[p] = new platform::ClickLabel(QString::fromUtf8(kModeTexts[1]), box);
+    const auto label = [](int m) { return QString::fromStdString(PIOModeLabel(m)); };
+    modeLabels_[p] = new platform::ClickLabel(label(PIODevice::ModeInput), box);
     modeLabels_[p]->setObjectName(QStringLiteral("ModeLabel%1").arg(p));
-    FitLabelToTexts(modeLabels_[p], {QString::fromUtf8(kModeTexts[0]), QString::fromUtf8(kModeTexts[1]),
-                                     QString::fromUtf8(kModeTexts[2]), QString::fromUtf8(kModeTexts[3])});
+    FitLabelToTexts(modeLabels_[p], {label(PIODevice::ModeOutput), label(PIODevice::ModeInput),
+                                     label(PIODevice::ModeBidirectional), label(PIODevice::ModeBitControl)});
     connect(modeLabels_[p], &platform::ClickLabel::clicked, this, [this, p] { pio_->ClickModeLabel(p); });
     mode->addWidget(modeLabels_[p]);
     mode->addStretch();
@@ -127,9 +123,10 @@ QGridLayout* PIOObject::MakeInterruptControlRows(QGroupBox* box, int p) {
     for (int b = 7; b >= 4; --b) {
         const int i = p * 8 + b;
         PictureBox* lamp = MakeRegisterLamp(box, p, b, row);
-        auto* label = new platform::ClickLabel(QString::fromUtf8(kIntSet[b - 4]), box);
+        const QString set = QString::fromStdString(PIOInterruptControlLabel(b, 1 << b));
+        auto* label = new platform::ClickLabel(set, box);
         label->setObjectName(QStringLiteral("InterruptControlLabels%1").arg(i));
-        FitLabelToTexts(label, {QString::fromUtf8(kIntSet[b - 4]), QString::fromUtf8(kIntClear[b - 4])});
+        FitLabelToTexts(label, {set, QString::fromStdString(PIOInterruptControlLabel(b, 0))});
         intLabels_[i] = label;
         connect(label, &platform::ClickLabel::clicked, this,
                 [this, p, b] { pio_->ClickRegisterBit(PIODevice::Row::InterruptControl, p, b); });
@@ -174,7 +171,7 @@ void PIOObject::RegistersChanged() {
     for (int p = 0; p < 2; ++p) {
         const PIODevice& d = *pio_;
         for (int b = 6; b < 8; ++b) modeLEDs_[p * 8 + b]->ShowLamp((d.PortMode(p) >> b) & 1);
-        modeLabels_[p]->setText(QString::fromUtf8(kModeTexts[(d.PortMode(p) >> 6) & 3]));
+        modeLabels_[p]->setText(QString::fromStdString(PIOModeLabel(d.PortMode(p))));
         for (int b = 0; b < 8; ++b) {
             ioLEDs_[p * 8 + b]->ShowLamp((d.IOControl(p) >> b) & 1);
             maskLEDs_[p * 8 + b]->ShowLamp((d.MaskControl(p) >> b) & 1);
@@ -182,9 +179,8 @@ void PIOObject::RegistersChanged() {
         }
         vectorValue_[p]->setText(QString::fromStdString(DeviceByteText(d.InterruptVector(p))));
         for (int b = 4; b < 8; ++b) {
-            const bool on = (d.InterruptControl(p) >> b) & 1;
-            intLEDs_[p * 8 + b]->ShowLamp(on);
-            intLabels_[p * 8 + b]->setText(QString::fromUtf8(on ? kIntSet[b - 4] : kIntClear[b - 4]));
+            intLEDs_[p * 8 + b]->ShowLamp((d.InterruptControl(p) >> b) & 1);
+            intLabels_[p * 8 + b]->setText(QString::fromStdString(PIOInterruptControlLabel(b, d.InterruptControl(p))));
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "devices/ui/device_window.h"
 #include "frame/ui/main_form.h"
+#include "frame/ui/shared_captions.h"
 #include "frame/ui/window_registry.h"
 
 namespace tessera {
@@ -15,7 +16,7 @@ const WindowRegistration registration{WindowKind::VirtualMachine,
 }  // namespace
 
 frmVirtualMachine::frmVirtualMachine(MainForm& frame) : frame_(frame), rows_(RackCatalogue::All()) {
-    setWindowTitle(QStringLiteral("Virtuális gép"));
+    setWindowTitle(QString::fromUtf8(LocalisedTexts::VirtualMachineWindowCaption));
     // Its size is fixed: a frame without minimise and maximise buttons.
     SetToolWindowStyle(true);
     auto* layout = new QHBoxLayout(this);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "frame/ui/main_form.h"
+#include "frame/ui/shared_captions.h"
 #include "frame/ui/window_registry.h"
 #include "platform/control_table.h"
 #include "platform/dialog_frame.h"
@@ -37,7 +38,7 @@ About::About(const AboutTexts& texts, QWidget* parent) : QDialog(parent) {
     using namespace platform;
     setObjectName(QStringLiteral("About"));
     setFont(DialogFont());
-    setWindowTitle(QStringLiteral("A Tessera névjegye"));
+    setWindowTitle(QString::fromUtf8(LocalisedTexts::AboutBoxCaption));
 
     // The labels that are stacked at load stand at the top until then.
     using namespace platform::controls;

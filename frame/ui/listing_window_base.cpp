@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "frame/ui/main_form.h"
+#include "frame/ui/shared_captions.h"
 #include "platform/clipboard.h"
 #include "platform/listing_box.h"
 #include "platform/twips.h"
@@ -26,8 +27,9 @@ ListingWindowBase::ListingWindowBase(MainForm& frame, const QString& listingName
 
     AddViewMenu(*this, frame_, view, *this);
 
-    mnuTools = AddMenu(QStringLiteral("&Eszközök"));
-    mnuToggleBreakpoint = AddMenuItem(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    mnuTools = AddMenu(QString::fromUtf8(LocalisedTexts::ToolsMenuText));
+    mnuToggleBreakpoint = AddMenuItem(mnuTools, QString::fromUtf8(LocalisedTexts::ToggleBreakpointMenuText),
+                                      QKeySequence(Qt::CTRL | Qt::Key_B));
 
     AddHelpMenu(*this, frame_, *this);
 

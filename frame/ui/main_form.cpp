@@ -92,8 +92,8 @@ Machine& MainForm::machine() { return workbench_->machine; }
 Processor& MainForm::cpu() { return workbench_->cpu; }
 
 void MainForm::Load() {
-    setWindowTitle(QStringLiteral("Quenmark Tessera"));
-    platform::SetDefaultCaption(QStringLiteral("Quenmark Tessera"));
+    setWindowTitle(QString::fromUtf8(LocalisedTexts::ProgramName));
+    platform::SetDefaultCaption(QString::fromUtf8(LocalisedTexts::ProgramName));
 
     // The restored size: 90 % of the screen, centred; shown maximized.
     QScreen* s = platform::ScreenOf(this);
@@ -154,13 +154,13 @@ void MainForm::mnuMemoryViewer_Click() {
 void MainForm::mnuRegisters_Click() { BringUp(WindowKind::Registers, QStringLiteral("Regiszterek")); }
 
 void MainForm::mnuVirtualMachine_Click() {
-    ShowSingleInstance(WindowKind::VirtualMachine, QStringLiteral("Virtuális gép"));
+    ShowSingleInstance(WindowKind::VirtualMachine, QString::fromUtf8(LocalisedTexts::VirtualMachineWindowCaption));
 }
 
 void MainForm::mnuNewAssemblerSource_Click() {
     auto factory = factories_.find(WindowKind::AssemblerSource);
     if (factory == factories_.end()) {
-        ReportWindowNotBuilt(QStringLiteral("Assembler forrás"));
+        ReportWindowNotBuilt(QString::fromUtf8(LocalisedTexts::SourceWindowCaption));
         return;
     }
     ++sourceWindowSerial_;
@@ -174,7 +174,7 @@ void MainForm::mnuNewAssemblerSource_Click() {
 }
 
 void MainForm::mnuAbout_Click() {
-    QWidget* w = Create(WindowKind::About, QStringLiteral("A Tessera névjegye"));
+    QWidget* w = Create(WindowKind::About, QString::fromUtf8(LocalisedTexts::AboutBoxCaption));
     if (!w) return;
     if (auto* dialog = qobject_cast<QDialog*>(w)) {
         QPointer<QDialog> box(dialog);

@@ -29,8 +29,6 @@ namespace tessera {
 
 namespace {
 
-const QString RamImageFilter = QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*");
-
 WindowRegistration registration{WindowKind::Memory, [](MainForm& frame) { return new Memory(frame); }};
 
 }  // namespace
@@ -89,11 +87,12 @@ void Memory::BuildMenus() {
 
     AddViewMenu(*this, frame_, {true, ViewMenuOwnItem::MemoryViewer}, *this);
 
-    mnuTools = AddMenu(QStringLiteral("&Eszközök"));
+    mnuTools = AddMenu(QString::fromUtf8(LocalisedTexts::ToolsMenuText));
     mnuASCIIDisplay = AddMenuItem(mnuTools, QStringLiteral("&ASCII megjelenítés"));
     mnuASCIIDisplay->setCheckable(true);
     mnuDisassemble = AddMenuItem(mnuTools, QStringLiteral("&Visszafordítás"));
-    mnuToggleBreakpoint = AddMenuItem(mnuTools, QStringLiteral("&Töréspont"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    mnuToggleBreakpoint = AddMenuItem(mnuTools, QString::fromUtf8(LocalisedTexts::ToggleBreakpointMenuText),
+                                      QKeySequence(Qt::CTRL | Qt::Key_B));
 
     AddHelpMenu(*this, frame_, *this);
 
@@ -325,7 +324,7 @@ void Memory::mnuZero_Click() {
 void Memory::mnuLoad_Click() {
     if (!SavedOrDeclined()) return;
     platform::CommonDialog& d = frame_.CommonDialog1;
-    d.Filter = RamImageFilter;
+    d.Filter = QString::fromUtf8(LocalisedTexts::RamImageFilter);
     d.Flags = platform::cdl::OFNHideReadOnly | platform::cdl::OFNFileMustExist | platform::cdl::OFNExplorer |
               platform::cdl::OFNLongNames;
     if (!d.ShowOpen(this)) return;
@@ -368,7 +367,7 @@ void Memory::mnuSave_Click() {
 
 void Memory::mnuSaveAs_Click() {
     platform::CommonDialog& d = frame_.CommonDialog1;
-    if (!d.ShowSaveAs(RamImageFilter, this)) {
+    if (!d.ShowSaveAs(QString::fromUtf8(LocalisedTexts::RamImageFilter), this)) {
         DialogResponse = DialogResponseText(SaveAnswer::Cancel);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "frame/ram_files.h"
 #include "frame/ui/file_writing.h"
+#include "frame/ui/shared_captions.h"
 #include "machine/machine.h"
 #include "platform/common_dialog.h"
 #include "platform/control_table.h"
@@ -87,7 +88,7 @@ void frmSaveSegment::StopAddress(int32_t v) {
 }
 
 void frmSaveSegment::Save_Click() {
-    if (!fileDialog_.ShowSaveAs(QStringLiteral("RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*"), this))
+    if (!fileDialog_.ShowSaveAs(QString::fromUtf8(LocalisedTexts::RamImageFilter), this))
         return;  // back to the dialog, nothing written
     const QString path = fileDialog_.FileName;
 

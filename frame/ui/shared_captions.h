@@ -1,12 +1,31 @@
 #pragma once
-// The captions that more than one of the frame's windows show: the View
-// menu item that brings up the memory window (the frame's menu and every
-// child window's) and the memory window's own caption (the window, and the
-// frame when it brings the window up). UTF-8.
+// The texts that more than one window shows, each written once; every
+// window folder may include the frame's windows, so each window that shows
+// one takes it from here. UTF-8.
 
 namespace tessera::LocalisedTexts {
 
+// The View menu item that brings up the memory window (the frame's menu and
+// every child window's) and the memory window's own caption (the window,
+// and the frame when it brings the window up).
 inline constexpr const char* MemoryViewerMenuText = "&Memóriaszerkesztő";
 inline constexpr const char* MemoryWindowCaption = "Memóriaszerkesztő";
+// The Tools menu of the memory, registers, source, listing and
+// disassembler windows, and its Toggle breakpoint item in the memory,
+// listing and disassembler windows.
+inline constexpr const char* ToolsMenuText = "&Eszközök";
+inline constexpr const char* ToggleBreakpointMenuText = "&Töréspont";
+// The program's name: the application's, the frame's caption and the
+// message boxes' default caption.
+inline constexpr const char* ProgramName = "Quenmark Tessera";
+// The captions of windows that the frame names when it cannot make them:
+// the window, and the code that asks the frame for it by its kind.
+inline constexpr const char* AboutBoxCaption = "A Tessera névjegye";
+inline constexpr const char* DisassemblerWindowCaption = "Visszafordítás";
+inline constexpr const char* VirtualMachineWindowCaption = "Virtuális gép";
+inline constexpr const char* SourceWindowCaption = "Assembler forrás";
+// The file dialogs' filter of RAM images and segments: the memory window's
+// Load and Save, the Save Segment dialog.
+inline constexpr const char* RamImageFilter = "RAM tartalom (*.z80)|*.z80|Minden file (*.*)|*.*";
 
 }  // namespace tessera::LocalisedTexts

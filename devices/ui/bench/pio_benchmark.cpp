@@ -9,6 +9,7 @@
 #include <QTest>
 #include <memory>
 
+#include "cpu/processor.h"
 #include "cpu/ui/registers_window.h"
 #include "devices/device_base.h"
 #include "devices/ui/pio_window.h"
@@ -56,7 +57,7 @@ void FreeRun(benchmark::State& state, bool withDevice) {
         }
         frame.mnuRegisters_Click();
         auto* regs = qobject_cast<frmRegisters*>(frame.LoadedWindow(WindowKind::Registers));
-        regs->Cpu().Reset();
+        frame.cpu().Reset();
         regs->Speed->setValue(0);  // the fastest setting
         QElapsedTimer clock;
         clock.start();
