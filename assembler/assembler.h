@@ -18,12 +18,14 @@
 //
 // Faults never stop an assembly: they become status letters in the listing
 // ("U" undefined label, "N" bad number, "O" operands not accepted or a value
-// that is not one byte, "X" unknown statement word, "D" a label or equate
-// whose name was defined before with another value) and the banner
-// "   *** Hiba ***".
+// that does not fit its byte or word, "X" unknown statement word, "D" a
+// label or equate whose name was defined before with another value) and the
+// banner "   *** Hiba ***".
 //
-// This header is all that code outside assembler/ uses; the passes, the
-// lexer and the encoders are in assembler/assembly.h.
+// This header is all of the assembly that code outside assembler/ uses
+// (the source window also reads and writes source files through
+// assembler/source_file.h); the passes, the lexer and the encoders are in
+// assembler/assembly.h.
 //
 // Example:
 //   tessera::SourceAssembler as(machine);

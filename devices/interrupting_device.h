@@ -10,10 +10,10 @@
 // under service; both are worked out from the positions when asked, so a
 // reset, a closed device or a move changes them at once. The processor's
 // INTPending line is up while a device in the chain is pending with a True
-// IEI; the device has the machine work it out again after each of its
-// requests, releases, withdrawals and resets and after it moved or left the
-// chain. So no request outlives the device that made it, and no device
-// waits behind one that has gone.
+// IEI; the device has the machine work it out again after each change that
+// it makes to its request or service (a request, a release, a withdrawal, a
+// reset) and after it moved or left the chain. So no request outlives the
+// device that made it, and no device waits behind one that has gone.
 //
 // A concrete device states its channel count and forms its vector byte
 // (ChannelVector); it calls RequestInterrupt when a channel has an

@@ -8,10 +8,9 @@
 // file larger than max_source_bytes, before any of it is read. Nothing
 // waits for another process: a pipe or a device is not read.
 //
-// A save writes a new file beside the old one and puts it in the old one's
-// place only when every byte was written: a failure leaves the user's file
-// as it was. It writes the file that a symbolic link points to, and never
-// replaces a file that the user may not write.
+// A save is all or nothing, as the file layer saves (files/file_access.h):
+// a failure leaves the user's file as it was. It writes the file that a
+// symbolic link points to, and refuses a file that the user may not write.
 //
 //   std::string bytes;
 //   if (load_source(path, bytes) != load_status::loaded) warn(...);

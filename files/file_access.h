@@ -15,13 +15,14 @@
 //   its unsaved work.
 // - A save (Replace) is all or nothing. It writes the file that the name
 //   points to (a symbolic link stays a link and its target gets the new
-//   bytes), refuses only a file that the user may not write, and works for
-//   every name and every path that the system allows: everything is done
-//   relative to the folder, which is opened first. A path that the system
-//   would not open (longer than its path limit) is refused, so that every
-//   file saved can be read back by its name, and so are bytes that pass the
-//   file size limit, before anything is written. A file is saved in one of
-//   two ways:
+//   bytes), which must be a plain file (a folder, a device, a pipe or a
+//   socket is refused), refuses only such a file that the user may not
+//   write, and works for every name and every path that the system allows:
+//   everything is done relative to the folder, which is opened first. A
+//   path that the system would not open (longer than its path limit) is
+//   refused, so that every file saved can be read back by its name, and so
+//   are bytes that pass the file size limit, before anything is written. A
+//   file is saved in one of two ways:
 //   - Replaced: the new bytes go into a new file beside the old one, which
 //     takes the old name only once it is whole and has the old one's
 //     owner, group, mode, access-control list and other extended

@@ -5,11 +5,11 @@
 //
 // Every operation reports failure with the reason instead of leaving a
 // half-done result behind: a file that cannot be read changes no memory,
-// and writing under a new name replaces the old file only once the new one
-// is completely written. The reason is the program's own Hungarian text
-// (FileErrorText), never the system's English one. The files themselves
-// are opened, read and replaced by files/file_access.h: nothing waits for
-// a pipe or a device, and a replacement keeps links and read-only files.
+// and a plain file is written all or nothing. The reason is the program's
+// own Hungarian text (FileErrorText), never the system's English one. The
+// files themselves are opened, read and written by files/file_access.h:
+// nothing waits for a pipe or a device, a save keeps links and shared
+// files, and a file that the user may not write is refused.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -54,10 +54,10 @@ FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t lim
 // keeps its tail.
 FileResult DumpRamInPlace(const std::string& path, const Ram& ram);
 
-// Writes bytes as the whole new content of the file (the target of a link):
-// into a new file in the same folder, which then takes the old name. A file
-// that the user may not write is refused. On failure the old file (if any)
-// is untouched and no new file is left behind.
+// Writes bytes as the whole new content of the file (the target of a link),
+// all or nothing, as files::Replace saves. A file that the user may not
+// write is refused. On failure the old file (if any) is untouched and no
+// new file is left behind.
 FileResult WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes);
 // The same for a text's bytes as they stand.
 FileResult WriteFileReplacing(const std::string& path, std::string_view bytes);

@@ -14,7 +14,7 @@
 // own Close, its close box, the program's Exit) or replaced by Open:
 // "&Igen" saves through Save as, "&Mégsem", a cancelled Save as or a failed
 // save keeps the window and its text and stops a pending close or Exit.
-// Saving writes a new file that replaces the old one only once it is whole.
+// Saving writes the file all or nothing (files/file_access.h).
 #include <QString>
 
 #include "assembler/assembler.h"
@@ -67,7 +67,8 @@ public:
     void mnuAssemble_Click();
 
     SourceTextBox* AssemblerText;
-    // Opens in the folder the program's file dialogs share.
+    // Opens in the folder the program's file dialogs share; Save as of a
+    // text that has a file opens in that file's folder.
     platform::CommonDialog CommonDialog1;
 
     QMenu* mnuTools;

@@ -591,7 +591,7 @@ void frmRegisters::ApplySpeed() {
 
 void frmRegisters::BreakRequested() {
     // Inside a half-step: the slider goes to manual and the timer stops at
-    // once; the processor lets events run when the half-step ends.
+    // once; the window repaints once control is back in the event loop.
     const QSignalBlocker block(Speed);
     Speed->setValue(kManualSpeed);
     ApplySpeed();

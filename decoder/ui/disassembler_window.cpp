@@ -209,8 +209,8 @@ void frmDisassemble::mnuSaveAs_Click() {
     const std::string content = ListingFileContent(
         std::string_view(listing.constData(), static_cast<size_t>(listing.size())), name.toStdString());
     if (assemblerSource) platform::SetDefaultPointer();
-    // The new text goes to a file of its own that replaces the old one only
-    // once it is written whole, so a failed save leaves the old file intact.
+    // The new text is written all or nothing, so a failed save leaves the
+    // old file intact.
     const FileResult saved = WriteFileReplacing(name.toStdString(), content);
     if (!saved) {
         platform::MsgBox(QStringLiteral("A file mentése nem sikerült: %1\n%2")

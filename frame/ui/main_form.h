@@ -3,8 +3,8 @@
 // whole run and owns what lives as long as the program: the workbench (the
 // machine with its memory, breakpoints and device tables, the processor, the
 // disassembly range), the source windows' collection AssemblerWindows, the
-// shared file dialog CommonDialog1, the folder that every file dialog of the
-// program opens in (LastFileFolder) and the find dialog. It offers the window
+// shared file dialog CommonDialog1, the folder that the file dialogs of the
+// program open in (LastFileFolder) and the find dialog. It offers the window
 // operations that its own menus and every child window's View, Help and File
 // menus call.
 //
@@ -79,8 +79,10 @@ public:
     Machine& machine();
     Processor& cpu();
 
-    // The folder of the file last chosen in any file dialog of the program:
-    // CommonDialog1 and the source windows' dialogs open there.
+    // The folder of the file last chosen in any file dialog of the program
+    // or for a print to a file: CommonDialog1 and the source windows'
+    // dialogs open there, but for the Save as of a source window that has a
+    // file, which opens in that file's folder.
     platform::FileDialogFolder LastFileFolder;
     platform::CommonDialog CommonDialog1{LastFileFolder};
     WindowCollection AssemblerWindows;

@@ -373,8 +373,8 @@ void Memory::mnuSaveAs_Click() {
     }
     const QString path = d.FileName;
 
-    // A new file takes the old one's place only once it is completely
-    // written; the name and the caption change only then.
+    // The file is written all or nothing; the name and the caption change
+    // only once it is.
     const auto write = [this](const std::string& p) { return WriteFileReplacing(p, machine_.RAM.Bytes()); };
     if (!WriteFileReporting(path, write, QStringLiteral("A RAM tartalom nem menthető:"), this)) {
         DialogResponse = DialogResponseText(SaveAnswer::Cancel);

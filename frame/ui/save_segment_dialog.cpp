@@ -92,8 +92,7 @@ void frmSaveSegment::Save_Click() {
         return;  // back to the dialog, nothing written
     const QString path = fileDialog_.FileName;
 
-    // The segment goes into a new file that replaces an old one only once it
-    // is completely written.
+    // The segment is written all or nothing.
     const auto write = [this](const std::string& p) {
         return WriteFileReplacing(p, SegmentBytes(ram_, segmentStart_, segmentStop_));
     };

@@ -1,7 +1,7 @@
 #pragma once
 // The texts that more than one window shows, each written once; every
-// window folder may include the frame's windows, so each window that shows
-// one takes it from here. UTF-8.
+// window folder of tessera may include the frame's windows, so each window
+// that shows one takes it from here. UTF-8.
 
 namespace tessera::LocalisedTexts {
 
