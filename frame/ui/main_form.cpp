@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/program_icon.h"
@@ -40,16 +41,28 @@ QWidget* WindowCollection::Item(const QString& key) const {
 
 // ------------------------------------------------------------------ MainForm
 
+// Reports a breakpoint that the full table refused once the code that set
+// it has gone back to the event loop: a listener runs no window events (a
+// message box's own loop would run timers, the free run among them, in the
+// middle of an assembly), and the refusals of one command (an assembly's
+// further BRK lines) make one report.
 class MainForm::BreakpointTableReport : private MachineListener {
 public:
-    explicit BreakpointTableReport(Machine& machine) : heard_(machine.listeners.Subscribe(*this)) {}
+    explicit BreakpointTableReport(Machine& machine) : heard_(machine.listeners.Subscribe(*this)) {
+        report_.setSingleShot(true);
+        report_.setInterval(0);
+        QObject::connect(&report_, &QTimer::timeout, [] {
+            platform::MsgBox(BreakpointTableFullText(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+        });
+    }
 
 private:
     void BreakpointTableFull() override {
-        platform::MsgBox(BreakpointTableFullText(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+        if (!report_.isActive()) report_.start();
     }
 
     Subscription heard_;
+    QTimer report_;
 };
 
 MainForm::MainForm()

@@ -150,6 +150,22 @@ TEST_F(SourceWindowTest, TwoWindowsKeepTheirOwnTextsAndAssembleTheirOwnCode) {
     EXPECT_TRUE(two->Modified());
 }
 
+// An assembly with more BRK lines than the breakpoint table holds: no box
+// opens in its middle (whose loop would run timers), and its refusals make
+// one report once it has ended.
+TEST_F(SourceWindowTest, AFullBreakpointTableIsReportedOnceAfterTheAssembly) {
+    QString text;
+    for (int i = 0; i < BreakPointList::Slots + 7; ++i) text += QStringLiteral(" BRK\n NOP\n");
+    frmAssemblerSource* w = NewSource(text);
+    ASSERT_TRUE(w);
+    w->mnuAssemble->trigger();
+    EXPECT_EQ(M().BreakPoints.BreakPointCount(), BreakPointList::Slots);
+    EXPECT_TRUE(messages_.empty()) << "no box while the assembly runs";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], BreakpointTableFullText());
+}
+
 TEST_F(SourceWindowTest, ExitAsksEveryChangedWindowAndCancelKeepsEveryWindowAndTheProgram) {
     frame_->mnuMemoryViewer_Click();
     QPointer<frmAssemblerSource> one = NewSource(QStringLiteral("NOP\n"));

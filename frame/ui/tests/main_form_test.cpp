@@ -352,6 +352,8 @@ TEST_F(FrameTest, FullBreakpointTableIsReportedAndChangesNothing) {
     for (int a = 0; a < BreakPointList::Slots; ++a) ASSERT_TRUE(m.ToggleBreakPoint(a, Origin::MemoryWindow));
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(m.ToggleBreakPoint(0x8000, Origin::MemoryWindow));
+    EXPECT_TRUE(boxes.empty()) << "the report waits for the event loop";
+    QCoreApplication::processEvents();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, BreakpointTableFullText());
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("513")));
