@@ -20,6 +20,7 @@
 #include "editor/ui/assembler_dialog.h"
 #include "editor/ui/find_box.h"
 #include "editor/ui/print_job.h"
+#include "editor/ui/qt_text.h"
 #include "editor/ui/runtime_dialog.h"
 #include "editor/ui/runtime_dialogs.h"
 #include "editor/ui/source_edit.h"
@@ -37,8 +38,6 @@ using tessera::platform::MsgResult;
 namespace cdl = tessera::platform::cdl;
 
 namespace {
-
-QString qt(std::string_view text) { return QString::fromStdString(std::string(text)); }
 
 // Z80MENU: the menus with their items; a separator follows an item marked so.
 struct menu_item {
