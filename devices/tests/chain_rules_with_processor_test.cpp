@@ -608,7 +608,9 @@ private:
         } else if (taken) {
             const int vector = (pc - 2 - kHandlers) / 2;
             const std::optional<ChannelChainModel::Ref> got = ChannelOf(vector);
-            if (got != expected)
+            if (!expected)
+                stepError_ = "vector " + std::to_string(vector) + " acknowledged while no channel asks";
+            else if (got != expected)
                 stepError_ = "vector " + std::to_string(vector) + " acknowledged, not that of device " +
                              std::to_string(expected->first) + " channel " + std::to_string(expected->second);
         }
