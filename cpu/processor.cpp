@@ -262,7 +262,6 @@ void Processor::PushPC() {
 }
 
 namespace {
-bool Pending(const DaisyChainDevice& d) { return d.INTPending(); }
 bool UnderService(const DaisyChainDevice& d) { return d.INTUnderService(); }
 // A device that blocks the enable of the chain below it.
 bool PendingOrUnderService(const DaisyChainDevice& d) { return !PassesEnable(d); }
@@ -286,7 +285,9 @@ void Processor::ServiceInterrupts() {
         SetLamp(Lamp::INT, false);
     }
     if (machine_.INTPending && r.INTAccepted) {
-        DaisyChainDevice* device = FirstInChain(machine_.Priority, Pending);
+        // The device whose request the chain let through: the line is up
+        // for it.
+        DaisyChainDevice* device = AskingDevice(machine_.Priority);
         if (r.InterruptMode() == 2) {
             if (device) {
                 PushPC();
@@ -316,6 +317,9 @@ void Processor::ReturnFromNMI() {
 
 void Processor::ReturnFromInterrupt() {
     SetLamp(Lamp::INT, false);
+    // The service in progress that ranks highest ends: that of the first
+    // device with a channel in service. A device above it that only asks
+    // is passed; its request waits for the acknowledge.
     DaisyChainDevice* device = FirstInChain(machine_.Priority, UnderService);
     if (!device) return;
     // The release works the line out again: it rises when the enable now

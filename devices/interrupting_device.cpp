@@ -94,36 +94,25 @@ int InterruptingDevice::LowestInService() const {
     return -1;
 }
 
-bool InterruptingDevice::PendingChannelMayAsk() const {
+bool InterruptingDevice::INTPending() const {
     const int pending = LowestPending();
     if (pending < 0) return false;
     const int inService = LowestInService();
-    return inService < 0 || pending <= inService;
-}
-
-bool InterruptingDevice::RenewRequest() {
-    const bool asks = PendingChannelMayAsk();
-    if (asks == intPending_) return false;
-    // While the device asks it blocks every device below it.
-    intPending_ = asks;
-    return true;
+    return inService < 0 || pending < inService;
 }
 
 void InterruptingDevice::RequestInterrupt(int c) {
     if (c < 0 || c >= channelCount_) return;
     SetLamp(LampOf(c), true);
     channelPending_[Slot(c)] = true;
-    if (RenewRequest()) machine().ChainChanged();
+    machine().ChainChanged();
 }
 
 int InterruptingDevice::DeviceVector() {
+    // The processor asks only a device that asks; anything else is
+    // answered without touching the state.
+    if (!INTPending()) return ChannelVector(0);
     const int c = LowestPending();
-    // The processor asks only a pending device, which always has a pending
-    // channel; anything else is answered without touching the state.
-    if (c < 0) return ChannelVector(0);
-
-    intUnderService_ = true;
-    intPending_ = false;
     SetLamp(LampOf(c), false);
     channelPending_[Slot(c)] = false;
     channelInService_[Slot(c)] = true;
@@ -136,11 +125,6 @@ void InterruptingDevice::ReleaseINT() {
     const int c = LowestInService();
     if (c < 0) return;
     channelInService_[Slot(c)] = false;
-    RenewRequest();
-    // With no channel in service or asking the device is idle again: it
-    // passes on what it receives, which may let a device below it ask. One
-    // that asks again stays under service until the acknowledge.
-    if (!intPending_ && LowestInService() < 0) intUnderService_ = false;
     machine().ChainChanged();
 }
 
@@ -151,14 +135,12 @@ void InterruptingDevice::WithdrawRequest(int c) {
     for (int other = 0; other < channelCount_; ++other)
         if (channelPending_[Slot(other)] && LampOf(other) == LampOf(c)) lampStillLit = true;
     if (!lampStillLit) SetLamp(LampOf(c), false);
-    if (RenewRequest()) machine().ChainChanged();
+    machine().ChainChanged();
 }
 
 void InterruptingDevice::Reset() { ResetInterruptState(); }
 
 void InterruptingDevice::ResetInterruptState() {
-    intPending_ = false;
-    intUnderService_ = false;
     channelPending_.fill(false);
     channelInService_.fill(false);
     for (int lamp = 0; lamp < lampCount_; ++lamp) SetLamp(lamp, false);

@@ -15,6 +15,15 @@
 // reset) and after it moved or left the chain. So no request outlives the
 // device that made it, and no device waits behind one that has gone.
 //
+// A device keeps only what each channel is: pending (it asked and was not
+// yet acknowledged) and in service (acknowledged and not yet released).
+// What the chain asks of the device follows from these: it is under service
+// while a channel is in service, and pending while a channel asks, that is
+// while a pending channel ranks above every channel in service. A channel's
+// own service holds it back as a higher one's does; it may interrupt only
+// the services of lower channels. So a device whose channels have nothing
+// pending and nothing in service is idle, however it came to be so.
+//
 // A concrete device states its channel count and forms its vector byte
 // (ChannelVector); it calls RequestInterrupt when a channel has an
 // interrupt condition, and Reset from its reset button.
@@ -59,8 +68,11 @@ public:
     void CheckPrioritySelection();
 
     // --- Daisy chain -----------------------------------------------------
-    bool INTPending() const override { return intPending_; }
-    bool INTUnderService() const override { return intUnderService_; }
+    // A channel asks: the lowest pending channel ranks above every channel
+    // in service.
+    bool INTPending() const override;
+    // A channel is in service.
+    bool INTUnderService() const override { return LowestInService() >= 0; }
     // The enable the chain above passes to the device: True at the top of
     // the chain and while the device holds no position.
     bool IEIState() const { return !HoldsPosition() || ChainEnablesAt(machine().Priority, priorityPosition_); }
@@ -72,12 +84,15 @@ public:
     bool InterruptLamp(int lamp) const { return lamps_[Slot(lamp)]; }
 
     // Channel c has an interrupt condition and its interrupt is enabled:
-    // it is marked pending, and the device asks unless c must wait.
+    // it is marked pending, and the device asks unless c must wait for the
+    // end of its own service or of a higher channel's.
     void RequestInterrupt(int c);
     // Interrupt acknowledge: the lowest pending channel goes into service,
     // its lamp out, and its vector byte is the answer. The processor's
     // service, which asks, works the line out afterwards.
     int DeviceVector() override;
+    // The end of the service of the highest channel in service; a channel
+    // that waited for it may ask now.
     void ReleaseINT() override;
 
     // The device's reset button (also run while loading): every request
@@ -92,8 +107,7 @@ protected:
     // The lamp that shows channel c's request.
     int LampOf(int c) const { return lampCount_ == 1 ? 0 : c; }
     // Takes back channel c's pending request before it was acknowledged:
-    // its mark is cleared, and the device asks on only for a pending
-    // channel that may interrupt now.
+    // its mark is cleared, and the device is then what its channels are.
     void WithdrawRequest(int c);
     // The interrupt part of the reset; devices call it from their Reset.
     void ResetInterruptState();
@@ -108,16 +122,9 @@ private:
     }
     void RebuildOtherPriorityLists();
     void SetLamp(int lamp, bool lit);
+    // The highest channel pending, and in service; -1 for none.
     int LowestPending() const;
     int LowestInService() const;
-    // Whether a pending channel may interrupt now: the lowest one, while no
-    // channel of higher priority than it is in service. A channel below the
-    // one in service waits, marked, until the release of those above it.
-    bool PendingChannelMayAsk() const;
-    // Makes the device ask exactly while a pending channel may interrupt,
-    // after a request, a withdrawal or a release (the acknowledge leaves no
-    // channel that may, the reset none pending); whether that changed.
-    bool RenewRequest();
     void FillPriorityList();
 
     const int channelCount_;
@@ -127,8 +134,6 @@ private:
     std::vector<int> priorityEntries_;
     int selectedEntry_ = -1;
 
-    bool intPending_ = false;
-    bool intUnderService_ = false;
     std::array<bool, MaxChannels> channelPending_{};
     std::array<bool, MaxChannels> channelInService_{};
     std::array<bool, MaxChannels> lamps_{};

@@ -11,6 +11,15 @@
 // interrupt line is the chain's answer too (ChainInterruptLine); the
 // machine keeps it for the processor's sake and works it out again after
 // every change (Machine::ChainChanged).
+//
+// Inside a device the channels form the same chain, channel 0 first, so
+// the whole chain is the channels ranked by position and then by channel:
+// a channel asks while it is pending and nothing ranked above it is pending
+// or in service, its own service included; the acknowledge takes the
+// channel that asks, and a RETI ends the highest-ranked service in
+// progress. A device answers for its channels: it is pending while one of
+// them asks as far as the device goes, and under service while one of them
+// is in service.
 #include "machine/shared_tables.h"
 
 namespace tessera {
@@ -26,12 +35,15 @@ namespace tessera {
 // service works the line out once it has the answer.
 class DaisyChainDevice {
 public:
-    // The device has a request that the processor has not yet acknowledged.
+    // A channel of the device asks: it has a request that the processor
+    // has not yet acknowledged, and no channel of the device ranked as
+    // high as it or higher is in service.
     virtual bool INTPending() const = 0;
-    // Interrupt acknowledge: marks the first pending channel in service and
+    // Interrupt acknowledge: marks the channel that asks in service and
     // gives its vector byte. Asked only of a device whose INTPending is set.
     virtual int DeviceVector() = 0;
-    // An acknowledged request of the device has not yet been released.
+    // A channel of the device is in service: it was acknowledged and not
+    // yet released.
     virtual bool INTUnderService() const = 0;
     // The end of the service of the device's highest channel in service.
     virtual void ReleaseINT() = 0;
@@ -51,19 +63,24 @@ inline bool ChainEnablesAt(const PriorityChain& priority, int position) {
     return true;
 }
 
-// The processor's interrupt line as the daisy chain drives it: up exactly
-// while some device of the chain has a request and a True IEI. A device
-// outside the chain never counts, since the processor could not ask it for
-// a vector. The walk stops at the first device that asks or blocks.
-inline bool ChainInterruptLine(const PriorityChain& priority) {
+// The device whose request reaches the processor: the first one in the
+// chain that is pending or under service, when it is pending; nullptr when
+// there is none, or when it is under service and asks for nothing above
+// its service. A device outside the chain never counts, since the
+// processor could not ask it for a vector.
+inline DaisyChainDevice* AskingDevice(const PriorityChain& priority) {
     for (int p = 1; p <= DaisyChainPositions; ++p) {
-        if (const DaisyChainDevice* device = priority(p)) {
-            if (device->INTPending()) return true;
-            if (device->INTUnderService()) return false;
+        if (DaisyChainDevice* device = priority(p)) {
+            if (device->INTPending()) return device;
+            if (device->INTUnderService()) return nullptr;
         }
     }
-    return false;
+    return nullptr;
 }
+
+// The processor's interrupt line as the daisy chain drives it: up exactly
+// while some device of the chain has a request and a True IEI.
+inline bool ChainInterruptLine(const PriorityChain& priority) { return AskingDevice(priority) != nullptr; }
 
 // The device highest in the daisy chain that passes test; nullptr when none
 // does.

@@ -100,18 +100,26 @@ TEST(DaisyChain, NestedRequestsFollowChannelPriority) {
     d->ReleaseINT();
     EXPECT_TRUE(m.INTPending) << "the release raises the waiting request";
     EXPECT_TRUE(d->INTPending());
-    EXPECT_TRUE(d->INTUnderService()) << "under service until the next acknowledge";
+    EXPECT_FALSE(d->INTUnderService()) << "no channel is in service: the device only asks";
     EXPECT_EQ(d->DeviceVector(), 0x42);
 }
 
-TEST(DaisyChain, SameChannelRequestingAgainInServiceRaisesANestedRequest) {
+// A channel's own service holds it back as a higher channel's does: it
+// asks again once its service has ended.
+TEST(DaisyChain, SameChannelRequestingAgainInServiceWaitsForItsRelease) {
     Machine m;
     auto d = LoadedChainDevice(m);
     d->RequestInterrupt(2);
     d->DeviceVector();
     m.ChainChanged();
     d->RequestInterrupt(2);
-    EXPECT_TRUE(m.INTPending) << "same priority as the channel in service";
+    EXPECT_FALSE(m.INTPending) << "its own service is in progress";
+    EXPECT_FALSE(d->INTPending());
+    EXPECT_TRUE(d->ChannelPending(2));
+    d->ReleaseINT();
+    EXPECT_TRUE(m.INTPending);
+    EXPECT_FALSE(d->INTUnderService());
+    EXPECT_EQ(d->DeviceVector(), 0x44);
 }
 
 // Whether a device asks after a withdrawal or a release follows the same

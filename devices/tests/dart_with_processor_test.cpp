@@ -178,11 +178,11 @@ TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
 }
 
 // Channel A's transmit handler sends A's next byte and a byte on channel B
-// and waits until both are out, so that each channel asks while A is in
-// service; it takes A's new request back (reset Tx interrupt) and enables
-// interrupts before its last instructions. B waits for A's RETI, so the two
-// services end in order. The log records each channel entering service (+)
-// and leaving it (-).
+// and waits until both are out, so that each channel has a request pending
+// while A is in service, which neither may interrupt; it takes A's new
+// request back (reset Tx interrupt) and enables interrupts before its last
+// instructions. B waits for A's RETI, so the two services end in order.
+// The log records each channel entering service (+) and leaving it (-).
 TEST(DARTWithProcessor, ChannelBWaitsForTheEndOfChannelAsServiceAfterAWithdrawal) {
     Rig rig;
     rig.dart.ChooseOutputPeripheral(1, PeripheralKind::LEDLine);
@@ -199,9 +199,9 @@ TEST(DARTWithProcessor, ChannelBWaitsForTheEndOfChannelAsServiceAfterAWithdrawal
              // Channel A transmit.
              0xF5,        // PUSH AF
              0x3E, 0x32,  // LD A,'2'
-             0xD3, 0x10,  // OUT (10H),A   A asks again once it is sent
+             0xD3, 0x10,  // OUT (10H),A   A's request waits for its RETI
              0x3E, 0x62,  // LD A,'b'
-             0xD3, 0x11,  // OUT (11H),A   B asks once it is sent
+             0xD3, 0x11,  // OUT (11H),A   and so does B's
              0xDB, 0x12,  // 0409H: IN A,(12H)
              0xE6, 0x04,  // AND 04H
              0x28, 0xFA,  // JR Z,0409H    A's byte is sent
