@@ -2,6 +2,7 @@
 // read-only files, links, long names and paths, and files that other users
 // share: fixtures in a temporary folder.
 #include "files/file_access.h"
+#include "files/tests/ordinary_user.h"
 #include "files/tests/scratch_folder.h"
 #include "files/tests/socket_file.h"
 
@@ -122,10 +123,10 @@ TEST_F(FileAccess, TheSizeIsCheckedBeforeAnyByteIsRead) {
 }
 
 TEST_F(FileAccess, AReadOnlyFileIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
     Put(Path("kept.asm"), "old text");
     ::chmod(Path("kept.asm").c_str(), 0444);
     ASSERT_EQ(::symlink("kept.asm", Path("link.asm").c_str()), 0);
+    const OrdinaryUser user;
     for (const char* name : {"kept.asm", "link.asm"}) {
         const Outcome r = Replace(Path(name), "new text");
         EXPECT_EQ(r.fault, Fault::System) << name;
