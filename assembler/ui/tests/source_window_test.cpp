@@ -164,7 +164,9 @@ TEST_F(SourceWindowTest, AFullBreakpointTableIsReportedOnceAfterTheAssembly) {
     EXPECT_TRUE(messages_.empty()) << "no box while the assembly runs";
     QCoreApplication::processEvents();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0], BreakpointTableFullText());
+    EXPECT_EQ(messages_[0],
+              "A töréspont tábla megtelt ! Az utolsó törlés óta legfeljebb 513 töréspont állítható be, ez a töréspont "
+              "nem került beállításra.");
 }
 
 TEST_F(SourceWindowTest, ExitAsksEveryChangedWindowAndCancelKeepsEveryWindowAndTheProgram) {
