@@ -339,15 +339,21 @@ bool PastSizeLimit(size_t size) {
 }
 
 // Puts the old bytes back into a file whose write over failed (old holds
-// those that the write may have changed, from the start), ends it at its
-// old size, and then gives back its old modification time, so that tools
-// that go by the time (builds, backups) do not take it for changed. Only
-// the file's owner and the administrator may set a time: another user's
-// file keeps the time of the write back. A file whose old bytes could not
-// all be put back did change, and keeps the time of the failed write.
-void WriteBack(int fd, const std::string& old, size_t old_size, const struct timespec& modified) {
-    if (!WriteAll(fd, reinterpret_cast<const uint8_t*>(old.data()), old.size(), 0) ||
-        ::ftruncate(fd, static_cast<off_t>(old_size)) != 0)
+// those that the write may have changed, from the start; none where it
+// changed no byte), ends it at its old size, and then gives back its old
+// modification time, so that tools that go by the time (builds, backups) do
+// not take it for changed. Only the file's owner and the administrator may
+// set a time: another user's file keeps the time of the write back. A file
+// whose old bytes could not all be put back did change, and keeps the time
+// of the failed write.
+void WriteBack(int fd, std::string_view old, size_t old_size, const struct timespec& modified) {
+    if (!WriteAll(fd, reinterpret_cast<const uint8_t*>(old.data()), old.size(), 0)) return;
+    // Only a file whose size changed is ended again: the system takes any
+    // change of size for a change of the file's time, even one to the size
+    // that it has.
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 ||
+        (static_cast<size_t>(now.st_size) != old_size && ::ftruncate(fd, static_cast<off_t>(old_size)) != 0))
         return;
     const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
     ::futimens(fd, times);
@@ -361,10 +367,15 @@ enum class OldTail { Cut, Kept };
 
 // Writes bytes over the start of the plain file in place, which stays
 // itself in every other way. The old bytes that the write may change are
-// read first; the file is lengthened before any old byte changes, so that
-// a full disk refuses the write at once and leaves the file untouched, its
-// time too; on any later failure the old bytes are written back, the file
-// ends where it ended, and it gets back its old time.
+// read first, and room is reserved for every new byte before any old byte
+// changes: past the file's end, and in its holes (a sparse file, such as a
+// RAM image of which only some pages were ever written, reads zeros where
+// it holds no room), so that a full disk refuses the write at once and
+// leaves the file untouched, its time too. On any later failure the old
+// bytes are written back, the file ends where it ended, and it gets back
+// its old time. A file that the write would cut, and which is larger than
+// the process may write, is refused before anything changes: should the
+// write fail, its tail could not be written back.
 Outcome WriteInPlace(const SaveTarget& target, std::span<const uint8_t> bytes, OldTail tail) {
     const int fd =
         ::openat(target.folder.get(), target.name.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
@@ -392,30 +403,26 @@ Outcome WriteInPlace(const SaveTarget& target, std::span<const uint8_t> bytes, O
     } catch (const std::bad_alloc&) {
         return System(ENOMEM);
     }
-    const size_t common = std::min(old_size, bytes.size());
+    const bool cut = tail == OldTail::Cut && bytes.size() < old_size;
+    if (cut && PastSizeLimit(old_size)) return System(EFBIG);
     Outcome r;
-    bool changed = false;  // whether the file may differ from the old one
-    if (bytes.size() > old_size) {
-        const off_t end = static_cast<off_t>(old_size);
-        if (const int error = ::posix_fallocate(fd, end, static_cast<off_t>(bytes.size() - old_size)); error != 0) {
+    if (!bytes.empty()) {
+        if (const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size())); error != 0) {
             r = System(error);
-            // A file system that cannot reserve room has it written instead,
-            // and may have been lengthened in part.
-            struct stat now {};
-            changed = ::fstat(fd, &now) != 0 || now.st_size != st.st_size;
-        } else {
-            changed = true;
-            r = WriteAll(fd, bytes.data() + common, bytes.size() - common, end);
+            // No old byte changed, but a file system that cannot reserve
+            // room has it written instead, and may have lengthened the file
+            // in part; some take the attempt for a change of the file's time.
+            WriteBack(fd, {}, old_size, st.st_mtim);
         }
     }
     if (r) {
-        changed = true;
-        r = WriteAll(fd, bytes.data(), common, 0);
+        const size_t common = std::min(old_size, bytes.size());
+        r = WriteAll(fd, bytes.data() + common, bytes.size() - common, static_cast<off_t>(common));
+        if (r) r = WriteAll(fd, bytes.data(), common, 0);
+        if (r && cut && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) r = System(errno);
+        if (r && ::fsync(fd) != 0) r = System(errno);
+        if (!r) WriteBack(fd, old, old_size, st.st_mtim);
     }
-    if (r && tail == OldTail::Cut && bytes.size() < old_size && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
-        r = System(errno);
-    if (r && ::fsync(fd) != 0) r = System(errno);
-    if (!r && changed) WriteBack(fd, old, old_size, st.st_mtim);
     if (file.Close() != 0 && r) r = System(errno);
     return r;
 }

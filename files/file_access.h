@@ -36,15 +36,18 @@
 //     folder such as /tmp holding another user's file, a file mounted in
 //     its place), the old file takes the new bytes and stays itself in
 //     every other way, so that a shared file stays shared. Its old bytes
-//     are read first; it is lengthened before any old byte changes, so that
-//     a full disk refuses the save at once and leaves the file untouched,
-//     its modification time too; on any later failure the old bytes are
-//     written back, and then the old modification time where the user may
-//     set it (the file's owner, the administrator). A hard link to it sees
-//     the new bytes. A file that the user may write but not read is replaced
-//     where its owner, group and mode can be kept (its other attributes do
-//     not show to the user) and refused otherwise, since its old bytes
-//     could not be written back.
+//     are read first; room for the new ones is reserved before any old
+//     byte changes (past the file's end and in its holes, where a sparse
+//     file holds none), so that a full disk refuses the save at once and
+//     leaves the file untouched, its modification time too; on any later
+//     failure the old bytes are written back, and then the old modification
+//     time where the user may set it (the file's owner, the administrator).
+//     A hard link to it sees the new bytes. A file that the user may write
+//     but not read is replaced where its owner, group and mode can be kept
+//     (its other attributes do not show to the user) and refused otherwise,
+//     since its old bytes could not be written back; so is a file larger
+//     than the file size limit that the save would shorten, whose tail could
+//     not be written back past the limit.
 //
 //   int main() { files::KeepRunningPastSizeLimit(); ... }
 //   std::string bytes;

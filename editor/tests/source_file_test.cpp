@@ -1,6 +1,7 @@
 // Source files: read and written byte for byte, NUL refused, and a save
 // that fails leaves what was there.
 #include "editor/source_file.h"
+#include "files/tests/ordinary_user.h"
 #include "files/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -128,8 +129,8 @@ TEST_F(source_file, save_keeps_read_only_files_and_links) {
     EXPECT_EQ(read(path("target.asm")), "NEW\r\n");
     EXPECT_EQ(entries(), 2u);
 
-    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
     ::chmod(path("target.asm").c_str(), 0444);
+    const tessera::files::OrdinaryUser user;
     EXPECT_FALSE(store_source(path("target.asm"), "LOST\r\n"));
     EXPECT_FALSE(store_source(path("link.asm"), "LOST\r\n"));
     EXPECT_EQ(read(path("target.asm")), "NEW\r\n");

@@ -2,6 +2,7 @@
 // read-only files, links, long names and paths, and files that other users
 // share: fixtures in a temporary folder.
 #include "files/file_access.h"
+#include "files/tests/ordinary_user.h"
 #include "files/tests/scratch_folder.h"
 #include "files/tests/socket_file.h"
 
@@ -122,10 +123,10 @@ TEST_F(FileAccess, TheSizeIsCheckedBeforeAnyByteIsRead) {
 }
 
 TEST_F(FileAccess, AReadOnlyFileIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
     Put(Path("kept.asm"), "old text");
     ::chmod(Path("kept.asm").c_str(), 0444);
     ASSERT_EQ(::symlink("kept.asm", Path("link.asm").c_str()), 0);
+    const OrdinaryUser user;
     for (const char* name : {"kept.asm", "link.asm"}) {
         const Outcome r = Replace(Path(name), "new text");
         EXPECT_EQ(r.fault, Fault::System) << name;
@@ -484,46 +485,68 @@ TEST_F(SharedFiles, ARefusedWriteOverKeepsTheFilesTime) {
     // keeps what lies past them.
     using Save = Outcome (*)(const std::string&, std::span<const uint8_t>);
     const Save save = Replace, start = WriteOver;
+    enum Old { Written, Sparse };  // every byte on the disk, or none (all zero)
     struct Case {
         const char* what;
         Save call;
         uid_t owner;
         mode_t folder_mode;
+        Old old_kind;
         size_t old_size;
         size_t new_size;
         SaverDisk disk;
         int code;  // what the save reports
     } cases[] = {
         // Refused before any byte changes.
-        {"a colleague's file, a longer text past the saver's size limit", save, Owner, 0775, 600, 5000, {2000, 0, 0},
-         EFBIG},
-        {"a colleague's file larger than the saver's size limit, a shorter text past it", save, Owner, 0775, 3000,
-         2500, {2000, 0, 0}, EFBIG},
-        {"a colleague's file on a full disk", save, Owner, 0775, 600, 5000, {RLIM_INFINITY, ENOSPC, 0}, ENOSPC},
-        {"the start of the saver's own file, a longer image past the saver's size limit", start, Saver, 0775, 600,
-         5000, {2000, 0, 0}, EFBIG},
-        {"the start of the saver's own file larger than the size limit, a shorter image past it", start, Saver, 0775,
+        {"a colleague's file, a longer text past the saver's size limit", save, Owner, 0775, Written, 600, 5000,
+         {2000, 0, 0}, EFBIG},
+        {"a colleague's file larger than the saver's size limit, a shorter text past it", save, Owner, 0775, Written,
          3000, 2500, {2000, 0, 0}, EFBIG},
-        {"the start of a colleague's file on a full disk", start, Owner, 0775, 600, 5000, {RLIM_INFINITY, ENOSPC, 0},
+        {"a colleague's file on a full disk", save, Owner, 0775, Written, 600, 5000, {RLIM_INFINITY, ENOSPC, 0},
          ENOSPC},
+        {"the start of the saver's own file, a longer image past the saver's size limit", start, Saver, 0775, Written,
+         600, 5000, {2000, 0, 0}, EFBIG},
+        {"the start of the saver's own file larger than the size limit, a shorter image past it", start, Saver, 0775,
+         Written, 3000, 2500, {2000, 0, 0}, EFBIG},
+        {"the start of a colleague's file on a full disk", start, Owner, 0775, Written, 600, 5000,
+         {RLIM_INFINITY, ENOSPC, 0}, ENOSPC},
+        // A save would cut these files, larger than the saver may write: had
+        // it failed at the end, their tails could not have been written back.
+        {"a colleague's file larger than the saver's size limit, in a folder the saver may not write, a shorter text "
+         "on a disk failing at the end",
+         save, Owner, 0555, Written, 3000, 100, {2000, 0, EIO}, EFBIG},
+        {"the saver's own file larger than the saver's size limit, in a folder the saver may not write, a shorter "
+         "text on a disk full at the end",
+         save, Saver, 0555, Written, 3000, 100, {2000, 0, ENOSPC}, EFBIG},
+        // A sparse file holds no room where it holds no bytes: on a full
+        // disk, a write into its holes is refused as one past its end is.
+        {"a sparse image of the saver's, an image as long on a full disk", start, Saver, 0775, Sparse, 5000, 5000,
+         {RLIM_INFINITY, ENOSPC, 0}, ENOSPC},
+        {"a sparse image of a colleague's, a shorter image on a full disk", start, Owner, 0775, Sparse, 5000, 600,
+         {RLIM_INFINITY, ENOSPC, 0}, ENOSPC},
+        {"a sparse file of a colleague's, in a folder the saver may not write, a shorter text on a full disk", save,
+         Owner, 0555, Sparse, 5000, 600, {RLIM_INFINITY, ENOSPC, 0}, ENOSPC},
         // Refused once the new bytes are in: the old ones are written back,
         // and the owner may give back the time.
         {"the saver's own file, in a folder the saver may not write, on a disk full at the end", save, Saver, 0555,
+         Written, 600, 5000, {RLIM_INFINITY, 0, ENOSPC}, ENOSPC},
+        {"the saver's own file, a shorter text, on a disk full at the end", save, Saver, 0555, Written, 3000, 100,
+         {RLIM_INFINITY, 0, ENOSPC}, ENOSPC},
+        {"the start of the saver's own file, a longer image, on a disk full at the end", start, Saver, 0775, Written,
          600, 5000, {RLIM_INFINITY, 0, ENOSPC}, ENOSPC},
-        {"the saver's own file, a shorter text, on a disk full at the end", save, Saver, 0555, 3000, 100,
-         {RLIM_INFINITY, 0, ENOSPC}, ENOSPC},
-        {"the start of the saver's own file, a longer image, on a disk full at the end", start, Saver, 0775, 600, 5000,
-         {RLIM_INFINITY, 0, ENOSPC}, ENOSPC},
-        {"the start of the saver's own file, a shorter image, on a disk full at the end", start, Saver, 0775, 3000,
-         100, {RLIM_INFINITY, 0, ENOSPC}, ENOSPC},
+        {"the start of the saver's own file, a shorter image, on a disk full at the end", start, Saver, 0775, Written,
+         3000, 100, {RLIM_INFINITY, 0, ENOSPC}, ENOSPC},
+        {"a sparse image of the saver's, an image as long on a disk full at the end", start, Saver, 0775, Sparse, 5000,
+         5000, {RLIM_INFINITY, 0, ENOSPC}, ENOSPC},
     };
     const struct timespec old_time = {1'000'000'000, 123'456'789};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string folder = "timed" + std::to_string(++n);
-        const std::string old(c.old_size, 'o');
-        const std::string path = MakeFile(folder, old, c.owner, Shared, 0664);
+        const std::string old(c.old_size, c.old_kind == Sparse ? '\0' : 'o');
+        const std::string path = MakeFile(folder, c.old_kind == Sparse ? "" : old, c.owner, Shared, 0664);
+        if (c.old_kind == Sparse) fs::resize_file(path, c.old_size);
         const struct timespec times[2] = {old_time, old_time};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
         const std::string link = Path(folder + ".link");
@@ -538,6 +561,7 @@ TEST_F(SharedFiles, ARefusedWriteOverKeepsTheFilesTime) {
         EXPECT_TRUE(Contents(link) == old) << "the file stays itself";
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(static_cast<size_t>(st.st_size), c.old_size);
         EXPECT_EQ(st.st_mtim.tv_sec, old_time.tv_sec);
         EXPECT_EQ(st.st_mtim.tv_nsec, old_time.tv_nsec);
         EXPECT_EQ(std::distance(fs::directory_iterator(Path(folder)), {}), 1) << "no temporary file left";

@@ -1,5 +1,6 @@
 #include "frame/ram_files.h"
 #include "files/tests/file_size_limit.h"
+#include "files/tests/ordinary_user.h"
 #include "files/tests/scratch_folder.h"
 #include "files/tests/socket_file.h"
 
@@ -251,11 +252,11 @@ TEST_F(RamFiles, FailuresGiveTheReasonInHungarian) {
 }
 
 TEST_F(RamFiles, AReadOnlyFileIsNeitherReplacedNorWrittenOver) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
     const std::string path = Path("kept.z80");
     Put(path, {1, 2, 3});
     ::chmod(path.c_str(), 0444);
     const Ram ram = Patterned();
+    const files::OrdinaryUser user;
     for (const FileResult& r : {WriteFileReplacing(path, ram.Bytes()), DumpRamInPlace(path, ram)}) {
         EXPECT_FALSE(r);
         EXPECT_EQ(r.reason, "Nincs jogosultság a file eléréséhez");

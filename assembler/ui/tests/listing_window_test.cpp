@@ -21,11 +21,10 @@
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 #include "assembler/assembler.h"
 #include "assembler/ui/assembly_run.h"
 #include "decoder/ui/disassembler_window.h"
+#include "files/tests/ordinary_user.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/memory_window.h"
 #include "frame/ui/save_prompt.h"
@@ -518,9 +517,9 @@ TEST_F(ListingWindowTest, SaveAsWritesThroughALinkAndKeepsAReadOnlyFile) {
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(FileContents(target), (Listing(w) + QStringLiteral("\r\n")).toUtf8());
 
-    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
     PutFile(target, "old");
     QFile::setPermissions(target, QFileDevice::ReadOwner);
+    const files::OrdinaryUser user;
     for (const QString& name : {target, link}) {
         auto answer = AnswerFileDialogs(name);
         w->mnuSaveAs->trigger();

@@ -31,6 +31,7 @@
 
 #include "assembler/ui/limit_dialog.h"
 #include "files/tests/file_size_limit.h"
+#include "files/tests/ordinary_user.h"
 #include "frame/ui/find_dialog.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/save_prompt.h"
@@ -163,7 +164,9 @@ TEST_F(SourceWindowTest, AFullBreakpointTableIsReportedOnceAfterTheAssembly) {
     EXPECT_TRUE(messages_.empty()) << "no box while the assembly runs";
     QCoreApplication::processEvents();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0], BreakpointTableFullText());
+    EXPECT_EQ(messages_[0],
+              "A töréspont tábla megtelt ! Az utolsó törlés óta legfeljebb 513 töréspont állítható be, ez a töréspont "
+              "nem került beállításra.");
 }
 
 TEST_F(SourceWindowTest, ExitAsksEveryChangedWindowAndCancelKeepsEveryWindowAndTheProgram) {
@@ -280,8 +283,8 @@ TEST_F(SourceWindowTest, SavesWriteThroughLinksTakeTheLongestNamesAndKeepReadOnl
     EXPECT_EQ(w->SourceFileName(), longest);
     EXPECT_TRUE(messages_.empty());
 
-    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
     QFile::setPermissions(Path("target.asm"), QFileDevice::ReadOwner);
+    const files::OrdinaryUser user;
     OpenFile(w, Path("link.asm"));
     QTest::keyClicks(w->AssemblerText, QStringLiteral("Y"));
     w->mnuSave_Click();
@@ -294,7 +297,7 @@ TEST_F(SourceWindowTest, SavesWriteThroughLinksTakeTheLongestNamesAndKeepReadOnl
     EXPECT_EQ(FileContents(Path("target.asm")), QByteArray("XNOP\r\n"));
     EXPECT_EQ(w->SourceFileName(), Path("link.asm"));
     EXPECT_TRUE(w->Modified());
-    EXPECT_EQ(w->Text(), QStringLiteral("YXNOP\n\n"));
+    EXPECT_EQ(w->Text(), QStringLiteral("YXNOP\n"));
     EXPECT_EQ(w->DialogResponse, QStringLiteral("Cancel"));
 }
 

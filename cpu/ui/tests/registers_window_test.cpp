@@ -645,26 +645,5 @@ TEST_F(RegistersWindowTest, ClosingDuringFreeRunStopsAndNeverCrashes) {
     EXPECT_EQ(Text(w, "RegPCHexValue"), "0000");
 }
 
-// Writes a picture of the window when TESSERA_SCREENSHOT_DIR names a folder.
-TEST_F(RegistersWindowTest, Screenshot) {
-    const QByteArray dir = qgetenv("TESSERA_SCREENSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "TESSERA_SCREENSHOT_DIR not set";
-    frmRegisters* w = Open();
-    Set(Register::A, 200);
-    Set(Register::B, 0x80);
-    Set(Register::C, 0x01);
-    Set(Register::IX, 0xFFFF);
-    Set(Register::F, 0xD7);
-    Place(0, {0xDD, 0x77, 0x7F});
-    Manual(w);
-    QTest::mouseClick(w->SingleStep, Qt::LeftButton);
-    QTest::mouseClick(w->TargetLabel(Key("i dec")), Qt::LeftButton);
-    QTest::keyClicks(w->EnterRegisterValue, "12");
-    const QPixmap picture = w->SubWindow()->grab();
-    EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + "/registers_window.png"));
-    // Twice the size, for reading the small texts.
-    EXPECT_TRUE(picture.scaled(picture.size() * 2).save(QString::fromLocal8Bit(dir) + "/registers_window_2x.png"));
-}
-
 }  // namespace
 }  // namespace tessera

@@ -22,8 +22,7 @@
 #include <functional>
 #include <vector>
 
-#include <unistd.h>
-
+#include "files/tests/ordinary_user.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/memory_window.h"
 #include "frame/ui/tests/frame_fixture.h"
@@ -438,8 +437,8 @@ TEST_F(DisassemblerWindowTest, SaveAsWritesThroughALinkAndKeepsAReadOnlyFile) {
     EXPECT_NE(saved, QByteArray("old"));
     EXPECT_TRUE(messages_.empty());
 
-    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
     QFile::setPermissions(target, QFileDevice::ReadOwner);
+    const files::OrdinaryUser user;
     w->Disassemble(0x0000, 0x0010);
     {
         auto answer = AnswerFileDialogs(link);

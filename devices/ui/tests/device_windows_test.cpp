@@ -295,8 +295,8 @@ TEST_F(DeviceWindows, DeviceKindsWithoutAWindowAreReported) {
     QTest::mouseClick(rack->Button(RackDevice::PIO), Qt::LeftButton);
     QTest::mouseClick(rack->Button(RackDevice::DART), Qt::LeftButton);
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0], WindowNotBuiltText(QStringLiteral("CTC")));
-    EXPECT_EQ(shown[2], WindowNotBuiltText(QStringLiteral("DART")));
+    EXPECT_EQ(shown[0], "Ez az ablak ebben a változatban még nem érhető el: CTC");
+    EXPECT_EQ(shown[2], "Ez az ablak ebben a változatban még nem érhető el: DART");
     EXPECT_EQ(static_cast<int>(frame_->ChildWindows().size()), windowsBefore);
     EXPECT_TRUE(M().Components.empty());
 }

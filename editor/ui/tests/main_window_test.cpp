@@ -17,6 +17,7 @@
 #include "editor/ui/assembler_dialog.h"
 #include "editor/ui/find_box.h"
 #include "editor/ui/tests/editor_fixture.h"
+#include "files/tests/ordinary_user.h"
 #include "platform/tests/real_dialogs.h"
 
 #include <sys/stat.h>
@@ -125,8 +126,8 @@ TEST_F(editor_fixture, save_writes_through_a_link_and_keeps_a_read_only_file) {
     EXPECT_TRUE(std::filesystem::is_symlink(path("link.asm")));
     EXPECT_EQ(read(path("target.asm")), "HALT\r\nNOP\r\n");
 
-    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
     ::chmod(path("target.asm").c_str(), 0444);
+    const tessera::files::OrdinaryUser user;
     type("EI\n");
     EXPECT_FALSE(window->run(command::CMD_SAVE));
     paths = {path("target.asm")};

@@ -214,11 +214,15 @@ TEST_F(FrameTest, WindowsNotBuiltAreReportedPlainly) {
     frame->mnuVirtualMachine_Click();
     frame->mnuNewAssemblerSource_Click();
     frame->mnuAbout_Click();
-    ASSERT_EQ(boxes.size(), 5u);
-    const char* names[] = {"Memóriaszerkesztő", "Regiszterek", "Virtuális gép", "Assembler forrás",
-                           "A Tessera névjegye"};
-    for (size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(boxes[i].text, WindowNotBuiltText(QString::fromUtf8(names[i]))) << names[i];
+    const char* texts[] = {
+        "Ez az ablak ebben a változatban még nem érhető el: Memóriaszerkesztő",
+        "Ez az ablak ebben a változatban még nem érhető el: Regiszterek",
+        "Ez az ablak ebben a változatban még nem érhető el: Virtuális gép",
+        "Ez az ablak ebben a változatban még nem érhető el: Assembler forrás",
+        "Ez az ablak ebben a változatban még nem érhető el: A Tessera névjegye",
+    };
+    ASSERT_EQ(boxes.size(), std::size(texts));
+    for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].text, texts[i]);
     EXPECT_TRUE(frame->ChildWindows().isEmpty());
     EXPECT_EQ(frame->SourceWindowSerial(), 0) << "no serial spent on a window not built";
     EXPECT_FALSE(platform::BusyPointerShown());
@@ -355,8 +359,9 @@ TEST_F(FrameTest, FullBreakpointTableIsReportedAndChangesNothing) {
     EXPECT_TRUE(boxes.empty()) << "the report waits for the event loop";
     QCoreApplication::processEvents();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, BreakpointTableFullText());
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("513")));
+    EXPECT_EQ(boxes[0].text,
+              "A töréspont tábla megtelt ! Az utolsó törlés óta legfeljebb 513 töréspont állítható be, ez a töréspont "
+              "nem került beállításra.");
     EXPECT_EQ(boxes[0].icon, platform::MsgIcon::Exclamation);
     EXPECT_EQ(m.BreakPoints.BreakPointCount(), BreakPointList::Slots);
     EXPECT_FALSE(m.BreakPoints.CheckBreakPoint(0x8000, 1));

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/tests/ordinary_user.h"
 #include "frame/ui/main_form.h"
 #include "frame/ui/save_prompt.h"
 #include "frame/ui/save_segment_dialog.h"
@@ -463,8 +464,8 @@ TEST_F(MemoryWindowTest, SavesWriteThroughALinkAndKeepAReadOnlyFile) {
     EXPECT_EQ(saved[0], '\x3E');
     EXPECT_TRUE(messages_.empty());
 
-    if (::geteuid() == 0) GTEST_SKIP() << "the administrator may write any file; run as an ordinary user";
     QFile::setPermissions(Path("target.z80"), QFileDevice::ReadOwner);
+    const files::OrdinaryUser user;
     M().RAM.Store(0, 0x01);
     const QString refused = QStringLiteral("\n(Nincs jogosultság a file eléréséhez)");
     {
