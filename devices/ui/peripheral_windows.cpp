@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "devices/code_page.h"
 #include "devices/device_base.h"
+#include "devices/glyphs.h"
 #include "platform/message_box.h"
 
 namespace tessera {
