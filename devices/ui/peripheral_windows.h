@@ -23,7 +23,7 @@
 #include "devices/peripherals.h"
 #include "devices/terminal.h"
 #include "devices/ui/device_pictures.h"
-#include "frame/ui/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "platform/mdi.h"
 
 class QLabel;
