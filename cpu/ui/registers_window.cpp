@@ -21,13 +21,12 @@
 #include "platform/control_table.h"
 #include "platform/entry_keys.h"
 #include "platform/lamp_pictures.h"
+#include "platform/qt_text.h"
 #include "platform/twips.h"
 
 namespace tessera {
 
 namespace {
-
-QString U(const std::string& s) { return QString::fromStdString(s); }
 
 // A register's or pair's name in object names: "A'" becomes "At".
 QString ObjectName(std::string_view name) {
@@ -504,7 +503,7 @@ void frmRegisters::StateChanged(const StateChanges& changed) {
     if (changed.Has(Shown::PVLetterAlternate))
         regFtPVLabel_->setText(QString(QChar::fromLatin1(r.PVLetterAlternate())));
     if (changed.Has(Shown::Instruction)) {
-        CurrentInstruction->setText(U(cpu_.InstructionText()));
+        CurrentInstruction->setText(platform::QtText(cpu_.InstructionText()));
         CurrentInstruction->adjustSize();
     }
     if (changed.Has(Shown::INPort) || changed.Has(Shown::INValue)) ShowPort(PortFrame::IN, !changed.Has(Shown::INPort));

@@ -13,11 +13,11 @@
 #include "devices/device_base.h"
 #include "devices/glyphs.h"
 #include "platform/message_box.h"
+#include "platform/qt_text.h"
 
 namespace tessera {
 
 namespace {
-QString U(const std::string& s) { return QString::fromStdString(s); }
 
 // A control code's placeholder in a character cell: the cell filled with
 // the ink, the code's caret letter cut out of it in the paper's colour
@@ -50,7 +50,7 @@ PeripheralWindow::~PeripheralWindow() { model_->SetView(nullptr); }
 void PeripheralWindow::OnUnload() { model_->SetView(nullptr); }
 
 QLineEdit* PeripheralWindow::MakeTitleBox() {
-    title_ = new QLineEdit(U(model_->title), this);
+    title_ = new QLineEdit(platform::QtText(model_->title), this);
     title_->setObjectName(QStringLiteral("Title"));
     connect(title_, &QLineEdit::textEdited, this, [this](const QString& t) { model_->title = t.toStdString(); });
     return title_;
@@ -61,7 +61,7 @@ QWidget* PeripheralWindow::MakeDelayRow(DelayedPeripheral& model) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(QStringLiteral("&Késleltetés"), row);
-    delay_ = new QLineEdit(U(model.DelayText()), row);
+    delay_ = new QLineEdit(platform::QtText(model.DelayText()), row);
     delay_->setObjectName(QStringLiteral("ReadyDelay"));
     delay_->setMaximumWidth(70);
     label->setBuddy(delay_);
