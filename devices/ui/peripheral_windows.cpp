@@ -107,9 +107,7 @@ LEDLineWindow::LEDLineWindow(std::shared_ptr<LEDLineModel> model) : PeripheralWi
     lamps->addWidget(MakePictureRow(leds_, QStringLiteral("LED")));
     value_ = new QLabel(this);
     value_->setObjectName(QStringLiteral("Value"));
-    value_->setFrameShape(QFrame::Panel);
-    value_->setFrameShadow(QFrame::Sunken);
-    value_->setMinimumWidth(value_->fontMetrics().horizontalAdvance(QStringLiteral("FF (255)")) + 8);
+    MakeValueLabel(value_, QStringLiteral("FF (255)"));
     lamps->addWidget(value_);
     layout->addLayout(lamps);
     layout->addWidget(MakeDelayRow(led_));
@@ -255,9 +253,7 @@ InputLineWindow::InputLineWindow(std::shared_ptr<InputLineModel> model) : Periph
     row->addWidget(MakePictureRow(switches_, QStringLiteral("Switch")));
     value_ = new QLabel(this);
     value_->setObjectName(QStringLiteral("Value"));
-    value_->setFrameShape(QFrame::Panel);
-    value_->setFrameShadow(QFrame::Sunken);
-    value_->setMinimumWidth(value_->fontMetrics().horizontalAdvance(QStringLiteral("FF (255)")) + 8);
+    MakeValueLabel(value_, QStringLiteral("FF (255)"));
     row->addWidget(value_);
     layout->addLayout(row);
     set_ = new QPushButton(QStringLiteral("&Beállít"), this);
