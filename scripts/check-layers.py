@@ -65,9 +65,11 @@ apart from the rest of the folder around it, or the table would hide what
 the libraries use. A single-file row names a file of a tests/ or bench/
 folder or a program's main file (one that defines main). A row of a
 sub-folder of another row's folder, other than a tests/ or bench/ folder, is
-a library of its own: it has its own CMakeLists.txt, the CMakeLists.txt
-files of the row around it name none of its files (and glob none
-recursively), and the two give their sources to no common target.
+built apart from the folder around it: it has its own CMakeLists.txt, the
+CMakeLists.txt files of the row around it name none of its files (and glob
+none recursively), and the two give their sources to no common target.
+(Several sub-folder rows may share a library of their own, as the window
+folders of one program do.)
 
 The table must have no cycle. Its edges are the folders (and files) that
 each row's last cell names, and, for a row of a tests/ or bench/ folder, the
@@ -213,7 +215,7 @@ def cmake_text(path):
 
 def sub_folder_faults(root, key, around):
     """The faults of a sub-folder row key inside the folder row around."""
-    rule = "a sub-folder row must be a library of its own"
+    rule = "a sub-folder row must be built apart from the folder around it"
     if not (root / key / "CMakeLists.txt").is_file():
         return [f"ARCHITECTURE.md: the row {key} has no CMakeLists.txt of its own: {rule}"]
     targets = set(SOURCE_COMMAND.findall(cmake_text(root / key / "CMakeLists.txt")))

@@ -244,7 +244,7 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_a_row_that_the_build_does_not_keep_apart_fails(self):
         single = "| `mid/model.cpp` | the model's code, which may use windows | `gui/` `mid/` |\n"
-        library = "a sub-folder row must be a library of its own"
+        library = "a sub-folder row must be built apart from the folder around it"
         cases = [
             ("a single-file row of a library", TABLE + single,
              {"gui__window.h": "#pragma once\n", "mid__model.cpp": '#include "gui/window.h"\n'},
