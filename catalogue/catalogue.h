@@ -36,7 +36,8 @@ public:
             if (added) return;
             if constexpr (std::is_convertible_v<const Kind&, std::string_view>) {
                 const std::string_view name = it->first;
-                std::fprintf(stderr, "A catalogue has kind \"%.*s\" registered twice; each kind needs a name of its own.\n",
+                std::fprintf(stderr,
+                             "A catalogue has kind \"%.*s\" registered twice; each kind needs a name of its own.\n",
                              static_cast<int>(name.size()), name.data());
             } else {
                 std::fprintf(stderr, "A catalogue has kind %ld registered twice; each kind needs a value of its own.\n",

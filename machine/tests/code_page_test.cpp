@@ -25,7 +25,8 @@ TEST(CodePage, EveryByteAndCharacterIsWindows1250) {
     EXPECT_EQ(byteOf.size(), 251u) << "five codes undefined";
     for (char32_t ch = 0; ch < 0x110000; ch += ch < 0x10000 ? 1 : 0x101) {
         const auto found = byteOf.find(ch);
-        ASSERT_EQ(CodePageByte(ch), found == byteOf.end() ? -1 : found->second) << "U+" << std::hex << static_cast<uint32_t>(ch);
+        ASSERT_EQ(CodePageByte(ch), found == byteOf.end() ? -1 : found->second)
+            << "U+" << std::hex << static_cast<uint32_t>(ch);
     }
 }
 

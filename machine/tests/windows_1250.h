@@ -28,8 +28,7 @@ inline std::array<std::optional<char32_t>, 256> Windows1250ByIconv() {
         char* outPos = reinterpret_cast<char*>(out);
         std::size_t inLeft = 1, outLeft = sizeof out;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &inPos, &inLeft, &outPos, &outLeft) == static_cast<std::size_t>(-1) || outLeft != 0)
-            continue;
+        if (iconv(cd, &inPos, &inLeft, &outPos, &outLeft) == static_cast<std::size_t>(-1) || outLeft != 0) continue;
         chars[b] = static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
     }
     iconv_close(cd);

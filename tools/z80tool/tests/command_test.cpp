@@ -21,8 +21,7 @@ TEST(Z80ToolCommandsDeathTest, ACommandOrEngineNamedTwiceStopsTheTool) {
     EXPECT_EQ(z80tool::CommandCatalogue::Find("sample").handler({}), 0) << "the first command kept";
 
     const z80tool::CpmEngineRegistration engine{"sample", [] { return nullptr; }};
-    EXPECT_DEATH(z80tool::CpmEngineRegistration("sample", [] { return nullptr; }),
-                 "kind \"sample\" registered twice");
+    EXPECT_DEATH(z80tool::CpmEngineRegistration("sample", [] { return nullptr; }), "kind \"sample\" registered twice");
 }
 
 }  // namespace
