@@ -14,7 +14,7 @@
 //
 // Source text is UTF-8, or else the 8-bit code page of the program's
 // Hungarian system (Windows-1250); characters in strings are stored in that
-// code page.
+// code page, the machine's (machine/code_page.h), which the terminal shows.
 //
 // Faults never stop an assembly: they become status letters in the listing
 // ("U" undefined label, "N" bad number, "O" operands not accepted or a value

@@ -1,24 +1,13 @@
 // Source text and the bytes of source files: encodings and line ends.
 #include "assembler/source_file.h"
 
-#include <array>
 #include <cstdint>
+
+#include "machine/code_page.h"
 
 namespace tessera {
 
 namespace {
-
-// Windows-1250 codes 80H to FFH as Unicode code points (0: a code the code page leaves unused).
-constexpr std::array<uint16_t, 128> CodePage1250 = {
-    0x20ac, 0x0,   0x201a, 0x0,    0x201e, 0x2026, 0x2020, 0x2021, 0x0,    0x2030, 0x160,  0x2039, 0x15a,  0x164, 0x17d,
-    0x179,  0x0,   0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x0,    0x2122, 0x161,  0x203a, 0x15b, 0x165,
-    0x17e,  0x17a, 0xa0,   0x2c7,  0x2d8,  0x141,  0xa4,   0x104,  0xa6,   0xa7,   0xa8,   0xa9,   0x15e,  0xab,  0xac,
-    0xad,   0xae,  0x17b,  0xb0,   0xb1,   0x2db,  0x142,  0xb4,   0xb5,   0xb6,   0xb7,   0xb8,   0x105,  0x15f, 0xbb,
-    0x13d,  0x2dd, 0x13e,  0x17c,  0x154,  0xc1,   0xc2,   0x102,  0xc4,   0x139,  0x106,  0xc7,   0x10c,  0xc9,  0x118,
-    0xcb,   0x11a, 0xcd,   0xce,   0x10e,  0x110,  0x143,  0x147,  0xd3,   0xd4,   0x150,  0xd6,   0xd7,   0x158, 0x16e,
-    0xda,   0x170, 0xdc,   0xdd,   0x162,  0xdf,   0x155,  0xe1,   0xe2,   0x103,  0xe4,   0x13a,  0x107,  0xe7,  0x10d,
-    0xe9,   0x119, 0xeb,   0x11b,  0xed,   0xee,   0x10f,  0x111,  0x144,  0x148,  0xf3,   0xf4,   0x151,  0xf6,  0xf7,
-    0x159,  0x16f, 0xfa,   0x171,  0xfc,   0xfd,   0x163,  0x2d9};
 
 void AppendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
@@ -33,20 +22,15 @@ void AppendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-// The character a code-page byte stands for; an unused code stands for the
-// control character of the same number.
-uint32_t CodePageChar(unsigned char c) {
-    if (c < 0x80) return c;
-    const uint16_t cp = CodePage1250[c - 0x80];
-    return cp != 0 ? cp : c;
-}
+// The character a byte of a code-page file is read as; an undefined code is
+// read as the control character of the same number, which FileCode writes
+// back as that byte.
+uint32_t FileChar(unsigned char c) { return CodePageChar(c).value_or(c); }
 
-// The code-page byte of code point cp, or -1.
-int CodeOf(uint32_t cp) {
-    if (cp < 0x80) return static_cast<int>(cp);
-    for (size_t k = 0; k < CodePage1250.size(); ++k)
-        if (CodePage1250[k] == cp || (CodePage1250[k] == 0 && cp == 0x80 + k)) return static_cast<int>(0x80 + k);
-    return -1;
+// The byte a code-page file keeps code point cp as, or -1.
+int FileCode(uint32_t cp) {
+    if (cp >= 0x80 && cp <= 0xFF && !CodePageChar(static_cast<int>(cp))) return static_cast<int>(cp);
+    return CodePageByte(static_cast<char32_t>(cp));
 }
 
 // The byte-order mark that may open a UTF-8 file. It is no character of the
@@ -106,7 +90,7 @@ bool IsUtf8(std::string_view bytes) {
 std::string CodePageToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (char ch : bytes) AppendUtf8(out, CodePageChar(static_cast<unsigned char>(ch)));
+    for (char ch : bytes) AppendUtf8(out, FileChar(static_cast<unsigned char>(ch)));
     return out;
 }
 
@@ -151,10 +135,8 @@ int CodePageByte(std::string_view text, size_t& pos) {
         return -1;
     }
     pos = i;
-    // An unused code read from a code-page file is not a character of it.
-    for (size_t k = 0; k < CodePage1250.size(); ++k)
-        if (CodePage1250[k] == cp) return static_cast<int>(0x80 + k);
-    return -1;
+    // An undefined code read from a code-page file is not a character of it.
+    return CodePageByte(static_cast<char32_t>(cp));
 }
 
 SourceFileText ReadSourceFileText(std::string_view bytes) {
@@ -178,7 +160,7 @@ std::string SourceFileBytes(std::string_view text, SourceEncoding& encoding) {
     std::string coded;
     coded.reserve(out.size());
     for (size_t pos = 0; pos < out.size();) {
-        const int code = CodeOf(NextCodePoint(out, pos));
+        const int code = FileCode(NextCodePoint(out, pos));
         if (code < 0) {
             encoding = SourceEncoding::Utf8;
             return out;

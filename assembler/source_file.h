@@ -25,9 +25,9 @@ enum class SourceEncoding { Utf8, Utf8Marked, CodePage };  // Utf8Marked: with a
 // overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsUtf8(std::string_view bytes);
 
-// Code-page bytes as UTF-8. The five codes the code page leaves unused
-// become U+0081, U+0083, U+0088, U+0090 and U+0098, so they are written
-// back as they were read.
+// Code-page bytes (machine/code_page.h) as UTF-8. The five codes the code
+// page leaves undefined become U+0081, U+0083, U+0088, U+0090 and U+0098,
+// so they are written back as they were read.
 std::string CodePageToUtf8(std::string_view bytes);
 
 // The text of a source as UTF-8, whichever encoding its bytes are in,
@@ -39,7 +39,8 @@ std::string NormaliseLineEnds(std::string_view text, std::string_view lineEnd);
 
 // The code-page code of the character at text[pos] (UTF-8), advancing pos
 // past it: 0..255, or -1 for a character the code page does not have (a
-// malformed sequence counts as one such character).
+// malformed sequence counts as one such character, and so does the control
+// character that stands for an undefined code).
 int CodePageByte(std::string_view text, size_t& pos);
 
 struct SourceFileText {

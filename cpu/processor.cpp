@@ -68,7 +68,6 @@ void Processor::BreakTests(const InstructionFacts& facts, int32_t pc) {
 }
 
 void Processor::Break() {
-    BreakRequested = true;
     if (observer_) observer_->BreakRequested();
 }
 

@@ -95,10 +95,6 @@ public:
     bool OUTBreak = false;
     bool RAMWriteBreak = false;
 
-    // Set by every break (besides the observer's BreakRequested): whoever
-    // runs the processor continuously stops and clears it.
-    bool BreakRequested = false;
-
     bool LampLit(Lamp lamp) const { return lamps_[static_cast<size_t>(lamp)]; }
 
     // ------------------------------------------------------ run control

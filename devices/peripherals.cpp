@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "devices/code_page.h"
 #include "devices/terminal.h"
+#include "machine/code_page.h"
 
 namespace tessera {
 

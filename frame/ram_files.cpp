@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "files/file_access.h"
+#include "machine/machine.h"
 
 namespace tessera {
 
@@ -75,6 +76,13 @@ FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t lim
 
 FileResult DumpRamInPlace(const std::string& path, const Ram& ram) {
     return FileOutcomeResult(files::WriteOver(path, ram.Bytes()));
+}
+
+FileResult SaveRamImage(const std::string& path, Machine& machine, ImageSave how) {
+    const FileResult r =
+        how == ImageSave::InPlace ? DumpRamInPlace(path, machine.RAM) : WriteFileReplacing(path, machine.RAM.Bytes());
+    if (r) machine.RAMModified = false;
+    return r;
 }
 
 FileResult WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes) {

@@ -22,6 +22,8 @@
 
 namespace tessera {
 
+struct Machine;  // machine/machine.h
+
 struct FileResult {
     bool ok = true;
     std::string reason;     // why it failed, in Hungarian (UTF-8), for the user
@@ -38,8 +40,6 @@ std::string FileErrorText(int error);
 // Hungarian.
 FileResult FileOutcomeResult(const files::Outcome& outcome);
 
-using RamImage = std::array<uint8_t, Ram::Size>;
-
 // Reads the first 65,536 bytes of a file into image; a shorter file leaves
 // the rest zero, a longer file's further bytes are not read. On failure the
 // image is left all zero.
@@ -53,6 +53,14 @@ FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t lim
 // it when missing; an existing file is not shortened, so a longer file
 // keeps its tail.
 FileResult DumpRamInPlace(const std::string& path, const Ram& ram);
+
+// How the memory window saves the whole memory as an image: as the whole
+// new content of a file (Save as, WriteFileReplacing) or over the start of
+// the file it was loaded from or last saved to (Save, DumpRamInPlace).
+enum class ImageSave { Replacing, InPlace };
+// Saves the machine's memory as an image; once it is written, memory
+// counts as saved (Machine::RAMModified cleared).
+FileResult SaveRamImage(const std::string& path, Machine& machine, ImageSave how);
 
 // Writes bytes as the whole new content of the file (the target of a link),
 // all or nothing, as files::Replace saves. A file that the user may not

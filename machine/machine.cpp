@@ -32,4 +32,10 @@ void Machine::ClearBreakPoints(Origin by) {
     listeners.Notify([by](MachineListener& l) { l.BreakpointsCleared(by); });
 }
 
+void Machine::LoadImage(const RamImage& image) {
+    ClearBreakPoints(Origin::MemoryImage);
+    RAM.Load(image);
+    Wrote(0, Ram::Size - 1, Origin::MemoryImage);
+}
+
 }  // namespace tessera

@@ -110,6 +110,11 @@ struct Machine {
     bool ToggleBreakPoint(int32_t address, Origin by);
     // Removes every breakpoint and tells the listeners.
     void ClearBreakPoints(Origin by);
+    // Replaces the whole memory with image (the memory window's Zero and
+    // Load): the breakpoints, which belong to the code replaced, are
+    // removed, and every byte is told written as Origin::MemoryImage, which
+    // leaves memory unmodified.
+    void LoadImage(const RamImage& image);
 
 private:
     void TellWritten(int32_t first, int32_t last, Origin by);

@@ -1,8 +1,10 @@
 #pragma once
 // The main program's simulated 64 KB Z80 memory.
 //
-// Single bytes are read and written only through Read and Write; the memory
-// window's Zero, Load and Save work on the whole image through Bytes().
+// Single bytes are read through Read (or the call operator) and written
+// through Write (or Store); the whole memory is replaced by Load, which the
+// machine's LoadImage calls for the memory window's Zero and Load, and read
+// as one image through Bytes(), which the saves write.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,8 @@ namespace tessera {
 class Ram {
 public:
     static constexpr int32_t Size = 65536;
+    // The whole memory's bytes, from address 0000H on.
+    using Image = std::array<uint8_t, Size>;
 
     // The byte at the low 16 bits of address; any 32-bit address is accepted.
     int Read(int32_t address) const { return bytes_[static_cast<uint32_t>(address) & 0xFFFFu]; }
@@ -29,11 +33,13 @@ public:
     void Store(int32_t address, int value) { Write(address, value); }
 
     void Zero() { bytes_.fill(0); }
-    std::array<uint8_t, Size>& Bytes() { return bytes_; }
-    const std::array<uint8_t, Size>& Bytes() const { return bytes_; }
+    void Load(const Image& image) { bytes_ = image; }
+    const Image& Bytes() const { return bytes_; }
 
 private:
-    std::array<uint8_t, Size> bytes_{};
+    Image bytes_{};
 };
+
+using RamImage = Ram::Image;
 
 }  // namespace tessera

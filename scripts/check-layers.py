@@ -17,19 +17,28 @@ helper, and uses a test framework only where its row says so.
 What is read: every file of the repository (tracked, or new and not ignored,
 as git lists them) with an ending that the compiler or CMake takes as C or
 C++ code; a byte-order mark at a file's start is read as nothing, as the
-compiler reads it, so the first line is checked like any other. A line that
-the compiler would take as a preprocessor line (after joining the lines that
-a backslash continues, and after a comment that ends on it) and that
-mentions include or import must be the plain form: #include "path" or
-#include <path>, spaces allowed after the #, nothing after it but a //
-comment, on one line. Any other form (a comment inside it, a line break, a
-name through a macro, %:include, #include_next, #import, __has_include) is
-refused, since what it includes is not what it says.
+compiler reads it, so the first line is checked like any other. Lines are
+read as GCC reads them: a line ends at LF, CR LF or a lone CR and nowhere
+else (not at a form feed, a vertical tab or any other character that Python
+takes for a line break), so the line numbers are the compiler's; the blanks
+are space, tab, form feed, vertical tab and NUL, which GCC reads as a blank
+with a warning; a backslash continues a line when nothing but blanks follows
+it to the line's end (GCC warns of the blanks), and not when anything else
+does, a no-break space or U+3000 among them. A line that the compiler would
+take as a preprocessor line (after joining the lines that a backslash
+continues, and after a comment that ends on it) and that mentions include or
+import must be the plain form: #include "path" or #include <path>, blanks
+allowed after the #, nothing after it but a // comment, on one line. Any
+other form (a comment inside it, a line break, a name through a macro,
+%:include, #include_next, #import, __has_include) is refused, since what it
+includes is not what it says.
 
 What counts as what:
 - A repository file is included with quotes, named by its own path from the
   repository's root (no "..", "." or link on the way), and is a file that
-  the check reads. An angle-bracket include whose first folder is one of the
+  the check reads: a header that git does not list (one that an ignore rule
+  or .git/info/exclude hides, or one inside a nested repository) is
+  refused, since its own includes go unchecked. An angle-bracket include whose first folder is one of the
   repository's top-level folders that hold code (or that names a file from
   the repository's root) is refused with a message that says to use quotes,
   and is checked against the table like a quoted one as well, so a forbidden
@@ -56,9 +65,11 @@ apart from the rest of the folder around it, or the table would hide what
 the libraries use. A single-file row names a file of a tests/ or bench/
 folder or a program's main file (one that defines main). A row of a
 sub-folder of another row's folder, other than a tests/ or bench/ folder, is
-a library of its own: it has its own CMakeLists.txt, the CMakeLists.txt
-files of the row around it name none of its files (and glob none
-recursively), and the two give their sources to no common target.
+built apart from the folder around it: it has its own CMakeLists.txt, the
+CMakeLists.txt files of the row around it name none of its files (and glob
+none recursively), and the two give their sources to no common target.
+(Several sub-folder rows may share a library of their own, as the window
+folders of one program do.)
 
 The table must have no cycle. Its edges are the folders (and files) that
 each row's last cell names, and, for a row of a tests/ or bench/ folder, the
@@ -67,9 +78,10 @@ as the chain of rows and fails the check.
 
 Prints file:line and the fault for every include the table does not allow,
 and exits with 1 when there is any fault. The repository root is the folder
-above this script's, or the first argument. Where git does not list its
-files (a copy of the tree outside a git checkout), the check says so in one
-line and exits with 1.
+above this script's, or the first argument. Where that folder has no
+ARCHITECTURE.md that can be read, or git does not list its files (a copy of
+the tree outside a git checkout), the check says so in one line and exits
+with 1.
 """
 import os
 import pathlib
@@ -87,16 +99,28 @@ QT_TEST_NAMES = {"qsignalspy", "qabstractitemmodeltester"}
 CODE_ENDINGS = {".h", ".hh", ".hpp", ".hxx", ".h++", ".hp", ".inl", ".ipp", ".tcc",
                 ".c", ".cc", ".cp", ".cpp", ".cxx", ".c++", ".m", ".mm", ".mpp",
                 ".ixx", ".cppm", ".ccm", ".cxxm", ".c++m"}
+# What GCC takes for a blank: space, tab, form feed, vertical tab and NUL
+# (the last with a warning). Nothing else is one, not even a no-break space.
+BLANK = r"[ \t\f\v\0]"
+# GCC's line ends: LF, CR LF and a lone CR.
+LINE_END = re.compile(r"\r\n|\r|\n")
+# A backslash that continues a line: only blanks may follow it.
+CONTINUED = re.compile(r"(.*)\\" + BLANK + r"*\Z", re.DOTALL)
 # A preprocessor line: a # (or its digraph %:) first on the line or right
 # after a comment.
-DIRECTIVE = re.compile(r"(?:^|\*/)\s*(?:#|%:)")
-PLAIN_INCLUDE = re.compile(r'\s*#\s*include\s*(?:"([^"<>]+)"|<([^"<>]+)>)\s*(?://.*)?')
+DIRECTIVE = re.compile(r"(?:^|\*/)" + BLANK + r"*(?:#|%:)")
+PLAIN_INCLUDE = re.compile(BLANK + r'*#' + BLANK + r'*include' + BLANK + r'*(?:"([^"<>]+)"|<([^"<>]+)>)'
+                           + BLANK + r'*(?://.*)?', re.DOTALL)
 # What CMake gives sources to: the first argument of these commands.
 SOURCE_COMMAND = re.compile(r"\b(?:add_library|add_executable|target_sources)\s*\(\s*([\w.+-]+)")
 
 
 def read_table(root):
-    text = (root / "ARCHITECTURE.md").read_text(encoding="utf-8")
+    try:
+        text = (root / "ARCHITECTURE.md").read_text(encoding="utf-8")
+    except (OSError, UnicodeError) as error:
+        sys.exit(f"layer check: cannot run: {root} must be the repository's root folder, "
+                 f"whose ARCHITECTURE.md holds the layer table ({error})")
     if BEGIN not in text or END not in text:
         sys.exit(f"ARCHITECTURE.md: no layer table between {BEGIN} and {END}")
     rows = {}
@@ -191,7 +215,7 @@ def cmake_text(path):
 
 def sub_folder_faults(root, key, around):
     """The faults of a sub-folder row key inside the folder row around."""
-    rule = "a sub-folder row must be a library of its own"
+    rule = "a sub-folder row must be built apart from the folder around it"
     if not (root / key / "CMakeLists.txt").is_file():
         return [f"ARCHITECTURE.md: the row {key} has no CMakeLists.txt of its own: {rule}"]
     targets = set(SOURCE_COMMAND.findall(cmake_text(root / key / "CMakeLists.txt")))
@@ -273,15 +297,15 @@ def sources(root):
 
 
 def logical_lines(text):
-    """The lines as the compiler joins them (a backslash at the end of a line,
-    spaces after it allowed, continues it): the number of the first, how many
-    were joined, and the text."""
+    """The lines as the compiler splits and joins them (a backslash at the end
+    of a line, blanks after it allowed, continues it): the number of the
+    first, how many were joined, and the text."""
     first, joined, count = 1, "", 0
-    for number, line in enumerate(text.splitlines(), 1):
+    for number, line in enumerate(LINE_END.split(text), 1):
         if count == 0:
             first = number
         count += 1
-        continued = re.match(r"(.*)\\\s*$", line)
+        continued = CONTINUED.match(line)
         if continued:
             joined += continued.group(1)
             continue
@@ -309,8 +333,9 @@ def moc_include_faults(path, number, shown, target, root):
     return []
 
 
-def check_project_include(path, number, shown, target, root, rows, own, allowed, is_helper):
-    """The faults of one include of a repository file, shown as written."""
+def check_project_include(path, number, shown, target, root, read, rows, own, allowed, is_helper):
+    """The faults of one include of a repository file, shown as written; read
+    is the set of files that the check reads."""
     if not (root / target).is_file():
         if target.endswith(".moc"):
             return moc_include_faults(path, number, shown, target, root)
@@ -322,6 +347,10 @@ def check_project_include(path, number, shown, target, root, rows, own, allowed,
     if not is_code(target):
         return [f"{path}:{number}: {shown} is not a file that the layer check reads "
                 "(C or C++ code by its ending)"]
+    if target not in read:
+        return [f"{path}:{number}: {shown} is not a file that the layer check reads "
+                "(git lists it neither as tracked nor as new and not ignored), "
+                "so its own includes would go unchecked"]
     to = owner(target, rows)
     target_base = helper_base(target)
     if to is None:
@@ -333,7 +362,7 @@ def check_project_include(path, number, shown, target, root, rows, own, allowed,
     return []
 
 
-def check_file(path, root, rows, top_folders):
+def check_file(path, root, read, rows, top_folders):
     own = owner(path, rows)
     if own is None:
         return [f"{path}:1: the layer table has no row for this file's folder"]
@@ -352,12 +381,12 @@ def check_file(path, root, rows, top_folders):
             continue
         quoted, target = m.group(1) is not None, m.group(1) or m.group(2)
         if quoted:
-            faults += check_project_include(path, number, f'"{target}"', target, root, rows,
+            faults += check_project_include(path, number, f'"{target}"', target, root, read, rows,
                                             own, allowed, is_helper)
         elif names_repository(target, root, top_folders):
             faults.append(f'{path}:{number}: <{target}> names a repository file: '
                           f'include it with quotes, "{target}"')
-            faults += check_project_include(path, number, f"<{target}>", target, root, rows,
+            faults += check_project_include(path, number, f"<{target}>", target, root, read, rows,
                                             own, allowed, is_helper)
         else:
             if is_qt_header(target) and QT not in allowed:
@@ -376,9 +405,10 @@ def main(argv):
         faults.append("ARCHITECTURE.md: the layer table has a cycle: " + " -> ".join(cycle + cycle[:1]))
     faults += row_faults(root, rows)
     files = sources(root)
+    read = set(files)
     top_folders = {path.split("/")[0] for path in files if "/" in path}
     for path in files:
-        faults += check_file(path, root, rows, top_folders)
+        faults += check_file(path, root, read, rows, top_folders)
     for fault in faults:
         print(fault)
     if faults:

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "assembler/tests/assemble_helper.h"
+#include "machine/tests/windows_1250.h"
 #include "number_text/number_parse.h"
 
 namespace tessera {
@@ -51,6 +52,38 @@ TEST(Directives, DbStringsAndItems) {
     EXPECT_EQ(lines[2].substr(0, 18), "0005 FF 05 00 F5 O");
     EXPECT_EQ(lines[2].substr(32), "DB   -1,$,0FFH+1,\"ő\"");
     EXPECT_TRUE(a.as.AssemblyFailed());
+}
+
+// The terminal shows what DB stores in the machine's code page: each code
+// 80H-FFH as iconv reads Windows-1250, from a source in UTF-8 and from one
+// in the code page. An undefined code is no character: the control
+// character that a code-page file reads it as is refused like any other
+// character the code page lacks.
+TEST(Directives, DbStoresEveryCodeOfTheCodePageAsTheTerminalShowsIt) {
+    const auto chars = testing::Windows1250ByIconv();
+    auto utf8 = [](char32_t c) {
+        std::string s;
+        if (c < 0x800) return s + static_cast<char>(0xC0 | c >> 6) + static_cast<char>(0x80 | (c & 0x3F));
+        return s + static_cast<char>(0xE0 | c >> 12) + static_cast<char>(0x80 | (c >> 6 & 0x3F)) +
+               static_cast<char>(0x80 | (c & 0x3F));
+    };
+    std::string inUtf8, inCodePage;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const auto c = chars[static_cast<size_t>(b)];
+        inUtf8 += " DB \"" + utf8(c ? *c : static_cast<char32_t>(b)) + "\"\r\n";
+        inCodePage += std::string(" DB \"") + static_cast<char>(b) + "\"\r\n";
+    }
+    for (const std::string& source : {inUtf8, inCodePage}) {
+        Assembled a(source);
+        const auto lines = a.Statements();
+        ASSERT_EQ(lines.size(), 128u);
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const bool defined = chars[static_cast<size_t>(b)].has_value();
+            const std::string& line = lines[static_cast<size_t>(b - 0x80)];
+            EXPECT_EQ(a.machine.RAM.Read(b - 0x80), defined ? b : 0) << Hex2(b) << "H: " << line;
+            EXPECT_EQ(line[17], defined ? ' ' : 'O') << Hex2(b) << "H: " << line;
+        }
+    }
 }
 
 TEST(Directives, DbAndDwItemsWithoutValueAreMarked) {

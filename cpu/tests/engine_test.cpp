@@ -181,10 +181,12 @@ struct BreakCase {
 void ExpectBreaks(const char* option, bool Processor::*flag, const std::vector<BreakCase>& cases) {
     for (const BreakCase& c : cases) {
         CpuHarness h;
+        RecordingObserver o(h.cpu);
+        h.cpu.SetObserver(&o);
         h.cpu.*flag = true;
         h.Place(0x4000, c.code);
         h.cpu.StepCPU();
-        EXPECT_EQ(h.cpu.BreakRequested, c.breaks)
+        EXPECT_EQ(o.breaks, c.breaks ? 1 : 0)
             << option << ": " << c.text << " (decoded as \"" << h.cpu.InstructionText() << "\")";
     }
 }
@@ -243,9 +245,11 @@ TEST(Engine, BreakBeforeInAndOut) {
 
 TEST(Engine, NoBreakWithoutTheOption) {
     CpuHarness h;
+    RecordingObserver o(h.cpu);
+    h.cpu.SetObserver(&o);
     h.Place(0x4000, {0x77});
     h.cpu.StepCPU();
-    EXPECT_FALSE(h.cpu.BreakRequested);
+    EXPECT_EQ(o.breaks, 0);
 }
 
 TEST(Engine, BreakpointOnAnyByteBreaksAtEveryFetch) {
@@ -255,24 +259,23 @@ TEST(Engine, BreakpointOnAnyByteBreaksAtEveryFetch) {
     h.Place(0x4000, {0xC3, 0x00, 0x40});  // JP 4000H: the same instruction again
     h.machine.ToggleBreakPoint(0x4002, Origin::MemoryWindow);
     h.cpu.StepCPU();
-    EXPECT_TRUE(h.cpu.BreakRequested);
     EXPECT_EQ(o.breaks, 1);
     EXPECT_FALSE(h.regs().FetchPending);  // stands between the halves
-    h.cpu.BreakRequested = false;
-    h.cpu.StepCPU();  // executes it
-    EXPECT_FALSE(h.cpu.BreakRequested);
+    h.cpu.StepCPU();                      // executes it
+    EXPECT_EQ(o.breaks, 1);
     EXPECT_EQ(h.regs()[Register::PC], 0x4000);
     h.cpu.StepCPU();
-    EXPECT_TRUE(h.cpu.BreakRequested);
     EXPECT_EQ(o.breaks, 2);
 }
 
 TEST(Engine, BreakpointTestDoesNotWrapPastFFFFH) {
     CpuHarness h;
+    RecordingObserver o(h.cpu);
+    h.cpu.SetObserver(&o);
     h.Apply("PC=FFFF (FFFF)=3E (0000)=01");  // LD A,01H across the top
     h.machine.ToggleBreakPoint(0x0000, Origin::MemoryWindow);
     h.cpu.StepCPU();
-    EXPECT_FALSE(h.cpu.BreakRequested);
+    EXPECT_EQ(o.breaks, 0);
 }
 
 TEST(Engine, DevicesTickTwicePerInstructionOldestFirst) {

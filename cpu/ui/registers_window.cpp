@@ -21,13 +21,12 @@
 #include "platform/control_table.h"
 #include "platform/entry_keys.h"
 #include "platform/lamp_pictures.h"
+#include "platform/qt_text.h"
 #include "platform/twips.h"
 
 namespace tessera {
 
 namespace {
-
-QString U(const std::string& s) { return QString::fromStdString(s); }
 
 // A register's or pair's name in object names: "A'" becomes "At".
 QString ObjectName(std::string_view name) {
@@ -99,7 +98,6 @@ frmRegisters::frmRegisters(MainForm& frame) : frame_(frame), machine_(frame.mach
     CurrentInstruction->adjustSize();
     // The break-before options are the menu's check marks, all off.
     cpu_.INBreak = cpu_.OUTBreak = cpu_.RAMWriteBreak = false;
-    cpu_.BreakRequested = false;
     // Every register 0, the processor stopped.
     cpu_.SetObserver(this);
     cpu_.LoadState();
@@ -504,7 +502,7 @@ void frmRegisters::StateChanged(const StateChanges& changed) {
     if (changed.Has(Shown::PVLetterAlternate))
         regFtPVLabel_->setText(QString(QChar::fromLatin1(r.PVLetterAlternate())));
     if (changed.Has(Shown::Instruction)) {
-        CurrentInstruction->setText(U(cpu_.InstructionText()));
+        CurrentInstruction->setText(platform::QtText(cpu_.InstructionText()));
         CurrentInstruction->adjustSize();
     }
     if (changed.Has(Shown::INPort) || changed.Has(Shown::INValue)) ShowPort(PortFrame::IN, !changed.Has(Shown::INPort));
@@ -556,10 +554,7 @@ void frmRegisters::SetBusAckViews(bool busAck) {
     }
 }
 
-void frmRegisters::Step() {
-    cpu_.StepCPU();
-    cpu_.BreakRequested = false;
-}
+void frmRegisters::Step() { cpu_.StepCPU(); }
 
 // Enabled only in manual mode with the bus free.
 void frmRegisters::SingleStep_Click() { Step(); }
@@ -599,8 +594,7 @@ void frmRegisters::BreakRequested() {
 
 // The new BusAck reaches SetBusAckViews, which sets the timer and Single step.
 void frmRegisters::BusRequest_Click() {
-    cpu_.BusRequest();
-    cpu_.BreakRequested = false;  // a break there has moved the slider already
+    cpu_.BusRequest();  // a break there moves the slider
 }
 
 void frmRegisters::Reset_Click() {
@@ -643,9 +637,7 @@ void frmRegisters::Commit() {
     // A text that does not convert in its radix and range writes nothing.
     EnterRegisterValue->clear();
     if (!value) return;
-    cpu_.EditValue(editTarget_, *value);
-    // A break that the fetch of an entered PC met has moved the slider.
-    cpu_.BreakRequested = false;
+    cpu_.EditValue(editTarget_, *value);  // a break that the fetch of an entered PC meets moves the slider
     ShowMemoryWords();
 }
 

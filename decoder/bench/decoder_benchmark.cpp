@@ -13,9 +13,11 @@ namespace {
 
 const tessera::Ram& RandomImage() {
     static const tessera::Ram ram = [] {
-        tessera::Ram r;
+        tessera::RamImage image;
         std::mt19937 random(20261217);
-        for (uint8_t& byte : r.Bytes()) byte = static_cast<uint8_t>(random() & 0xFF);
+        for (uint8_t& byte : image) byte = static_cast<uint8_t>(random() & 0xFF);
+        tessera::Ram r;
+        r.Load(image);
         return r;
     }();
     return ram;

@@ -1,6 +1,5 @@
 #include "decoder/ui/disassembler_window.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,7 +18,6 @@
 #include "platform/control_table.h"
 #include "platform/hex_address_box.h"
 #include "platform/listing_box.h"
-#include "platform/message_box.h"
 #include "platform/twips.h"
 
 namespace tessera {
@@ -199,24 +197,14 @@ void frmDisassemble::mnuToggleBreakpoint_Click() {
 void frmDisassemble::mnuSaveAs_Click() {
     platform::CommonDialog& d = frame_.CommonDialog1;
     if (!d.ShowSaveAs(ListingFilter, this)) return;
-    const QString name = d.FileName;
     const QByteArray listing = DisassemblerOutput->Text().toLatin1();
-    const bool assemblerSource = name.toUpper().endsWith(QStringLiteral(".ASM"));
-    if (assemblerSource) {
-        platform::SetBusyPointer();
-        frame_.DoEvents();
-    }
-    const std::string content = ListingFileContent(
-        std::string_view(listing.constData(), static_cast<size_t>(listing.size())), name.toStdString());
-    if (assemblerSource) platform::SetDefaultPointer();
-    // The new text is written all or nothing, so a failed save leaves the
-    // old file intact.
-    const FileResult saved = WriteFileReplacing(name.toStdString(), content);
-    if (!saved) {
-        platform::MsgBox(QStringLiteral("A file mentése nem sikerült: %1\n%2")
-                             .arg(QDir::toNativeSeparators(name), QString::fromStdString(saved.reason)),
-                         platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QString(), this);
-    }
+    // The file's name decides its form (ListingFileContent); the new text is
+    // written all or nothing, so a failed save leaves the old file intact.
+    const auto write = [&listing](const std::string& path) {
+        return WriteFileReplacing(
+            path, ListingFileContent(std::string_view(listing.constData(), static_cast<size_t>(listing.size())), path));
+    };
+    WriteFileReporting(d.FileName, write, QStringLiteral("A file mentése nem sikerült:"), this);
 }
 
 void frmDisassemble::mnuPrint_Click() {

@@ -1,10 +1,13 @@
-// The peripheral models and the code page, headless.
+// The peripheral models and what the screens draw for the code page's
+// bytes, headless.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "devices/code_page.h"
+#include "devices/glyphs.h"
 #include "devices/peripherals.h"
+#include "machine/code_page.h"
+#include "machine/tests/windows_1250.h"
 
 namespace tessera {
 namespace {
@@ -113,6 +116,7 @@ TEST(Peripherals, KeyboardSendsTheCodePageByteOfEachTypedCharacter) {
     EXPECT_TRUE(kbd.Type(u'\x1b'));
     EXPECT_TRUE(kbd.Type(u'Ű'));
     EXPECT_FALSE(kbd.Type(u'Ж')) << "not in the code page: nothing sent";
+    EXPECT_FALSE(kbd.Type(0)) << "0 is never sent";
     const std::vector<std::pair<int, int>> expected = {{1, 97}, {1, 65}, {1, 13}, {1, 8}, {1, 27}, {1, 0xDB}};
     EXPECT_EQ(owner.sent, expected);
     EXPECT_EQ(kbd.LastKey(), u'Ű');
@@ -156,6 +160,25 @@ TEST(Peripherals, AnInputPeripheralWhoseOwnerClosedDeliversNothing) {
     EXPECT_FALSE(line.HasOwner());
 }
 
+// The keyboard sends and the terminal shows each code 80H-FFH as iconv
+// reads Windows-1250, as the assembler's DB stores it; an undefined code is
+// no character, so no key sends it and the terminal shows a middle dot.
+TEST(CodePage, KeyboardAndTerminalAgreeWithWindows1250OnEveryHighCode) {
+    const auto chars = testing::Windows1250ByIconv();
+    Recorder owner;
+    KeyboardModel kbd;
+    kbd.Feedback(&owner, 0);
+    std::vector<std::pair<int, int>> expected;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const auto c = chars[static_cast<size_t>(b)];
+        const char16_t key = static_cast<char16_t>(c ? *c : b);
+        EXPECT_EQ(kbd.Type(key), c.has_value()) << std::hex << b;
+        if (c) expected.push_back({0, b});
+        EXPECT_EQ(CodePageGlyph(b), c ? key : u'\u00B7') << std::hex << b;
+    }
+    EXPECT_EQ(owner.sent, expected);
+}
+
 TEST(CodePage, HungarianLettersRoundTripAndControlCodesShowPlaceholders) {
     for (char16_t ch : std::u16string(u"áéíóöőúüűÁÉÍÓÖŐÚÜŰ")) {
         const int b = CodePageByte(ch);
@@ -172,7 +195,6 @@ TEST(CodePage, HungarianLettersRoundTripAndControlCodesShowPlaceholders) {
     for (const auto& c : placeholders) EXPECT_EQ(ControlCodeLetter(c.byte), c.letter) << c.byte;
     EXPECT_EQ(CodePageGlyph(0x81), u'\u00B7');
     EXPECT_EQ(CodePageByte(u'€'), 0x80);
-    EXPECT_EQ(CodePageByte(0), -1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "devices/ui/rack_catalogue.h"
+#include "platform/qt_text.h"
 #include "platform/twips.h"
 
 namespace tessera {
@@ -44,8 +45,6 @@ const QPixmap& LinkPixmap(bool linked) {
     static const auto* pictures = new std::array<QPixmap, 2>{DrawLink(true), DrawLink(false)};
     return (*pictures)[linked ? 0 : 1];
 }
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // A value label: sunken, and as wide as the widest text it shows, so that
 // the panel keeps its size while the values change.
@@ -102,9 +101,10 @@ QGroupBox* CTCObject::MakeChannelFrame(int c) {
     for (int bit = 7; bit >= 1; --bit, ++row) {
         auto* lamp = new PictureBox(ch.frame);
         lamp->setObjectName(QStringLiteral("Bit%1Lamp%2").arg(bit).arg(c));
-        auto* caption = new QLabel(Text(ControlBitCaption(bit, true)), ch.frame);
+        auto* caption = new QLabel(platform::QtText(ControlBitCaption(bit, true)), ch.frame);
         caption->setObjectName(QStringLiteral("Bit%1Caption%2").arg(bit).arg(c));
-        FitLabelToTexts(caption, {Text(ControlBitCaption(bit, true)), Text(ControlBitCaption(bit, false))});
+        FitLabelToTexts(
+            caption, {platform::QtText(ControlBitCaption(bit, true)), platform::QtText(ControlBitCaption(bit, false))});
         ch.lamps[Bit(bit)] = lamp;
         ch.captions[Bit(bit)] = caption;
         grid->addWidget(lamp, row, 0);
@@ -116,13 +116,13 @@ QGroupBox* CTCObject::MakeChannelFrame(int c) {
     // The entry box for a channel's labels sits 1200 twips right of the
     // frame's left edge.
     const auto entryLeft = [this, c] { return ChannelFrame(c)->x() + platform::TwipsToPixelsX(1200, this); };
-    ch.timeConstant = ValueLabel(ch.frame, Text(TimeConstantText(0xFF)));
+    ch.timeConstant = ValueLabel(ch.frame, platform::QtText(TimeConstantText(0xFF)));
     ch.timeConstant->setObjectName(QStringLiteral("TimeConstant%1").arg(c));
     grid->addWidget(ch.timeConstant, row++, 0, 1, 2);
     OnClick(ch.timeConstant, [this, c, entryLeft] {
         OpenEntry(TimeConstantLabel(c), {EntryTarget::Field::TimeConstant, c}, entryLeft());
     });
-    ch.downCounter = ValueLabel(ch.frame, Text(DownCounterText(0xFF)));
+    ch.downCounter = ValueLabel(ch.frame, platform::QtText(DownCounterText(0xFF)));
     ch.downCounter->setObjectName(QStringLiteral("DownCounter%1").arg(c));
     grid->addWidget(ch.downCounter, row++, 0, 1, 2);
     OnClick(ch.downCounter, [this, c, entryLeft] {
@@ -159,7 +159,7 @@ QGroupBox* CTCObject::MakeVectorFrame() {
         row->addWidget(lamp);
         connect(lamp, &PictureBox::clicked, this, [this, bit] { ctc_->ClickVectorBit(bit); });
     }
-    vectorLabel_ = ValueLabel(vectorFrame_, Text(DeviceByteText(0xF8)));
+    vectorLabel_ = ValueLabel(vectorFrame_, platform::QtText(DeviceByteText(0xF8)));
     vectorLabel_->setObjectName(QStringLiteral("VectorLabel"));
     row->addWidget(vectorLabel_);
     row->addStretch();
@@ -175,14 +175,14 @@ void CTCObject::ControlChanged(int c) {
     for (int bit = 1; bit <= 7; ++bit) {
         const bool set = ctc_->ControlBit(c, bit);
         ch.lamps[Bit(bit)]->ShowLamp(set);
-        ch.captions[Bit(bit)]->setText(Text(ControlBitCaption(bit, set)));
+        ch.captions[Bit(bit)]->setText(platform::QtText(ControlBitCaption(bit, set)));
     }
-    ch.timeConstant->setText(Text(TimeConstantText(ctc_->TimeConstant(c))));
+    ch.timeConstant->setText(platform::QtText(TimeConstantText(ctc_->TimeConstant(c))));
 }
 
 void CTCObject::CounterChanged(int c) {
     const ChannelControls& ch = channels_[Slot(c)];
-    ch.downCounter->setText(Text(DownCounterText(ctc_->DownCounter(c))));
+    ch.downCounter->setText(platform::QtText(DownCounterText(ctc_->DownCounter(c))));
     ch.zeroCount->ShowLamp(ctc_->ZeroCountLamp(c));
 }
 
@@ -192,7 +192,7 @@ void CTCObject::CascadeChanged(int c) {
 
 void CTCObject::VectorChanged() {
     for (int bit = 3; bit <= 7; ++bit) vectorLamps_[Bit(bit)]->ShowLamp((ctc_->InterruptVector() >> bit) & 1);
-    vectorLabel_->setText(Text(DeviceByteText(ctc_->InterruptVector())));
+    vectorLabel_->setText(platform::QtText(DeviceByteText(ctc_->InterruptVector())));
 }
 
 void CTCObject::InterruptLampChanged(int lamp) { channels_[Slot(lamp)].interrupt->ShowLamp(ctc_->InterruptLamp(lamp)); }

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "devices/ui/rack_catalogue.h"
+#include "platform/qt_text.h"
 #include "platform/twips.h"
 
 namespace tessera {
@@ -21,8 +22,6 @@ const RackRegistration registration{
     RackDevice::DART,
     {"&DART", "DART", [](Machine& machine, platform::MdiFrame& frame) { return new DARTObject(machine, &frame); }}};
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
-
 // The register names of the frames, in DARTReg order.
 const char* const kDartRegisterNames[DARTRegisterCount] = {"RR0", "RR1", "WR0", "WR1", "WR3", "WR4", "WR5"};
 
@@ -32,7 +31,7 @@ int WidestLabel(const QFontMetrics& fm, DARTReg r, int bit) {
     int widest = 0;
     for (int ch = 0; ch < DARTDevice::Channels; ++ch)
         for (int value = 0; value < 256; ++value)
-            widest = std::max(widest, fm.horizontalAdvance(Text(DARTLampLabel(ch, r, bit, value))));
+            widest = std::max(widest, fm.horizontalAdvance(platform::QtText(DARTLampLabel(ch, r, bit, value))));
     return widest;
 }
 
@@ -86,7 +85,7 @@ QWidget* DARTObject::MakeRegisters() {
     side->addWidget(MakeVectorFrame());
     dataLabel_ = new QLabel(panel);
     dataLabel_->setObjectName(QStringLiteral("DataLabel"));
-    dataLabel_->setMinimumWidth(dataLabel_->fontMetrics().horizontalAdvance(Text(DARTDataText(0xFF))) + 4);
+    dataLabel_->setMinimumWidth(dataLabel_->fontMetrics().horizontalAdvance(platform::QtText(DARTDataText(0xFF))) + 4);
     side->addWidget(dataLabel_);
     side->addWidget(MakeLists());
     auto* interrupt = new QHBoxLayout;
@@ -143,7 +142,7 @@ QGroupBox* DARTObject::MakeVectorFrame() {
     }
     vectorLabel_ = new platform::ClickLabel(vectorFrame_);
     vectorLabel_->setObjectName(QStringLiteral("VectorLabel"));
-    MakeValueLabel(vectorLabel_, Text(DeviceByteText(0xF8)));
+    MakeValueLabel(vectorLabel_, platform::QtText(DeviceByteText(0xF8)));
     connect(vectorLabel_, &platform::ClickLabel::clicked, this, &DARTObject::OpenVectorEntry);
     row->addWidget(vectorLabel_);
     row->addStretch();
@@ -193,7 +192,7 @@ void DARTObject::RegisterChanged(int ch, DARTReg r) {
         const int k = static_cast<int>(r) * 8 + bit;
         lamps_[Slot(k)]->ShowLamp((value >> bit) & 1);
         if (QLabel* label = labels_[Slot(k)]) {
-            const QString text = Text(DARTLampLabel(ch, r, bit, value));
+            const QString text = platform::QtText(DARTLampLabel(ch, r, bit, value));
             label->setText(text);
             label->setVisible(!text.isEmpty());
         }
@@ -201,14 +200,14 @@ void DARTObject::RegisterChanged(int ch, DARTReg r) {
 }
 
 void DARTObject::DataChanged(int ch) {
-    if (dataLabel_) dataLabel_->setText(Text(DARTDataText(dart_->DataShown(ch))));
+    if (dataLabel_) dataLabel_->setText(platform::QtText(DARTDataText(dart_->DataShown(ch))));
 }
 
 void DARTObject::VectorChanged() {
     if (!vectorLabel_) return;
     const int vector = dart_->InterruptVector();
     for (int bit = 1; bit <= 7; ++bit) vectorLamps_[static_cast<size_t>(bit)]->ShowLamp((vector >> bit) & 1);
-    vectorLabel_->setText(Text(DeviceByteText(vector)));
+    vectorLabel_->setText(platform::QtText(DeviceByteText(vector)));
 }
 
 void DARTObject::InterruptLampChanged(int /*lamp*/) {

@@ -10,14 +10,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "devices/code_page.h"
 #include "devices/device_base.h"
+#include "devices/glyphs.h"
 #include "platform/message_box.h"
+#include "platform/qt_text.h"
 
 namespace tessera {
 
 namespace {
-QString U(const std::string& s) { return QString::fromStdString(s); }
 
 // A control code's placeholder in a character cell: the cell filled with
 // the ink, the code's caret letter cut out of it in the paper's colour
@@ -50,7 +50,7 @@ PeripheralWindow::~PeripheralWindow() { model_->SetView(nullptr); }
 void PeripheralWindow::OnUnload() { model_->SetView(nullptr); }
 
 QLineEdit* PeripheralWindow::MakeTitleBox() {
-    title_ = new QLineEdit(U(model_->title), this);
+    title_ = new QLineEdit(platform::QtText(model_->title), this);
     title_->setObjectName(QStringLiteral("Title"));
     connect(title_, &QLineEdit::textEdited, this, [this](const QString& t) { model_->title = t.toStdString(); });
     return title_;
@@ -61,7 +61,7 @@ QWidget* PeripheralWindow::MakeDelayRow(DelayedPeripheral& model) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(QStringLiteral("&Késleltetés"), row);
-    delay_ = new QLineEdit(U(model.DelayText()), row);
+    delay_ = new QLineEdit(platform::QtText(model.DelayText()), row);
     delay_->setObjectName(QStringLiteral("ReadyDelay"));
     delay_->setMaximumWidth(70);
     label->setBuddy(delay_);
@@ -107,9 +107,7 @@ LEDLineWindow::LEDLineWindow(std::shared_ptr<LEDLineModel> model) : PeripheralWi
     lamps->addWidget(MakePictureRow(leds_, QStringLiteral("LED")));
     value_ = new QLabel(this);
     value_->setObjectName(QStringLiteral("Value"));
-    value_->setFrameShape(QFrame::Panel);
-    value_->setFrameShadow(QFrame::Sunken);
-    value_->setMinimumWidth(value_->fontMetrics().horizontalAdvance(QStringLiteral("FF (255)")) + 8);
+    MakeValueLabel(value_, QStringLiteral("FF (255)"));
     lamps->addWidget(value_);
     layout->addLayout(lamps);
     layout->addWidget(MakeDelayRow(led_));
@@ -255,9 +253,7 @@ InputLineWindow::InputLineWindow(std::shared_ptr<InputLineModel> model) : Periph
     row->addWidget(MakePictureRow(switches_, QStringLiteral("Switch")));
     value_ = new QLabel(this);
     value_->setObjectName(QStringLiteral("Value"));
-    value_->setFrameShape(QFrame::Panel);
-    value_->setFrameShadow(QFrame::Sunken);
-    value_->setMinimumWidth(value_->fontMetrics().horizontalAdvance(QStringLiteral("FF (255)")) + 8);
+    MakeValueLabel(value_, QStringLiteral("FF (255)"));
     row->addWidget(value_);
     layout->addLayout(row);
     set_ = new QPushButton(QStringLiteral("&Beállít"), this);

@@ -20,10 +20,10 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "devices/peripherals.h"
 #include "devices/terminal.h"
 #include "devices/ui/device_pictures.h"
-#include "frame/ui/catalogue.h"
 #include "platform/mdi.h"
 
 class QLabel;

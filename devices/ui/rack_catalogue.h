@@ -14,7 +14,7 @@
 // and a line in each of the two folders' build lists.
 #include <functional>
 
-#include "frame/ui/catalogue.h"
+#include "catalogue/catalogue.h"
 
 namespace tessera {
 

@@ -20,12 +20,12 @@
 #include "editor/ui/assembler_dialog.h"
 #include "editor/ui/find_box.h"
 #include "editor/ui/print_job.h"
-#include "editor/ui/qt_text.h"
 #include "editor/ui/runtime_dialog.h"
 #include "editor/ui/runtime_dialogs.h"
 #include "editor/ui/source_edit.h"
 #include "platform/focus_return.h"
 #include "platform/modal.h"
+#include "platform/qt_text.h"
 #include "platform/screen_fit.h"
 #include "platform/text_printing.h"
 
@@ -35,6 +35,7 @@ using tessera::platform::MsgBox;
 using tessera::platform::MsgButtons;
 using tessera::platform::MsgIcon;
 using tessera::platform::MsgResult;
+using tessera::platform::QtText;
 namespace cdl = tessera::platform::cdl;
 
 namespace {
@@ -108,7 +109,8 @@ const QString file_filter = QStringLiteral("Assembler files (*.ASM)|*.asm|All fi
 }  // namespace
 
 void warn_user(QWidget* owner, std::string_view format, std::string_view argument) {
-    MsgBox(qt(format_warning(format, argument)), MsgButtons::OK, MsgIcon::Exclamation, qt(program_title), owner);
+    MsgBox(QtText(format_warning(format, argument)), MsgButtons::OK, MsgIcon::Exclamation, QtText(program_title),
+           owner);
 }
 
 namespace {
@@ -129,7 +131,7 @@ void refuse_paste(QWidget* owner, const QString& character) {
 }  // namespace
 
 main_window::main_window() {
-    setWindowTitle(qt(program_title));
+    setWindowTitle(QtText(program_title));
     edit_window = new source_edit(this);
     setCentralWidget(edit_window);
     resize(QSize(800, 600).boundedTo(tessera::platform::RoomIn(*this, tessera::platform::AvailableArea(*this))));
@@ -158,7 +160,7 @@ main_window::main_window() {
         state.source_modified = true;
     });
     edit_window->full = [this] {
-        MsgBox(QStringLiteral("Editor is full."), MsgButtons::OK, MsgIcon::Critical, qt(program_title), this);
+        MsgBox(QStringLiteral("Editor is full."), MsgButtons::OK, MsgIcon::Critical, QtText(program_title), this);
     };
     edit_window->unkept = [this](const QString& c) { refuse_paste(this, c); };
 
@@ -181,7 +183,7 @@ find_box* main_window::search_box() const { return find_box_; }
 
 main_window::~main_window() { delete assembler_box_; }
 
-void main_window::set_title() { setWindowTitle(qt(window_title(state.file_title))); }
+void main_window::set_title() { setWindowTitle(QtText(window_title(state.file_title))); }
 
 bool main_window::enabled(command id) const {
     switch (id) {
@@ -243,8 +245,8 @@ bool main_window::edit_command(command id) {
 
 MsgResult main_window::ask_save_changes() {
     const MsgResult answer =
-        MsgBox(qt(format_warning("Would you like to save the current changes in %s?", state.file_title)),
-               MsgButtons::YesNoCancel, MsgIcon::Question, qt(program_title), this);
+        MsgBox(QtText(format_warning("Would you like to save the current changes in %s?", state.file_title)),
+               MsgButtons::YesNoCancel, MsgIcon::Question, QtText(program_title), this);
     if (answer == MsgResult::Yes && !run(command::CMD_SAVE)) return MsgResult::Cancel;
     return answer;
 }
@@ -412,8 +414,8 @@ bool main_window::print() {
     QPrinter& printer = file_dialog.Printer();
     // Each print proposes NAME.pdf beside the open file, as Save As starts
     // at that file; an untitled text's goes in the current folder.
-    const QString folder = state.file_path.empty() ? QString() : QFileInfo(qt(state.file_path)).absolutePath();
-    platform::PrepareDefaultPrinter(printer, folder, qt(shown_name(state.file_title) + ".pdf"));
+    const QString folder = state.file_path.empty() ? QString() : QFileInfo(QtText(state.file_path)).absolutePath();
+    platform::PrepareDefaultPrinter(printer, folder, QtText(shown_name(state.file_title) + ".pdf"));
     printer.setCopyCount(1);
     printer.setCollateCopies(true);
     // A cancelled dialog or job ends silently.

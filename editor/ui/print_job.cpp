@@ -10,8 +10,8 @@
 
 #include "editor/print_layout.h"
 #include "editor/program_state.h"
-#include "editor/ui/qt_text.h"
 #include "platform/printed_file.h"
+#include "platform/qt_text.h"
 #include "platform/screen_fit.h"
 
 namespace editor_ui {
@@ -19,7 +19,7 @@ namespace editor_ui {
 print_cancel_box::print_cancel_box(const QString& title) : QDialog(nullptr) {
     // Without a parent, so that it stays usable while the owner is disabled.
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint) & ~Qt::WindowCloseButtonHint);
-    setWindowTitle(qt(program_title));
+    setWindowTitle(tessera::platform::QtText(program_title));
     auto* layout = new QVBoxLayout(this);
     for (const QString& line : {QStringLiteral("Spooling"), title, QStringLiteral("to the printer.")})
         layout->addWidget(new QLabel(line), 0, Qt::AlignHCenter);

@@ -78,7 +78,7 @@ void MakeViewMenu(const MenuPlace& place, MainForm& frame, ViewMenuOptions optio
                     options.newSourceShortcut ? QKeySequence(Qt::CTRL | Qt::Key_N) : QKeySequence());
     m.mnuMemoryViewer = m.mnuView->addAction(QString::fromUtf8(LocalisedTexts::MemoryViewerMenuText));
     m.mnuVirtualMachine = m.mnuView->addAction(QStringLiteral("&Virtuális gép"));
-    m.mnuRegisters = m.mnuView->addAction(QStringLiteral("&Regiszterek"));
+    m.mnuRegisters = m.mnuView->addAction(QString::fromUtf8(LocalisedTexts::RegistersMenuText));
 
     QObject::connect(m.mnuNewAssemblerSource, &QAction::triggered, &frame, &MainForm::mnuNewAssemblerSource_Click);
     QObject::connect(m.mnuVirtualMachine, &QAction::triggered, &frame, &MainForm::mnuVirtualMachine_Click);

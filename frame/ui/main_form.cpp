@@ -164,7 +164,9 @@ void MainForm::mnuMemoryViewer_Click() {
     BringUp(WindowKind::Memory, QString::fromUtf8(LocalisedTexts::MemoryWindowCaption));
 }
 
-void MainForm::mnuRegisters_Click() { BringUp(WindowKind::Registers, QStringLiteral("Regiszterek")); }
+void MainForm::mnuRegisters_Click() {
+    BringUp(WindowKind::Registers, QString::fromUtf8(LocalisedTexts::RegistersMenuText).remove(QLatin1Char('&')));
+}
 
 void MainForm::mnuVirtualMachine_Click() {
     ShowSingleInstance(WindowKind::VirtualMachine, QString::fromUtf8(LocalisedTexts::VirtualMachineWindowCaption));

@@ -343,12 +343,11 @@ void Memory::mnuLoad_Click() {
 void Memory::ReplaceImage(const RamImage& image, const QString& path) {
     platform::SetBusyPointer();
     frame_.DoEvents();
-    // Disassembly and breakpoints belong to the code that is now replaced.
+    // The disassembly belongs to the code that is now replaced (and so do
+    // the breakpoints, which the machine removes).
     UnloadDisassembler();
-    machine_.ClearBreakPoints(Origin::MemoryImage);
     SetFileName(path);
-    machine_.RAM.Bytes() = image;
-    machine_.Wrote(0, Ram::Size - 1, Origin::MemoryImage);
+    machine_.LoadImage(image);
     page_.ClearUndo();
     page_.Redraw();
     page_.SetCaret(FirstDigitColumn);
@@ -375,20 +374,17 @@ void Memory::mnuSaveAs_Click() {
 
     // The file is written all or nothing; the name and the caption change
     // only once it is.
-    const auto write = [this](const std::string& p) { return WriteFileReplacing(p, machine_.RAM.Bytes()); };
+    const auto write = [this](const std::string& p) { return SaveRamImage(p, machine_, ImageSave::Replacing); };
     if (!WriteFileReporting(path, write, QStringLiteral("A RAM tartalom nem menthető:"), this)) {
         DialogResponse = DialogResponseText(SaveAnswer::Cancel);
         return;
     }
-    machine_.RAMModified = false;
     SetFileName(path);
 }
 
 bool Memory::DumpRAM(const QString& f) {
-    const auto write = [this](const std::string& p) { return DumpRamInPlace(p, machine_.RAM); };
-    if (!WriteFileReporting(f, write, QStringLiteral("A RAM tartalom nem menthető:"), this)) return false;
-    machine_.RAMModified = false;
-    return true;
+    const auto write = [this](const std::string& p) { return SaveRamImage(p, machine_, ImageSave::InPlace); };
+    return WriteFileReporting(f, write, QStringLiteral("A RAM tartalom nem menthető:"), this);
 }
 
 void Memory::mnuSaveSegment_Click() {

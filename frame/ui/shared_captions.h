@@ -10,6 +10,10 @@ namespace tessera::LocalisedTexts {
 // and the frame when it brings the window up).
 inline constexpr const char* MemoryViewerMenuText = "&Memóriaszerkesztő";
 inline constexpr const char* MemoryWindowCaption = "Memóriaszerkesztő";
+// The View menu item that brings up the registers window (the frame's menu
+// and every child window's); without its access key, the name under which
+// the frame reports the window when it cannot make it.
+inline constexpr const char* RegistersMenuText = "&Regiszterek";
 // The Tools menu of the memory, registers, source, listing and
 // disassembler windows, and its Toggle breakpoint item in the memory,
 // listing and disassembler windows.

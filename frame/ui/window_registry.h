@@ -1,7 +1,7 @@
 #pragma once
 // The kinds of window that the frame opens, and the catalogue of how each
 // is made, so that the frame opens windows built in other folders without
-// knowing their classes (a Catalogue, frame/ui/catalogue.h).
+// knowing their classes (a Catalogue, catalogue/catalogue.h).
 //
 // A window's .cpp registers its factory with a static object:
 //
@@ -16,7 +16,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "frame/ui/catalogue.h"
+#include "catalogue/catalogue.h"
 
 namespace tessera {
 

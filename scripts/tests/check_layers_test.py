@@ -45,10 +45,12 @@ def architecture(table):
 
 
 class CheckLayersTest(unittest.TestCase):
-    def run_check(self, table=TABLE, git=True, **changes):
+    def run_check(self, table=TABLE, git=True, excluded=(), nested=None, **changes):
         """Runs the check over the clean tree with changes (path with / as __):
         text added at a file's end, or None to remove the file. Without git
-        the tree is a plain folder, as an exported copy is."""
+        the tree is a plain folder, as an exported copy is. Paths in excluded
+        go into .git/info/exclude; nested names a folder that is made a
+        repository of its own, which the tree's repository does not track."""
         files = dict(CLEAN)
         for name, text in changes.items():
             path = name.replace("__", "/")
@@ -65,6 +67,10 @@ class CheckLayersTest(unittest.TestCase):
             env = dict(os.environ)
             if git:
                 subprocess.run(["git", "init", "-q"], cwd=root, check=True)
+                with open(root / ".git" / "info" / "exclude", "a", encoding="utf-8") as exclude:
+                    exclude.writelines(f"/{path}\n" for path in excluded)
+                if nested is not None:
+                    subprocess.run(["git", "init", "-q"], cwd=root / nested, check=True)
             else:  # so that git finds no checkout around the temporary folder either
                 env["GIT_CEILING_DIRECTORIES"] = str(root.resolve().parent)
             done = subprocess.run([sys.executable, str(SCRIPT), str(root)],
@@ -80,6 +86,17 @@ class CheckLayersTest(unittest.TestCase):
         self.assertNotEqual(code, 0, output)
         self.assertEqual(len(output.splitlines()), 1, output)
         self.assertIn("git", output)
+
+    def test_a_root_without_the_layer_table_is_named_in_one_line(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for root in (pathlib.Path(folder) / "missing", pathlib.Path(folder)):
+                with self.subTest(str(root)):
+                    done = subprocess.run([sys.executable, str(SCRIPT), str(root)],
+                                          capture_output=True, text=True)
+                    output = done.stdout + done.stderr
+                    self.assertEqual(done.returncode, 1, output)
+                    self.assertEqual(len(output.splitlines()), 1, output)
+                    self.assertIn(f"{root} must be the repository's root folder", output)
 
     def test_each_back_door_fails_with_its_message(self):
         cases = [
@@ -152,6 +169,58 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(code, 1, output)
                 self.assertIn(message, output)
 
+    def test_lines_are_split_and_joined_as_gcc_does(self):
+        # GCC ends a line only at LF, CR LF or a lone CR; its blanks are space,
+        # tab, form feed, vertical tab and NUL; a backslash continues a line
+        # only when nothing but those blanks follows it to the line's end.
+        upward = 'low/ may not use mid/ ("mid/model.h")'
+        cases = [
+            ("a NUL before the #", '\0#include "mid/model.h"\n', f"low/value.h:4: {upward}"),
+            ("a NUL after the #", '#\0include "mid/model.h"\n', f"low/value.h:4: {upward}"),
+            ("a no-break space after a comment's backslash",
+             '// a comment \\\u00a0\n#include "mid/model.h"\n', f"low/value.h:5: {upward}"),
+            ("U+001F after a comment's backslash",
+             '// a comment \\\x1f\n#include "mid/model.h"\n', f"low/value.h:5: {upward}"),
+            ("U+3000 after a comment's backslash",
+             '// a comment \\\u3000\n#include "mid/model.h"\n', f"low/value.h:5: {upward}"),
+            ("a backslash, a form feed and the line end continue a comment",
+             '// a comment \\\f\n#include "mid/model.h"\n', None),
+            ("a backslash, a vertical tab, a NUL and the line end continue a comment",
+             '// a comment \\\v\0\n#include "mid/model.h"\n', None),
+        ]
+        # None of these ends a line for GCC, so the include is on line 5.
+        for name, inside in [("a form feed", "\f"), ("a vertical tab", "\v"), ("U+001C", "\x1c"),
+                             ("U+001D", "\x1d"), ("U+001E", "\x1e"), ("U+0085", "\u0085"),
+                             ("U+2028", "\u2028"), ("U+2029", "\u2029")]:
+            cases.append((f"{name} inside a comment line", f'// one{inside}line\n#include "mid/model.h"\n',
+                          f"low/value.h:5: {upward}"))
+        for name, text, message in cases:
+            with self.subTest(name):
+                code, output = self.run_check(**{"low__value.h": text})
+                if message is None:
+                    self.assertEqual(code, 0, output)
+                else:
+                    self.assertEqual(code, 1, output)
+                    self.assertIn(message, output)
+
+    def test_an_included_file_that_the_check_does_not_read_fails(self):
+        # What the hidden header includes would never be checked.
+        hidden = {"low__value.h": '#include "low/hidden.h"\n', "low__hidden.h": '#include "mid/model.h"\n'}
+        nested = {"low__value.h": '#include "low/vendor/hidden.h"\n',
+                  "low__vendor__hidden.h": '#include "mid/model.h"\n'}
+        unread = "is not a file that the layer check reads (git lists it neither as tracked nor as new"
+        cases = [
+            ("excluded in .git/info/exclude", dict(excluded=["low/hidden.h"], **hidden),
+             f'low/value.h:4: "low/hidden.h" {unread}'),
+            ("inside a nested repository", dict(nested="low/vendor", **nested),
+             f'low/value.h:4: "low/vendor/hidden.h" {unread}'),
+        ]
+        for name, changes, message in cases:
+            with self.subTest(name):
+                code, output = self.run_check(**changes)
+                self.assertEqual(code, 1, output)
+                self.assertIn(message, output)
+
     def test_a_file_includes_its_own_moc_output_and_no_other(self):
         # CMake's AUTOMOC makes name.moc of name.cpp itself, in the build tree.
         cases = [
@@ -175,7 +244,7 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_a_row_that_the_build_does_not_keep_apart_fails(self):
         single = "| `mid/model.cpp` | the model's code, which may use windows | `gui/` `mid/` |\n"
-        library = "a sub-folder row must be a library of its own"
+        library = "a sub-folder row must be built apart from the folder around it"
         cases = [
             ("a single-file row of a library", TABLE + single,
              {"gui__window.h": "#pragma once\n", "mid__model.cpp": '#include "gui/window.h"\n'},

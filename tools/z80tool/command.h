@@ -6,20 +6,34 @@
 //   static z80tool::Command reg{"disasm", "FILE [--style registers|disassembler]", Disassemble};
 //
 // The function gets the arguments after the subcommand's name and returns
-// the process exit code (0 success, 1 failure, 2 bad usage).
+// the process exit code (0 success, 1 failure, 2 bad usage). A name
+// registered twice stops the tool as it starts.
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "catalogue/catalogue.h"
 
 namespace z80tool {
 
 using Handler = std::function<int(const std::vector<std::string>&)>;
 
-struct Command {
-    Command(std::string name, std::string usage, Handler handler);
+// What the tool knows of a subcommand: its usage line and its function.
+struct CommandEntry {
+    std::string usage;
+    Handler handler;
+};
+
+// The subcommands by name.
+using CommandCatalogue = tessera::Catalogue<std::string, CommandEntry>;
+
+struct Command : CommandCatalogue::Registration {
+    Command(std::string name, std::string usage, Handler handler)
+        : Registration(std::move(name), CommandEntry{std::move(usage), std::move(handler)}) {}
 };
 
 // Files are read and written through the file layer (files/file_access.h),

@@ -8,7 +8,8 @@
 //
 // The harness drives any processor through CpmEngine, one whole
 // instruction at a time. An engine registers itself under a name with a
-// static object in its own file, and "z80tool run --engine NAME" picks it:
+// static object in its own file, and "z80tool run --engine NAME" picks it
+// (a name registered twice stops the tool as it starts):
 //
 //   static z80tool::CpmEngineRegistration reg{"myengine", [] { return std::make_unique<MyEngine>(); }};
 #include <cstddef>
@@ -17,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "catalogue/catalogue.h"
 
 namespace z80tool {
 
@@ -41,9 +44,9 @@ public:
 
 using CpmEngineFactory = std::function<std::unique_ptr<CpmEngine>()>;
 
-struct CpmEngineRegistration {
-    CpmEngineRegistration(std::string name, CpmEngineFactory factory);
-};
+// The engines by name.
+using CpmEngineCatalogue = tessera::Catalogue<std::string, CpmEngineFactory>;
+using CpmEngineRegistration = CpmEngineCatalogue::Registration;
 
 struct CpmRunResult {
     std::string output;         // everything the program printed

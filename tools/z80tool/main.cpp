@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <map>
 
 #include "files/file_access.h"
 #include "tools/z80tool/command.h"
@@ -12,14 +11,6 @@
 namespace z80tool {
 
 namespace {
-struct Entry {
-    std::string usage;
-    Handler handler;
-};
-std::map<std::string, Entry>& Registry() {
-    static std::map<std::string, Entry> registry;
-    return registry;
-}
 
 // Why the file layer refused, as the end of a message.
 std::string Reason(const tessera::files::Outcome& outcome, size_t limit = 0) {
@@ -36,10 +27,6 @@ bool Report(const std::string& command, const std::string& what, const std::stri
 }
 
 }  // namespace
-
-Command::Command(std::string name, std::string usage, Handler handler) {
-    Registry()[std::move(name)] = Entry{std::move(usage), std::move(handler)};
-}
 
 std::optional<std::string> ReadInputFile(const std::string& file, size_t limit, const std::string& command) {
     std::string bytes;
@@ -64,12 +51,13 @@ bool WriteOutput(const std::string& file, std::string_view bytes, const std::str
 int main(int argc, char** argv) {
     // A write past a file size limit is reported as any failed write.
     tessera::files::KeepRunningPastSizeLimit();
-    auto& registry = z80tool::Registry();
-    if (argc < 2 || registry.find(argv[1]) == registry.end()) {
+    const z80tool::CommandEntry command = argc < 2 ? z80tool::CommandEntry() : z80tool::CommandCatalogue::Find(argv[1]);
+    if (!command.handler) {
         std::cerr << "usage: z80tool COMMAND [ARGS]\n";
-        for (const auto& [name, entry] : registry) std::cerr << "  z80tool " << name << " " << entry.usage << "\n";
+        for (const auto& [name, entry] : z80tool::CommandCatalogue::All())
+            std::cerr << "  z80tool " << name << " " << entry.usage << "\n";
         return 2;
     }
     const std::vector<std::string> args(argv + 2, argv + argc);
-    return registry[argv[1]].handler(args);
+    return command.handler(args);
 }

@@ -4,7 +4,6 @@
 // engines register themselves in files of their own (cpm_run.h).
 #include <cstdio>
 #include <iostream>
-#include <map>
 
 #include "cpu/processor.h"
 #include "machine/machine.h"
@@ -16,11 +15,6 @@ namespace z80tool {
 
 namespace {
 
-std::map<std::string, CpmEngineFactory>& Engines() {
-    static std::map<std::string, CpmEngineFactory> engines;
-    return engines;
-}
-
 std::string OutputLimitText() { return std::to_string(kCpmOutputLimit >> 20) + " MB"; }
 
 std::string Usage() {
@@ -29,10 +23,6 @@ std::string Usage() {
 }
 
 }  // namespace
-
-CpmEngineRegistration::CpmEngineRegistration(std::string name, CpmEngineFactory factory) {
-    Engines()[std::move(name)] = std::move(factory);
-}
 
 CpmRunResult RunCpmProgram(CpmEngine& engine, const std::vector<uint8_t>& program, uint64_t maxInstructions) {
     CpmRunResult result;
@@ -173,17 +163,17 @@ int Run(const std::vector<std::string>& args) {
         std::cerr << "usage: z80tool run " << Usage() << "\n";
         return 2;
     }
-    const auto engine = Engines().find(engineName);
-    if (engine == Engines().end()) {
+    const CpmEngineFactory engine = CpmEngineCatalogue::Find(engineName);
+    if (!engine) {
         std::cerr << "z80tool run: no engine named " << engineName << "; engines:";
-        for (const auto& [name, factory] : Engines()) std::cerr << " " << name;
+        for (const auto& [name, factory] : CpmEngineCatalogue::All()) std::cerr << " " << name;
         std::cerr << "\n";
         return 2;
     }
     const std::optional<std::string> bytes = ReadInputFile(file, kCpmProgramLimit, "run");
     if (!bytes) return 1;
     const std::vector<uint8_t> program(bytes->begin(), bytes->end());
-    const std::unique_ptr<CpmEngine> cpu = engine->second();
+    const std::unique_ptr<CpmEngine> cpu = engine();
     const CpmRunResult result = RunCpmProgram(*cpu, program, maxInstructions);
     if (!WriteOutput({}, result.output, "run")) return 1;
     if (!result.finished) {

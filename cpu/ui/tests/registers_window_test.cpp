@@ -92,7 +92,7 @@ protected:
         QTest::keyClick(w->EnterRegisterValue, Qt::Key_Return);
     }
     // Lets events (timer ticks) run until done() or about two seconds.
-    bool RunUntil(const std::function<bool()>& done) {
+    bool RunEventsUntil(const std::function<bool()>& done) {
         QElapsedTimer t;
         t.start();
         while (!done() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -288,7 +288,7 @@ TEST_F(RegistersWindowTest, BreakpointAndEachBreakBeforeOptionStopFreeRun) {
         c.arm(w);
         QTest::mouseClick(w->Reset, Qt::LeftButton);
         EXPECT_TRUE(w->Timer1->isActive()) << c.what;
-        ASSERT_TRUE(RunUntil([w] { return w->Speed->value() == 25; })) << c.what << ": free run did not stop";
+        ASSERT_TRUE(RunEventsUntil([w] { return w->Speed->value() == 25; })) << c.what << ": free run did not stop";
         EXPECT_FALSE(w->Timer1->isActive()) << c.what;
         EXPECT_TRUE(w->SingleStep->isEnabled()) << c.what;
         EXPECT_EQ(w->CurrentInstruction->text().toStdString(), c.shown) << c.what;
@@ -307,7 +307,7 @@ TEST_F(RegistersWindowTest, SliderToManualStopsFreeRunAtOnce) {
     frmRegisters* w = Open();
     Place(0, {0x00, 0x00, 0xC3, 0x00, 0x00});
     QTest::mouseClick(w->Reset, Qt::LeftButton);
-    ASSERT_TRUE(RunUntil([this] { return R()[Register::R] > 20; }));
+    ASSERT_TRUE(RunEventsUntil([this] { return R()[Register::R] > 20; }));
     w->Speed->setValue(25);
     EXPECT_FALSE(w->Timer1->isActive());
     const int r = R()[Register::R];
@@ -345,7 +345,7 @@ TEST_F(RegistersWindowTest, BusRequestDuringFreeRunStopsIt) {
     frmRegisters* w = Open();
     Place(0, {0x00, 0x3C, 0xC3, 0x00, 0x00});  // NOP; INC A; JP 0
     QTest::mouseClick(w->Reset, Qt::LeftButton);
-    ASSERT_TRUE(RunUntil([this] { return R()[Register::R] > 10; }));
+    ASSERT_TRUE(RunEventsUntil([this] { return R()[Register::R] > 10; }));
     QTest::mouseClick(w->BusRequest, Qt::LeftButton);
     EXPECT_TRUE(R().BusAck());
     EXPECT_TRUE(R().FetchPending) << "the half-done instruction was not completed";
@@ -627,11 +627,11 @@ TEST_F(RegistersWindowTest, ClosingDuringFreeRunStopsAndNeverCrashes) {
         frmRegisters* w = Open();
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w->Reset, Qt::LeftButton);
-        ASSERT_TRUE(RunUntil([this] { return R()[Register::R] > 10; })) << round;
+        ASSERT_TRUE(RunEventsUntil([this] { return R()[Register::R] > 10; })) << round;
         // Closed from the event loop, between two half-steps of free run.
         QPointer<frmRegisters> guard(w);
         QTimer::singleShot(0, w, [w] { w->Unload(); });
-        ASSERT_TRUE(RunUntil([this] { return frame_->LoadedWindow(WindowKind::Registers) == nullptr; })) << round;
+        ASSERT_TRUE(RunEventsUntil([this] { return frame_->LoadedWindow(WindowKind::Registers) == nullptr; })) << round;
         const int r = R()[Register::R];
         LetEventsRunAWhile();
         EXPECT_EQ(R()[Register::R], r) << "the processor went on after the window closed, round " << round;

@@ -416,7 +416,8 @@ TEST_F(DisassemblerWindowTest, SaveAsCancelledOrFailedIsHandled) {
         w->mnuSaveAs_Click();
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_TRUE(messages_[0].contains(QStringLiteral("nem sikerült"))) << messages_[0].toStdString();
-        EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("\nEz egy könyvtár, nem file"))) << messages_[0].toStdString();
+        EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("\n(Ez egy könyvtár, nem file)")))
+            << messages_[0].toStdString();
         EXPECT_TRUE(QFileInfo(dir_.path()).isDir());
     }
 }
@@ -445,7 +446,7 @@ TEST_F(DisassemblerWindowTest, SaveAsWritesThroughALinkAndKeepsAReadOnlyFile) {
         w->mnuSaveAs_Click();
     }
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("\nNincs jogosultság a file eléréséhez")))
+    EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("\n(Nincs jogosultság a file eléréséhez)")))
         << messages_[0].toStdString();
     EXPECT_EQ(FileContents(target), saved);
 }

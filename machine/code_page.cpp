@@ -1,4 +1,4 @@
-#include "devices/code_page.h"
+#include "machine/code_page.h"
 
 #include <array>
 #include <cstddef>
@@ -6,7 +6,7 @@
 namespace tessera {
 namespace {
 
-// Bytes 80H..FFH of Windows-1250; 0 where the code page defines nothing.
+// Bytes 80H..FFH; 0 where the code page defines nothing.
 // clang-format off
 constexpr std::array<char16_t, 128> kHigh = {
     0x20AC, 0,      0x201A, 0,      0x201E, 0x2026, 0x2020, 0x2021,  // 80H
@@ -28,27 +28,18 @@ constexpr std::array<char16_t, 128> kHigh = {
 };
 // clang-format on
 
-constexpr char16_t kUndefined = 0x00B7;  // middle dot
-
 }  // namespace
 
-char16_t CodePageGlyph(int byte) {
+std::optional<char16_t> CodePageChar(int byte) {
     byte &= 0xFF;
     if (byte < 0x80) return static_cast<char16_t>(byte);
     const char16_t c = kHigh[static_cast<std::size_t>(byte - 0x80)];
-    return c == 0 ? kUndefined : c;
+    if (c == 0) return std::nullopt;
+    return c;
 }
 
-bool IsControlCode(int byte) {
-    byte &= 0xFF;
-    return byte < 0x20 || byte == 0x7F;
-}
-
-char ControlCodeLetter(int byte) { return static_cast<char>((byte & 0x7F) ^ 0x40); }
-
-int CodePageByte(char16_t ch) {
-    if (ch == 0) return -1;
-    if (ch < 0x80) return ch;
+int CodePageByte(char32_t ch) {
+    if (ch < 0x80) return static_cast<int>(ch);
     for (std::size_t i = 0; i < kHigh.size(); ++i)
         if (kHigh[i] == ch) return static_cast<int>(0x80 + i);
     return -1;
