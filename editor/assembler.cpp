@@ -2,7 +2,6 @@
 #include "editor/assembler.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "editor/assembler_statements.h"
@@ -406,7 +405,7 @@ line_error editor_assembler::define_message(std::string_view operand, bool& over
 }
 
 // Operands separated by commas: a character in single quotes, or a number
-// or EQU name that may end in one stray character.
+// or an EQU name.
 line_error editor_assembler::define_bytes(std::string_view operands, bool& overflow) {
     std::size_t at = 0;
     while (true) {
@@ -420,11 +419,7 @@ line_error editor_assembler::define_bytes(std::string_view operands, bool& overf
             overflow |= put_byte(c);
             end = at + 3 == operands.size() ? npos : at + 3;
         } else {
-            std::string item = upper(operands.substr(at, end == npos ? npos : end - at));
-            if (!item.empty() && !(std::isdigit(static_cast<unsigned char>(item.back())) || item.back() == 'B' ||
-                                   item.back() == 'H' || item.back() == 'D'))
-                item.pop_back();
-            const int32_t value = operand_value(item, equ_table);
+            const int32_t value = operand_value(upper(operands.substr(at, end == npos ? npos : end - at)), equ_table);
             if (value == -1) return line_error::invalid_number;
             if (value > 0xFF) return line_error::out_of_range;
             overflow |= put_byte(value);

@@ -3,10 +3,13 @@
 //
 // It knows no instruction syntax beyond a few operand shapes. Each source
 // line is brought into a normalised text (upper case, single blanks, none
-// around a comma, the comment gone); that text, or a pattern text built from it by putting "n",
-// "nn", "d" or "e" in place of a number or name, is looked up in
-// `mnemonic_table`, and the row's byte template is written with the operand
-// values. Two passes: the first builds the EQU, label and origin tables and
+// around a comma or just inside a parenthesis, the comment gone); that
+// text, or a pattern text built from it by putting "n", "nn", "d" or "e" in
+// place of a number or name, is looked up in `mnemonic_table`, and the
+// row's byte template is written with the operand values. Every character
+// of a line is read: an operand that holds more than a number or a name
+// (an expression, a blank) refuses the line, and so do characters before
+// or after a parenthesis that the pattern has not there. Two passes: the first builds the EQU, label and origin tables and
 // counts bytes, the second writes the code. The dialog shows the report:
 //
 //   std::vector<uint8_t> image(0x10000);   // memory_map
@@ -96,9 +99,10 @@ struct normalized_line {
 // leading blanks go, at most 255 characters are read. A DEFM line becomes
 // DEFM, a blank and the quoted text with its quotes (and ",0"), its case
 // kept; a malformed one starts with "d" so that it matches nothing. A DEFB
-// line keeps its operands as written. Any other line is put in upper case
-// with single blanks, none next to a comma outside single quotes, and
-// without its comment.
+// line keeps its operands as written, without the blanks next to their
+// commas; one that goes on past 122 characters is malformed. Any other
+// line is put in upper case with single blanks, none next to a comma or
+// just inside a parenthesis outside single quotes, and without its comment.
 normalized_line normalize_line(std::string_view raw);
 
 // The number parsers: -1 for a character that does not belong. They add up
@@ -119,9 +123,9 @@ struct named_value {
     int32_t value = 0;
 };
 
-// The value of an operand text: cut at its first blank, then an EQU name's
-// value, or a number with the suffix H, B or D (none: decimal; the suffix
-// alone reads 0). -1 when it is neither.
+// The value of an operand text: an EQU name's value, or a number with the
+// suffix H, B or D (none: decimal; the suffix alone reads 0). -1 when it is
+// neither, and for a text with a blank, which no operand holds.
 int32_t operand_value(std::string_view text, const std::vector<named_value>& equ_table);
 
 // ---- Assembling ----------------------------------------------------------

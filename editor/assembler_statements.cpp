@@ -4,7 +4,10 @@
 // instruction), a comma without parentheses (immediate loads and
 // arithmetic, conditional jumps), or neither (jumps, calls, logic with a
 // byte). The normaliser has taken the blanks around commas away; "(IX)" and
-// "(IY)" without "+d" are not indexed operands.
+// "(IY)" without "+d" are not indexed operands. A parenthesis stands next
+// to its comma and at the end of the line as the pattern has it, so no
+// character around it goes unread: LD BC,-(5), LD (5)+1,A and IN A,(5)+1
+// are no loads or stores.
 #include "editor/assembler_statements.h"
 
 #include <algorithm>
@@ -51,6 +54,8 @@ struct line_marks {
         if (blank != npos) first_operand = text.substr(blank + 1, first_comma == npos ? npos : first_comma - blank - 1);
     }
 
+    // Whether the last ")" ends the line.
+    bool closes_line() const { return close + 1 == line.size(); }
     std::string head(std::size_t at) const { return std::string(line.substr(0, at)); }
     std::string_view between(std::size_t from, std::size_t to) const { return line.substr(from + 1, to - from - 1); }
     // The "+" of "(IX+" or "(IY+" when the last parenthesis is indexed.
@@ -69,6 +74,7 @@ statement_shape shape(std::string pattern, operand_text first, operand_text seco
 // "(" before ")" before ",": LD (IX+d),r, LD (IX+d),n, OUT (n),A,
 // LD (nn),A, LD (nn),rr, LD (HL),n.
 std::optional<statement_shape> store_shape(const line_marks& m) {
+    if (m.first_comma != m.close + 1) return std::nullopt;
     if (const std::size_t plus = m.index_plus(); plus != npos) {
         const operand_text d{m.between(plus, m.close), operand_kind::displacement};
         if (one_of(m.after_comma, registers)) return shape(m.head(plus) + "+d)," + std::string(m.after_comma), d);
@@ -86,6 +92,7 @@ std::optional<statement_shape> store_shape(const line_marks& m) {
 
 // "," before "(" before ")": r,(IX+d), b,(IX+d), IN A,(n), rr,(nn).
 std::optional<statement_shape> load_shape(const line_marks& m) {
+    if (m.open != m.comma + 1 || !m.closes_line()) return std::nullopt;
     if (const std::size_t plus = m.index_plus(); plus != npos)
         return shape(m.head(plus) + "+d)", {m.between(plus, m.close), operand_kind::displacement});
     const std::string head = m.head(m.comma);
@@ -97,7 +104,7 @@ std::optional<statement_shape> load_shape(const line_marks& m) {
 // Parentheses without a comma: INC (IX+d), RL (IY+d), CP (IX+d), ...
 std::optional<statement_shape> indexed_shape(const line_marks& m) {
     const std::size_t plus = m.index_plus();
-    if (plus == npos || !one_of(m.line.substr(0, m.open), indexed_heads)) return std::nullopt;
+    if (plus == npos || !m.closes_line() || !one_of(m.line.substr(0, m.open), indexed_heads)) return std::nullopt;
     return shape(m.head(plus) + "+d)", {m.between(plus, m.close), operand_kind::displacement});
 }
 

@@ -25,13 +25,14 @@ bool only(std::string_view text, std::string_view allowed) {
 }
 
 // An ordinary line: single blanks, upper case, ended by ";", CR or LF.
-// Blanks next to a comma go (LD A , 5 reads as LD A,5), except next to a
-// comma between single quotes.
+// Blanks next to a comma go (LD A , 5 reads as LD A,5), and so do blanks
+// just inside a parenthesis (LD ( 5 ),A reads as LD (5),A), except between
+// single quotes.
 normalized_line ordinary_line(std::string_view line) {
     normalized_line out;
     out.text.reserve(line.size());
     bool quoted = false;
-    bool after_comma = false;
+    bool no_blank_after = false;  // the last character was a comma or "("
     for (const char c : line) {
         if (c == ';') {
             out.tail_ignored = true;
@@ -39,39 +40,61 @@ normalized_line ordinary_line(std::string_view line) {
         }
         if (c == '\r' || c == '\n') break;
         if (c == '\'') quoted = !quoted;
-        if (c == ' ' && (out.text.empty() || out.text.back() == ' ' || after_comma)) continue;
-        after_comma = c == ',' && !quoted;
-        if (after_comma && !out.text.empty() && out.text.back() == ' ') out.text.pop_back();
+        if (c == ' ' && (out.text.empty() || out.text.back() == ' ' || no_blank_after)) continue;
+        no_blank_after = !quoted && (c == ',' || c == '(');
+        const bool no_blank_before = !quoted && (c == ',' || c == ')');
+        if (no_blank_before && !out.text.empty() && out.text.back() == ' ') out.text.pop_back();
         out.text += upper(c);
     }
     if (!out.text.empty() && out.text.back() == ' ') out.text.pop_back();
     return out;
 }
 
+// A line that matches nothing, so that it is reported as "Syntax Error.":
+// the line as it came, with "d" for its first character.
+normalized_line malformed(std::string_view line) {
+    normalized_line out;
+    out.text = line;
+    out.text[0] = 'd';
+    return out;
+}
+
 // A DEFB line: the operands keep their case. A ";" starts the comment
 // unless a quote follows it (the character ';') or it is the last-but-one
-// character (a stray last character the operand reader drops). Then, back
-// from the end to the first character after a quote, the line is cut at
-// every blank or control character and at the limit, so operands are
-// written without blanks.
+// character (it then stays in the last operand, which does not take it).
+// Blanks next to the commas between the operands go, and so do the blanks
+// and the line end after the last one; a blank inside an operand stays, and
+// the operand reader refuses it. So every operand is kept or the line is
+// refused: a line whose operands reach past the limit is malformed.
 normalized_line byte_line(std::string_view line) {
-    normalized_line out;
     std::size_t end = line.size();
+    bool comment = false;
     for (std::size_t i = line.size(); i-- > operand_start;) {
         const bool quote_follows = i + 1 < line.size() && line[i + 1] == '\'';
         if (line[i] == ';' && !quote_follows && i + 2 != line.size()) {
             end = i;
-            out.tail_ignored = true;
+            comment = true;
         }
     }
+    std::string_view operands = line.substr(operand_start, end - operand_start);
+    while (!operands.empty() && blank_or_control(operands.back())) operands.remove_suffix(1);
+    if (operand_start + operands.size() > byte_line_limit) return malformed(line);
+
+    normalized_line out;
+    out.tail_ignored = comment;
     out.text = "DEFB ";
-    out.text.append(line.substr(operand_start, end - operand_start));
-    for (std::size_t i = out.text.size(); i-- > operand_start + 1;) {
-        if (out.text[i - 1] == '\'') break;
-        if (blank_or_control(out.text[i]) || i >= byte_line_limit) out.text.resize(i);
+    for (std::size_t at = 0;;) {
+        while (at < operands.size() && operands[at] == ' ') ++at;
+        // A quoted character may be a comma or a blank itself.
+        const bool quoted = at + 2 < operands.size() && operands[at] == '\'' && operands[at + 2] == '\'';
+        const std::size_t comma = std::min(operands.find(',', quoted ? at + 3 : at), operands.size());
+        std::string_view item = operands.substr(at, comma - at);
+        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+        out.text += item;
+        if (comma == operands.size()) return out;
+        out.text += ',';
+        at = comma + 1;
     }
-    if (!out.text.empty() && (out.text.back() == ' ' || out.text.back() == '\r')) out.text.pop_back();
-    return out;
 }
 
 // A DEFM line: one double-quoted text, then ",0", or a comment after blanks,
@@ -87,9 +110,12 @@ normalized_line string_line(std::string_view line) {
     bool zero = false;
     if (well_formed) {
         if (comma != npos && comma == close + 1) {
+            // ",0", then blanks and a comment or the line end.
             zero = comma + 1 < line.size() && line[comma + 1] == '0';
-            well_formed = zero;
-            out.tail_ignored = true;
+            const std::string_view rest = line.substr(std::min(comma + 2, line.size()));
+            const std::size_t next = rest.find_first_not_of(' ');
+            out.tail_ignored = next != npos && rest[next] == ';';
+            well_formed = zero && (out.tail_ignored || next == npos || only(rest.substr(next), "\r\n"));
         } else if (semicolon != npos && semicolon > close) {
             well_formed = only(line.substr(close + 1, semicolon - close - 1), " ");
             out.tail_ignored = true;
@@ -97,12 +123,7 @@ normalized_line string_line(std::string_view line) {
             well_formed = only(line.substr(close + 1), " \r\n");
         }
     }
-    if (!well_formed) {
-        out.text = line;
-        out.text[0] = 'd';
-        out.tail_ignored = false;
-        return out;
-    }
+    if (!well_formed) return malformed(line);
     out.text = "DEFM ";
     out.text.append(line.substr(open, close - open + 1));
     if (zero) out.text += ",0";
@@ -166,10 +187,10 @@ int32_t binary_value(std::string_view text) { return read_number(text, {2, false
 int32_t decimal_value(std::string_view text) { return read_number(text, {10, true, false}); }
 
 int32_t operand_value(std::string_view text, const std::vector<named_value>& equ_table) {
-    text = text.substr(0, text.find(' '));
+    // A blank would leave what follows it unread.
+    if (text.empty() || text.find(' ') != std::string_view::npos) return -1;
     for (const named_value& equ : equ_table)
         if (equ.name == text) return equ.value;
-    if (text.empty()) return -1;
     const char last = text.back();
     for (const number_suffix& suffix : number_suffixes)
         if (last == suffix.letter) return suffix.parse(text.substr(0, text.size() - 1));

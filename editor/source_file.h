@@ -11,13 +11,16 @@
 // A save is all or nothing, as the file layer saves (files/file_access.h):
 // a failure leaves the user's file as it was. It writes the file that a
 // symbolic link points to, and refuses a file that the user may not write.
+// A failed save, or print to a file, is told with its reason in English.
 //
 //   std::string bytes;
 //   if (load_source(path, bytes) != load_status::loaded) warn(...);
-//   if (!store_source(path, bytes)) warn(...);
+//   if (const auto saved = store_source(path, bytes); !saved) warn(..., failure_reason(saved));
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "files/file_access.h"
 
 // The largest file that Open takes: far more than the edit control's own
 // limit for typing, yet shown without a noticeable pause.
@@ -35,5 +38,9 @@ enum class load_status {
 load_status load_source(const std::string& path, std::string& bytes);
 
 // Writes bytes to path, replacing the file there only when the new one is
-// whole. False when nothing was replaced.
-bool store_source(const std::string& path, std::string_view bytes);
+// whole. On failure nothing was replaced, and the outcome tells why.
+tessera::files::Outcome store_source(const std::string& path, std::string_view bytes);
+
+// Why a file could not be written, as the program tells it under its
+// message ("The disk is full"); "" for an outcome without a fault.
+std::string failure_reason(const tessera::files::Outcome& outcome);

@@ -385,6 +385,12 @@ PrinterDialogRunner SetPrinterDialogRunner(PrinterDialogRunner runner) {
     return std::exchange(PrintRunner(), std::move(runner));
 }
 
+QString ExistingFolder(const QString& folder) {
+    for (const QString& candidate : {folder, QDir::currentPath()})
+        if (QFileInfo(candidate).isDir()) return candidate;
+    return QDir::homePath();
+}
+
 QString FileDialogFolder::Folder() const { return folder_.isEmpty() ? QDir::currentPath() : folder_; }
 
 void FileDialogFolder::Chose(const QString& path) { folder_ = QFileInfo(path).absolutePath(); }
@@ -436,7 +442,7 @@ QPrinter& CommonDialog::Printer() {
 bool CommonDialog::ShowPrinter(QWidget* parent) {
     QPrinter& p = Printer();
     if (folder_ && !p.outputFileName().isEmpty())
-        p.setOutputFileName(QDir(folder_->Folder()).filePath(QFileInfo(p.outputFileName()).fileName()));
+        p.setOutputFileName(QDir(ExistingFolder(folder_->Folder())).filePath(QFileInfo(p.outputFileName()).fileName()));
     bool confirmed = false;
     {
         const FocusReturn back(parent);

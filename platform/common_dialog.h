@@ -101,6 +101,11 @@ private:
     QString folder_;
 };
 
+// The first of folder and the current folder that is there, else the home
+// folder: the print dialog refuses a file in a folder that is not there, so
+// a print to a file is proposed in one that is.
+QString ExistingFolder(const QString& folder);
+
 struct FileDialogRequest {
     enum class Kind { Open, Save } kind = Kind::Open;
     QString title;
@@ -158,8 +163,9 @@ public:
     // is replaced only after asking (Flags are set so); then ShowSave.
     bool ShowSaveAs(const QString& filter, QWidget* parent = nullptr);
     // With a shared folder, a printer that prints to a file is pointed at
-    // the file of that name in the folder first, and the folder follows the
-    // file the user confirms.
+    // the file of that name in the folder first (or, where that folder is
+    // gone, in ExistingFolder), and the folder follows the file the user
+    // confirms.
     bool ShowPrinter(QWidget* parent = nullptr);
     // The printer chosen by the last confirmed ShowPrinter (created on first use).
     QPrinter& Printer();

@@ -56,6 +56,15 @@ PrintedFile::~PrintedFile() {
 
 bool PrintedFile::Ready() const { return target_.isEmpty() || folder_->isValid(); }
 
+files::Outcome PrintedFile::Failure() const {
+    constexpr files::Outcome Unknown{files::Fault::System, EIO};
+    if (target_.isEmpty() || !folder_->isValid()) return Unknown;
+    const std::string printed = LocalPath(printer_.outputFileName());
+    struct stat st {};
+    if (::stat(printed.c_str(), &st) != 0) return Unknown;
+    return WhyCutShort(printed);
+}
+
 files::Outcome PrintedFile::Commit() {
     if (target_.isEmpty()) return {};
     if (!folder_->isValid()) return {files::Fault::System, EIO};

@@ -9,8 +9,8 @@
 // take the pages.
 //
 //   PrintedFile file(printer);          // nothing to do unless it prints to a file
-//   if (!file.Ready()) return false;
-//   QPainter painter(&printer); ... painter.end();
+//   if (!file.Ready()) return file.Failure();
+//   QPainter painter(&printer); ... if (!painter.end()) return file.Failure();
 //   return file.Commit();              // files::Outcome: success, or why not
 #include <QString>
 #include <QTemporaryDir>
@@ -39,6 +39,11 @@ public:
     // full disk) or the file cannot take them, the file stays as it was and
     // the outcome tells why.
     files::Outcome Commit();
+    // After the printer failed (it could not begin, begin a page or end the
+    // document), or when the file is not Ready: why. The printer does not
+    // tell, but where it printed into a file that it left cut short, the
+    // file tells (a file size limit, a full disk); otherwise an I/O error.
+    files::Outcome Failure() const;
 
 private:
     QPrinter& printer_;

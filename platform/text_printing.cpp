@@ -1,14 +1,12 @@
 #include "platform/text_printing.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStringList>
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/common_dialog.h"
 #include "platform/printed_file.h"
@@ -17,18 +15,6 @@
 namespace tessera::platform {
 
 bool PrinterAvailable() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
-
-namespace {
-
-// The first of folder and the current folder that is there, else the home
-// folder: the print dialog refuses a file in a folder that is not there.
-QString ExistingFolder(const QString& folder) {
-    for (const QString& candidate : {folder, QDir::currentPath()})
-        if (QFileInfo(candidate).isDir()) return candidate;
-    return QDir::homePath();
-}
-
-}  // namespace
 
 void PrepareDefaultPrinter(QPrinter& printer, const QString& folder, const QString& fileName) {
     if (PrinterAvailable()) return;
@@ -69,10 +55,11 @@ bool PaintText(QPrinter& printer, const QString& text, const QFont& font) {
 }  // namespace
 
 files::Outcome PrintText(QPrinter& printer, const QString& text, const QFont& font) {
-    // The printer does not say why it could not start or go on.
-    constexpr files::Outcome PrinterFailed{files::Fault::System, EIO};
     PrintedFile file(printer);
-    if (!file.Ready() || !PaintText(printer, text, font)) return PrinterFailed;
+    // A print to a file that a file size limit or a full disk cuts short may
+    // fail in the printer, or finish and be found cut short: the file tells
+    // why in both cases.
+    if (!file.Ready() || !PaintText(printer, text, font)) return file.Failure();
     return file.Commit();
 }
 

@@ -34,10 +34,10 @@ void PrepareDefaultPrinter(QPrinter& printer, const QString& folder, const QStri
 
 // Prints text (lines end at LF; a CR before it is dropped) in font, as
 // many lines a page as fit, and ends the document. A failure when the
-// printer could not be started or a page could not be begun (EIO: the
-// printer gives no reason), or when a print to a file could not be given to
-// the file (PrintedFile: the file then stays as it was, and the outcome
-// tells why).
+// printer could not be started, begin a page or end (EIO: the printer gives
+// no reason, but a print to a file cut short by a file size limit or a full
+// disk tells so), or when a print to a file could not be given to the file
+// (PrintedFile: the file then stays as it was, and the outcome tells why).
 files::Outcome PrintText(QPrinter& printer, const QString& text, const QFont& font);
 
 // The Print command of the text windows (listings, sources): the printer

@@ -120,6 +120,35 @@ const LineCase line_cases[] = {
     {"LD HL,100000000000000000001H", "", "Out Of Range."},
     {"LD A,-99999999999999999999", "", "Out Of Range."},
     {"LD A,UNDEFINED", "", "Invalid Number."},
+    // Nothing written is left unread: a parenthesis with more before or
+    // after it, and an operand with an expression or a blank in it, are
+    // refused, and a DEFB line keeps every operand.
+    {"LD BC,-(5)", "", "Syntax Error."},
+    {"LD BC,-(4000H)", "", "Syntax Error."},
+    {"LD A,2+(5)", "", "Syntax Error."},
+    {"LD A,5*(2)", "", "Syntax Error."},
+    {"LD A,(5)+1", "", "Syntax Error."},
+    {"LD (5)+1,A", "", "Syntax Error."},
+    {"IN A,(5)+1", "", "Syntax Error."},
+    {"LD (IX+5)+1,A", "", "Syntax Error."},
+    {"LD B,(IX+5)+1", "", "Syntax Error."},
+    {"INC (IX+5)+1", "", "Syntax Error."},
+    {"LD HL,1000H - 1", "", "Invalid Number."},
+    {"LD A,5 +1", "", "Invalid Number."},
+    {"JP 100H +3", "", "Invalid Number."},
+    {"JR 5 X", "", "Invalid Number."},
+    {"LD B,B X", "", "Invalid Number."},
+    {"LD (IX+5 X),A", "", "Invalid Number."},
+    {"ORG 100H + 10H", "", "Invalid Number."},
+    {"X1 EQU 100H +1", "", "Invalid Number."},
+    {"DEFW 100H +1", "", "Invalid Number."},
+    {"DEFB 5 7", "", "Invalid Number."},
+    {"DEFB 5 ,7\r\nHALT", "05 07 76", ""},
+    {"DEFB 5, 7 , 'a' ,3\r\nHALT", "05 07 61 03 76", ""},
+    // Blanks just inside a parenthesis go, as blanks next to a comma do.
+    {"LD (5 ),A", "32 05 00", ""},
+    {"LD A,( 5 )", "3A 05 00", ""},
+    {"LD ( IX+1 ),B", "DD 70 01", ""},
 };
 
 TEST(AssemblerLines, BytesOrError) {

@@ -34,7 +34,9 @@ const SourceCase source_cases[] = {
     {"DEFM keeps case and semicolons", "defm \"a;B\"\r\n", 0, "61 3B 42"},
     {"DEFB numbers and characters", "DEFB 1,0FFH,'A',11B,';',',',' ',12D\r\n", 0, "01 FF 41 03 3B 2C 20 0C"},
     {"a \";\" right after a DEFB operand starts a comment", "DEFB 1;\n", 0, "01"},
-    {"DEFB drops one stray last character", "DEFB 1,2X\r\n", 0, "01 02"},
+    {"DEFB with EQU names", "COUNT EQU 7\r\nONE EQU 1\r\nDEFB COUNT,ONE\r\n", 0, "07 01"},
+    {"DEFB keeps every operand, with blanks around its commas", "DEFB 5 ,7\r\nDEFB 1, ';' , 2\r\nHALT\r\n", 0,
+     "05 07 01 3B 02 76"},
 };
 
 TEST(AssemblerPasses, Sources) {
@@ -115,13 +117,14 @@ TEST(AssemblerPasses, NameRules) {
 
 TEST(AssemblerPasses, DirectiveErrors) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ORG 10000H", "Out Of Range."},    {"ORG HERE", "Invalid Number."},    {"ORG", "Invalid Number."},
-        {"DEFW 10000H", "Invalid Number."}, {"DEFW LOOP", "Invalid Number."},   {"DEFS 0", "Invalid Number."},
-        {"DEFS 10000H", "Invalid Number."}, {"AB EQU 10000H", "Out Of Range."}, {"AB EQU", "Invalid Number."},
-        {"AB EQU CD", "Invalid Number."},   {"DEFB 256", "Out Of Range."},      {"DEFB -1", "Out Of Range."},
-        {"DEFB 'ab'", "Syntax Error."},     {"DEFB '~'", "Out Of Range."},      {"DEFB 1,,2", "Invalid Number."},
-        {"DEFB ", "Invalid Number."},       {"DEFM \"ab\" x", "Syntax Error."}, {"DEFM", "Syntax Error."},
-        {"ORG (5)", "Syntax Error."},
+        {"ORG 10000H", "Out Of Range."},    {"ORG HERE", "Invalid Number."},     {"ORG", "Invalid Number."},
+        {"DEFW 10000H", "Invalid Number."}, {"DEFW LOOP", "Invalid Number."},    {"DEFS 0", "Invalid Number."},
+        {"DEFS 10000H", "Invalid Number."}, {"AB EQU 10000H", "Out Of Range."},  {"AB EQU", "Invalid Number."},
+        {"AB EQU CD", "Invalid Number."},   {"DEFB 256", "Out Of Range."},       {"DEFB -1", "Out Of Range."},
+        {"DEFB 'ab'", "Syntax Error."},     {"DEFB '~'", "Out Of Range."},       {"DEFB 1,,2", "Invalid Number."},
+        {"DEFB ", "Invalid Number."},       {"DEFM \"ab\" x", "Syntax Error."},  {"DEFM", "Syntax Error."},
+        {"ORG (5)", "Syntax Error."},       {"DEFB 1,2X", "Invalid Number."},    {"DEFB 'a' b", "Syntax Error."},
+        {"DEFS 3 1", "Invalid Number."},    {"DEFM \"ab\",01", "Syntax Error."},
     };
     for (const auto& [source, error] : cases)
         EXPECT_EQ(Assembled(source).FirstError(), std::string("Line: 1 -> ") + error) << source;

@@ -14,14 +14,17 @@ struct NormalizeCase {
 
 const NormalizeCase normalize_cases[] = {
     {"  ld   a , 5 ; comment\r\n", "LD A,5", true},
-    // Blanks next to a comma go, except between single quotes; blanks next
-    // to parentheses stay.
+    // Blanks next to a comma go, and so do blanks just inside a
+    // parenthesis, except between single quotes; other blanks stay.
     {"LD A, 5", "LD A,5", false},
     {"LD A ,5", "LD A,5", false},
     {"ex af ,  af'", "EX AF,AF'", false},
     {"djnz , l1", "DJNZ,L1", false},
     {"DJNZ L1", "DJNZ L1", false},
-    {"ld ( ix+1 ) , b", "LD ( IX+1 ),B", false},
+    {"ld ( ix+1 ) , b", "LD (IX+1),B", false},
+    {"out ( 5 ),a", "OUT (5),A", false},
+    {"ld a,(5) +1", "LD A,(5) +1", false},
+    {"ld a,(ix+ 5 )", "LD A,(IX+ 5)", false},
     {"cp ' , '", "CP ' , '", false},
     {"ld a , ' ,' , 1", "LD A,' ,',1", false},
     {"\tnop\t\r\n", "NOP", false},
@@ -34,12 +37,15 @@ const NormalizeCase normalize_cases[] = {
     {"defm \"Hi there\"\r\n", "DEFM \"Hi there\"", false},
     {"DEFM \"a;b\",0 ; note\r\n", "DEFM \"a;b\",0", true},
     {"DEFM \"ab\"   ; note\r\n", "DEFM \"ab\"", true},
-    {"DEFM \"ab\",0xyz", "DEFM \"ab\",0", true},
+    {"DEFM \"ab\",0  \r\n", "DEFM \"ab\",0", false},
     // Malformed string lines begin with "d" and match nothing.
     {"DEFM \"ab\" x\r\n", "dEFM \"ab\" x\r\n", false},
     {"DEFM \"ab", "dEFM \"ab", false},
     {"DEFM ;\"ab\"", "dEFM ;\"ab\"", false},
     {"DEFM \"ab\",1", "dEFM \"ab\",1", false},
+    // After ",0" nothing but blanks and a comment.
+    {"DEFM \"ab\",0xyz", "dEFM \"ab\",0xyz", false},
+    {"DEFM \"ab\",01\r\n", "dEFM \"ab\",01\r\n", false},
     {"DEFM \"ab\",0 ; the last comma, here, decides", "dEFM \"ab\",0 ; the last comma, here, decides", false},
     {"DEFM \"a;b\" ; the first semicolon is inside the quotes",
      "dEFM \"a;b\" ; the first semicolon is inside the quotes", false},
@@ -51,9 +57,13 @@ const NormalizeCase normalize_cases[] = {
     // starts no comment.
     {"DEFB 1;x", "DEFB 1;x", false},
     {"DEFB 1,2\t\r\n", "DEFB 1,2", false},
-    // Blanks after a comma still end a byte line and stay in a string line.
-    {"DEFB 1, 2", "DEFB 1,", false},
-    {"DEFB ' ', 2", "DEFB ' ',", false},
+    // Blanks next to the commas of a byte line go, other blanks stay; a
+    // quoted character may be a comma or a blank. A string line keeps them.
+    {"DEFB 1, 2", "DEFB 1,2", false},
+    {"DEFB 5 ,7 ; c\r\n", "DEFB 5,7", true},
+    {"DEFB ' ', 2", "DEFB ' ',2", false},
+    {"DEFB ',' , ' ' ,1", "DEFB ',',' ',1", false},
+    {"DEFB 1 2 , 3", "DEFB 1 2,3", false},
     {"DEFM \"a , b\"", "DEFM \"a , b\"", false},
     {"DEFM \"ab\" ,0", "dEFM \"ab\" ,0", false},
 };
@@ -68,10 +78,12 @@ TEST(AssemblerText, NormalizeLine) {
 
 TEST(AssemblerText, LinesAreReadUpTo255Characters) {
     EXPECT_EQ(normalize_line("   NOP" + std::string(300, 'X')).text.size(), 255u);
-    // A byte line keeps nothing past its 122nd character.
-    std::string bytes = "DEFB ";
-    for (int n = 0; n < 70; ++n) bytes += "1,";
-    EXPECT_EQ(normalize_line(bytes).text, bytes.substr(0, 122));
+    // A byte line holds 122 characters; one whose operands go on past them
+    // is refused, not cut.
+    std::string bytes = "DEFB 1";
+    while (bytes.size() < 122) bytes += ",1";
+    EXPECT_EQ(normalize_line(bytes + "   ; comment").text, bytes);
+    EXPECT_EQ(normalize_line(bytes + ",1").text, "dEFB" + bytes.substr(4) + ",1");
 }
 
 struct NumberCase {
@@ -111,10 +123,12 @@ TEST(AssemblerText, NumberParsers) {
 
 TEST(AssemblerText, OperandValue) {
     const std::vector<named_value> equs = {{"PORT", 0x10}, {"1H", 7}};
+    // An EQU name is looked for before a number ("1H"); a text with a blank
+    // would be read in part, and is none.
     const std::pair<const char*, int32_t> cases[] = {
-        {"FFH", 255},   {"0FFH", 255},    {"11111111B", 255}, {"255D", 255}, {"255", 255}, {"H", 0},
-        {"B", 0},       {"D", 0},         {"12B", -1},        {"X", -1},     {"", -1},     {"5 6", 5},
-        {"PORT", 0x10}, {"PORT X", 0x10}, {"1H", 7},  // an EQU name is looked for before a number
+        {"FFH", 255}, {"0FFH", 255}, {"11111111B", 255}, {"255D", 255}, {"255", 255}, {"H", 0},
+        {"B", 0},     {"D", 0},      {"12B", -1},        {"X", -1},     {"", -1},     {"PORT", 0x10},
+        {"1H", 7},    {"5 6", -1},   {"PORT X", -1},     {"5 ", -1},    {"1 0H", -1},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(operand_value(text, equs), value) << text;
 }

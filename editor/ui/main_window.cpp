@@ -114,6 +114,12 @@ void warn_user(QWidget* owner, std::string_view format, std::string_view argumen
 }
 
 namespace {
+// A message that a file could not be written, with the reason under it in
+// parentheses when there is one to tell.
+std::string with_reason(std::string_view message, const std::string& reason) {
+    return reason.empty() ? std::string(message) : std::string(message) + "\n(" + reason + ")";
+}
+
 // Beeps and tells that a paste was refused for character, one that a source
 // file cannot keep.
 void refuse_paste(QWidget* owner, const QString& character) {
@@ -293,8 +299,9 @@ bool main_window::open_file() {
 }
 
 bool main_window::write_to(const std::string& path) {
-    if (store_source(path, edit_window->bytes())) return true;
-    warn_user(this, "Unable to save file %s.", file_title_of(path));
+    const tessera::files::Outcome saved = store_source(path, edit_window->bytes());
+    if (saved) return true;
+    warn_user(this, with_reason("Unable to save file %s.", failure_reason(saved)), file_title_of(path));
     return false;
 }
 
@@ -420,10 +427,10 @@ bool main_window::print() {
     printer.setCollateCopies(true);
     // A cancelled dialog or job ends silently.
     if (!file_dialog.ShowPrinter(this)) return false;
-    const print_outcome outcome = print_text(this, printer, edit_window->bytes(),
-                                             QString::fromStdString(shown_name(state.file_title)), print_font);
-    if (outcome != print_outcome::failed) return outcome == print_outcome::printed;
-    warn_user(this, "Unable to print file %s.", state.file_title);
+    const print_result printed = print_text(this, printer, edit_window->bytes(),
+                                            QString::fromStdString(shown_name(state.file_title)), print_font);
+    if (printed.outcome != print_outcome::failed) return printed.outcome == print_outcome::printed;
+    warn_user(this, with_reason("Unable to print file %s.", printed.reason), state.file_title);
     return false;
 }
 

@@ -2,6 +2,7 @@
 // read-only files, links, long names and paths, and files that other users
 // share: fixtures in a temporary folder.
 #include "files/file_access.h"
+#include "files/tests/failing_calls.h"
 #include "files/tests/ordinary_user.h"
 #include "files/tests/scratch_folder.h"
 #include "files/tests/socket_file.h"
@@ -9,10 +10,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <pwd.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -278,21 +276,6 @@ protected:
     static constexpr gid_t Shared = 61236;
     static constexpr int CouldNotTakeIds = 250;
     static constexpr int CouldNotFailCalls = 251;
-
-    // Makes every call of the system function number call of this process
-    // fail with error (none when error is 0), through a system call filter.
-    static bool FailCalls(long call, int error) {
-        if (error == 0) return true;
-        sock_filter filter[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(call), 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<uint32_t>(error) & SECCOMP_RET_DATA)),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-        return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-               ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-    }
 
     void SetUp() override {
         FileAccess::SetUp();

@@ -56,9 +56,10 @@ TEST_F(PrintToFile, AFinishedPrintReplacesTheFile) {
 }
 
 TEST_F(PrintToFile, APrintCutShortLeavesTheFileAsItWasAndTellsWhy) {
-    // The file size limit stops the pages halfway; the printer itself does
-    // not tell. In a process that started as the program does, which runs
-    // on.
+    // The file size limit stops the pages halfway. A short print ends as if
+    // whole, and a long one has the printer fail at a later page without
+    // saying why: each tells the limit, the first time too. In a process
+    // that started as the program does, which runs on.
     const std::string path = Path("listing.pdf");
     Put(path, "old bytes");
     fs::create_directory(Path("temporary"));
@@ -66,12 +67,15 @@ TEST_F(PrintToFile, APrintCutShortLeavesTheFileAsItWasAndTellsWhy) {
         2048,
         [&] {
             ::setenv("TMPDIR", Path("temporary").c_str(), 1);
-            const files::Outcome printed = Print(path, 300);
-            EXPECT_EQ(printed.fault, files::Fault::System);
-            EXPECT_EQ(printed.error, EFBIG);
-            EXPECT_TRUE(Contents(path) == "old bytes");
-            EXPECT_EQ(dir_.Entries(), 2u);
-            EXPECT_TRUE(fs::is_empty(Path("temporary"))) << "the private temporary folder is gone";
+            for (const int lines : {300, 2000, 300}) {
+                SCOPED_TRACE(lines);
+                const files::Outcome printed = Print(path, lines);
+                EXPECT_EQ(printed.fault, files::Fault::System);
+                EXPECT_EQ(printed.error, EFBIG);
+                EXPECT_TRUE(Contents(path) == "old bytes");
+                EXPECT_EQ(dir_.Entries(), 2u);
+                EXPECT_TRUE(fs::is_empty(Path("temporary"))) << "the private temporary folder is gone";
+            }
         },
         dir_.Folder());
 }

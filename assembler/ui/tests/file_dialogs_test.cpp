@@ -1,7 +1,8 @@
 // The file dialogs of every window, on the offscreen platform: each opens in
 // the folder of the file last chosen in any of them, so that "&Igen" at the
-// save prompt saves where the file came from; and a name longer than the
-// system takes, entered in any of them, is refused with its reason.
+// save prompt saves where the file came from, and a print to a file goes
+// there while that folder is there; and a name longer than the system
+// takes, entered in any of them, is refused with its reason.
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -28,6 +29,7 @@
 #include "platform/modal.h"
 #include "platform/scoped_hook.h"
 #include "platform/tests/real_dialogs.h"
+#include "platform/text_printing.h"
 
 namespace tessera {
 namespace {
@@ -228,6 +230,33 @@ TEST_F(FileDialogsTest, SaveAsOfAWindowWithAFileStartsInThatFilesFolder) {
     EXPECT_TRUE(fileRequests_[6].fileName.isEmpty());
     EXPECT_EQ(FileContents(changed).toStdString(), "        NOP\r\n        RET\r\n");
     EXPECT_EQ(FileContents(other).toStdString(), "        HALT\r\n");
+}
+
+// A print to a file is proposed in a folder that is there, for the print
+// dialog refuses any other: where the folder of the file last chosen has
+// been removed since, in the current folder.
+TEST_F(FileDialogsTest, APrintToAFileIsProposedInAFolderThatIsThere) {
+    if (platform::PrinterAvailable()) GTEST_SKIP() << "a printer is set up; the dialog prints to it";
+    const QString program = PathIn(QStringLiteral("Y"), QStringLiteral("s.asm"));
+    PutFile(program, "        NOP\r\n");
+    const auto answer = AnswerFileDialogsInTurn();
+    fileAnswers_ = {program};
+    source_->mnuOpen_Click();
+    ASSERT_EQ(source_->SourceFileName(), program);
+    ASSERT_TRUE(QDir(QFileInfo(program).absolutePath()).removeRecursively());
+    std::vector<QString> proposed;
+    const platform::ScopedHook printers(platform::SetPrinterDialogRunner, [&](QPrinter& p, long) {
+        proposed.push_back(p.outputFileName());
+        return false;
+    });
+    source_->mnuPrint_Click();
+    listing_->mnuPrint_Click();
+    Disassembler()->mnuPrint_Click();
+    ASSERT_EQ(proposed.size(), 3u);
+    for (const QString& file : proposed) {
+        EXPECT_TRUE(QFileInfo(file).dir().exists()) << file.toStdString();
+        EXPECT_EQ(QFileInfo(file).absolutePath().toStdString(), QDir::currentPath().toStdString());
+    }
 }
 
 // Enter with a name of 256 bytes, in the real dialog of each command: the

@@ -536,10 +536,12 @@ TEST_F(SourceWindowTest, AFailedSaveKeepsTextNameAndChangesAndStopsTheClose) {
 }
 
 TEST_F(SourceWindowTest, ASaveOrPrintPastTheFileSizeLimitIsRefusedWithItsReasonAndTheProgramRunsOn) {
-    // A file of 6,000 bytes under a limit of 5 KB, as for a user who works
+    // A file of 16,500 bytes under a limit of 5 KB, as for a user who works
     // under "ulimit -f 5", in a process that started as the program does.
+    // Its pages are so many that the printer itself fails at one of them,
+    // without saying why: the first print tells the limit all the same.
     QByteArray old;
-    for (int i = 0; i < 600; ++i) old += " LD A,123\r\n";
+    for (int i = 0; i < 1500; ++i) old += " LD A,123\r\n";
     PutFile(Path("big.asm"), old);
     PutFile(Path("big.pdf"), "old pages");
     QDir(dir_.path()).mkdir(QStringLiteral("temporary"));

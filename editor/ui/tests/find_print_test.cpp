@@ -1,13 +1,15 @@
 // Find and replace through their boxes, and printing to a PDF file.
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
@@ -15,12 +17,15 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "editor/ui/find_box.h"
 #include "editor/ui/print_job.h"
 #include "editor/ui/tests/editor_fixture.h"
+#include "files/tests/failing_calls.h"
 #include "files/tests/file_size_limit.h"
 #include "platform/text_printing.h"
 
@@ -234,7 +239,7 @@ TEST_F(editor_fixture, the_find_boxes_keep_the_first_line_of_a_paste_or_drop) {
         const char* kept;
     };
     const pasted_case pastes[] = {
-        {"X\r\nY", "X"}, {"X\nY", "X"},   {"X\rY", "X"},   {"\r\nY", ""},
+        {"X\r\nY", "X"}, {"X\nY", "X"},    {"X\rY", "X"},        {"\r\nY", ""},
         {"XY\r", "XY"},  {"XY\n\n", "XY"}, {"X\r\n\u20AC", "X"}, {"XY", "XY"},
     };
     struct paste_way {
@@ -269,9 +274,8 @@ TEST_F(editor_fixture, the_find_boxes_keep_the_first_line_of_a_paste_or_drop) {
              EXPECT_EQ(drop.proposedAction(), Qt::MoveAction);
              QApplication::sendEvent(box, &drop);
              EXPECT_TRUE(drop.isAccepted());
-             EXPECT_EQ(drop.dropAction(), t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'))
-                                              ? Qt::CopyAction
-                                              : Qt::MoveAction)
+             EXPECT_EQ(drop.dropAction(),
+                       t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n')) ? Qt::CopyAction : Qt::MoveAction)
                  << t.toStdString();
          }},
     };
@@ -283,8 +287,7 @@ TEST_F(editor_fixture, the_find_boxes_keep_the_first_line_of_a_paste_or_drop) {
                 field->setText("LD");
                 way.paste(field, QString::fromUtf8(p.pasted));
                 QCoreApplication::processEvents();
-                EXPECT_EQ(field->text().toStdString(), std::string("LD") + p.kept)
-                    << way.name << ": " << p.pasted;
+                EXPECT_EQ(field->text().toStdString(), std::string("LD") + p.kept) << way.name << ": " << p.pasted;
             }
     EXPECT_TRUE(shown.empty());
 
@@ -402,7 +405,9 @@ TEST_F(printing, a_cancelled_or_failed_print_leaves_the_file_as_it_was) {
     };
     const ending_case cases[] = {
         {"cancelled", ending::cancelled, {}},
-        {"cut short by a file size limit", ending::cut_short, {"Unable to print file NONAME."}},
+        {"cut short by a file size limit",
+         ending::cut_short,
+         {"Unable to print file NONAME.\n(The file is too large)"}},
     };
     const std::string target = path("listing.pdf");
     for (const ending_case& c : cases) {
@@ -432,8 +437,8 @@ TEST_F(printing, a_save_or_print_past_the_file_size_limit_is_refused_and_the_pro
             type("NOP\n");
             EXPECT_FALSE(window->run(command::CMD_SAVE));
             print_to(path("big.pdf"), ending::finished);
-            EXPECT_EQ(shown_texts(),
-                      (std::vector<QString>{"Unable to save file big.asm.", "Unable to print file big.asm."}));
+            EXPECT_EQ(shown_texts(), (std::vector<QString>{"Unable to save file big.asm.\n(The file is too large)",
+                                                           "Unable to print file big.asm.\n(The file is too large)"}));
             EXPECT_TRUE(window->state.source_modified);
             EXPECT_EQ(text(), "NOP\r\n" + old);
             EXPECT_TRUE(window->isEnabled());
@@ -443,6 +448,90 @@ TEST_F(printing, a_save_or_print_past_the_file_size_limit_is_refused_and_the_pro
             EXPECT_TRUE(std::filesystem::is_empty(path("temporary"))) << "nor the print's temporary folder";
         },
         path(""));
+}
+
+// A save or a print to a file that fails says why under its message, as
+// the file layer meets it: a file that the user may not write, a full
+// disk, the file size limit, a name too long, something that is no plain
+// file. Each reason comes as the disk or the folder would give it, in a
+// process of its own (the failing system call or the limit stays for the
+// process's life); the files keep their bytes.
+TEST_F(printing, a_failed_save_or_print_tells_why) {
+    if (!tessera::files::CanFailCalls()) GTEST_SKIP() << "system calls cannot be made to fail here";
+    struct failing_call {
+        long call;
+        int error;
+    };
+    struct reason_case {
+        const char* reason;
+        std::string name;  // of the file saved, and of the file printed to with ".pdf"
+        std::vector<failing_call> failing;
+        rlim_t size_limit;
+    };
+    const reason_case cases[] = {
+        {"No permission to write the file or its folder",
+         "kept",
+         {{__NR_faccessat, EACCES}, {__NR_faccessat2, EACCES}},
+         RLIM_INFINITY},
+        {"The disk is full", "full", {{__NR_fsync, ENOSPC}}, RLIM_INFINITY},
+        // So many pages that the printer fails at one of them.
+        {"The file is too large", "large", {}, 5 * 1024},
+        {"The file name or its path is too long", std::string(252, 'n'), {}, RLIM_INFINITY},
+        {"Not a plain file", "pipe", {}, RLIM_INFINITY},
+    };
+    type_lines(1500);
+    const std::string typed = text();
+    for (const reason_case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        // A folder of its own, which the process removes as it ends.
+        const std::string folder = path(c.name.substr(0, 8));
+        std::filesystem::create_directory(folder);
+        const std::string source = folder + "/" + c.name + ".asm", pages = folder + "/" + c.name + ".pdf";
+        if (c.name == "pipe") {
+            ::mkfifo(source.c_str(), 0600);
+            ::mkfifo(pages.c_str(), 0600);
+        } else {
+            write(source, "old text");
+            write(pages, "old pages");
+        }
+        tessera::files::ExpectToRunOnUnderSizeLimit(
+            c.size_limit,
+            [&] {
+                for (const failing_call& f : c.failing) ASSERT_TRUE(tessera::files::FailCalls(f.call, f.error));
+                paths = {source};
+                EXPECT_FALSE(window->run(command::CMD_SAVE_AS));
+                print_to(pages, ending::finished);
+                const std::string why = std::string("\n(") + c.reason + ")";
+                EXPECT_EQ(shown_texts(),
+                          (std::vector<QString>{QString::fromStdString("Unable to save file " + c.name + ".asm." + why),
+                                                QString::fromStdString("Unable to print file NONAME." + why)}));
+                EXPECT_EQ(text(), typed);
+                EXPECT_TRUE(window->state.source_modified);
+                std::error_code unreadable;
+                if (std::filesystem::is_regular_file(source, unreadable)) {
+                    EXPECT_EQ(read(source), "old text");
+                    EXPECT_EQ(read(pages), "old pages");
+                }
+            },
+            folder);
+    }
+}
+
+// After a print that failed, and its message, the text has the keyboard, as
+// after one that worked: the next key typed goes into it.
+TEST_F(printing, after_a_failed_print_the_text_takes_the_next_key) {
+    ASSERT_EQ(::mkfifo(path("pipe.pdf").c_str(), 0600), 0);
+    type("NOP\n");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
+    window->edit_window->setFocus();
+    print_to(path("pipe.pdf"), ending::finished);
+    EXPECT_EQ(shown_texts(), std::vector<QString>{"Unable to print file NONAME.\n(Not a plain file)"});
+    static_cast<void>(QTest::qWaitFor([this] { return QApplication::focusWidget() == window->edit_window; }, 1000));
+    QWidget* keyboard = QApplication::focusWidget();
+    ASSERT_NE(keyboard, nullptr);
+    QTest::keyClick(keyboard, Qt::Key_X);
+    EXPECT_EQ(text(), "NOP\r\nx");
 }
 
 // An environment variable set for the life of the object.
@@ -538,7 +627,7 @@ TEST_F(printing, a_device_is_never_removed) {
     const ending_case cases[] = {
         {"cancelled", ending::cancelled, {}},
         // A device does not take pages in place of a file, as a save does not.
-        {"finished", ending::finished, {"Unable to print file NONAME."}},
+        {"finished", ending::finished, {"Unable to print file NONAME.\n(Not a plain file)"}},
     };
     for (const ending_case& c : cases) {
         shown.clear();

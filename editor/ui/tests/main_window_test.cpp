@@ -132,8 +132,9 @@ TEST_F(editor_fixture, save_writes_through_a_link_and_keeps_a_read_only_file) {
     EXPECT_FALSE(window->run(command::CMD_SAVE));
     paths = {path("target.asm")};
     EXPECT_FALSE(window->run(command::CMD_SAVE_AS));
-    EXPECT_EQ(shown_texts(),
-              (std::vector<QString>{"Unable to save file link.asm.", "Unable to save file target.asm."}));
+    EXPECT_EQ(shown_texts(), (std::vector<QString>{
+                                 "Unable to save file link.asm.\n(No permission to write the file or its folder)",
+                                 "Unable to save file target.asm.\n(No permission to write the file or its folder)"}));
     EXPECT_EQ(read(path("target.asm")), "HALT\r\nNOP\r\n");
     EXPECT_TRUE(window->state.source_modified);
     EXPECT_EQ(window->state.file_path, path("link.asm"));
@@ -145,7 +146,7 @@ TEST_F(editor_fixture, failed_save_is_reported_and_keeps_the_name) {
     type("NOP\n");
     paths = {path("taken.asm")};
     EXPECT_FALSE(window->run(command::CMD_SAVE));  // untitled: works as Save As
-    EXPECT_EQ(shown_texts(), std::vector<QString>{"Unable to save file taken.asm."});
+    EXPECT_EQ(shown_texts(), std::vector<QString>{"Unable to save file taken.asm.\n(It is a folder, not a file)"});
     EXPECT_EQ(window->windowTitle(), "Ferrule - NONAME");
     EXPECT_TRUE(window->state.file_path.empty());
     EXPECT_TRUE(window->state.source_modified);
@@ -163,7 +164,7 @@ TEST_F(editor_fixture, name_too_long_is_refused_in_the_program_s_words) {
         command id;
         std::string message;
     } cases[] = {
-        {command::CMD_SAVE_AS, "Unable to save file " + too_long + ".asm."},
+        {command::CMD_SAVE_AS, "Unable to save file " + too_long + ".asm.\n(The file name or its path is too long)"},
         {command::CMD_OPEN, "Unable to open file " + too_long + ".asm."},
     };
     const platform::ScopedHook real_dialogs(platform::SetFileDialogRunner, platform::FileDialogRunner());
@@ -509,18 +510,25 @@ TEST_F(editor_fixture, boxes_opened_from_the_keyboard_have_it_and_give_it_back) 
         };
     };
     const box_case cases[] = {
-        {"Find (Ctrl+F)", keys(QKeySequence(Qt::CTRL | Qt::Key_F)),
-         [](main_window& w) -> QWidget* { return w.search_box(); }, {Qt::Key_Escape}},
-        {"Replace (Ctrl+R)", keys(QKeySequence(Qt::CTRL | Qt::Key_R)),
-         [](main_window& w) -> QWidget* { return w.search_box(); }, {Qt::Key_Escape}},
-        {"Tools > Assemble (Alt+T, A)", keys(QKeySequence(QStringLiteral("Alt+T, A"))),
+        {"Find (Ctrl+F)",
+         keys(QKeySequence(Qt::CTRL | Qt::Key_F)),
+         [](main_window& w) -> QWidget* { return w.search_box(); },
+         {Qt::Key_Escape}},
+        {"Replace (Ctrl+R)",
+         keys(QKeySequence(Qt::CTRL | Qt::Key_R)),
+         [](main_window& w) -> QWidget* { return w.search_box(); },
+         {Qt::Key_Escape}},
+        {"Tools > Assemble (Alt+T, A)",
+         keys(QKeySequence(QStringLiteral("Alt+T, A"))),
          [](main_window& w) -> QWidget* {
              w.assembler_box()->tick();
              return w.assembler_box();
          },
          {Qt::Key_Return}},
         {"Help > About (Alt+H, A)", keys(QKeySequence(QStringLiteral("Alt+H, A"))), nullptr, {Qt::Key_Return}},
-        {"Tools > Z80 Runtime (Alt+T, Z)", keys(QKeySequence(QStringLiteral("Alt+T, Z"))), nullptr,
+        {"Tools > Z80 Runtime (Alt+T, Z)",
+         keys(QKeySequence(QStringLiteral("Alt+T, Z"))),
+         nullptr,
          {Qt::Key_Return, Qt::Key_Escape}},
     };
     // The assembly leaves code for the runtime, which comes after it.
