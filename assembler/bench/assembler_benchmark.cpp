@@ -88,11 +88,7 @@ void OneLongMixedExpression(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(OneLongMixedExpression)
-    ->RangeMultiplier(4)
-    ->Range(2500, 160000)
-    ->Complexity()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(OneLongMixedExpression)->RangeMultiplier(4)->Range(2500, 160000)->Complexity()->Unit(benchmark::kMillisecond);
 
 // The same text through pasmo, one process per run (its start-up included).
 void Pasmo20000Lines(benchmark::State& state) {

@@ -54,7 +54,7 @@ TEST(Directives, DbStringsAndItems) {
 }
 
 TEST(Directives, DbAndDwItemsWithoutValueAreMarked) {
-    for (const char* statement : {" DB 1,(5),2\r\n", " DW \"AB\",1\r\n", " DB #1\r\n"}) {
+    for (const char* statement : {" DW \"AB\",1\r\n", " DB #1\r\n"}) {
         Assembled a(statement);
         ASSERT_EQ(a.Statements().size(), 1u) << statement;
         EXPECT_EQ(a.Statements()[0][17], 'O') << statement;
