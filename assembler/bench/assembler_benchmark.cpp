@@ -24,15 +24,19 @@ std::string SourceOf(const benchmark::State& state) {
     }
 }
 
-void Tessera20000Lines(benchmark::State& state) {
-    const std::string source = SourceOf(state);
+// Assembles source once per iteration; whether the last assembly failed.
+bool AssembleEachIteration(benchmark::State& state, const std::string& source) {
     tessera::Machine machine;
     tessera::SourceAssembler as(machine);
     for (auto _ : state) {
         as.AssembleSource(source);
         benchmark::DoNotOptimize(as.ListingFile().data());
     }
-    if (as.AssemblyFailed()) state.SkipWithError("the generated source did not assemble");
+    return as.AssemblyFailed();
+}
+
+void Tessera20000Lines(benchmark::State& state) {
+    if (AssembleEachIteration(state, SourceOf(state))) state.SkipWithError("the generated source did not assemble");
 }
 // Argument 0: the first text above; 1: the one of the other groups; 2: the
 // one of expressions.
@@ -49,45 +53,27 @@ void Labels60000WithADuplicate(benchmark::State& state) {
         source += ": NOP\r\n";
     }
     source += "L100005: NOP\r\n";
-    tessera::Machine machine;
-    tessera::SourceAssembler as(machine);
-    for (auto _ : state) {
-        as.AssembleSource(source);
-        benchmark::DoNotOptimize(as.ListingFile().data());
-    }
+    AssembleEachIteration(state, source);
 }
 BENCHMARK(Labels60000WithADuplicate)->Unit(benchmark::kMillisecond);
 
-// One line LD A,1+1+...+1 with n terms: the time must grow in proportion
-// to n, not to its square.
-void OneLongExpression(benchmark::State& state) {
-    std::string source = " LD A,1";
-    for (int64_t i = 1; i < state.range(0); ++i) source += "+1";
+// One line LD followed by n terms: the time must grow in proportion to n,
+// not to its square.
+void AssembleOneLongLine(benchmark::State& state, const std::string& first, const char* odd, const char* even) {
+    std::string source = " LD " + first;
+    for (int64_t i = 1; i < state.range(0); ++i) source += i % 2 ? odd : even;
     source += "\r\n";
-    tessera::Machine machine;
-    tessera::SourceAssembler as(machine);
-    for (auto _ : state) {
-        as.AssembleSource(source);
-        benchmark::DoNotOptimize(as.ListingFile().data());
-    }
+    AssembleEachIteration(state, source);
     state.SetComplexityN(state.range(0));
 }
+
+// LD A,1+1+...+1.
+void OneLongExpression(benchmark::State& state) { AssembleOneLongLine(state, "A,1", "+1", "+1"); }
 BENCHMARK(OneLongExpression)->RangeMultiplier(4)->Range(2500, 160000)->Complexity()->Unit(benchmark::kMillisecond);
 
-// One line LD HL,1-3*2/-6--3*2/-6... with n terms: signs after operators,
-// "*" and "/" chains after "+" and "-".
-void OneLongMixedExpression(benchmark::State& state) {
-    std::string source = " LD HL,1";
-    for (int64_t i = 1; i < state.range(0); ++i) source += i % 2 ? "-3*2/-6" : "--3*2/-6";
-    source += "\r\n";
-    tessera::Machine machine;
-    tessera::SourceAssembler as(machine);
-    for (auto _ : state) {
-        as.AssembleSource(source);
-        benchmark::DoNotOptimize(as.ListingFile().data());
-    }
-    state.SetComplexityN(state.range(0));
-}
+// LD HL,1-3*2/-6--3*2/-6...: signs after operators, "*" and "/" chains
+// after "+" and "-".
+void OneLongMixedExpression(benchmark::State& state) { AssembleOneLongLine(state, "HL,1", "-3*2/-6", "--3*2/-6"); }
 BENCHMARK(OneLongMixedExpression)->RangeMultiplier(4)->Range(2500, 160000)->Complexity()->Unit(benchmark::kMillisecond);
 
 // The same text through pasmo, one process per run (its start-up included).

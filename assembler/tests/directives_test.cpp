@@ -199,14 +199,10 @@ TEST(Directives, EquatesKeepTheirValuesUntilTheyAreStored) {
     };
     for (const auto& c : cases) {
         Assembled a(c.source);
-        const auto lines = a.Statements();
-        ASSERT_FALSE(lines.empty()) << c.source;
-        const std::string& line = lines.back();
-        std::string bytes = Columns(line, 6, 17);
-        bytes.erase(bytes.find_last_not_of(' ') + 1);
-        EXPECT_EQ(bytes, c.bytes) << c.source;
-        EXPECT_EQ(a.Bytes(HexToLong(line.substr(0, 4)), static_cast<int>(bytes.size() + 1) / 3), bytes) << c.source;
-        EXPECT_EQ(line[17], c.status) << c.source;
+        const Assembled::Line last = a.LastStatement();
+        EXPECT_EQ(last.bytes, c.bytes) << c.source;
+        EXPECT_EQ(last.stored, last.bytes) << c.source;
+        EXPECT_EQ(last.status, c.status) << c.source;
         EXPECT_EQ(a.as.AssemblyFailed(), c.status != ' ') << c.source;
     }
 }

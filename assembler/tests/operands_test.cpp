@@ -200,9 +200,9 @@ TEST(Expressions, AMinusBeforeAGroupNegatesIt) {
 // wherever it stands, a group may hold a name or a number alone or another
 // group, and a directive takes the value of an operand in parentheses while
 // an instruction reads it as an address. Each source is the equates below
-// and the row's statements; its last listing line is looked at (address,
-// bytes, which RAM holds too, and letter), and the banner reads "Hiba"
-// exactly when a letter is expected.
+// and the row's statements; its last statement line is looked at
+// (address, bytes, which RAM holds too, and letter), and the banner reads
+// "Hiba" exactly when a letter is expected.
 TEST(Expressions, InStatementsComputeOnValues) {
     const std::string equates =
         "BASE EQU 1000H\r\nSTEP EQU -4\r\nDIR EQU -1\r\nFIRST EQU 3\r\nLAST EQU 10\r\nM7 EQU -7\r\n"
@@ -261,16 +261,10 @@ TEST(Expressions, InStatementsComputeOnValues) {
     };
     for (const auto& c : cases) {
         testing::Assembled a(equates + c.statements + "\r\n");
-        const auto lines = a.Statements();
-        ASSERT_FALSE(lines.empty()) << c.statements;
-        const std::string& line = lines.back();
-        std::string listed = testing::Columns(line, 1, 17);
-        listed.erase(listed.find_last_not_of(' ') + 1);
-        EXPECT_EQ(listed, c.line) << c.statements;
-        const std::string bytes = listed.size() > 5 ? listed.substr(5) : "";
-        EXPECT_EQ(a.Bytes(HexToLong(listed.substr(0, 4)), static_cast<int>(bytes.size() + 1) / 3), bytes)
-            << c.statements;
-        EXPECT_EQ(line[17], c.status) << c.statements;
+        const testing::Assembled::Line last = a.LastStatement();
+        EXPECT_EQ(last.address + " " + last.bytes, c.line) << c.statements;
+        EXPECT_EQ(last.stored, last.bytes) << c.statements;
+        EXPECT_EQ(last.status, c.status) << c.statements;
         EXPECT_EQ(a.as.AssemblyFailed(), c.status != ' ') << c.statements << a.as.ListingFile();
     }
 }
