@@ -267,8 +267,13 @@ public:
     int32_t SymbolValue(std::string_view name);
     // The table as one text: "|" then "NAME:XXXX|" per entry, in table order.
     std::string SymbolTable() const;
-    // The value of an expression as text; a fault sets the current
-    // statement's status.
+    // The value of an expression (or of a number, a name or a group alone),
+    // computed on values; a fault sets the current statement's status, and
+    // a text that is no expression gives 0 with "N".
+    int32_t ExpressionValue(std::string_view text);
+    // The lexer's replacement of an expression: its value in decimal, or
+    // "(" value ")" when the whole text was one group, which an instruction
+    // reads as an address.
     std::string EvaluateExpression(std::string_view text);
 
     // ---- Statements ------------------------------------------------------
@@ -294,10 +299,6 @@ private:
     bool PreprocessIncludes(const std::string& text);
     // Shows message in the listing window in place of a listing; false.
     bool PreprocessingFailed(const std::string& message);
-    // One operator step of an expression: op applied to the operand texts
-    // left and right (each a number or a label, maybe signed), in decimal;
-    // "0" with status N when it has no value.
-    std::string ApplyOperator(std::string_view left, std::string_view right, char op);
     // Pass 2: lists and stores the statement that word begins.
     void AssembleInstruction(const std::string& word);
     // Pass 1: the size of the statement that word begins (reads its operands).
@@ -334,7 +335,6 @@ private:
     Statement statement_{*this};
     LexerState lexer_;
     int progress_ = -1;
-    int expressionDepth_ = 0;
     // Symbols in table order (pass 1: newest first is reached through the
     // index below; after sorting: sorted by name).
     std::vector<Symbol> symbols_;

@@ -16,6 +16,11 @@ bool StartsNumber(char c) { return std::isdigit(static_cast<unsigned char>(c)) |
 
 std::string Listed(const Operand& op) { return op.Expression ? op.ExpressionText : Upper(op.Text); }
 
+// A directive has no memory operand: an operand in parentheses, whether the
+// lexer gave it as "(" value ")" or it holds a number or a name alone ("(5)",
+// "(BASE)", "((5))"), stands for its value.
+bool IsGroup(std::string_view text) { return !text.empty() && text[0] == '('; }
+
 }  // namespace
 
 std::optional<int> Assembly::AssembleDirective(const std::string& w) {
@@ -57,6 +62,7 @@ int Assembly::DirectiveEqu(const std::string& w) {
     // The value, kept as computed (it is cut only where it is stored): "$"
     // keeps the label's own address, a label gives its value.
     auto valueOf = [&]() -> int32_t {
+        if (IsGroup(x.Text)) return ExpressionValue(x.Text);
         if (x.Kind == OperandKind::Label && !IsCharacterConstant(x)) return SymbolValue(x.Text);
         return st.value(x.Text);
     };
@@ -91,6 +97,8 @@ int Assembly::DirectiveOrg(const std::string& w) {
         address = st.Hex16(x.Text);
     } else if (!x.Missing && StartsName(x.Text[0])) {
         address = st.LookupSymbol16(x.Text);
+    } else if (IsGroup(x.Text)) {
+        address = st.OneWord(ExpressionValue(x.Text));
     } else {
         st.LineStatus = 'O';
     }
@@ -132,6 +140,9 @@ int Assembly::DirectiveData(const std::string& w, bool words) {
             add(words ? st.Hex16(t) : st.Hex8(t), item);
         } else if (StartsName(c) || t == "$") {
             add(words ? st.LookupSymbol16(t) : st.LookupSymbol8(t), item);
+        } else if (IsGroup(t)) {
+            const int32_t v = ExpressionValue(t);
+            add(words ? st.OneWord(v) : st.OneByte(v), item);
         } else if (c == '"' && !words) {
             size_t pos = 1;
             while (pos < t.size() && t[pos] != '"') {
@@ -143,8 +154,8 @@ int Assembly::DirectiveData(const std::string& w, bool words) {
                 add(code, item);
             }
         } else {
-            // An item that gives no value (a parenthesised number, a string
-            // in DW, ...) is listed without bytes and marks the line.
+            // An item that gives no value (a string in DW, a "#" ...) is
+            // listed without bytes and marks the line.
             list(item);
             st.LineStatus = 'O';
         }
@@ -164,7 +175,7 @@ int Assembly::DirectiveSpace(const std::string& w) {
     st.ListingText = MnemonicField(w) + Listed(n);
     // A count of bytes to step over, backwards when negative; one that no
     // 16-bit place holds is marked.
-    const int32_t count = st.value(n.Text);
+    const int32_t count = IsGroup(n.Text) ? ExpressionValue(n.Text) : st.value(n.Text);
     st.OneWord(count);
     return StepOfPass1(count);
 }

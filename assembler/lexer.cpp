@@ -254,7 +254,10 @@ Token Assembly::NextToken() {
                     const std::string head = upper.substr(0, 4);
                     expression = hasOperator(0) && head != "(IX+" && head != "(IY+" && head != "(IX-" && head != "(IY-";
                 } else {
-                    expression = hasOperator(1) || (word.size() > 1 && static_cast<unsigned char>(upper[1]) >= 'A');
+                    // A signed name or group ("-LABEL", "-(5)"); a signed
+                    // number alone is left for value.
+                    expression = hasOperator(1) ||
+                                 (word.size() > 1 && (static_cast<unsigned char>(upper[1]) >= 'A' || word[1] == '('));
                 }
                 if (expression) {
                     ExpressionSeen = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <optional>
 
 #include "assembler/assembly.h"
 #include "assembler/upper_case.h"
@@ -39,67 +40,130 @@ size_t ClosingParenthesis(std::string_view text, size_t open) {
     return std::string_view::npos;
 }
 
-// Applies the operators a and b of one precedence level from left to right,
-// as rewriting the text would: the leftmost one that is not the text's first
-// character (that one is a sign) takes the operand before it (with the
-// text's first character when that is its sign) and the one after it (with
-// a sign that directly follows the operator, 2*-3), apply's result stands in
-// their place, and the search goes on from where the result begins. Each
-// operator applied costs one of steps; false when they run out.
-//
-// done holds the text before the search and unread the rest, reversed (its
-// next character at the back): a result pushed back onto unread is read
-// again exactly as the rewritten text would be, and a whole level takes time
-// in proportion to its length instead of a copy of the text at every step.
-template <class Apply>
-bool ApplyLevel(std::string& text, char a, char b, size_t& steps, Apply apply) {
-    std::string unread(text.rbegin(), text.rend());
-    std::string done;
-    auto take = [&unread] {
-        const char c = unread.back();
-        unread.pop_back();
-        return c;
-    };
-    while (!unread.empty()) {
-        const char c = take();
-        if (done.empty() || (c != a && c != b)) {
-            done += c;
-            continue;
-        }
-        if (steps-- == 0) return false;
-        size_t left = done.size();
-        while (left > 0 && !IsOperatorChar(done[left - 1])) --left;
-        if (left == 1 && (done[0] == '-' || done[0] == '+')) left = 0;
-        const std::string leftOperand = done.substr(left);
-        done.resize(left);
-        std::string rightOperand;
-        if (!unread.empty() && (unread.back() == '-' || unread.back() == '+')) rightOperand += take();
-        while (!unread.empty() && !IsOperatorChar(unread.back())) rightOperand += take();
-        const std::string result = apply(leftOperand, rightOperand, c);
-        unread.append(result.rbegin(), result.rend());
-    }
-    text = std::move(done);
-    return true;
+// Groups nested deeper than this make the expression bad instead of
+// exhausting the stack.
+constexpr int MaxGroupDepth = 64;
+
+bool FitsInt32(int64_t v) {
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
-// Each run of signs as the one sign it amounts to: minus for an odd number
-// of minus signs, else plus. A group's value put back into the text makes
-// such runs (-(2-7) gives --5), and so does a sign after an operator
-// (5--3); folded, the operator steps read them as the arithmetic means
-// (+5, 5+3).
-std::string FoldSigns(std::string_view text) {
-    std::string folded;
-    for (size_t i = 0; i < text.size();) {
-        if (text[i] != '+' && text[i] != '-') {
-            folded += text[i++];
-            continue;
-        }
-        bool minus = false;
-        for (; i < text.size() && (text[i] == '+' || text[i] == '-'); ++i) minus ^= text[i] == '-';
-        folded += minus ? '-' : '+';
+// One operator on two values: "/" rounds down (towards minus infinity, so
+// -7/2 is -4 wherever it stands). None for a division by zero or a result
+// beyond 32 bits.
+std::optional<int32_t> ApplyOperator(int32_t left, int32_t right, char op) {
+    const int64_t a = left;
+    const int64_t b = right;
+    int64_t r = 0;
+    switch (op) {
+    case '*': r = a * b; break;
+    case '+': r = a + b; break;
+    case '-': r = a - b; break;
+    default:
+        if (b == 0) return std::nullopt;
+        r = a / b;
+        if (a % b != 0 && (a < 0) != (b < 0)) --r;
+        break;
     }
-    return folded;
+    if (!FitsInt32(r)) return std::nullopt;
+    return static_cast<int32_t>(r);
 }
+
+// Reads an expression once, from left to right, and computes on values:
+// each operand (a number in any radix, a name, or a group in parentheses) is
+// read where it stands and becomes its value at once, with the run of signs
+// before it folded into its own sign; "*" and "/" apply left to right to the
+// values of a term, then "+" and "-" to the terms.
+//
+// An operand or a result that is no 32-bit value counts 0 with status "N",
+// an undefined name 0 with "U", and the reading goes on. A text that is no
+// expression (a group left open, a ")" too many, a second group beside the
+// first within one group or at the top, a level that begins with "*" or "/",
+// something right after a group or before a "(", groups nested too deep)
+// has no value at all. An operand may be empty ("1+"): it counts 0.
+class ExpressionReader {
+public:
+    ExpressionReader(Assembly& assembly, std::string_view text) : assembly_(assembly), text_(text) {}
+
+    std::optional<int32_t> Whole() {
+        const std::optional<int32_t> v = Level(0);
+        if (!v || pos_ != text_.size()) return std::nullopt;
+        return v;
+    }
+
+private:
+    bool At(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+    bool AtOneOf(char a, char b) const { return At(a) || At(b); }
+
+    // The status letter of a value that is none.
+    int32_t Bad() {
+        assembly_.CurrentStatement().LineStatus = 'N';
+        return 0;
+    }
+    int32_t Checked(int64_t v) { return FitsInt32(v) ? static_cast<int32_t>(v) : Bad(); }
+    int32_t Apply(int32_t left, int32_t right, char op) {
+        const std::optional<int32_t> r = ApplyOperator(left, right, op);
+        return r ? *r : Bad();
+    }
+
+    // Operands that read gives, joined by the operators a and b, applied
+    // from left to right.
+    template <class Read>
+    std::optional<int32_t> Chain(char a, char b, Read read) {
+        std::optional<int32_t> v = read();
+        while (v && AtOneOf(a, b)) {
+            const char op = text_[pos_++];
+            const std::optional<int32_t> next = read();
+            if (!next) return std::nullopt;
+            v = Apply(*v, *next, op);
+        }
+        return v;
+    }
+
+    // The whole text or a group, up to its end or to the group's ")": terms
+    // joined by "+" and "-", each a chain of factors joined by "*" and "/".
+    std::optional<int32_t> Level(int depth) {
+        if (AtOneOf('*', '/')) return std::nullopt;
+        bool group = false;  // one group a level
+        return Chain('+', '-', [&] { return Chain('*', '/', [&] { return Factor(depth, group); }); });
+    }
+
+    // A run of signs and the operand it belongs to.
+    std::optional<int32_t> Factor(int depth, bool& group) {
+        bool minus = false;
+        for (; AtOneOf('+', '-'); ++pos_) minus ^= text_[pos_] == '-';
+        int32_t v;
+        if (At('(')) {
+            if (group || depth == MaxGroupDepth) return std::nullopt;
+            group = true;
+            ++pos_;
+            const std::optional<int32_t> inner = Level(depth + 1);
+            if (!inner || !At(')')) return std::nullopt;
+            ++pos_;
+            v = Checked(minus ? -int64_t{*inner} : *inner);
+        } else {
+            const size_t start = pos_;
+            while (pos_ < text_.size() && !IsOperatorChar(text_[pos_]) && !AtOneOf('(', ')')) ++pos_;
+            const std::string_view operand = text_.substr(start, pos_ - start);
+            if (!operand.empty() && IsLetter(operand[0])) {
+                const int64_t name = assembly_.SymbolValue(operand);
+                v = Checked(minus ? -name : name);
+            } else {
+                // The sign is read with the digits, so that -2147483648 is a number.
+                std::string number(minus ? 1 : 0, '-');
+                number += operand;
+                v = assembly_.CurrentStatement().value(number);
+            }
+        }
+        // An operand ends at an operator, at the end of its group or of the text.
+        if (pos_ < text_.size() && !IsOperatorChar(text_[pos_]) && !At(')')) return std::nullopt;
+        return v;
+    }
+
+    Assembly& assembly_;
+    std::string_view text_;
+    size_t pos_ = 0;
+};
 
 }  // namespace
 
@@ -201,104 +265,19 @@ int32_t Statement::LookupIndexSymbol(std::string_view text) {
 
 // ---- Expressions -------------------------------------------------------------
 
-std::string Assembly::EvaluateExpression(std::string_view input) {
-    // Parentheses nested deeper than this make the expression bad instead
-    // of exhausting the stack.
-    constexpr int MaxDepth = 64;
-    if (expressionDepth_ >= MaxDepth) {
-        statement_.LineStatus = 'N';
-        return "0";
-    }
-    struct Depth {
-        int& depth;
-        explicit Depth(int& d) : depth(d) { ++depth; }
-        ~Depth() { --depth; }
-    } depth(expressionDepth_);
-    std::string text(input);
-    bool outer = false;
-    if (!text.empty() && text[0] == '(' && ClosingParenthesis(text, 0) == text.size() - 1) {
-        outer = true;
-        text = text.substr(1, text.size() - 2);
-    }
-    const size_t open = text.find('(');
-    if (open != std::string::npos) {
-        const size_t close = ClosingParenthesis(text, open);
-        if (close == std::string::npos) {
-            // An open bracket: the expression has no value.
-            statement_.LineStatus = 'N';
-            return outer ? "(0)" : "0";
-        }
-        const std::string inner = EvaluateExpression(std::string_view(text).substr(open + 1, close - open - 1));
-        text = text.substr(0, open) + inner + text.substr(close + 1);
-    }
-    text = FoldSigns(text);
-    // A well-formed text has fewer operators than characters, and each step
-    // removes one; a text that still has operators after that many steps is
-    // malformed (an operator without a left operand, "*-4", gives back the
-    // same text).
-    size_t steps = text.size();
-    const auto apply = [this](std::string_view left, std::string_view right, char op) {
-        return ApplyOperator(left, right, op);
-    };
-    if (!ApplyLevel(text, '*', '/', steps, apply) || !ApplyLevel(text, '+', '-', steps, apply)) {
-        statement_.LineStatus = 'N';
-        return outer ? "(0)" : "0";
-    }
-    // A signed label ("-LBL", "+LBL") still needs its value; nothing after
-    // its sign is an operator any more.
-    if (text.size() > 1 && (text[0] == '-' || text[0] == '+') && !IsDigit(text[1]))
-        text = ApplyOperator("0", std::string_view(text).substr(1), text[0]);
-    // What is left must be a number: an operator without operands ("*5",
-    // "/") leaves a text that is none.
-    char status = ' ';
-    tessera::value(text, &status);
-    if (status != ' ') {
-        statement_.LineStatus = 'N';
-        text = "0";
-    }
-    // A positive value is written without its sign, as a number (ORG takes
-    // only a number that begins with a digit).
-    if (text.size() > 1 && text[0] == '+') text.erase(0, 1);
-    return outer ? "(" + text + ")" : text;
+int32_t Assembly::ExpressionValue(std::string_view text) {
+    const std::optional<int32_t> v = ExpressionReader(*this, text).Whole();
+    if (v) return *v;
+    statement_.LineStatus = 'N';
+    return 0;
 }
 
-std::string Assembly::ApplyOperator(std::string_view left, std::string_view right, char op) {
-    auto operand = [&](std::string_view s) -> int64_t {
-        bool negative = false;
-        std::string_view body = s;
-        if (!body.empty() && (body[0] == '-' || body[0] == '+')) {
-            negative = body[0] == '-';
-            body.remove_prefix(1);
-        }
-        if (!body.empty() && IsLetter(body[0])) {
-            const int64_t v = SymbolValue(body);
-            return negative ? -v : v;
-        }
-        return statement_.value(s);
-    };
-    const int64_t a = operand(left);
-    const int64_t b = operand(right);
-    int64_t r = 0;
-    bool bad = false;
-    switch (op) {
-    case '*': r = a * b; break;
-    case '+': r = a + b; break;
-    case '-': r = a - b; break;
-    case '/':
-        if (b == 0) {
-            bad = true;
-        } else {
-            r = a / b;
-            if ((a % b != 0) && ((a < 0) != (b < 0))) --r;  // rounded down
-        }
-        break;
-    default: break;
-    }
-    if (bad || r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min()) {
-        statement_.LineStatus = 'N';
-        r = 0;
-    }
-    return std::to_string(r);
+std::string Assembly::EvaluateExpression(std::string_view text) {
+    // An expression wholly in one pair of parentheses is an address in an
+    // instruction's operand: its value goes back between them.
+    const bool outer = !text.empty() && text[0] == '(' && ClosingParenthesis(text, 0) == text.size() - 1;
+    const std::string v = std::to_string(ExpressionValue(text));
+    return outer ? "(" + v + ")" : v;
 }
 
 // ---- Mnemonics, classes and codes ---------------------------------------------

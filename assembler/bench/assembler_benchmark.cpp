@@ -17,53 +17,64 @@
 namespace {
 
 std::string SourceOf(const benchmark::State& state) {
-    return state.range(0) == 0 ? tessera::GeneratedSource() : tessera::AllGroupsSource();
+    switch (state.range(0)) {
+    case 0: return tessera::GeneratedSource();
+    case 1: return tessera::AllGroupsSource();
+    default: return tessera::ExpressionsSource();
+    }
 }
 
-void Tessera20000Lines(benchmark::State& state) {
-    const std::string source = SourceOf(state);
+// Assembles source once per iteration; whether the last assembly failed.
+bool AssembleEachIteration(benchmark::State& state, const std::string& source) {
     tessera::Machine machine;
     tessera::SourceAssembler as(machine);
     for (auto _ : state) {
         as.AssembleSource(source);
         benchmark::DoNotOptimize(as.ListingFile().data());
     }
-    if (as.AssemblyFailed()) state.SkipWithError("the generated source did not assemble");
+    return as.AssemblyFailed();
 }
-// Argument 0: the first text above; 1: the one of the other groups.
-BENCHMARK(Tessera20000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void Tessera20000Lines(benchmark::State& state) {
+    if (AssembleEachIteration(state, SourceOf(state))) state.SkipWithError("the generated source did not assemble");
+}
+// Argument 0: the first text above; 1: the one of the other groups; 2: the
+// one of expressions.
+BENCHMARK(Tessera20000Lines)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // 60,000 labels in ascending order (the newest-first table is then in
 // descending order) and one name defined twice: the symbol sort must not
 // turn quadratic.
 void Labels60000WithADuplicate(benchmark::State& state) {
     std::string source;
-    for (int i = 0; i < 60000; ++i) source += "L" + std::to_string(100000 + i) + ": NOP\r\n";
-    source += "L100005: NOP\r\n";
-    tessera::Machine machine;
-    tessera::SourceAssembler as(machine);
-    for (auto _ : state) {
-        as.AssembleSource(source);
-        benchmark::DoNotOptimize(as.ListingFile().data());
+    for (int i = 0; i < 60000; ++i) {
+        source += 'L';
+        source += std::to_string(100000 + i);
+        source += ": NOP\r\n";
     }
+    source += "L100005: NOP\r\n";
+    AssembleEachIteration(state, source);
 }
 BENCHMARK(Labels60000WithADuplicate)->Unit(benchmark::kMillisecond);
 
-// One line LD A,1+1+...+1 with n terms: the time must grow in proportion
-// to n, not to its square.
-void OneLongExpression(benchmark::State& state) {
-    std::string source = " LD A,1";
-    for (int64_t i = 1; i < state.range(0); ++i) source += "+1";
+// One line LD followed by n terms: the time must grow in proportion to n,
+// not to its square.
+void AssembleOneLongLine(benchmark::State& state, const std::string& first, const char* odd, const char* even) {
+    std::string source = " LD " + first;
+    for (int64_t i = 1; i < state.range(0); ++i) source += i % 2 ? odd : even;
     source += "\r\n";
-    tessera::Machine machine;
-    tessera::SourceAssembler as(machine);
-    for (auto _ : state) {
-        as.AssembleSource(source);
-        benchmark::DoNotOptimize(as.ListingFile().data());
-    }
+    AssembleEachIteration(state, source);
     state.SetComplexityN(state.range(0));
 }
+
+// LD A,1+1+...+1.
+void OneLongExpression(benchmark::State& state) { AssembleOneLongLine(state, "A,1", "+1", "+1"); }
 BENCHMARK(OneLongExpression)->RangeMultiplier(4)->Range(2500, 160000)->Complexity()->Unit(benchmark::kMillisecond);
+
+// LD HL,1-3*2/-6--3*2/-6...: signs after operators, "*" and "/" chains
+// after "+" and "-".
+void OneLongMixedExpression(benchmark::State& state) { AssembleOneLongLine(state, "HL,1", "-3*2/-6", "--3*2/-6"); }
+BENCHMARK(OneLongMixedExpression)->RangeMultiplier(4)->Range(2500, 160000)->Complexity()->Unit(benchmark::kMillisecond);
 
 // The same text through pasmo, one process per run (its start-up included).
 void Pasmo20000Lines(benchmark::State& state) {

@@ -62,4 +62,30 @@ inline std::string AllGroupsSource() {
     return s.str();
 }
 
+// 20,000 lines whose operands are expressions, as a constants file and the
+// code that uses it write them: names, signs, "*" and "/" after "+" and
+// "-", one group, and a label every tenth line.
+inline std::string ExpressionsSource() {
+    std::ostringstream s;
+    s << "BASE    EQU 1000H\r\nSTEP    EQU -4\r\nDIR     EQU -1\r\nFIRST   EQU 3\r\nLAST    EQU 10\r\n"
+         "OFS     EQU 5\r\nPORT    EQU 40H\r\n        ORG 0\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        const int block = i / 10 * 10;
+        switch (i % 10) {
+        case 0: s << 'L' << i << ":    LD HL,BASE+2*STEP*DIR  ; step " << i; break;
+        case 1: s << "        LD A,100+(FIRST-LAST)/2"; break;
+        case 2: s << "        LD DE,0-(LAST-FIRST)*" << i % 7 + 1; break;
+        case 3: s << "        DW L" << block << "+4*2,BASE/16-1"; break;
+        case 4: s << "        LD BC,(BASE+100H)*2/4"; break;
+        case 5: s << "        CP 20H+" << i % 32 << "*2/2"; break;
+        case 6: s << "        LD (IX+OFS),-1*3+4"; break;
+        case 7: s << "        JP L" << block << "+3"; break;
+        case 8: s << "        DB 1+2*3,0FFH/3,-7/2+10"; break;
+        default: s << "        OUT (PORT+" << i % 4 << "),A"; break;
+        }
+        s << "\r\n";
+    }
+    return s.str();
+}
+
 }  // namespace tessera

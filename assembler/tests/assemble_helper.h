@@ -7,6 +7,7 @@
 
 #include "assembler/assembler.h"
 #include "number_text/hex.h"
+#include "number_text/number_parse.h"
 
 namespace tessera::testing {
 
@@ -51,6 +52,22 @@ struct Assembled {
             s += Hex2(machine.RAM.Read(from + i));
         }
         return s;
+    }
+    // The last line that carries a statement: its address, its bytes as
+    // listed (columns 6 to 17, without the blanks after them), the bytes RAM
+    // holds there, and its status letter.
+    struct Line {
+        std::string address, bytes, stored;
+        char status = ' ';
+    };
+    Line LastStatement() const {
+        const auto lines = Statements();
+        if (lines.empty()) return {};
+        const std::string& line = lines.back();
+        Line l{line.substr(0, 4), line.substr(5, 12), "", line[17]};
+        l.bytes.erase(l.bytes.find_last_not_of(' ') + 1);
+        l.stored = Bytes(HexToLong(l.address), static_cast<int>(l.bytes.size() + 1) / 3);
+        return l;
     }
     // The sorted symbol table as one text: "|" then "NAME:XXXX|" per entry.
     std::string SymbolTable() const {

@@ -42,6 +42,8 @@ TEST(Lexer, TokenTable) {
         {"LD A,(IX+5),(iy-2)\r\n", "LD A (IX+5) (iy-2) _EOL _EOF"},
         {"LD A,(2+3)\r\n", "LD A (5){(2+3)} _EOL _EOF"},
         {"DB -5,+7,-1+2\r\n", "DB -5 +7 1{-1+2} _EOL _EOF"},
+        // A sign before a group makes an expression; one before a number alone does not.
+        {"DB -(5),+(2*3)\r\n", "DB -5{-(5)} 6{+(2*3)} _EOL _EOF"},
         {"x end y\r\nz", "x _EOF"},
         {"A#B #5 #\r\n", "A#B #5 # _EOL _EOF"},
         {"", "_EOF"},

@@ -2,9 +2,11 @@
 // report of unusable operands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <iterator>
-#include <map>
+#include <limits>
 #include <random>
 
 #include "assembler/tests/assemble_helper.h"
@@ -193,133 +195,339 @@ TEST(Expressions, AMinusBeforeAGroupNegatesIt) {
 }
 #undef EXPRESSION_CASE
 
-// The expression rules as plain text rewriting, step by step: each operator
-// step puts its result in place of its operands in the text. This is what
-// the evaluator must give, without taking time in the square of the length.
-struct RewritingReference {
-    std::map<std::string, int64_t> labels;  // upper case, without the colon
-    char status = ' ';
+// Expressions in statements, computed on values: the sign of a factor stays
+// with it in a chain of "*" and "/" after "+" or "-", "/" rounds down
+// wherever it stands, a group may hold a name or a number alone or another
+// group, and a directive takes the value of an operand in parentheses while
+// an instruction reads it as an address. Each source is the equates below
+// and the row's statements; its last statement line is looked at
+// (address, bytes, which RAM holds too, and letter), and the banner reads
+// "Hiba" exactly when a letter is expected.
+TEST(Expressions, InStatementsComputeOnValues) {
+    const std::string equates =
+        "BASE EQU 1000H\r\nSTEP EQU -4\r\nDIR EQU -1\r\nFIRST EQU 3\r\nLAST EQU 10\r\nM7 EQU -7\r\n"
+        "BUF EQU 2000H\r\nCPUCLK EQU 9216000\r\n";
+    struct Case {
+        const char* statements;
+        const char* line;  // address and bytes of the last listing line
+        char status;
+        // clang-format off
+    } cases[] = {
+        // A sign stays with its factor in a chain of "*" and "/" after "+" or "-".
+        {" LD HL,BASE+2*STEP*DIR", "0000 21 08 10", ' '},
+        {" LD HL,1+2*-4*-1", "0000 21 09 00", ' '},
+        {" LD HL,100+STEP*2/DIR", "0000 21 6C 00", ' '},
+        {" LD HL,BASE-STEP*DIR*2", "0000 21 F8 0F", ' '},
+        // "/" rounds down wherever the division stands: -7/2 is -4.
+        {" LD A,100+(FIRST-LAST)/2", "0000 3E 60", ' '},
+        {" LD HL,1+3*M7/2", "0000 21 F6 FF", ' '},
+        {" LD A,1+(0-7)/-2", "0000 3E 04", ' '},
+        {" LD A,10--7/2", "0000 3E 0E", ' '},
+        {" LD HL,0+(0-7)/2", "0000 21 FC FF", ' '},
+        {" LD HL,(0-7)/2", "0000 21 FC FF", ' '},
+        {" LD A,-M7/2", "0000 3E 03", ' '},
+        // A group that holds a name or a number alone; a sign before a group.
+        {" LD HL,2*(BASE)", "0000 21 00 20", ' '},
+        {" LD HL,100-(BASE)", "0000 21 64 F0", ' '},
+        {" LD HL,-(BASE)", "0000 21 00 F0", ' '},
+        {" LD A,-(5)", "0000 3E FB", ' '},
+        {" LD A,+(5)", "0000 3E 05", ' '},
+        {" LD A,(5)*2", "0000 3E 0A", ' '},
+        // A doubled pair, and directives whose operand is one whole group.
+        {" LD HL,2*((BASE+1))", "0000 21 02 20", ' '},
+        {"CTC0 EQU (CPUCLK/(1000*256))\r\n LD A,CTC0", "0000 3E 24", ' '},
+        {"XB EQU (BASE)\r\n LD HL,XB", "0000 21 00 10", ' '},
+        {" DW (BASE+1)", "0000 01 10", ' '},
+        {" DW (BASE),((5))", "0000 00 10 05 00", ' '},
+        {" DB (5),(M7),-(5)", "0000 05 F9 FB", ' '},
+        {" DB 1,(5),2", "0000 01 05 02", ' '},
+        {" ORG (BASE+10H)\r\n RET", "1010 C9", ' '},
+        {" DS (2*4)\r\n RET", "0008 C9", ' '},
+        {" DB (256)", "0000 00", 'O'},
+        {" DB (1,2", "0000 00 02", 'N'},
+        // An instruction's operand wholly in parentheses is an address.
+        {" LD A,(5)", "0000 3A 05 00", ' '},
+        {" LD HL,(BUF+1)", "0000 2A 01 20", ' '},
+        {" LD HL,((BASE+1))", "0000 2A 01 10", ' '},
+        {" JP (HL)", "0000 E9", ' '},
+        {" LD A,(IX+5)", "0000 DD 7E 05", ' '},
+        // Refused: "$" inside an expression, a second group beside the first,
+        // anything else right after a group or before one.
+        {" LD A,$+1", "0000 3E 01", 'N'},
+        {" LD A,(1+2)*(3+4)", "0000 3E 00", 'N'},
+        {" LD A,(1+2)3", "0000 3E 00", 'N'},
+        {" LD A,2(3)", "0000 3E 00", 'N'},
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        testing::Assembled a(equates + c.statements + "\r\n");
+        const testing::Assembled::Line last = a.LastStatement();
+        EXPECT_EQ(last.address + " " + last.bytes, c.line) << c.statements;
+        EXPECT_EQ(last.stored, last.bytes) << c.statements;
+        EXPECT_EQ(last.status, c.status) << c.statements;
+        EXPECT_EQ(a.as.AssemblyFailed(), c.status != ' ') << c.statements << a.as.ListingFile();
+    }
+}
 
-    static bool IsOperator(char c) { return c == '*' || c == '/' || c == '+' || c == '-'; }
+// Random expressions made as trees, each with its value worked out from the
+// tree, never from its text: a sum of terms, a term a chain of "*" and "/"
+// over factors, a factor a run of signs before a number (in every radix,
+// either case), a name (some negative, defined by EQU) or a group (holding
+// a sum, a factor alone, or a doubled pair), at most one group a level. A
+// division by zero or a value beyond 32 bits makes its step 0 with "N".
+class ExpressionTrees {
+public:
+    struct Tree {
+        std::string text;
+        int32_t value = 0;
+        bool bad = false;    // a step gave "N"
+        bool group = false;  // the whole text is one group
+    };
 
-    int64_t Operand(const std::string& s) {
-        const bool signedText = !s.empty() && (s[0] == '-' || s[0] == '+');
-        const std::string body = signedText ? s.substr(1) : s;
-        if (!body.empty() && std::isalpha(static_cast<unsigned char>(body[0]))) {
-            const auto it = labels.find(body);
-            if (it == labels.end()) status = 'U';
-            const int64_t v = it == labels.end() ? 0 : it->second;
-            return s[0] == '-' ? -v : v;
-        }
-        return value(s, &status);
+    explicit ExpressionTrees(uint32_t seed) : random_(seed) {}
+
+    // The EQU lines that define the names.
+    static std::string Equates() {
+        std::string text;
+        for (const Name& n : kNames) text += std::string(n.name) + " EQU " + std::to_string(n.value) + "\r\n";
+        return text;
     }
 
-    std::string Apply(const std::string& text, char op) {
-        const size_t at = text.find(op, 1);
-        size_t left = at;
-        while (left > 0 && !IsOperator(text[left - 1])) --left;
-        if (left == 1 && (text[0] == '-' || text[0] == '+')) left = 0;
-        size_t right = at + 1;
-        if (right < text.size() && (text[right] == '-' || text[right] == '+')) ++right;
-        while (right < text.size() && !IsOperator(text[right])) ++right;
-        const int64_t a = Operand(text.substr(left, at - left));
-        const int64_t b = Operand(text.substr(at + 1, right - at - 1));
-        int64_t r = op == '*' ? a * b : op == '+' ? a + b : op == '-' ? a - b : 0;
-        if (op == '/' && b != 0) r = a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
-        if ((op == '/' && b == 0) || r != static_cast<int32_t>(r)) {
-            status = 'N';
-            r = 0;
+    Tree Make() {
+        bad_ = false;
+        Part p;
+        if (Pick(6) == 0) {
+            // The whole text one group, or a doubled pair.
+            const bool doubled = Pick(3) == 0;
+            bool inner = false;
+            p = Sum(doubled ? 2 : 1, inner);
+            p.text = doubled ? "((" + p.text + "))" : "(" + p.text + ")";
+            p.group = true;
+        } else {
+            bool group = false;
+            p = Sum(0, group);
         }
-        return text.substr(0, left) + std::to_string(r) + text.substr(right);
+        return Tree{p.text, p.value, bad_, p.group};
     }
 
-    std::string Evaluate(std::string text) {
-        const bool outer = !text.empty() && text[0] == '(' && Closing(text, 0) == text.size() - 1;
-        if (outer) text = text.substr(1, text.size() - 2);
-        if (const size_t open = text.find('('); open != std::string::npos) {
-            const size_t close = Closing(text, open);
-            if (close == std::string::npos) return Bad(outer);
-            text = text.substr(0, open) + Evaluate(text.substr(open + 1, close - open - 1)) + text.substr(close + 1);
+private:
+    struct Name {
+        const char* name;
+        int32_t value;
+    };
+    // The last three are picked rarely: most expressions with them divide by
+    // zero or leave 32 bits.
+    static constexpr size_t kRareNames = 3;
+    static constexpr Name kNames[] = {
+        {"BASE", 0x1000},     {"STEP", -4},  {"DIR", -1},
+        {"M7", -7},           {"FIRST", 3},  {"LAST", 10},
+        {"CTC_0", 36},        {"NOUGHT", 0}, {"LOW", -2147483647 - 1},
+        {"HIGH", 0x7FFFFFFF},
+    };
+
+    // Some text with its value; group: the text is one group without a sign.
+    struct Part {
+        std::string text;
+        int32_t value = 0;
+        bool group = false;
+    };
+
+    size_t Pick(size_t n) { return random_() % n; }
+
+    int32_t Step(int64_t v) {
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+            return static_cast<int32_t>(v);
+        bad_ = true;
+        return 0;
+    }
+    int32_t Apply(int32_t a, int32_t b, char op) {
+        if (op == '*') return Step(int64_t{a} * b);
+        if (op == '+') return Step(int64_t{a} + b);
+        if (op == '-') return Step(int64_t{a} - b);
+        if (b == 0) {
+            bad_ = true;
+            return 0;
         }
-        // Two signs in a row read as one, until none are left.
-        for (bool again = true; again;) {
-            again = false;
-            for (const auto& [pair, sign] :
-                 {std::pair<std::string, std::string>{"--", "+"}, {"+-", "-"}, {"-+", "-"}, {"++", "+"}})
-                for (size_t at; (at = text.find(pair)) != std::string::npos; again = true) text.replace(at, 2, sign);
+        // Rounded down, towards minus infinity.
+        return Step(static_cast<int64_t>(std::floor(static_cast<long double>(a) / b)));
+    }
+
+    std::string Number(uint32_t n) {
+        const bool lower = Pick(3) == 0;
+        auto in = [n](uint32_t radix) {
+            std::string s;
+            uint32_t rest = n;
+            do {
+                s.insert(s.begin(), "0123456789ABCDEF"[rest % radix]);
+                rest /= radix;
+            } while (rest > 0);
+            return s;
+        };
+        auto cased = [lower](std::string s) {
+            if (lower)
+                for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return s;
+        };
+        switch (Pick(6)) {
+        case 0: return cased(in(2) + "B");
+        case 1: return cased(in(8) + "O");
+        case 2: return cased(in(10) + "D");
+        case 3: {
+            std::string hex = in(16);
+            if (hex[0] > '9' || Pick(2) == 0) hex.insert(hex.begin(), '0');  // begins with a digit
+            return cased(hex + "H");
         }
-        size_t steps = text.size();
-        for (const std::string level : {"*/", "+-"}) {
-            for (size_t at; (at = text.find_first_of(level, 1)) != std::string::npos;) {
-                if (steps-- == 0) return Bad(outer);
-                text = Apply(text, text[at]);
+        default: return in(10);
+        }
+    }
+
+    uint32_t NumberValue() {
+        const size_t kind = Pick(40);
+        if (kind == 0) return static_cast<uint32_t>(random_() % 0x80000000u);
+        if (kind == 1) return static_cast<uint32_t>(Pick(0x10000));
+        if (kind == 2) return 0;
+        return static_cast<uint32_t>(Pick(300));
+    }
+
+    // A run of zero to three signs; minus for an odd number of "-".
+    std::string Signs(bool& minus) {
+        std::string s;
+        minus = false;
+        const size_t n = Pick(5) < 3 ? 0 : 1 + Pick(3);
+        for (size_t i = 0; i < n; ++i) {
+            const bool m = Pick(2) == 0;
+            s += m ? '-' : '+';
+            minus ^= m;
+        }
+        return s;
+    }
+
+    Part Factor(int depth, bool& group) {
+        bool minus = false;
+        const std::string signs = Signs(minus);
+        auto signed_ = [&](const Part& p) {
+            return Part{signs + p.text, Step(minus ? -int64_t{p.value} : p.value), signs.empty() && p.group};
+        };
+        const size_t kind = Pick(10);
+        if (kind < 3 && !group && depth < 3) {
+            group = true;
+            bool inner = false;
+            Part g;
+            if (Pick(4) == 0 && depth < 2) {
+                bool innermost = false;
+                g = Sum(depth + 2, innermost);
+                g.text = "((" + g.text + "))";
+            } else {
+                g = Pick(3) == 0 ? Factor(depth + 1, inner) : Sum(depth + 1, inner);
+                g.text = "(" + g.text + ")";
             }
+            g.group = true;
+            return signed_(g);
         }
-        if (text.size() > 1 && (text[0] == '-' || text[0] == '+') && !std::isdigit(static_cast<unsigned char>(text[1])))
-            text = Apply("0" + text, text[0]);
-        char own = ' ';
-        value(text, &own);
-        if (own != ' ') {
-            status = 'N';
-            text = "0";
+        if (kind < 6) {
+            const Name& n = kNames[Pick(20) == 0 ? Pick(std::size(kNames)) : Pick(std::size(kNames) - kRareNames)];
+            std::string name = n.name;
+            if (Pick(4) == 0)
+                for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return signed_(Part{name, n.value});
         }
-        if (text.size() > 1 && text[0] == '+') text = text.substr(1);
-        return outer ? "(" + text + ")" : text;
+        const uint32_t v = NumberValue();
+        // A sign is read with the digits, so the number itself may be 2^31 - 1 at most.
+        return Part{signs + Number(v), Step(minus ? -int64_t{v} : int64_t{v})};
     }
 
-    std::string Bad(bool outer) {
-        status = 'N';
-        return outer ? "(0)" : "0";
-    }
-    static size_t Closing(const std::string& text, size_t open) {
-        int depth = 0;
-        for (size_t i = open; i < text.size(); ++i) {
-            if (text[i] == '(') ++depth;
-            if (text[i] == ')' && --depth == 0) return i;
+    // A chain of factors joined by "*" and "/".
+    Part Term(int depth, bool& group) {
+        Part t = Factor(depth, group);
+        const size_t factors = 1 + Pick(3);
+        for (size_t i = 1; i < factors; ++i) {
+            const char op = Pick(2) == 0 ? '*' : '/';
+            const Part f = Factor(depth, group);
+            t = Part{t.text + op + f.text, Apply(t.value, f.value, op)};
         }
-        return std::string::npos;
+        return t;
     }
+
+    // Terms joined by "+" and "-".
+    Part Sum(int depth, bool& group) {
+        Part s = Term(depth, group);
+        const size_t terms = 1 + Pick(depth == 0 ? 4 : 3);
+        for (size_t i = 1; i < terms; ++i) {
+            const char op = Pick(2) == 0 ? '+' : '-';
+            const Part t = Term(depth, group);
+            s = Part{s.text + op + t.text, Apply(s.value, t.value, op)};
+        }
+        return s;
+    }
+
+    std::mt19937 random_;
+    bool bad_ = false;
 };
 
-TEST(Expressions, GiveWhatRewritingTheTextGives) {
-    // Every word of up to six characters over these, and long random ones.
-    const std::string alphabet = "09AZ+-*/(";
-    std::vector<std::string> words;
-    std::vector<size_t> digits;
-    for (size_t length = 1; length <= 6; ++length) {
-        digits.assign(length, 0);
-        for (;;) {
-            std::string word;
-            for (size_t d : digits) word += alphabet[d];
-            words.push_back(word);
-            size_t i = 0;
-            while (i < length && ++digits[i] == alphabet.size()) digits[i++] = 0;
-            if (i == length) break;
+// Each tree as an equate, and, when its value fits a word, as DW and as the
+// operand of LD HL (an address when the whole text is one group).
+TEST(Expressions, RandomTreesGiveTheValuesWorkedOutFromThem) {
+    ExpressionTrees trees(52);
+    int cases = 0;
+    int wrong = 0;
+    for (int round = 0; round < 30; ++round) {
+        struct Line {
+            std::string text;  // the expression
+            int32_t value;
+            char status;
+            std::string listed;  // what the listing line shows after its label
+            std::string bytes;   // stored at the line's address
+        };
+        std::vector<Line> expected;
+        std::vector<std::pair<std::string, ExpressionTrees::Tree>> equates;
+        std::string source = ExpressionTrees::Equates();
+        for (int i = 0; i < 100; ++i) {
+            const ExpressionTrees::Tree t = trees.Make();
+            const char status = t.bad ? 'N' : ' ';
+            const std::string name = "R" + std::to_string(i);
+            std::string upper = t.text;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            source += name + " EQU " + t.text + "\r\n";
+            equates.emplace_back(name, t);
+            expected.push_back({t.text, t.value, status, "EQU  " + upper, ""});
+            if (t.value < -0xFFFF || t.value > 0xFFFF) continue;
+            const std::string word =
+                Hex2(static_cast<uint32_t>(t.value)) + " " + Hex2(static_cast<uint32_t>(t.value) >> 8);
+            source += " DW " + t.text + "\r\n";
+            expected.push_back({t.text, t.value, status, "DW   " + upper, word});
+            // A group without an operator is no expression to the lexer; "((5))"
+            // then names no address an instruction could take.
+            if (t.group && t.text.find_first_of("+-*/") == std::string::npos) continue;
+            // The listing shows an address as the lexer gave it.
+            source += " LD HL," + t.text + "\r\n";
+            const std::string operand = t.group ? "(" + std::to_string(t.value) + ")" : upper;
+            expected.push_back({t.text, t.value, status, "LD   HL," + operand, (t.group ? "2A " : "21 ") + word});
+        }
+        testing::Assembled a(source);
+        const auto lines = a.Statements();
+        const size_t first = lines.size() - expected.size();
+        ASSERT_EQ(first, 10u) << source;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const Line& e = expected[i];
+            const std::string& line = lines[first + i];
+            std::string listed = line.substr(32);
+            listed.erase(listed.find_last_not_of(' ') + 1);
+            const std::string stored =
+                e.bytes.empty() ? "" : a.Bytes(HexToLong(line.substr(0, 4)), static_cast<int>(e.bytes.size() + 1) / 3);
+            const bool right = line[17] == e.status && listed == e.listed && stored == e.bytes;
+            ++cases;
+            if (!right && ++wrong <= 20)
+                ADD_FAILURE() << e.text << " = " << e.value << (e.status == 'N' ? " with N" : "") << ": " << line;
+        }
+        for (const auto& [name, t] : equates) {
+            const auto it = std::find_if(a.as.Symbols().begin(), a.as.Symbols().end(),
+                                         [&](const Symbol& s) { return s.Name == name + ":"; });
+            ASSERT_NE(it, a.as.Symbols().end()) << name;
+            if (it->Value != t.value && ++wrong <= 20)
+                ADD_FAILURE() << t.text << " = " << t.value << ", equate " << it->Value;
         }
     }
-    const std::string pieces[] = {"1",          "7", "255", "0FFH", "101B", "A", "Z", "LBL", "$",  "65535",
-                                  "2147483647", "+", "-",   "*",    "/",    "(", ")", "--",  "*-", "+-"};
-    std::mt19937 random(28);
-    for (int n = 0; n < 20000; ++n) {
-        std::string word;
-        const int length = 1 + static_cast<int>(random() % 40);
-        for (int k = 0; k < length; ++k) word += pieces[random() % std::size(pieces)];
-        words.push_back(word);
-    }
-    testing::Inside in;
-    Assembly& as = in.as;
-    Statement& st = as.CurrentStatement();
-    as.AddSymbol(5, "A");
-    as.AddSymbol(0x4000, "LBL");
-    RewritingReference reference;
-    reference.labels = {{"A", 5}, {"LBL", 0x4000}};
-    for (const std::string& word : words) {
-        st.LineStatus = ' ';
-        reference.status = ' ';
-        const std::string expected = reference.Evaluate(word);
-        ASSERT_EQ(as.EvaluateExpression(word), expected) << word;
-        ASSERT_EQ(st.LineStatus, reference.status) << word;
-    }
+    EXPECT_EQ(wrong, 0) << "of " << cases << " lines and 3000 equates";
 }
 
 TEST(Expressions, EveryShortWordEndsWithAValueOrStatusN) {
