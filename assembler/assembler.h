@@ -24,8 +24,8 @@
 //
 // This header is all of the assembly that code outside assembler/ uses
 // (the source window also reads and writes source files through
-// assembler/source_file.h); the passes, the lexer and the encoders are in
-// assembler/assembly.h.
+// assembler/source_file.h); the passes and the lexer are in
+// assembler/assembly.h, the encoders' contract in assembler/encoders.h.
 //
 // Example:
 //   tessera::SourceAssembler as(machine);

@@ -79,7 +79,8 @@ inline DaisyChainDevice* AskingDevice(const PriorityChain& priority) {
 }
 
 // The processor's interrupt line as the daisy chain drives it: up exactly
-// while some device of the chain has a request and a True IEI.
+// while some device of the chain asks (INTPending) and its IEI is True; a
+// request that its own device's service holds back does not raise it.
 inline bool ChainInterruptLine(const PriorityChain& priority) { return AskingDevice(priority) != nullptr; }
 
 // The device highest in the daisy chain that passes test; nullptr when none

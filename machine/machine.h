@@ -77,7 +77,7 @@ struct Machine {
     int16_t ComponentCount = 0;
 
     // The processor's maskable interrupt request line: up exactly while a
-    // device of the daisy chain has a request and a True IEI
+    // device of the daisy chain asks (INTPending) and its IEI is True
     // (ChainInterruptLine, machine/daisy_chain.h). The chain keeps no state
     // of its own: the line is its answer, kept here only because the
     // processor reads it after every instruction, and written by

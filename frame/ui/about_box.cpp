@@ -70,7 +70,7 @@ About::About(const AboutTexts& texts, QWidget* parent) : QDialog(parent) {
     // one above.
     auto below = [this](QLabel* label, const QLabel* above, int gap) {
         const Box a = TwipsOf(above);
-        label->move(label->x(), TwipsToPixelsY(a.bottom() + gap, this));
+        label->move(label->x(), TwipsToPixelsY(a.Bottom() + gap, this));
     };
     below(lblHungarian, lblSupport, 150);
     below(lblWarning, lblHungarian, 150);

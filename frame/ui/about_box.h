@@ -32,7 +32,7 @@ public:
     // Places and sizes in twips, as the load left them.
     struct Box {
         int left, top, width, height;
-        int bottom() const { return top + height; }
+        int Bottom() const { return top + height; }
     };
     Box TwipsOf(const QWidget* w) const;
     // The window's outer top and height in twips.

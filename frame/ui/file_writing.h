@@ -1,9 +1,9 @@
 #pragma once
 // Writing a file from a window: the busy pointer while the write runs, and a
 // message box with the reason when a file command fails. The memory
-// window, the Save Segment dialog, the source and listing windows and the
-// assembly run write their files and report failures through it; the text
-// windows print through it.
+// window, the Save Segment dialog, the source, listing and disassembler
+// windows and the assembly run write their files and report failures
+// through it; the text windows print through it.
 #include <QString>
 #include <functional>
 #include <string>

@@ -39,10 +39,10 @@ TEST(About, LabelsStackWithoutOverlap) {
         const auto warranty = box.TwipsOf(box.lblWarranty);
         const auto trademark = box.TwipsOf(box.lblTrademark);
         EXPECT_NEAR(support.top, 1290, Pixel) << repeat;
-        EXPECT_NEAR(note.top, support.bottom() + 150, 2 * Pixel) << repeat;
-        EXPECT_NEAR(warning.top, note.bottom() + 150, 2 * Pixel) << repeat;
-        EXPECT_NEAR(warranty.top, warning.bottom() + 150, 2 * Pixel) << repeat;
-        EXPECT_NEAR(trademark.top, warranty.bottom() + 450, 2 * Pixel) << repeat;
+        EXPECT_NEAR(note.top, support.Bottom() + 150, 2 * Pixel) << repeat;
+        EXPECT_NEAR(warning.top, note.Bottom() + 150, 2 * Pixel) << repeat;
+        EXPECT_NEAR(warranty.top, warning.Bottom() + 150, 2 * Pixel) << repeat;
+        EXPECT_NEAR(trademark.top, warranty.Bottom() + 450, 2 * Pixel) << repeat;
         EXPECT_NEAR(note.width, 4020, Pixel) << repeat;
         EXPECT_FALSE(box.lblHungarian->isHidden()) << repeat;
         EXPECT_TRUE(box.lblHungarian->font().bold()) << repeat;
