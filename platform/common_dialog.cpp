@@ -1,5 +1,6 @@
 #include "platform/common_dialog.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMetaMethod>
 #include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -330,8 +332,57 @@ FileDialogAnswer RunRealFileDialog(const FileDialogRequest& r, QWidget* parent) 
     return a;
 }
 
+// Whether path names something that is there and is neither a plain file
+// nor a folder: a named pipe, a socket or a device. Told by stat alone,
+// which opens nothing.
+bool NeitherFileNorFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+// The print dialog's refusal of such a name, worded as the toolkit's own
+// refusals in that dialog ("... is a directory.").
+QString NotAPlainFileToPrintTo(const QString& name) {
+    return CurrentLanguage() == Language::Hungarian
+               ? QStringLiteral("A(z) %1 nem közönséges fájl.\nVálasszon egy másik fájlnevet.").arg(name)
+               : QStringLiteral("%1 is not a plain file.\nPlease choose a different file name.").arg(name);
+}
+
+// When Print is pressed while the toolkit's print dialog prints to a file,
+// the dialog checks the file by opening it for appending. A named pipe's
+// open waits until another process reads the pipe, and the window thread
+// waits with it; a device's open may wait too. The check is the dialog's
+// slot _q_checkFields, which its button box's accepted signal calls
+// (accept() runs only after it), so a check of this dialog's own is put
+// before it: a name that is there and is neither a plain file nor a
+// folder is refused in a message, as the toolkit refuses a folder, and the
+// dialog stays open; any other name goes on to the toolkit's check. The
+// name is the text of the file name box, read as the toolkit reads it (a
+// relative one from the current folder), and only while the box is
+// enabled, as the toolkit enables it only for a print to a file. A dialog
+// built otherwise (no such box, button box or slot) is left as it is.
+void RefuseFilesWhoseOpenWaits(QPrintDialog& dlg) {
+    const QList<QLineEdit*> names = dlg.findChildren<QLineEdit*>(QStringLiteral("filename"));
+    const QMetaMethod check = dlg.metaObject()->method(dlg.metaObject()->indexOfSlot("_q_checkFields()"));
+    if (names.size() != 1 || !check.isValid()) return;
+    QLineEdit* name = names.front();
+    for (QDialogButtonBox* buttons : dlg.findChildren<QDialogButtonBox*>()) {
+        if (!QObject::disconnect(buttons, QMetaMethod::fromSignal(&QDialogButtonBox::accepted), &dlg, check)) continue;
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&dlg, name, check] {
+            if (name->isEnabled() && NeitherFileNorFolder(name->text())) {
+                MsgBox(NotAPlainFileToPrintTo(name->text()), MsgButtons::OK, MsgIcon::Exclamation, dlg.windowTitle(),
+                       &dlg);
+                return;
+            }
+            check.invoke(&dlg, Qt::DirectConnection);
+        });
+        return;
+    }
+}
+
 bool RunRealPrinterDialog(QPrinter& printer, long flags, QWidget* parent) {
     QPrintDialog dlg(&printer, parent);
+    RefuseFilesWhoseOpenWaits(dlg);
     QAbstractPrintDialog::PrintDialogOptions options = dlg.options();
     if (flags & cdl::PDNoSelection) options &= ~QAbstractPrintDialog::PrintSelection;
     if (flags & cdl::PDNoPageNums) options &= ~QAbstractPrintDialog::PrintPageRange;

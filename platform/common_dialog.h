@@ -33,6 +33,11 @@
 // dialog starts with shows there without its folder), and a print to a
 // file goes to that folder too.
 //
+// The printer dialog refuses a file to print to that is there and is
+// neither a plain file nor a folder (a named pipe, a socket, a device),
+// without opening it, since its open could wait for another process; the
+// dialog says so in the program's language and stays open.
+//
 // Tests replace the dialog runners (SetFileDialogRunner,
 // SetPrinterDialogRunner) to answer a path or a cancel without a real
 // dialog; the runner sees the whole request, Qt filters included.
