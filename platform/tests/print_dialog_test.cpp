@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCompleter>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -44,11 +43,7 @@ void TypeAndConfirm(QPrintDialog& dialog, const QString& path, Confirm confirm, 
     QTest::keyClicks(name, path);
     ASSERT_EQ(name->text(), path);
     if (name->completer()) name->completer()->popup()->hide();
-    auto* buttons = dialog.findChild<QDialogButtonBox*>();
-    ASSERT_NE(buttons, nullptr);
-    QAbstractButton* print = nullptr;
-    for (QAbstractButton* b : buttons->buttons())
-        if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) print = b;
+    QAbstractButton* print = ConfirmButton(dialog);
     ASSERT_NE(print, nullptr);
     ActOnModal<QMessageBox>(
         [&] {
