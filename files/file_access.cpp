@@ -180,6 +180,15 @@ Outcome FinalTarget(const std::string& path, SaveTarget& target) {
     return System(ELOOP);
 }
 
+// Whether a save refuses the file that is there before anything is
+// written: only a plain file that the user may write is saved.
+Outcome RefusedOld(const SaveTarget& target) {
+    if (S_ISDIR(target.status.st_mode)) return System(EISDIR);
+    if (!S_ISREG(target.status.st_mode)) return NotPlain;
+    if (::faccessat(target.folder.get(), target.name.c_str(), W_OK, 0) != 0) return System(errno);
+    return {};
+}
+
 // A new, hidden file beside name in folder, under a name made from the
 // file's own, shortened so that it fits the longest name the folder takes
 // (never cutting a UTF-8 character in two); temp receives its name.
@@ -484,17 +493,24 @@ Outcome Replace(const std::string& path, std::span<const uint8_t> bytes) {
     SaveTarget target;
     if (Outcome r = FinalTarget(path, target); !r) return r;
     if (!target.exists) return ReplaceBeside(target, nullptr, bytes).outcome;
-    // Only a plain file that the user may write is saved.
-    const struct stat& old = target.status;
-    if (S_ISDIR(old.st_mode)) return System(EISDIR);
-    if (!S_ISREG(old.st_mode)) return NotPlain;
-    if (::faccessat(target.folder.get(), target.name.c_str(), W_OK, 0) != 0) return System(errno);
-    const Replacement r = ReplaceBeside(target, &old, bytes);
+    if (Outcome r = RefusedOld(target); !r) return r;
+    const Replacement r = ReplaceBeside(target, &target.status, bytes);
     return r.write_over ? WriteInPlace(target, bytes, OldTail::Cut) : r.outcome;
 }
 
 Outcome Replace(const std::string& path, std::string_view bytes) {
     return Replace(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+Outcome CheckReplace(const std::string& path, bool& exists) {
+    SaveTarget target;
+    exists = false;
+    if (Outcome r = FinalTarget(path, target); !r) return r;
+    exists = target.exists;
+    if (target.exists) return RefusedOld(target);
+    // The new file is made in its folder.
+    if (::faccessat(target.folder.get(), ".", W_OK | X_OK, 0) != 0) return System(errno);
+    return {};
 }
 
 }  // namespace tessera::files

@@ -104,4 +104,14 @@ Outcome WriteOver(const std::string& path, std::span<const uint8_t> bytes);
 Outcome Replace(const std::string& path, std::span<const uint8_t> bytes);
 Outcome Replace(const std::string& path, std::string_view bytes);
 
+// Tells, without opening or making any file, whether Replace would refuse
+// path for what is there now, with the error it would give: the folder that
+// finally holds the file (links followed as a save follows them) must be
+// there, a file there must be a plain file that the user may write (a
+// folder is EISDIR, a pipe, a socket or a device NotPlainFile), and a new
+// file's folder one that the user may write. exists receives whether a
+// file is there to be replaced. For a dialog that asks before it takes a
+// name to write to.
+Outcome CheckReplace(const std::string& path, bool& exists);
+
 }  // namespace tessera::files

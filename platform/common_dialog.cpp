@@ -1,5 +1,6 @@
 #include "platform/common_dialog.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -17,6 +18,8 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QMetaMethod>
 #include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -24,8 +27,10 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <cerrno>
 #include <utility>
 
+#include "files/file_access.h"
 #include "platform/focus_return.h"
 #include "platform/message_box.h"
 
@@ -330,8 +335,104 @@ FileDialogAnswer RunRealFileDialog(const FileDialogRequest& r, QWidget* parent) 
     return a;
 }
 
+// Whether path names something that is there and is neither a plain file
+// nor a folder: a named pipe, a socket or a device. Told by stat alone,
+// which opens nothing.
+bool NeitherFileNorFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+// The print dialog's refusal of such a name, worded as the toolkit's own
+// refusals in that dialog ("... is a directory.").
+QString NotAPlainFileToPrintTo(const QString& name) {
+    return CurrentLanguage() == Language::Hungarian
+               ? QStringLiteral("A(z) %1 nem közönséges fájl.\nVálasszon egy másik fájlnevet.").arg(name)
+               : QStringLiteral("%1 is not a plain file.\nPlease choose a different file name.").arg(name);
+}
+
+// Whether lstat finds a symbolic link at path.
+bool IsLink(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The toolkit's check of a name to print to, for a name that is a symbolic
+// link, made without opening anything: the print is saved through the link
+// into the file that it finally points to (platform/printed_file.h), so
+// that file is checked as the save will find it. A folder, and a file that
+// cannot be written or made there (a missing or read-only folder, a link
+// loop), are refused with the toolkit's own texts in its own boxes, and the
+// toolkit's question is asked before an existing file is replaced: the
+// user meets what a name without a link meets. Whether the dialog may take
+// the name.
+bool LinkMayTakeThePrint(QPrintDialog& dlg, const QString& name) {
+    bool exists = false;
+    const files::Outcome r = files::CheckReplace(QFile::encodeName(name).toStdString(), exists);
+    if (!r) {
+        const bool folder = r.fault == files::Fault::System && r.error == EISDIR;
+        QMessageBox::warning(&dlg, dlg.windowTitle(),
+                             QPrintDialog::tr(folder ? "%1 is a directory.\nPlease choose a different file name."
+                                                     : "File %1 is not writable.\nPlease choose a different file name.")
+                                 .arg(name));
+        return false;
+    }
+    return !exists ||
+           QMessageBox::question(&dlg, dlg.windowTitle(),
+                                 QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?").arg(name),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+// When Print is pressed while the toolkit's print dialog prints to a file,
+// the dialog checks the file by opening it for appending, and a file that
+// was not there before it removes again. Two names must not get there:
+// - A named pipe's open waits until another process reads the pipe, and the
+//   window thread waits with it; a device's open may wait too. A name that
+//   is there and is neither a plain file nor a folder is refused in the
+//   program's own message, as the toolkit refuses a folder, and the
+//   dialog stays open.
+// - A symbolic link whose target is not there: the open makes the target,
+//   and the removal then takes the user's link (the name), leaving the
+//   empty target behind. A link is checked here instead, without opening
+//   it (LinkMayTakeThePrint), and the dialog is accepted without the
+//   toolkit's check: accept() sets the printer up from the dialog, as after
+//   the toolkit's check. The check's other refusal (pages per sheet with a
+//   page set) needs choices that the dialog offers only for a printer.
+// Any other name goes on to the toolkit's check. The check is the dialog's
+// slot _q_checkFields, which its button box's accepted signal calls
+// (accept() runs only after it), so this check is put before it. The name
+// is the text of the file name box, read as the toolkit's check reads it
+// (a relative one from the current folder), and only while the box is
+// enabled, as the toolkit enables it only for a print to a file. A dialog
+// built otherwise (no such box, button box or slot) is left as it is.
+void CheckTheFileBeforeTheToolkit(QPrintDialog& dlg) {
+    const QList<QLineEdit*> names = dlg.findChildren<QLineEdit*>(QStringLiteral("filename"));
+    const QMetaMethod check = dlg.metaObject()->method(dlg.metaObject()->indexOfSlot("_q_checkFields()"));
+    if (names.size() != 1 || !check.isValid()) return;
+    QLineEdit* name = names.front();
+    for (QDialogButtonBox* buttons : dlg.findChildren<QDialogButtonBox*>()) {
+        if (!QObject::disconnect(buttons, QMetaMethod::fromSignal(&QDialogButtonBox::accepted), &dlg, check)) continue;
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&dlg, name, check] {
+            if (name->isEnabled()) {
+                const QString path = name->text();
+                if (NeitherFileNorFolder(path)) {
+                    MsgBox(NotAPlainFileToPrintTo(path), MsgButtons::OK, MsgIcon::Exclamation, dlg.windowTitle(), &dlg);
+                    return;
+                }
+                if (IsLink(path)) {
+                    if (LinkMayTakeThePrint(dlg, path)) dlg.accept();
+                    return;
+                }
+            }
+            check.invoke(&dlg, Qt::DirectConnection);
+        });
+        return;
+    }
+}
+
 bool RunRealPrinterDialog(QPrinter& printer, long flags, QWidget* parent) {
     QPrintDialog dlg(&printer, parent);
+    CheckTheFileBeforeTheToolkit(dlg);
     QAbstractPrintDialog::PrintDialogOptions options = dlg.options();
     if (flags & cdl::PDNoSelection) options &= ~QAbstractPrintDialog::PrintSelection;
     if (flags & cdl::PDNoPageNums) options &= ~QAbstractPrintDialog::PrintPageRange;

@@ -33,6 +33,16 @@
 // dialog starts with shows there without its folder), and a print to a
 // file goes to that folder too.
 //
+// The printer dialog refuses a file to print to that is there and is
+// neither a plain file nor a folder (a named pipe, a socket, a device),
+// without opening it, since its open could wait for another process; the
+// dialog says so in the program's language and stays open. A name that is
+// a symbolic link is checked without opening or removing it either (the
+// toolkit's own check would make a missing target and remove the link):
+// the file it finally points to is checked as the print's save will find
+// it, with the toolkit's own refusals and its question before an existing
+// file is replaced, and the link stays.
+//
 // Tests replace the dialog runners (SetFileDialogRunner,
 // SetPrinterDialogRunner) to answer a path or a cancel without a real
 // dialog; the runner sees the whole request, Qt filters included.

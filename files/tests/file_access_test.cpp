@@ -18,7 +18,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessera::files {
@@ -166,6 +169,77 @@ TEST_F(FileAccess, AReplacementWritesTheFileThatALinkPointsTo) {
     ASSERT_EQ(::symlink("ring2", Path("ring1").c_str()), 0);
     ASSERT_EQ(::symlink("ring1", Path("ring2").c_str()), 0);
     EXPECT_EQ(Replace(Path("ring1"), "x").error, ELOOP);
+}
+
+// What is in the folder, links and all, told without following a link
+// or opening a file: each entry's path, type and size.
+std::vector<std::string> Listing(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+        const fs::file_status st = e.symlink_status();
+        out.push_back(e.path().string() + " " + std::to_string(static_cast<int>(st.type())) + " " +
+                      (fs::is_regular_file(st) ? std::to_string(e.file_size()) : ""));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The look ahead at a save tells what the save would then do, and neither
+// opens nor makes a file: a save at the same path right after gives the
+// same answer.
+TEST_F(FileAccess, TheCheckBeforeASaveTellsWhatTheSaveWouldDo) {
+    Put(Path("plain.asm"), "old");
+    Put(Path("read-only.asm"), "old");
+    ::chmod(Path("read-only.asm").c_str(), 0444);
+    fs::create_directory(Path("folder"));
+    fs::create_directory(Path("locked"));
+    Put(Path("locked/own.asm"), "old");
+    ::chmod(Path("locked").c_str(), 0555);
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    const std::pair<const char*, const char*> links[] = {
+        {"dangling.asm", "folder/new.asm"},    {"chained.asm", "folder/via.asm"}, {"folder/via.asm", "made.asm"},
+        {"to-plain.asm", "plain.asm"},         {"nowhere.asm", "missing/new.asm"}, {"to-folder", "folder"},
+        {"ring1", "ring2"},                    {"ring2", "ring1"},                {"to-pipe", "pipe"},
+    };
+    for (const auto& [name, target] : links) ASSERT_EQ(::symlink(target, Path(name).c_str()), 0);
+    struct Case {
+        std::string name;
+        Fault fault;
+        int error;
+        bool exists;
+    } cases[] = {
+        {"new.asm", Fault::None, 0, false},
+        {"plain.asm", Fault::None, 0, true},
+        {"missing/new.asm", Fault::System, ENOENT, false},
+        {"folder", Fault::System, EISDIR, true},
+        {"pipe", Fault::NotPlainFile, 0, true},
+        {"read-only.asm", Fault::System, EACCES, true},
+        {"locked/new.asm", Fault::System, EACCES, false},
+        {"locked/own.asm", Fault::None, 0, true},  // written over in place
+        {"dangling.asm", Fault::None, 0, false},
+        {"chained.asm", Fault::None, 0, false},
+        {"to-plain.asm", Fault::None, 0, true},
+        {"nowhere.asm", Fault::System, ENOENT, false},
+        {"to-folder", Fault::System, EISDIR, true},
+        {"ring1", Fault::System, ELOOP, false},
+        {"to-pipe", Fault::NotPlainFile, 0, true},
+        {std::string(PATH_MAX, 'a'), Fault::System, ENAMETOOLONG, false},
+    };
+    const OrdinaryUser user;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 20));
+        const std::vector<std::string> before = Listing(dir_.Folder());
+        bool exists = !c.exists;
+        const Outcome checked = CheckReplace(Path(c.name), exists);
+        EXPECT_EQ(checked.fault, c.fault);
+        EXPECT_EQ(checked.error, c.error) << std::strerror(checked.error);
+        EXPECT_EQ(exists, c.exists);
+        EXPECT_EQ(Listing(dir_.Folder()), before) << "the check changed nothing";
+        const Outcome saved = Replace(Path(c.name), "new");
+        EXPECT_EQ(saved.fault, checked.fault) << "as the save";
+        EXPECT_EQ(saved.error, checked.error) << "as the save: " << std::strerror(saved.error);
+    }
+    ::chmod(Path("locked").c_str(), 0755);
 }
 
 TEST_F(FileAccess, EveryNameTheFileSystemTakesCanBeSaved) {

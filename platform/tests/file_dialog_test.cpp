@@ -366,11 +366,7 @@ TypedName TypeName(CommonDialog& d, bool save, const QString& typed, const QStri
                 QTest::qWaitFor([&] { return !dialog.isVisible() || dialog.directory().dirName() == entered; }, 5000));
             if (!dialog.isVisible()) return;
         }
-        auto* buttons = dialog.findChild<QDialogButtonBox*>();
-        ASSERT_NE(buttons, nullptr);
-        QAbstractButton* confirm = nullptr;
-        for (QAbstractButton* b : buttons->buttons())
-            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) confirm = b;
+        QAbstractButton* confirm = ConfirmButton(dialog);
         ASSERT_NE(confirm, nullptr);
         ActOnModal<QMessageBox>([confirm] { QTest::mouseClick(confirm, Qt::LeftButton); }, answerBox);
     };

@@ -2,11 +2,13 @@
 // file, one that fails leaves it as it was.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFont>
 #include <QPrinter>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,7 @@
 
 #include "files/tests/file_size_limit.h"
 #include "files/tests/scratch_folder.h"
+#include "platform/tests/pipe_safety_net.h"
 #include "platform/text_printing.h"
 
 namespace tessera::platform {
@@ -78,6 +81,17 @@ TEST_F(PrintToFile, APrintCutShortLeavesTheFileAsItWasAndTellsWhy) {
             }
         },
         dir_.Folder());
+}
+
+TEST_F(PrintToFile, APrintToAPipeIsRefusedWithoutWaiting) {
+    const std::string path = Path("listing.pdf");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    PipeSafetyNet net(path, std::chrono::seconds(5));
+    const files::Outcome printed = Print(path, 3);
+    EXPECT_FALSE(net.Release()) << "the print waited for a reader of the pipe";
+    EXPECT_EQ(printed.fault, files::Fault::NotPlainFile);
+    EXPECT_TRUE(fs::is_fifo(path));
+    EXPECT_EQ(dir_.Entries(), 1u) << "nothing else was left in the folder";
 }
 
 }  // namespace

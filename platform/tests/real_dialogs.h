@@ -2,8 +2,10 @@
 // Driving the program's real modal dialogs in a window test: a dialog that
 // comes up while a command runs is acted on from a timer, as a user would
 // act on it, and closed if the action did not close it.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -31,6 +33,16 @@ bool ActOnModal(const std::function<void()>& show, const std::function<void(T&)>
     poll.start();
     show();
     return acted;
+}
+
+// The button of dialog's button box that confirms it (Open, Save, Print),
+// or none.
+inline QAbstractButton* ConfirmButton(QDialog& dialog) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    if (!buttons) return nullptr;
+    for (QAbstractButton* b : buttons->buttons())
+        if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) return b;
+    return nullptr;
 }
 
 // Replaces the text of the file dialog's name box by name, typed, and
