@@ -207,9 +207,7 @@ int DARTDevice::ChannelVector(int /*c*/) const { return VectorByte(); }
 int DARTDevice::DeviceVector() {
     // Only a device that asks is acknowledged, and then its highest pending
     // channel, whose causes are answered with it.
-    int acknowledged = -1;
-    for (int ch = 0; ch < Channels && acknowledged < 0 && INTPending(); ++ch)
-        if (ChannelPending(ch)) acknowledged = ch;
+    const int acknowledged = INTPending() ? LowestPending() : -1;
     const int vector = InterruptingDevice::DeviceVector();
     if (acknowledged >= 0) channel(acknowledged).pendingCauses = 0;
     return vector;

@@ -112,6 +112,8 @@ protected:
     // The interrupt part of the reset; devices call it from their Reset.
     void ResetInterruptState();
     void GiveBackPriority() override;
+    // The highest channel pending, which an acknowledge takes; -1 for none.
+    int LowestPending() const;
 
 private:
     static size_t Slot(int c) { return static_cast<size_t>(c < 0 ? 0 : c >= MaxChannels ? MaxChannels - 1 : c); }
@@ -122,8 +124,7 @@ private:
     }
     void RebuildOtherPriorityLists();
     void SetLamp(int lamp, bool lit);
-    // The highest channel pending, and in service; -1 for none.
-    int LowestPending() const;
+    // The highest channel in service; -1 for none.
     int LowestInService() const;
     void FillPriorityList();
 
