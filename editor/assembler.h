@@ -9,8 +9,9 @@
 // row's byte template is written with the operand values. Every character
 // of a line is read: an operand that holds more than a number or a name
 // (an expression, a blank) refuses the line, and so do characters before
-// or after a parenthesis that the pattern has not there. Two passes: the first builds the EQU, label and origin tables and
-// counts bytes, the second writes the code. The dialog shows the report:
+// or after a parenthesis that the pattern has not there. Two passes: the
+// first builds the EQU, label and origin tables and counts bytes, the
+// second writes the code. The dialog shows the report:
 //
 //   std::vector<uint8_t> image(0x10000);   // memory_map
 //   editor_assembler assembler(image.data());

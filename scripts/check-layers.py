@@ -38,13 +38,14 @@ What counts as what:
   repository's root (no "..", "." or link on the way), and is a file that
   the check reads: a header that git does not list (one that an ignore rule
   or .git/info/exclude hides, or one inside a nested repository) is
-  refused, since its own includes go unchecked. An angle-bracket include whose first folder is one of the
-  repository's top-level folders that hold code (or that names a file from
-  the repository's root) is refused with a message that says to use quotes,
-  and is checked against the table like a quoted one as well, so a forbidden
-  edge is named either way. One that finds a file through an include folder
-  inside the repository (<hex.h> with number_text/ as an include folder)
-  looks to the check like a header from outside it.
+  refused, since its own includes go unchecked. An angle-bracket include
+  whose first folder is one of the repository's top-level folders that hold
+  code (or that names a file from the repository's root) is refused with a
+  message that says to use quotes, and is checked against the table like a
+  quoted one as well, so a forbidden edge is named either way. One that
+  finds a file through an include folder inside the repository (<hex.h>
+  with number_text/ as an include folder) looks to the check like a header
+  from outside it.
 - The one quoted include that names no repository file is the .moc of the
   file's own name ("name.moc" in name.cpp), which CMake's AUTOMOC makes of
   name.cpp in the build tree. Another file's .moc is refused, since it is
