@@ -335,6 +335,36 @@ TEST(ChainRulesWithProcessor, AKeyNestsInItsChannelsTransmitHandler) {
     EXPECT_FALSE(p.m.INTPending);
 }
 
+// The serial handler enables interrupts and pauses; a timer pulse nests in
+// it, and the timer's handler keeps interrupts off and ends with a bare
+// RETI while a parallel key waits above the serial device. After that RETI
+// the serial service is still open, and the processor's INT lamp says so
+// until the serial handler's own RETI.
+TEST(ChainRulesWithProcessor, TheIntLampStaysLitWhileAnInterruptedServiceIsOpen) {
+    ChainProgram p({Kind::CTC, Kind::PIO, Kind::DART},
+                   {{.letter = 'A', .enablesFirst = true, .body = ReadByte(kDARTAData), .pause = 120},
+                    {.letter = 'C', .bareReti = true},
+                    {.letter = 'P'}});
+    ASSERT_TRUE(p.InMainLoop());
+    int darkInTheSerialHandler = 0;
+    int watched = 0;
+    const std::string log = p.Run(
+        {
+            {0, true, [](ChainProgram& q) { q.KeyIntoDART(0); }},
+            {1, false, [](ChainProgram& q) { q.Pulse(); }},       // in the serial handler
+            {2, false, [](ChainProgram& q) { q.KeyIntoPIO(); }},  // in the timer's handler
+        },
+        [&](ChainProgram& q) {
+            // Back in the serial handler after the timer's RETI.
+            if (q.Log() != "ACc" || !q.InHandler('A') || !q.dart.INTUnderService()) return;
+            ++watched;
+            if (!q.cpu.LampLit(Lamp::INT)) ++darkInTheSerialHandler;
+        });
+    EXPECT_EQ(log, "ACcaPp") << testing::ChainMarks(p.m);
+    EXPECT_GT(watched, 0);
+    EXPECT_EQ(darkInTheSerialHandler, 0) << "of " << watched << " half-steps";
+}
+
 // ---------------------------------------------------------------------------
 // Random use of a chain of real devices, against a model of the chain kept
 // per interrupt source
