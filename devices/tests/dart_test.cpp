@@ -222,25 +222,12 @@ class DARTStatusVector : public ::testing::TestWithParam<VectorCase> {};
 TEST_P(DARTStatusVector, NamesTheSourceAcknowledged) {
     const VectorCase& c = GetParam();
     const int ch = c.source == DARTSource::ReceiveA || c.source == DARTSource::TransmitA ? 0 : 1;
-    const bool transmit = c.source == DARTSource::TransmitA || c.source == DARTSource::TransmitB;
     Machine m;
     DARTDevice dart(m);
     dart.Load();
     dart.SetInterruptVector(0x4F);  // the low four bits never show through
     dart.SetRegister(1, DARTReg::WR1, DARTBit::StatusAffectsVector);
-    const int wr1 = dart.Register(ch, DARTReg::WR1);
-    if (transmit) {
-        dart.ChooseOutputPeripheral(ch, PeripheralKind::LEDLine);
-        static_cast<LEDLineModel*>(dart.OutputPeripheral(ch))->SetDelayText("0");
-        dart.SetRegister(ch, DARTReg::WR1, wr1 | DARTBit::TxInterruptEnable);
-        dart.ServiceIORQ_WR(ch, 0x55);
-        dart.ClockTick(2);
-        dart.ClockTick(2);
-    } else {
-        dart.SetRegister(ch, DARTReg::WR3, DARTBit::RxEnable);
-        dart.SetRegister(ch, DARTReg::WR1, wr1 | 0x10);
-        dart.Strobe(ch, 0x20);
-    }
+    testing::RaiseSerialRequest(dart, c.source, 0x20);
     dart.SetRegister(ch, DARTReg::RR0, c.rr0);
     ASSERT_TRUE(dart.INTPending());
     EXPECT_EQ(dart.DeviceVector(), c.expected);

@@ -308,8 +308,8 @@ TEST_P(DARTEcho, ShowsEveryKeyAndDrainsItsQueue) {
 INSTANTIATE_TEST_SUITE_P(Spacings, DARTEcho,
                          ::testing::Values(EchoCase{"KeysFasterThanTheScreen", 20, false},
                                            EchoCase{"KeysFasterThanTheScreenWithATimer", 20, true},
-                                           EchoCase{"KeysAsTheyComeWithATimer", 80, true},
-                                           EchoCase{"KeysAtTwiceTheScreensPaceWithATimer", 40, true}),
+                                           EchoCase{"KeysSlowerThanTheScreenWithATimer", 80, true},
+                                           EchoCase{"KeysNearlyAsFastAsTheScreenWithATimer", 40, true}),
                          [](const ::testing::TestParamInfo<EchoCase>& info) { return std::string(info.param.name); });
 
 // Channel A's transmit handler sends A's next byte and a byte on channel B
@@ -431,19 +431,14 @@ TEST_P(DARTHandlers, StatusAffectsVectorPicksTheHandler) {
     dart.SetInterruptVector(0x40);
     dart.SetRegister(1, DARTReg::WR1, DARTBit::StatusAffectsVector);
     const int ch = c.channel;
-    const int wr1 = dart.Register(ch, DARTReg::WR1);
-    dart.SetRegister(ch, DARTReg::WR3, DARTBit::RxEnable);
     if (c.request == Request::Transmit || c.request == Request::TransmitWithAByteUnread) {
-        if (c.request == Request::TransmitWithAByteUnread) dart.Strobe(ch, 0x41);  // no receive interrupt
-        dart.ChooseOutputPeripheral(ch, PeripheralKind::LEDLine);
-        static_cast<LEDLineModel*>(dart.OutputPeripheral(ch))->SetDelayText("0");
-        dart.SetRegister(ch, DARTReg::WR1, wr1 | DARTBit::TxInterruptEnable);
-        dart.ServiceIORQ_WR(ch, 0x55);
-        dart.ClockTick(2);
-        dart.ClockTick(2);
+        if (c.request == Request::TransmitWithAByteUnread) {
+            dart.SetRegister(ch, DARTReg::WR3, DARTBit::RxEnable);
+            dart.Strobe(ch, 0x41);  // no receive interrupt
+        }
+        testing::RaiseSerialRequest(dart, TransmitSource(ch), 0x55);
     } else {
-        dart.SetRegister(ch, DARTReg::WR1, wr1 | 0x10);
-        dart.Strobe(ch, 0x41);
+        testing::RaiseSerialRequest(dart, ReceiveSource(ch), 0x41);
         if (c.request == Request::ReceiveWithTheByteRead) {
             dart.ServiceIORQ_RD(ch);
             dart.ClickRegisterBit(ch, DARTReg::RR0, 5);  // CTS

@@ -29,6 +29,28 @@ inline std::shared_ptr<ChainDevice> LoadedChainDevice(Machine& machine, int chan
     return device;
 }
 
+// Has source s of the serial device ask as a program and its peripherals
+// would make it: a receive by a key (byte) with the receiver on and an
+// interrupt at every character; a transmit by a byte written and handed to
+// a LED line with delay 0, with the transmit interrupt on.
+inline void RaiseSerialRequest(DARTDevice& dart, DARTSource s, int byte) {
+    const bool transmit = s == DARTSource::TransmitA || s == DARTSource::TransmitB;
+    const int ch = s == DARTSource::ReceiveA || s == DARTSource::TransmitA ? 0 : 1;
+    const int wr1 = dart.Register(ch, DARTReg::WR1);
+    if (transmit) {
+        dart.ChooseOutputPeripheral(ch, PeripheralKind::LEDLine);
+        static_cast<LEDLineModel*>(dart.OutputPeripheral(ch))->SetDelayText("0");
+        dart.SetRegister(ch, DARTReg::WR1, wr1 | DARTBit::TxInterruptEnable);
+        dart.ServiceIORQ_WR(ch, byte);
+        dart.ClockTick(2);
+        dart.ClockTick(2);
+    } else {
+        dart.SetRegister(ch, DARTReg::WR3, dart.Register(ch, DARTReg::WR3) | DARTBit::RxEnable);
+        dart.SetRegister(ch, DARTReg::WR1, wr1 | 0x10);
+        dart.Strobe(ch, byte);
+    }
+}
+
 // The chain as it stands, for a failure message: the line, then each
 // position held, its device's kind and every source's marks (P pending, S in
 // service, - neither), e.g. "line up; 1 CTC [0 P- 1 -- 2 -- 3 --];
