@@ -262,8 +262,6 @@ void Processor::PushPC() {
 
 namespace {
 bool UnderService(const DaisyChainDevice& d) { return d.INTUnderService(); }
-// A device that blocks the enable of the chain below it.
-bool PendingOrUnderService(const DaisyChainDevice& d) { return !PassesEnable(d); }
 }  // namespace
 
 void Processor::ServiceInterrupts() {
@@ -324,9 +322,9 @@ void Processor::ReturnFromInterrupt() {
     // The release works the line out again: it rises when the enable now
     // reaches a device that waits.
     device->ReleaseINT();
-    // An outer service that the released one interrupted is still open.
-    device = FirstInChain(machine_.Priority, PendingOrUnderService);
-    if (device && device->INTUnderService()) SetLamp(Lamp::INT, true);
+    // A service that the released one interrupted is still open, whether
+    // or not a device above it now asks.
+    if (FirstInChain(machine_.Priority, UnderService)) SetLamp(Lamp::INT, true);
 }
 
 }  // namespace tessera

@@ -150,9 +150,10 @@ private:
     // RETN after its pop: NMI lamp dark, IFF1 takes the value of IFF2.
     void ReturnFromNMI();
     // RETI after its pop: releases the first device along Priority that
-    // has a channel in service, passing any that only asks (the release
+    // has a source in service, passing any that only asks (the release
     // works the line out again, so it rises for a device still waiting),
-    // and lights the INT lamp again while an outer service is still open.
+    // and lights the INT lamp again while any device is still under
+    // service.
     void ReturnFromInterrupt();
 
     // ------------------------------------------------------ executors

@@ -14,13 +14,14 @@ constexpr std::array<int, 8> WrittenRegister{
     static_cast<int>(DARTReg::WR0), static_cast<int>(DARTReg::WR1), -1, static_cast<int>(DARTReg::WR3),
     static_cast<int>(DARTReg::WR4), static_cast<int>(DARTReg::WR5), -1, -1};
 
-// The code in vector bits 1 to 3 under status affects vector, for the
-// serviced channel's condition (channel A adds 08H).
-constexpr int ReceiveCode = 0x04;
-constexpr int TransmitCode = 0x00;
-constexpr int ExternalStatusCode = 0x02;
-constexpr int NoConditionCode = 0x06;
-constexpr int ChannelACode = 0x08;
+// The code in vector bits 1 to 3 under status affects vector, by source:
+// receive 04H, transmit 00H, and 08H more on channel A.
+constexpr std::array<int, DARTSourceCount> SourceCode{
+    0x0C,  // receive A
+    0x08,  // transmit A
+    0x04,  // receive B
+    0x00,  // transmit B
+};
 
 // A lamp caption, on both channels or on one only.
 struct Caption {
@@ -104,7 +105,7 @@ std::string DARTLampLabel(int ch, DARTReg r, int bit, int value) {
 
 std::string DARTDataText(int value) { return "Adott/vett érték " + DeviceByteText(value); }
 
-DARTDevice::DARTDevice(Machine& machine) : InterruptingDevice(machine, Channels, 1) {}
+DARTDevice::DARTDevice(Machine& machine) : InterruptingDevice(machine, DARTSourceCount, 1) {}
 
 DARTDevice::~DARTDevice() {
     // Unload while the device is whole; its input peripherals' links to it
@@ -152,15 +153,12 @@ void DARTDevice::RunCommand(int ch, DARTCommand command) {
         break;
     case DARTCommand::ChannelReset: ChannelReset(ch); break;
     case DARTCommand::InterruptOnNextRx: channel(ch).firstRxDone = false; break;
-    case DARTCommand::ResetTxInterrupt: {
-        // Only the transmit request is taken back; a receive request of the
-        // channel keeps it pending, and the buffer state stays as it is.
+    case DARTCommand::ResetTxInterrupt:
+        // Only the channel's transmit request is taken back; the buffer
+        // state stays as it is.
         ChangeRR0(ch, ~DARTBit::InterruptPending, 0);
-        Channel& c = channel(ch);
-        c.pendingCauses &= ~Cause::Tx;
-        if (c.pendingCauses == 0) WithdrawRequest(ch & 1);
+        WithdrawRequest(static_cast<int>(TransmitSource(ch)));
         break;
-    }
     case DARTCommand::ReturnFromInterrupt:
         if ((ch & 1) == 0) ReleaseINT();
         break;
@@ -182,40 +180,17 @@ void DARTDevice::ChannelReset(int ch) {
 
 void DARTDevice::Reset() {
     InterruptingDevice::Reset();
-    for (Channel& c : channels_) c.pendingCauses = 0;
     for (int ch = 0; ch < Channels; ++ch) ChannelReset(ch);
 }
 
+int DARTDevice::ChannelVector(int c) const {
+    if (!(Register(1, DARTReg::WR1) & DARTBit::StatusAffectsVector)) return interruptVector_;
+    return (interruptVector_ & 0xF0) | SourceCode[static_cast<size_t>(c) % SourceCode.size()];
+}
+
 int DARTDevice::VectorByte() const {
-    const int base = interruptVector_;
-    if (!(Register(1, DARTReg::WR1) & DARTBit::StatusAffectsVector)) return base;
-    int s = -1;
-    for (int ch = 0; ch < Channels && s < 0; ++ch)
-        if (ChannelInService(ch)) s = ch;
-    if (s < 0) return base;
-    const int rr0 = Register(s, DARTReg::RR0);
-    const int high = base & 0xF0;
-    const int channelCode = s == 0 ? ChannelACode : 0;
-    if (rr0 & DARTBit::RxCharacterAvailable) return high | ReceiveCode | channelCode;
-    if (rr0 & DARTBit::TxBufferEmpty) return high | TransmitCode | channelCode;
-    if (rr0 & DARTBit::ExternalStatus) return high | ExternalStatusCode | channelCode;
-    return high | NoConditionCode;
-}
-
-int DARTDevice::ChannelVector(int /*c*/) const { return VectorByte(); }
-
-int DARTDevice::DeviceVector() {
-    // Only a device that asks is acknowledged, and then its highest pending
-    // channel, whose causes are answered with it.
-    const int acknowledged = INTPending() ? LowestPending() : -1;
-    const int vector = InterruptingDevice::DeviceVector();
-    if (acknowledged >= 0) channel(acknowledged).pendingCauses = 0;
-    return vector;
-}
-
-void DARTDevice::Request(int ch, int cause) {
-    channel(ch).pendingCauses |= cause;
-    RequestInterrupt(ch & 1);
+    const int s = FirstInService();
+    return s < 0 ? interruptVector_ : ChannelVector(s);
 }
 
 // ---------------------------------------------------------------------------
@@ -313,7 +288,7 @@ void DARTDevice::Transmit(int ch, int t) {
         std::shared_ptr<PeripheralModel> output = c.output.Shared();
         output->PortValue(c.txData);
         ChangeRR0(ch, 0xFF, DARTBit::TxBufferEmpty);
-        if (Register(ch, DARTReg::WR1) & DARTBit::TxInterruptEnable) Request(ch, Cause::Tx);
+        if (Register(ch, DARTReg::WR1) & DARTBit::TxInterruptEnable) Request(TransmitSource(ch));
         return;
     }
     // Past the longest delay the count has no more to tell: it stops there.
@@ -336,10 +311,10 @@ void DARTDevice::Strobe(int ch, int value) {
     case 0x08:
         if (!c.firstRxDone) {
             c.firstRxDone = true;
-            Request(ch, Cause::Rx);
+            Request(ReceiveSource(ch));
         }
         break;
-    default: Request(ch, Cause::Rx); break;
+    default: Request(ReceiveSource(ch)); break;
     }
 }
 

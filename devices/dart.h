@@ -23,6 +23,10 @@
 //
 // A reset leaves "Tx buffer empty" set, so that a polled transmit loop
 // can start at once.
+//
+// Each channel's receiver and transmitter are interrupt sources of their
+// own, as on the chip: each has its own request and its own service, and
+// an acknowledge takes one of them alone.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -43,7 +47,6 @@ struct DARTBit {
     static constexpr int RxCharacterAvailable = 0x01;
     static constexpr int InterruptPending = 0x02;
     static constexpr int TxBufferEmpty = 0x04;
-    static constexpr int ExternalStatus = 0xB8;  // DCD, RI, CTS, BREAK
     // WR0
     static constexpr int Pointer = 0x07;
     static constexpr int Command = 0x38;
@@ -66,6 +69,13 @@ enum class DARTCommand : uint8_t {
     ErrorReset = 0x30,
     ReturnFromInterrupt = 0x38,  // channel A only
 };
+
+// The device's interrupt sources in the order of their priority: each
+// channel's receiver above its transmitter, channel A above channel B.
+enum class DARTSource : uint8_t { ReceiveA, TransmitA, ReceiveB, TransmitB };
+inline constexpr int DARTSourceCount = 4;
+constexpr DARTSource ReceiveSource(int ch) { return static_cast<DARTSource>(2 * (ch & 1)); }
+constexpr DARTSource TransmitSource(int ch) { return static_cast<DARTSource>(2 * (ch & 1) + 1); }
 
 // The label beside the lamp of bit `bit` of register r of channel ch while
 // the register holds value: a fixed caption, or for the lamp that carries a
@@ -112,9 +122,13 @@ public:
     void WriteWR0(int ch, int value);
     int InterruptVector() const { return interruptVector_; }
     void SetInterruptVector(int value);
-    // The vector as the processor gets it at an acknowledge, and as a
-    // control read of channel B's register 2 gives it.
+    // RR2, the vector as a control read of channel B's register 2 gives
+    // it: with status affects vector, that of the source in service of the
+    // highest priority, while one is; otherwise the vector as written.
     int VectorByte() const;
+    // The chain's marks of one source.
+    bool SourcePending(DARTSource s) const { return ChannelPending(static_cast<int>(s)); }
+    bool SourceInService(DARTSource s) const { return ChannelInService(static_cast<int>(s)); }
     // The byte last written for transmission or received, whichever came
     // last (the data label).
     int DataShown(int ch) const { return channel(ch).shown; }
@@ -151,7 +165,6 @@ public:
     void ClockTick(int t) override;
     // A byte from the input peripheral of channel ch.
     void Strobe(int ch, int value) override;
-    int DeviceVector() override;
 
     void Load() override;
     // The "&Törlés" button: the interrupt state and both channels reset;
@@ -162,14 +175,12 @@ public:
     const LifeSpan& Life() const { return BusDevice::Life(); }
 
 protected:
+    // The vector the processor gets for source c: with status affects
+    // vector it names the source (receive 04H, transmit 00H, channel A
+    // 08H more).
     int ChannelVector(int c) const override;
 
 private:
-    // Why a channel's request is pending.
-    struct Cause {
-        static constexpr int Rx = 1;
-        static constexpr int Tx = 2;
-    };
     struct Channel {
         std::array<int16_t, DARTRegisterCount> regs{};
         int16_t txData = 0;
@@ -177,7 +188,6 @@ private:
         int16_t shown = 0;
         int32_t txCounter = NoByte;
         bool firstRxDone = false;
-        int pendingCauses = 0;
         PeripheralSocket input{ConnectList::SerialInput};
         PeripheralSocket output{ConnectList::SerialOutput};
     };
@@ -192,7 +202,7 @@ private:
     void ChannelReset(int ch);
     void ChangeRR0(int ch, int andMask, int orMask);
     void Show(int ch, int value);
-    void Request(int ch, int cause);
+    void Request(DARTSource s) { RequestInterrupt(static_cast<int>(s)); }
     void Transmit(int ch, int t);
     bool ChoosePeripheral(int ch, PeripheralSocket& socket, PeripheralKind kind);
 

@@ -82,22 +82,22 @@ void InterruptingDevice::SetLamp(int lamp, bool lit) {
     if (view()) view()->InterruptLampChanged(lamp);
 }
 
-int InterruptingDevice::LowestPending() const {
+int InterruptingDevice::FirstPending() const {
     for (int c = 0; c < channelCount_; ++c)
         if (channelPending_[Slot(c)]) return c;
     return -1;
 }
 
-int InterruptingDevice::LowestInService() const {
+int InterruptingDevice::FirstInService() const {
     for (int c = 0; c < channelCount_; ++c)
         if (channelInService_[Slot(c)]) return c;
     return -1;
 }
 
 bool InterruptingDevice::INTPending() const {
-    const int pending = LowestPending();
+    const int pending = FirstPending();
     if (pending < 0) return false;
-    const int inService = LowestInService();
+    const int inService = FirstInService();
     return inService < 0 || pending < inService;
 }
 
@@ -111,8 +111,8 @@ void InterruptingDevice::RequestInterrupt(int c) {
 int InterruptingDevice::DeviceVector() {
     // The processor asks only a device that asks; anything else is
     // answered without touching the state.
-    if (!INTPending()) return ChannelVector(0);
-    const int c = LowestPending();
+    if (!INTPending()) return ChannelVector(0) & 0xFF;
+    const int c = FirstPending();
     SetLamp(LampOf(c), false);
     channelPending_[Slot(c)] = false;
     channelInService_[Slot(c)] = true;
@@ -122,7 +122,7 @@ int InterruptingDevice::DeviceVector() {
 }
 
 void InterruptingDevice::ReleaseINT() {
-    const int c = LowestInService();
+    const int c = FirstInService();
     if (c < 0) return;
     channelInService_[Slot(c)] = false;
     machine().ChainChanged();

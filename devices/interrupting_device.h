@@ -1,8 +1,11 @@
 #pragma once
 // The common part of the counter/timer, parallel and serial devices: four
 // ports, a position in the interrupt daisy chain Priority, and the chain's
-// request, acknowledge, release and reset rules over up to four channels
-// (channel 0 has the highest priority inside a device).
+// request, acknowledge, release and reset rules over up to four interrupt
+// sources, which the chain's marks call channels (ChannelPending,
+// ChannelInService). A counter/timer or parallel channel is one source; the
+// serial device's four are the receiver and the transmitter of each of its
+// two channels. Source 0 has the highest priority inside a device.
 //
 // The chain (machine/daisy_chain.h): the devices in Priority, in increasing
 // position order. A device's IEI is True when every device above it passes
@@ -15,17 +18,18 @@
 // reset) and after it moved or left the chain. So no request outlives the
 // device that made it, and no device waits behind one that has gone.
 //
-// A device keeps only what each channel is: pending (it asked and was not
+// A device keeps only what each source is: pending (it asked and was not
 // yet acknowledged) and in service (acknowledged and not yet released).
 // What the chain asks of the device follows from these: it is under service
-// while a channel is in service, and pending while a channel asks, that is
-// while a pending channel ranks above every channel in service. A channel's
-// own service holds it back as a higher one's does; it may interrupt only
-// the services of lower channels. So a device whose channels have nothing
-// pending and nothing in service is idle, however it came to be so.
+// while a source is in service, and pending while a source asks, that is
+// while the first pending source ranks above every source in service. A
+// source's own service holds it back as a higher one's does; it may
+// interrupt only the services of lower sources. So a device whose sources
+// have nothing pending and nothing in service is idle, however it came to
+// be so.
 //
-// A concrete device states its channel count and forms its vector byte
-// (ChannelVector); it calls RequestInterrupt when a channel has an
+// A concrete device states its source count and forms its vector byte
+// (ChannelVector); it calls RequestInterrupt when a source has an
 // interrupt condition, and Reset from its reset button.
 #include <array>
 #include <vector>
@@ -45,8 +49,8 @@ class InterruptingDevice : public DeviceBase, public DaisyChainDevice {
 public:
     static constexpr int MaxChannels = 4;
 
-    // channelCount: 2 or 4; lampCount: one INT lamp per channel, or one for
-    // the whole device.
+    // channelCount: the sources, 2 or 4; lampCount: one INT lamp per
+    // source, or one for the whole device.
     InterruptingDevice(Machine& machine, int channelCount, int lampCount);
     ~InterruptingDevice() override;
 
@@ -68,31 +72,33 @@ public:
     void CheckPrioritySelection();
 
     // --- Daisy chain -----------------------------------------------------
-    // A channel asks: the lowest pending channel ranks above every channel
-    // in service.
+    // A source asks: the first pending source ranks above every source in
+    // service.
     bool INTPending() const override;
-    // A channel is in service.
-    bool INTUnderService() const override { return LowestInService() >= 0; }
+    // A source is in service.
+    bool INTUnderService() const override { return FirstInService() >= 0; }
     // The enable the chain above passes to the device: True at the top of
     // the chain and while the device holds no position.
     bool IEIState() const { return !HoldsPosition() || ChainEnablesAt(machine().Priority, priorityPosition_); }
     // The enable the device passes to the device below it: False while it
     // is pending or under service, or while the chain above blocks it.
     bool IEO() const { return PassesEnable(*this) && IEIState(); }
+    // The sources, and the marks of source c.
+    int ChannelCount() const { return channelCount_; }
     bool ChannelPending(int c) const { return channelPending_[Slot(c)]; }
     bool ChannelInService(int c) const { return channelInService_[Slot(c)]; }
     bool InterruptLamp(int lamp) const { return lamps_[Slot(lamp)]; }
 
-    // Channel c has an interrupt condition and its interrupt is enabled:
+    // Source c has an interrupt condition and its interrupt is enabled:
     // it is marked pending, and the device asks unless c must wait for the
-    // end of its own service or of a higher channel's.
+    // end of its own service or of a higher source's.
     void RequestInterrupt(int c);
-    // Interrupt acknowledge: the lowest pending channel goes into service,
-    // its lamp out, and its vector byte is the answer. The processor's
-    // service, which asks, works the line out afterwards.
+    // Interrupt acknowledge: the first pending source, and it alone, goes
+    // into service, its lamp out, and its vector byte is the answer. The
+    // processor's service, which asks, works the line out afterwards.
     int DeviceVector() override;
-    // The end of the service of the highest channel in service; a channel
-    // that waited for it may ask now.
+    // The end of the service of the first source in service; a source that
+    // waited for it may ask now.
     void ReleaseINT() override;
 
     // The device's reset button (also run while loading): every request
@@ -101,19 +107,20 @@ public:
     virtual void Reset();
 
 protected:
-    // The vector byte of an acknowledged channel; called after the channel
+    // The vector byte of an acknowledged source; called after the source
     // was marked in service.
     virtual int ChannelVector(int c) const = 0;
-    // The lamp that shows channel c's request.
+    // The lamp that shows source c's request.
     int LampOf(int c) const { return lampCount_ == 1 ? 0 : c; }
-    // Takes back channel c's pending request before it was acknowledged:
-    // its mark is cleared, and the device is then what its channels are.
+    // Takes back source c's pending request before it was acknowledged:
+    // its mark is cleared, and the device is then what its sources are.
     void WithdrawRequest(int c);
     // The interrupt part of the reset; devices call it from their Reset.
     void ResetInterruptState();
     void GiveBackPriority() override;
-    // The highest channel pending, which an acknowledge takes; -1 for none.
-    int LowestPending() const;
+    // The source of the highest priority (the lowest number) that is in
+    // service; -1 for none. A RETI ends its service.
+    int FirstInService() const;
 
 private:
     static size_t Slot(int c) { return static_cast<size_t>(c < 0 ? 0 : c >= MaxChannels ? MaxChannels - 1 : c); }
@@ -124,8 +131,9 @@ private:
     }
     void RebuildOtherPriorityLists();
     void SetLamp(int lamp, bool lit);
-    // The highest channel in service; -1 for none.
-    int LowestInService() const;
+    // The source of the highest priority (the lowest number) that is
+    // pending; -1 for none.
+    int FirstPending() const;
     void FillPriorityList();
 
     const int channelCount_;

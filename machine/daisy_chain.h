@@ -2,6 +2,32 @@
 // The interrupt daisy chain: the devices in Priority, in increasing
 // position order, and what the processor asks of them.
 //
+// How it is used, with a member of one source (the rack's devices derive
+// from InterruptingDevice, devices/interrupting_device.h):
+//
+//   class Beeper : public DaisyChainDevice {
+//   public:
+//       explicit Beeper(Machine& m) : m_(m) {}
+//       void Ask() { pending_ = true; m_.ChainChanged(); }
+//       bool INTPending() const override { return pending_; }
+//       int DeviceVector() override { pending_ = false; inService_ = true; return 0x40; }
+//       bool INTUnderService() const override { return inService_; }
+//       void ReleaseINT() override { inService_ = false; m_.ChainChanged(); }
+//   private:
+//       Machine& m_;
+//       bool pending_ = false, inService_ = false;
+//   };
+//
+//   Beeper beeper(machine);
+//   machine.Priority.Set(1, &beeper);  // position 1, the top of the chain
+//   beeper.Ask();                      // machine.INTPending rises
+//   // The processor's acknowledge in mode 2: the device the line is up for.
+//   DaisyChainDevice* asking = AskingDevice(machine.Priority);  // &beeper
+//   const int vector = asking->DeviceVector();
+//   machine.ChainChanged();            // under service: the line falls
+//   // Its RETI ends the service in progress that ranks highest.
+//   FirstInChain(machine.Priority, [](const DaisyChainDevice& d) { return d.INTUnderService(); })->ReleaseINT();
+//
 // The chain keeps no state of its own. An enable runs down it: the device
 // at the top receives True (IEI), and each device passes on what it
 // receives (IEO) while it neither has a request nor is under service, and
@@ -12,12 +38,14 @@
 // machine keeps it for the processor's sake and works it out again after
 // every change (Machine::ChainChanged).
 //
-// Inside a device the channels form the same chain, channel 0 first, so
-// the whole chain is the channels ranked by position and then by channel:
-// a channel asks while it is pending and nothing ranked above it is pending
-// or in service, its own service included; the acknowledge takes the
-// channel that asks, and a RETI ends the highest-ranked service in
-// progress. A device answers for its channels: it is pending while one of
+// Inside a device its interrupt sources form the same chain, in the
+// device's own order (a counter/timer or parallel channel is one source; a
+// serial channel's receiver ranks above its transmitter), so the whole
+// chain is the sources ranked by position and then by their order: a
+// source asks while it is pending and nothing ranked above it is pending or
+// in service, its own service included; the acknowledge takes the source
+// that asks, and it alone, and a RETI ends the highest-ranked service in
+// progress. A device answers for its sources: it is pending while one of
 // them asks as far as the device goes, and under service while one of them
 // is in service.
 #include "machine/shared_tables.h"
@@ -35,17 +63,18 @@ namespace tessera {
 // service works the line out once it has the answer.
 class DaisyChainDevice {
 public:
-    // A channel of the device asks: it has a request that the processor
-    // has not yet acknowledged, and no channel of the device ranked as
-    // high as it or higher is in service.
+    // A source of the device asks: it has a request that the processor
+    // has not yet acknowledged, and no source of the device ranked as high
+    // as it or higher is in service.
     virtual bool INTPending() const = 0;
-    // Interrupt acknowledge: marks the channel that asks in service and
+    // Interrupt acknowledge: marks the source that asks in service and
     // gives its vector byte. Asked only of a device whose INTPending is set.
     virtual int DeviceVector() = 0;
-    // A channel of the device is in service: it was acknowledged and not
+    // A source of the device is in service: it was acknowledged and not
     // yet released.
     virtual bool INTUnderService() const = 0;
-    // The end of the service of the device's highest channel in service.
+    // The end of the service of the device's highest-ranked source in
+    // service.
     virtual void ReleaseINT() = 0;
 
 protected:

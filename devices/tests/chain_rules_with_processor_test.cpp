@@ -1,14 +1,17 @@
 // The daisy chain as the counter/timer, parallel and serial devices meet
 // the processor in mode 2: a device whose requests and services are over
 // blocks nobody, a RETI ends the service really in progress and passes a
-// device that only asks, and a channel's own service holds it back. First
-// three short programs whose handlers log their entries and ends, then a
+// device that only asks, a source's own service holds it back, and a
+// serial channel's receiver and transmitter are sources of their own.
+// First short programs whose handlers log their entries and ends, then a
 // randomised run of mixed devices against a model of the chain kept per
-// channel.
+// interrupt source.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -20,6 +23,7 @@
 #include "devices/ctc.h"
 #include "devices/dart.h"
 #include "devices/pio.h"
+#include "devices/tests/test_devices.h"
 #include "machine/tests/poke.h"
 
 namespace tessera {
@@ -57,21 +61,34 @@ Code Pause(int n) { return {0x01, n & 0xFF, n >> 8, 0x0B, 0x78, 0xB1, 0x20, 0xFB
 constexpr int kCTCBase = 0x00;
 constexpr int kDARTBase = 0x04;
 constexpr int kPIOBase = 0x08;
+constexpr int kDARTAData = kDARTBase;
 constexpr int kDARTBData = kDARTBase + 1;
 constexpr int kDARTBControl = kDARTBase + 3;
 // Vectors: counter/timer 10H + 2c, parallel port A 20H, serial 30H with
-// status affects vector (channel A receive 3CH, channel B transmit 30H).
+// status affects vector (channel A receive 3CH and transmit 38H, channel B
+// receive 34H and transmit 30H).
 constexpr int kCTCVector = 0x10;
 constexpr int kPIOVector = 0x20;
 constexpr int kDARTVector = 0x30;
-constexpr int kDARTAReceive = 0x3C;
-constexpr int kDARTBTransmit = 0x30;
+
+// The handlers' letters and the vectors that lead to them.
+struct HandlerLetter {
+    char letter;
+    int vector;
+};
+constexpr HandlerLetter kHandlerLetters[] = {
+    {'C', kCTCVector},  // the counter/timer's channel 0
+    {'P', kPIOVector},  // parallel port A
+    {'A', 0x3C},        // serial channel A's receive
+    {'S', 0x38},        // serial channel A's transmit
+    {'R', 0x34},        // serial channel B's receive
+    {'B', 0x30},        // serial channel B's transmit
+};
 
 // How one handler runs: it logs its upper-case letter on entry and its
 // lower-case one at its end, and pauses in between.
 struct HandlerPlan {
-    // Whose handler: C the counter/timer's channel 0, P parallel port A,
-    // A serial channel A's receive, B serial channel B's transmit.
+    // Whose handler, by kHandlerLetters.
     char letter;
     bool enablesFirst = false;  // starts with EI, so that others may nest
     Code body = {};             // after the entry's letter
@@ -96,8 +113,9 @@ enum class Kind { CTC, PIO, DART };
 
 // A counter/timer (channel 0 counts CLK/TRG pulses, one zero count and
 // request a pulse), a parallel device (port A input from a keyboard) and a
-// serial device (channel A receives from a keyboard, channel B transmits
-// to a LED line at once), loaded in the chain order given, and a program
+// serial device (each channel receives from a keyboard, with an interrupt
+// at every key, and transmits to a LED line at once, with an interrupt
+// when the byte is out), loaded in the chain order given, and a program
 // that sets them up in mode 2, enables interrupts and idles.
 class ChainProgram {
 public:
@@ -113,9 +131,11 @@ public:
             device.ClickAddressSet(true);
         }
         pio.ChoosePeripheral(0, PeripheralKind::Keyboard);
-        dart.ChooseInputPeripheral(0, PeripheralKind::Keyboard);
-        dart.ChooseOutputPeripheral(1, PeripheralKind::LEDLine);
-        static_cast<LEDLineModel*>(dart.OutputPeripheral(1))->SetDelayText("0");
+        for (int ch = 0; ch < 2; ++ch) {
+            dart.ChooseInputPeripheral(ch, PeripheralKind::Keyboard);
+            dart.ChooseOutputPeripheral(ch, PeripheralKind::LEDLine);
+            static_cast<LEDLineModel*>(dart.OutputPeripheral(ch))->SetDelayText("0");
+        }
 
         const Code setUp = Joined({
             {0x31, 0x00, 0xF0, 0x3E, 0x02, 0xED, 0x47, 0xED, 0x5E},  // LD SP,F000H; LD A,02H; LD I,A; IM 2
@@ -123,10 +143,11 @@ public:
             OutBytes(kCTCBase, {kCTCVector, 0xC5, 0x01}),
             // Port A: vector, input, interrupt enabled.
             OutBytes(kPIOBase + 2, {kPIOVector, 0x4F, 0x87}),
-            // Channel B: vector; WR1 status affects vector, transmit interrupt.
-            OutBytes(kDARTBControl, {0x02, kDARTVector, 0x01, 0x06}),
-            // Channel A: WR3 receiver on; WR1 receive interrupts.
-            OutBytes(kDARTBase + 2, {0x03, 0xC1, 0x01, 0x10}),
+            // Channel B: vector; WR3 receiver on; WR1 status affects vector,
+            // transmit and every-character receive interrupts.
+            OutBytes(kDARTBControl, {0x02, kDARTVector, 0x03, 0xC1, 0x01, 0x16}),
+            // Channel A: WR3 receiver on; WR1 transmit and receive interrupts.
+            OutBytes(kDARTBase + 2, {0x03, 0xC1, 0x01, 0x12}),
             {0xFB, 0xC3, kMainLoop & 0xFF, kMainLoop >> 8},  // EI; JP main loop
         });
         Poke(m.RAM, 0x0000, setUp);
@@ -134,19 +155,18 @@ public:
         Poke(m.RAM, kLogPointer, {kLogStart & 0xFF, kLogStart >> 8});
 
         // Every vector leads to a handler that logs "?" and halts, but
-        // those of the four sources used.
+        // those of the handlers given.
         constexpr int32_t stray = 0x0300;
         Poke(m.RAM, stray, Joined({LogLetter('?'), {0x76}}));
         for (int v = 0; v < 256; v += 2) Poke(m.RAM, 0x0200 + v, {stray & 0xFF, stray >> 8});
         int32_t address = 0x0400;
         for (const HandlerPlan& h : handlers) {
-            const int vector = h.letter == 'C'   ? kCTCVector
-                               : h.letter == 'P' ? kPIOVector
-                               : h.letter == 'A' ? kDARTAReceive
-                                                 : kDARTBTransmit;
-            Poke(m.RAM, 0x0200 + vector, {address & 0xFF, address >> 8});
+            const auto served = std::find_if(std::begin(kHandlerLetters), std::end(kHandlerLetters),
+                                             [&](const HandlerLetter& l) { return l.letter == h.letter; });
+            Poke(m.RAM, 0x0200 + served->vector, {address & 0xFF, address >> 8});
             const Code code = HandlerCode(h);
             Poke(m.RAM, address, code);
+            handlerAt[h.letter] = {address, address + static_cast<int32_t>(code.size())};
             address += static_cast<int32_t>(code.size());
         }
         cpu.LoadState();
@@ -164,7 +184,13 @@ public:
 
     void Pulse() { ctc.ClockTriggerPulse(0); }
     void KeyIntoPIO() { static_cast<KeyboardModel*>(pio.Attached(0))->Type(u'p'); }
-    void KeyIntoDART() { static_cast<KeyboardModel*>(dart.InputPeripheral(0))->Type(u'd'); }
+    void KeyIntoDART(int ch = 0) { static_cast<KeyboardModel*>(dart.InputPeripheral(ch))->Type(u'd'); }
+    // Whether the processor is inside the handler of letter.
+    bool InHandler(char letter) const {
+        const auto [from, to] = handlerAt.at(letter);
+        const int32_t pc = cpu.Registers()[Register::PC];
+        return pc >= from && pc < to;
+    }
 
     // An action taken once the log holds `after` letters (and, when asked,
     // once the processor is back in the main loop).
@@ -173,15 +199,16 @@ public:
         bool inMainLoop;
         std::function<void(ChainProgram&)> action;
     };
-    // Runs the program for 100,000 half-steps, taking the events in turn,
-    // and gives the log.
-    std::string Run(const std::vector<Event>& events) {
+    // Runs the program for 100,000 half-steps, taking the events in turn
+    // and calling watch after every half-step, and gives the log.
+    std::string Run(const std::vector<Event>& events, const std::function<void(ChainProgram&)>& watch = {}) {
         size_t next = 0;
         for (int i = 0; i < 100000; ++i) {
             if (next < events.size() && Log().size() == events[next].after &&
                 (!events[next].inMainLoop || InMainLoop()))
                 events[next++].action(*this);
             cpu.StepCPU();
+            if (watch) watch(*this);
         }
         return Log();
     }
@@ -191,6 +218,9 @@ public:
     CTCDevice ctc{m};
     PIODevice pio{m};
     DARTDevice dart{m};
+    // Where each handler's code lies: its first address and the one after
+    // it.
+    std::map<char, std::pair<int32_t, int32_t>> handlerAt;
 };
 
 // Channel A's handler writes a byte to channel B, whose transmit request
@@ -210,7 +240,7 @@ TEST(ChainRulesWithProcessor, AWithdrawalLeavesNoEmptyServiceBehind) {
         {1, false, [](ChainProgram& q) { q.Pulse(); }},  // while A's handler pauses
         {4, true, [](ChainProgram& q) { q.KeyIntoPIO(); }},
     });
-    EXPECT_EQ(log, "AaCcPp");
+    EXPECT_EQ(log, "AaCcPp") << testing::ChainMarks(p.m);
     EXPECT_FALSE(p.dart.INTUnderService());
     EXPECT_FALSE(p.m.INTPending);
 }
@@ -232,7 +262,7 @@ TEST(ChainRulesWithProcessor, ARetiPassesADeviceThatOnlyAsks) {
         {1, false, [](ChainProgram& q) { q.KeyIntoDART(); }},  // in the timer's handler
         {6, true, [](ChainProgram& q) { q.KeyIntoPIO(); }},
     });
-    EXPECT_EQ(log, "CAacBbPp");
+    EXPECT_EQ(log, "CAacBbPp") << testing::ChainMarks(p.m);
     EXPECT_FALSE(p.ctc.INTUnderService());
     EXPECT_FALSE(p.m.INTPending);
 }
@@ -253,40 +283,121 @@ TEST(ChainRulesWithProcessor, AChannelsOwnServiceHoldsItBack) {
         {2, false, [](ChainProgram& q) { q.Pulse(); }},        // in the timer's handler
         {5, false, [](ChainProgram& q) { q.KeyIntoDART(); }},  // back in the parallel handler
     });
-    EXPECT_EQ(log, "PCcCcpAa");
+    EXPECT_EQ(log, "PCcCcpAa") << testing::ChainMarks(p.m);
     EXPECT_FALSE(p.m.INTPending);
+}
+
+// IN A,(port): a receive handler reads its byte.
+Code ReadByte(int port) { return {0xDB, port}; }
+
+// Channel B's receive handler enables interrupts at once and, the first
+// time only, sends a byte on channel B, whose transmit request waits behind
+// the receive service. A key into channel A nests in it; channel A's
+// handler sends a byte on A, and a second key reaches channel B meanwhile.
+// Every source is served, each by its own handler: A's transmit nests in
+// B's receive once A's receive is over, and B's second key and B's
+// transmit follow B's first service in their order.
+TEST(ChainRulesWithProcessor, EverySerialSourceIsServedByItsOwnHandler) {
+    constexpr int32_t sent = 0x0F04;                                      // set once channel B's handler has sent
+    const Code sendOnBOnce = {0x3A, sent & 0xFF, sent >> 8,               // LD A,(sent)
+                              0xB7, 0x20,        0x06,                    // OR A; JR NZ,+6
+                              0x3C, 0x32,        sent & 0xFF, sent >> 8,  // INC A; LD (sent),A
+                              0xD3, kDARTBData};                          // OUT (B data),A
+    ChainProgram p({Kind::CTC, Kind::DART, Kind::PIO},
+                   {{.letter = 'R', .enablesFirst = true, .body = Joined({ReadByte(kDARTBData), sendOnBOnce})},
+                    {.letter = 'A', .body = Joined({ReadByte(kDARTAData), OutByte(kDARTAData, 'y')})},
+                    {.letter = 'S'},
+                    {.letter = 'B'}});
+    ASSERT_TRUE(p.InMainLoop());
+    const std::string log = p.Run({
+        {0, true, [](ChainProgram& q) { q.KeyIntoDART(1); }},
+        {1, false, [](ChainProgram& q) { q.KeyIntoDART(0); }},  // in B's receive handler
+        {2, false, [](ChainProgram& q) { q.KeyIntoDART(1); }},  // in A's receive handler
+    });
+    EXPECT_EQ(log, "RAaSsrRrBb") << testing::ChainMarks(p.m);
+    EXPECT_FALSE(p.dart.INTUnderService());
+    EXPECT_FALSE(p.m.INTPending);
+}
+
+// A channel's receiver ranks above its transmitter: a key that arrives
+// while channel A's transmit handler runs with interrupts enabled nests in
+// it. The parallel handler starts the transmitter.
+TEST(ChainRulesWithProcessor, AKeyNestsInItsChannelsTransmitHandler) {
+    ChainProgram p({Kind::CTC, Kind::DART, Kind::PIO}, {{.letter = 'P', .body = OutByte(kDARTAData, 'y')},
+                                                        {.letter = 'S', .enablesFirst = true, .pause = 120},
+                                                        {.letter = 'A', .body = ReadByte(kDARTAData)}});
+    ASSERT_TRUE(p.InMainLoop());
+    const std::string log = p.Run({
+        {0, true, [](ChainProgram& q) { q.KeyIntoPIO(); }},
+        {3, false, [](ChainProgram& q) { q.KeyIntoDART(0); }},  // in A's transmit handler
+    });
+    EXPECT_EQ(log, "PpSAas") << testing::ChainMarks(p.m);
+    EXPECT_FALSE(p.m.INTPending);
+}
+
+// The serial handler enables interrupts and pauses; a timer pulse nests in
+// it, and the timer's handler keeps interrupts off and ends with a bare
+// RETI while a parallel key waits above the serial device. After that RETI
+// the serial service is still open, and the processor's INT lamp says so
+// until the serial handler's own RETI.
+TEST(ChainRulesWithProcessor, TheIntLampStaysLitWhileAnInterruptedServiceIsOpen) {
+    ChainProgram p({Kind::CTC, Kind::PIO, Kind::DART},
+                   {{.letter = 'A', .enablesFirst = true, .body = ReadByte(kDARTAData), .pause = 120},
+                    {.letter = 'C', .bareReti = true},
+                    {.letter = 'P'}});
+    ASSERT_TRUE(p.InMainLoop());
+    int darkInTheSerialHandler = 0;
+    int watched = 0;
+    const std::string log = p.Run(
+        {
+            {0, true, [](ChainProgram& q) { q.KeyIntoDART(0); }},
+            {1, false, [](ChainProgram& q) { q.Pulse(); }},       // in the serial handler
+            {2, false, [](ChainProgram& q) { q.KeyIntoPIO(); }},  // in the timer's handler
+        },
+        [&](ChainProgram& q) {
+            // Back in the serial handler after the timer's RETI.
+            if (q.Log() != "ACc" || !q.InHandler('A') || !q.dart.INTUnderService()) return;
+            ++watched;
+            if (!q.cpu.LampLit(Lamp::INT)) ++darkInTheSerialHandler;
+        });
+    EXPECT_EQ(log, "ACcaPp") << testing::ChainMarks(p.m);
+    EXPECT_GT(watched, 0);
+    EXPECT_EQ(darkInTheSerialHandler, 0) << "of " << watched << " half-steps";
 }
 
 // ---------------------------------------------------------------------------
 // Random use of a chain of real devices, against a model of the chain kept
-// per channel
+// per interrupt source
 
-// The chain as the rules describe it, one channel at a time. The channels
-// are ranked by their device's position and then by channel number. A
-// channel asks when it is pending and nothing ranked above it is pending or
-// in service (its own service included); the processor acknowledges the
-// channel that asks; a RETI ends the highest-ranked service in progress.
-// The model knows what each step does to a channel and nothing of the
-// devices' own state.
-class ChannelChainModel {
+// The chain as the rules describe it, one interrupt source at a time. A
+// counter/timer or parallel channel is one source; a serial channel is two,
+// its receiver and its transmitter, ranked receive A, transmit A, receive
+// B, transmit B. The sources are ranked by their device's position and then
+// by their rank inside the device. A source asks when it is pending and
+// nothing ranked above it is pending or in service (its own service
+// included); the processor acknowledges the source that asks, and it
+// alone; a RETI, and the serial device's RETI command within that device,
+// end the highest-ranked service in progress; Reset Tx Int Pending takes
+// back the transmit request of its channel only. The model knows what each
+// step does to a source and nothing of the devices' own state.
+class SourceChainModel {
 public:
-    struct Channel {
+    struct Source {
         bool pending = false;
         bool inService = false;
-        // The serial device's two causes of a request; Reset Tx Int
-        // Pending takes back the transmit one only.
-        bool received = false;
-        bool sent = false;
     };
     struct Unit {
         Kind kind;
         int position;
-        std::vector<Channel> channels;
+        std::vector<Source> sources;
     };
-    using Ref = std::pair<size_t, int>;  // device, channel
+    using Ref = std::pair<size_t, int>;  // device, source
+
+    // A serial channel's two sources.
+    static int SerialSource(int channel, bool transmit) { return 2 * channel + (transmit ? 1 : 0); }
 
     void Add(Kind kind, int position) {
-        units.push_back({kind, position, std::vector<Channel>(kind == Kind::CTC ? 4 : 2)});
+        units.push_back({kind, position, std::vector<Source>(kind == Kind::PIO ? 2 : 4)});
         Rank();
     }
     void Move(size_t d, int position) {
@@ -295,7 +406,7 @@ public:
     }
 
     std::optional<Ref> Asking() const {
-        for (Ref r : Ranked()) {
+        for (Ref r : ranked_) {
             if (At(r).inService) return std::nullopt;
             if (At(r).pending) return r;
         }
@@ -303,65 +414,67 @@ public:
     }
     bool Line() const { return Asking().has_value(); }
     bool AnyService() const {
-        for (Ref r : Ranked())
-            if (At(r).inService) return true;
-        return false;
+        return std::any_of(ranked_.begin(), ranked_.end(), [&](Ref r) { return At(r).inService; });
     }
 
     void Request(Ref r) { At(r).pending = true; }
-    void SerialRequest(Ref r, bool received) {
-        (received ? At(r).received : At(r).sent) = true;
-        At(r).pending = true;
-    }
-    void ResetTxIntPending(Ref r) {
-        Channel& c = At(r);
-        c.sent = false;
-        if (c.pending && !c.received) c.pending = false;
-    }
+    void ResetTxIntPending(size_t d, int channel) { At({d, SerialSource(channel, true)}).pending = false; }
     std::optional<Ref> Acknowledge() {
         const std::optional<Ref> r = Asking();
-        if (r) At(*r) = Channel{.inService = true};
+        if (r) At(*r) = Source{.inService = true};
         return r;
     }
     std::optional<Ref> Reti() {
-        for (Ref r : Ranked())
+        for (Ref r : ranked_)
             if (At(r).inService) {
                 At(r).inService = false;
                 return r;
             }
         return std::nullopt;
     }
-    // The serial device's own RETI command: its highest channel in service.
+    // The serial device's own RETI command: its highest source in service.
     void DeviceReti(size_t d) {
-        for (Channel& c : units[d].channels)
-            if (c.inService) {
-                c.inService = false;
+        for (Source& s : units[d].sources)
+            if (s.inService) {
+                s.inService = false;
                 return;
             }
     }
     void Reset(size_t d) {
-        for (Channel& c : units[d].channels) c = Channel{};
+        for (Source& s : units[d].sources) s = Source{};
     }
     bool PositionFree(int position) const {
         return std::none_of(units.begin(), units.end(), [&](const Unit& u) { return u.position == position; });
+    }
+    // Whether a serial channel has its receiver and its transmitter both
+    // pending or in service, so that the two meet.
+    bool SerialSourcesMeet() const {
+        for (size_t d = 0; d < units.size(); ++d) {
+            if (units[d].kind != Kind::DART) continue;
+            for (int ch = 0; ch < 2; ++ch) {
+                const Source& rx = At({d, SerialSource(ch, false)});
+                const Source& tx = At({d, SerialSource(ch, true)});
+                if ((rx.pending || rx.inService) && (tx.pending || tx.inService)) return true;
+            }
+        }
+        return false;
     }
 
     std::vector<Unit> units;
 
 private:
-    Channel& At(Ref r) { return units[r.first].channels[static_cast<size_t>(r.second)]; }
-    const Channel& At(Ref r) const { return units[r.first].channels[static_cast<size_t>(r.second)]; }
-    const std::vector<Ref>& Ranked() const { return ranked_; }
+    Source& At(Ref r) { return units[r.first].sources[static_cast<size_t>(r.second)]; }
+    const Source& At(Ref r) const { return units[r.first].sources[static_cast<size_t>(r.second)]; }
     void Rank() {
         ranked_.clear();
         for (size_t d = 0; d < units.size(); ++d)
-            for (int c = 0; c < static_cast<int>(units[d].channels.size()); ++c) ranked_.emplace_back(d, c);
+            for (int c = 0; c < static_cast<int>(units[d].sources.size()); ++c) ranked_.emplace_back(d, c);
         std::sort(ranked_.begin(), ranked_.end(), [&](Ref a, Ref b) {
             return std::pair(units[a.first].position, a.second) < std::pair(units[b.first].position, b.second);
         });
     }
 
-    std::vector<Ref> ranked_;  // the channels by position, then channel
+    std::vector<Ref> ranked_;  // the sources by position, then rank
 };
 
 // Two to five counter/timers, parallel and serial devices in one chain,
@@ -370,15 +483,18 @@ private:
 // processor's acknowledge and RETI, resets and moves. Every counter/timer
 // channel counts pulses and asks at each one; both parallel ports take
 // keys; both serial channels take keys and send bytes at once, with status
-// affects vector. Device k has the vectors 10H * (k + 1) onwards; each
-// vector leads to its own handler, JR $, so the handler reached names the
-// channel acknowledged.
+// affects vector. Every chain holds a serial device. Device k has the
+// vectors 10H * (k + 1) onwards; each vector leads to its own handler,
+// JR $, so the handler reached names the source acknowledged.
 class RandomMixedChain {
 public:
     explicit RandomMixedChain(unsigned seed) : random_(seed) {
-        const int count = 2 + Pick(4);
-        for (int k = 0; k < count; ++k) {
-            const Kind kind = static_cast<Kind>(Pick(3));
+        std::vector<Kind> kinds(static_cast<size_t>(2 + Pick(4)));
+        for (Kind& kind : kinds) kind = static_cast<Kind>(Pick(3));
+        if (std::find(kinds.begin(), kinds.end(), Kind::DART) == kinds.end())
+            kinds[static_cast<size_t>(Pick(static_cast<int>(kinds.size())))] = Kind::DART;
+        for (int k = 0; k < static_cast<int>(kinds.size()); ++k) {
+            const Kind kind = kinds[static_cast<size_t>(k)];
             std::shared_ptr<InterruptingDevice> device;
             if (kind == Kind::CTC) device = std::make_shared<CTCDevice>(m);
             if (kind == Kind::PIO) device = std::make_shared<PIODevice>(m);
@@ -446,18 +562,33 @@ public:
             if (devices_[d]->PriorityPosition() != model_.units[d].position)
                 return "device " + std::to_string(d) + " stands at position " +
                        std::to_string(devices_[d]->PriorityPosition());
-            const auto& channels = model_.units[d].channels;
-            for (size_t c = 0; c < channels.size(); ++c) {
-                const auto where = [&] { return " at device " + std::to_string(d) + " channel " + std::to_string(c); };
-                if (devices_[d]->ChannelPending(static_cast<int>(c)) != channels[c].pending)
-                    return (channels[c].pending ? "a request is lost" : "a request stays") + where();
-                if (devices_[d]->ChannelInService(static_cast<int>(c)) != channels[c].inService)
-                    return (channels[c].inService ? "a service ended" : "a service is in progress") + where();
+            const auto& sources = model_.units[d].sources;
+            for (size_t c = 0; c < sources.size(); ++c) {
+                const auto where = [&] { return " at device " + std::to_string(d) + " source " + std::to_string(c); };
+                const auto [pending, inService] = Marks(d, static_cast<int>(c));
+                if (pending != sources[c].pending)
+                    return (sources[c].pending ? "a request is lost" : "a request stays") + where();
+                if (inService != sources[c].inService)
+                    return (sources[c].inService ? "a service ended" : "a service is in progress") + where();
             }
         }
         return "";
     }
     bool Idle() const { return !model_.Line() && !model_.AnyService(); }
+    bool SerialSourcesMeet() const { return model_.SerialSourcesMeet(); }
+    // The devices' marks and the model's, for a failure message.
+    std::string State() const {
+        std::string model = "model:";
+        for (const SourceChainModel::Unit& u : model_.units) {
+            model += " " + std::to_string(u.position) + " [";
+            for (const SourceChainModel::Source& s : u.sources) {
+                model += s.pending ? "P" : "-";
+                model += s.inService ? "S " : "- ";
+            }
+            model.back() = ']';
+        }
+        return "devices: " + testing::ChainMarks(m) + "\n  " + model;
+    }
 
 private:
     static constexpr int32_t kAccept = 0x0100;
@@ -466,6 +597,17 @@ private:
 
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
     Kind KindOf(size_t d) const { return model_.units[d].kind; }
+    // The marks of the model's source c of device d: a serial device's by
+    // the name of its channel's receiver or transmitter.
+    std::pair<bool, bool> Marks(size_t d, int c) const {
+        const InterruptingDevice& device = *devices_[d];
+        if (KindOf(d) != Kind::DART) return {device.ChannelPending(c), device.ChannelInService(c)};
+        static constexpr DARTSource kByRank[] = {DARTSource::ReceiveA, DARTSource::TransmitA, DARTSource::ReceiveB,
+                                                 DARTSource::TransmitB};
+        const auto& dart = static_cast<const DARTDevice&>(device);
+        const DARTSource s = kByRank[c];
+        return {dart.SourcePending(s), dart.SourceInService(s)};
+    }
     int VectorBlock(size_t d) const { return 0x10 * static_cast<int>(d + 1); }
 
     void Attach(size_t d) {
@@ -518,21 +660,22 @@ private:
         }
     }
 
-    // The channel a vector names.
-    std::optional<ChannelChainModel::Ref> ChannelOf(int vector) const {
+    // The source a vector names.
+    std::optional<SourceChainModel::Ref> SourceOf(int vector) const {
         const size_t d = static_cast<size_t>(vector >> 4) - 1;
         if (d >= devices_.size()) return std::nullopt;
         switch (KindOf(d)) {
         case Kind::CTC: return std::pair(d, (vector >> 1) & 3);
         case Kind::PIO: return std::pair(d, (vector >> 1) & 1);
-        case Kind::DART: return std::pair(d, (vector & 0x08) ? 0 : 1);
+        // Channel A adds 08H, a receive 04H.
+        case Kind::DART: return std::pair(d, SourceChainModel::SerialSource((vector & 0x08) ? 0 : 1, !(vector & 0x04)));
         }
         return std::nullopt;
     }
 
     std::string Request() {
         const size_t d = static_cast<size_t>(Pick(static_cast<int>(devices_.size())));
-        const int c = Pick(static_cast<int>(model_.units[d].channels.size()));
+        const int c = Pick(KindOf(d) == Kind::DART ? 2 : static_cast<int>(model_.units[d].sources.size()));
         const std::string where = " on device " + std::to_string(d) + " channel " + std::to_string(c);
         InterruptingDevice* device = devices_[d].get();
         switch (KindOf(d)) {
@@ -548,13 +691,13 @@ private:
             auto* dart = static_cast<DARTDevice*>(device);
             if (Pick(2) == 0) {
                 static_cast<KeyboardModel*>(dart->InputPeripheral(c))->Type(u'k');
-                model_.SerialRequest({d, c}, true);
+                model_.Request({d, SourceChainModel::SerialSource(c, false)});
                 return "key" + where;
             }
             dart->ServiceIORQ_WR(c, 0x55);
             dart->ClockTick(2);
             dart->ClockTick(2);  // the LED line takes the byte
-            model_.SerialRequest({d, c}, false);
+            model_.Request({d, SourceChainModel::SerialSource(c, true)});
             return "byte sent" + where;
         }
         }
@@ -567,7 +710,7 @@ private:
             if (KindOf(d) != Kind::DART || Pick(2) == 0) continue;
             const int ch = Pick(2);
             devices_[d]->ServiceIORQ_WR(2 + ch, 0x28);
-            model_.ResetTxIntPending({d, ch});
+            model_.ResetTxIntPending(d, ch);
             return "reset Tx int pending on device " + std::to_string(d) + " channel " + std::to_string(ch);
         }
         return "no withdrawal";
@@ -602,17 +745,17 @@ private:
         const int32_t pc = cpu.Registers()[Register::PC];
         const bool taken = pc >= kHandlers && pc < kHandlers + 0x202;
         cpu.StepCPU();  // JR $, or DI
-        const std::optional<ChannelChainModel::Ref> expected = model_.Acknowledge();
+        const std::optional<SourceChainModel::Ref> expected = model_.Acknowledge();
         if (taken != line) {
             stepError_ = taken ? "an interrupt was taken with the line down" : "the line was not taken";
         } else if (taken) {
             const int vector = (pc - 2 - kHandlers) / 2;
-            const std::optional<ChannelChainModel::Ref> got = ChannelOf(vector);
+            const std::optional<SourceChainModel::Ref> got = SourceOf(vector);
             if (!expected)
                 stepError_ = "vector " + std::to_string(vector) + " acknowledged while no channel asks";
             else if (got != expected)
                 stepError_ = "vector " + std::to_string(vector) + " acknowledged, not that of device " +
-                             std::to_string(expected->first) + " channel " + std::to_string(expected->second);
+                             std::to_string(expected->first) + " source " + std::to_string(expected->second);
         }
         return taken ? "acknowledge" : "acknowledge (none)";
     }
@@ -621,10 +764,9 @@ private:
         StartAt(kReti);
         cpu.StepCPU();
         cpu.StepCPU();
-        const std::optional<ChannelChainModel::Ref> ended = model_.Reti();
-        return ended
-                   ? "RETI (device " + std::to_string(ended->first) + " channel " + std::to_string(ended->second) + ")"
-                   : "RETI (no service)";
+        const std::optional<SourceChainModel::Ref> ended = model_.Reti();
+        return ended ? "RETI (device " + std::to_string(ended->first) + " source " + std::to_string(ended->second) + ")"
+                     : "RETI (no service)";
     }
 
     std::string Reset() {
@@ -655,17 +797,20 @@ private:
     Machine m;
     Processor cpu{m};
     std::vector<std::shared_ptr<InterruptingDevice>> devices_;
-    ChannelChainModel model_;
+    SourceChainModel model_;
     std::string stepError_;
 };
 
-TEST(ChainRulesWithProcessor, RandomMixedDevicesFollowTheChannelModel) {
+TEST(ChainRulesWithProcessor, RandomMixedDevicesFollowTheSourceModel) {
+    int meetings = 0;  // sequences in which a serial channel's two sources met
     for (unsigned seed = 1; seed <= 4000; ++seed) {
         RandomMixedChain chain(seed);
         std::vector<std::string> steps;
         std::string wrong;
+        bool met = false;
         const auto stepDone = [&](const std::string& step) {
             steps.push_back(step);
+            met = met || chain.SerialSourcesMeet();
             wrong = chain.Check();
             return wrong.empty();
         };
@@ -675,11 +820,14 @@ TEST(ChainRulesWithProcessor, RandomMixedDevicesFollowTheChannelModel) {
             if (!chain.Drain(stepDone)) wrong = "the requests are never all served";
             if (wrong.empty() && !chain.Idle()) wrong = "not idle after the drain";
         }
+        meetings += met ? 1 : 0;
         if (wrong.empty()) continue;
         std::string last;
         for (size_t k = steps.size() > 12 ? steps.size() - 12 : 0; k < steps.size(); ++k) last += "\n  " + steps[k];
-        FAIL() << "seed " << seed << ", step " << steps.size() << ": " << wrong << "; last steps:" << last;
+        FAIL() << "seed " << seed << ", step " << steps.size() << ": " << wrong << "; last steps:" << last << "\n  "
+               << chain.State();
     }
+    EXPECT_GT(meetings, 3000) << "receive and transmit requests of one serial channel seldom meet";
 }
 
 }  // namespace

@@ -289,6 +289,8 @@ public:
             return asking ? "the line is down while a device asks" : "the line is up for no device";
         return acceptError_;
     }
+    // The chain's marks, for a failure message.
+    std::string Marks() const { return testing::ChainMarks(m); }
 
 private:
     static constexpr int32_t kAccept = 0x0100;
@@ -388,7 +390,8 @@ TEST(ChainWithProcessor, RandomUseKeepsTheChainWhole) {
             if (wrong.empty()) continue;
             std::string last;
             for (size_t k = steps.size() > 8 ? steps.size() - 8 : 0; k < steps.size(); ++k) last += "\n  " + steps[k];
-            FAIL() << "seed " << seed << ", step " << i << ": " << wrong << "; last steps:" << last;
+            FAIL() << "seed " << seed << ", step " << i << ": " << wrong << "; last steps:" << last << "\n  "
+                   << chain.Marks();
         }
     }
 }

@@ -16,17 +16,18 @@ constexpr int DataA = 0, DataB = 1, ControlA = 2, ControlB = 3;
 
 struct Step {
     enum class Kind {
-        Out,          // port, value
-        In,           // port, expected
-        Ticks,        // count ticks of 2
-        Key,          // channel, byte strobed by its keyboard
-        NoOutput,     // channel A's output list back to none
-        AttachLED,    // channel A's output: LED line
-        LED,          // expected LED value
-        Pending,      // expected device pending (0/1)
-        Line,         // expected processor line (0/1)
-        Acknowledge,  // expected vector byte
-        InService,    // channel, expected (0/1)
+        Out,           // port, value
+        In,            // port, expected
+        Ticks,         // count ticks of 2
+        Key,           // channel, byte strobed by its keyboard
+        NoOutput,      // channel A's output list back to none
+        AttachLED,     // channel A's output: LED line
+        AttachLEDOnB,  // channel B's output: LED line, delay 0
+        LED,           // expected LED value
+        Pending,       // expected device pending (0/1)
+        Line,          // expected processor line (0/1)
+        Acknowledge,   // expected vector byte
+        InService,     // source, expected (0/1)
     };
     Kind kind;
     int a = 0;
@@ -47,7 +48,7 @@ Step LED(int expected) { return {K::LED, expected}; }
 Step Pending(bool expected) { return {K::Pending, expected}; }
 Step Line(bool expected) { return {K::Line, expected}; }
 Step Ack(int expected) { return {K::Acknowledge, expected}; }
-Step InService(int ch, bool expected) { return {K::InService, ch, expected}; }
+Step InService(DARTSource s, bool expected) { return {K::InService, static_cast<int>(s), expected}; }
 
 // Control bytes for channel A: reset, WR4 44H, WR3 C1H (Rx enable),
 // WR5 68H, WR1 02H (Tx interrupt enable).
@@ -59,6 +60,11 @@ std::vector<Step> SetUpA() {
 std::vector<Step> Join(std::vector<Step> a, const std::vector<Step>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// Vector 46H (the low bit never shows) and status affects vector.
+std::vector<Step> StatusAffectsVector() {
+    return {Out(ControlB, 0x02), Out(ControlB, 0x47), Out(ControlB, 0x01), Out(ControlB, 0x04)};
 }
 
 // Receive interrupts on every character for channel ch, receiver on.
@@ -86,6 +92,10 @@ TEST_P(DARTCase, Runs) {
         case K::Key: dart.Strobe(s.a, s.b); break;
         case K::NoOutput: dart.ChooseOutputPeripheral(0, PeripheralKind::None); break;
         case K::AttachLED: dart.ChooseOutputPeripheral(0, PeripheralKind::LEDLine); break;
+        case K::AttachLEDOnB:
+            dart.ChooseOutputPeripheral(1, PeripheralKind::LEDLine);
+            static_cast<LEDLineModel*>(dart.OutputPeripheral(1))->SetDelayText("0");
+            break;
         case K::LED: {
             auto* led = static_cast<LEDLineModel*>(dart.OutputPeripheral(0));
             ASSERT_NE(led, nullptr);
@@ -98,7 +108,7 @@ TEST_P(DARTCase, Runs) {
             ASSERT_TRUE(dart.INTPending());
             EXPECT_EQ(dart.DeviceVector(), s.a);
             break;
-        case K::InService: EXPECT_EQ(dart.ChannelInService(s.a), s.b != 0); break;
+        case K::InService: EXPECT_EQ(dart.SourceInService(static_cast<DARTSource>(s.a)), s.b != 0); break;
         }
     }
 }
@@ -115,9 +125,10 @@ const Case cases[] = {
       Out(ControlB, 0x02), In(ControlB, 0x40), In(ControlB, 0x40)}},
     {"ReturnCommandReleasesOnceOnChannelA",
      Join(Join(RxInterrupts(ControlA), RxInterrupts(ControlB)),
-          {Key(0, 1), Key(1, 2), Ack(0), InService(0, true), Pending(false), Out(ControlB, 0x38), InService(0, true),
-           Out(ControlA, 0x38), InService(0, false), Pending(true), Ack(0), InService(1, true), Out(ControlA, 0x00),
-           InService(1, true), Out(ControlA, 0x38), InService(1, false)})},
+          {Key(0, 1), Key(1, 2), Ack(0), InService(DARTSource::ReceiveA, true), Pending(false), Out(ControlB, 0x38),
+           InService(DARTSource::ReceiveA, true), Out(ControlA, 0x38), InService(DARTSource::ReceiveA, false),
+           Pending(true), Ack(0), InService(DARTSource::ReceiveB, true), Out(ControlA, 0x00),
+           InService(DARTSource::ReceiveB, true), Out(ControlA, 0x38), InService(DARTSource::ReceiveB, false)})},
     {"MissingRegisterSwallowsOneByte",
      {Out(ControlA, 0x06), Out(ControlA, 0x01), In(ControlA, 0x04), Out(ControlA, 0x06), Out(ControlA, 0x55),
       Out(ControlA, 0x01), In(ControlA, 0x00)}},
@@ -150,49 +161,93 @@ const Case cases[] = {
       Key(0, 9), Out(ControlA, 0x28), Pending(true), Line(true), In(ControlA, 0x05)}},
     {"ChannelResetClearsStatusButNotTheInterruptMarks",
      Join(RxInterrupts(ControlA), {Key(0, 1), Out(ControlA, 0x18), In(ControlA, 0x04), Pending(true)})},
+    // A channel's receive and transmit requests are two: an acknowledge
+    // takes the receive alone, and the transmit asks once it is over.
+    {"ReceiveAndTransmitOfAChannelAreAcknowledgedOneByOne",
+     Join(StatusAffectsVector(),
+          Join(SetUpA(),
+               {Out(ControlA, 0x01), Out(ControlA, 0x12), Out(DataA, 0x41), Ticks(32), Key(0, 0x6B), Ack(0x4C),
+                InService(DARTSource::ReceiveA, true), Pending(false), Out(ControlA, 0x38), Pending(true), Line(true),
+                Ack(0x48), InService(DARTSource::TransmitA, true), Out(ControlA, 0x38), Pending(false), Line(false)}))},
+    // The receiver ranks above its own channel's transmitter: a key nests
+    // in the transmit service, and 28H then takes back nothing of it.
+    {"AKeyNestsInItsChannelsTransmitService",
+     Join(StatusAffectsVector(),
+          Join(SetUpA(), {Out(ControlA, 0x01), Out(ControlA, 0x12), Out(DataA, 0x41), Ticks(32), Ack(0x48),
+                          Key(0, 0x6B), Out(ControlA, 0x28), Pending(true), Line(true), Ack(0x4C),
+                          InService(DARTSource::TransmitA, true), InService(DARTSource::ReceiveA, true)}))},
+    // 28H takes back its own channel's transmit request only.
+    {"TxInterruptResetLeavesTheOtherChannelsTransmitRequest", Join(StatusAffectsVector(), {Out(ControlB, 0x01),
+                                                                                           Out(ControlB, 0x06),
+                                                                                           {K::AttachLEDOnB},
+                                                                                           Out(DataB, 0x42),
+                                                                                           Ticks(2),
+                                                                                           Out(ControlA, 0x28),
+                                                                                           Pending(true),
+                                                                                           Ack(0x40)})},
+    // RR2 gives the vector of the source in service of the highest
+    // priority: a receive of channel A nested in channel B's transmit, then
+    // B's transmit alone, then the vector as written.
+    {"RR2NamesTheSourceInServiceOfTheHighestPriority",
+     Join(StatusAffectsVector(), Join(RxInterrupts(ControlA), {Out(ControlB, 0x01),
+                                                               Out(ControlB, 0x06),
+                                                               {K::AttachLEDOnB},
+                                                               Out(DataB, 0x42),
+                                                               Ticks(2),
+                                                               Ack(0x40),
+                                                               Out(ControlB, 0x02),
+                                                               In(ControlB, 0x40),
+                                                               Key(0, 1),
+                                                               Ack(0x4C),
+                                                               In(ControlB, 0x4C),
+                                                               Out(ControlA, 0x38),
+                                                               In(ControlB, 0x40),
+                                                               Out(ControlA, 0x38),
+                                                               In(ControlB, 0x46)}))},
 };
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, DARTCase, ::testing::ValuesIn(cases), CaseName);
 
-// Status affects vector: the acknowledged channel's RR0 at the acknowledge
-// picks the vector's code.
+// Status affects vector: the vector names the source acknowledged, whatever
+// the channel's RR0 says by then, and RR2 reads the same while its service
+// lasts.
 struct VectorCase {
-    int channel;
-    int rr0;
+    DARTSource source;
+    int rr0;  // the channel's RR0 at the acknowledge
     int expected;
 };
 
 class DARTStatusVector : public ::testing::TestWithParam<VectorCase> {};
 
-TEST_P(DARTStatusVector, PicksTheCodeOfTheCondition) {
+TEST_P(DARTStatusVector, NamesTheSourceAcknowledged) {
     const VectorCase& c = GetParam();
+    const int ch = c.source == DARTSource::ReceiveA || c.source == DARTSource::TransmitA ? 0 : 1;
     Machine m;
     DARTDevice dart(m);
     dart.Load();
     dart.SetInterruptVector(0x4F);  // the low four bits never show through
     dart.SetRegister(1, DARTReg::WR1, DARTBit::StatusAffectsVector);
-    dart.SetRegister(c.channel, DARTReg::WR3, DARTBit::RxEnable);
-    dart.SetRegister(c.channel, DARTReg::WR1, dart.Register(c.channel, DARTReg::WR1) | 0x10);
-    dart.Strobe(c.channel, 0x20);
-    dart.SetRegister(c.channel, DARTReg::RR0, c.rr0);
+    testing::RaiseSerialRequest(dart, c.source, 0x20);
+    dart.SetRegister(ch, DARTReg::RR0, c.rr0);
     ASSERT_TRUE(dart.INTPending());
     EXPECT_EQ(dart.DeviceVector(), c.expected);
     dart.ServiceIORQ_WR(ControlB, 0x02);
     EXPECT_EQ(dart.ServiceIORQ_RD(ControlB), c.expected) << "RR2 reads the same";
+    dart.ServiceIORQ_WR(ControlA, 0x38);
+    EXPECT_EQ(dart.ServiceIORQ_RD(ControlB), 0x4E) << "with no service, RR2 is the vector as written";
 }
 
-INSTANTIATE_TEST_SUITE_P(Conditions, DARTStatusVector,
-                         ::testing::Values(VectorCase{0, 0x01, 0x4C},    // A receive
-                                           VectorCase{0, 0x05, 0x4C},    // receive before transmit
-                                           VectorCase{0, 0x04, 0x48},    // A transmit
-                                           VectorCase{0, 0x08, 0x4A},    // A DCD
-                                           VectorCase{0, 0x80, 0x4A},    // A BREAK
-                                           VectorCase{0, 0x00, 0x46},    // A nothing left
-                                           VectorCase{1, 0x01, 0x44},    // B receive
-                                           VectorCase{1, 0x04, 0x40},    // B transmit
-                                           VectorCase{1, 0x20, 0x42},    // B CTS
-                                           VectorCase{1, 0x10, 0x42},    // B RI
-                                           VectorCase{1, 0x02, 0x46}));  // B nothing left
+INSTANTIATE_TEST_SUITE_P(Sources, DARTStatusVector,
+                         ::testing::Values(VectorCase{DARTSource::ReceiveA, 0x01, 0x4C},
+                                           VectorCase{DARTSource::ReceiveA, 0x04, 0x4C},  // byte read, Tx empty
+                                           VectorCase{DARTSource::ReceiveA, 0x08, 0x4C},  // byte read, DCD
+                                           VectorCase{DARTSource::TransmitA, 0x04, 0x48},
+                                           VectorCase{DARTSource::TransmitA, 0x05, 0x48},  // a byte unread
+                                           VectorCase{DARTSource::TransmitA, 0x00, 0x48},  // a new byte waits
+                                           VectorCase{DARTSource::ReceiveB, 0x01, 0x44},
+                                           VectorCase{DARTSource::ReceiveB, 0x20, 0x44},  // byte read, CTS
+                                           VectorCase{DARTSource::TransmitB, 0x04, 0x40},
+                                           VectorCase{DARTSource::TransmitB, 0x81, 0x40}));  // BREAK, a byte unread
 
 TEST(DART, WithoutStatusAffectsVectorTheVectorIsAsWritten) {
     Machine m;

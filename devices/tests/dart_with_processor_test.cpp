@@ -10,8 +10,10 @@
 
 #include "cpu/processor.h"
 #include "cpu/tests/run_until.h"
+#include "devices/ctc.h"
 #include "devices/dart.h"
 #include "devices/terminal.h"
+#include "devices/tests/test_devices.h"
 #include "machine/tests/poke.h"
 
 namespace tessera {
@@ -25,13 +27,16 @@ void PokeText(Machine& m, int32_t address, const std::string& text) {
 // A serial device at ports 10H to 13H with the terminal as channel A's
 // output and the keyboard as its input.
 struct Rig {
-    Machine m;
+    Machine own;
+    Machine& m;
     DARTDevice dart{m};
     Processor cpu{m};
     TerminalModel* screen = nullptr;
     KeyboardModel* keyboard = nullptr;
 
-    Rig() {
+    Rig() : Rig(own) {}
+    // On a machine whose chain may hold devices loaded before this one.
+    explicit Rig(Machine& machine) : m(machine) {
         dart.Load();
         dart.SetPortAddress(0x10);
         dart.ClickAddressSet(true);
@@ -177,6 +182,136 @@ TEST(DARTWithProcessor, Mode2ProgramTransmitsAndEchoesFromItsHandlers) {
     EXPECT_FALSE(rig.dart.INTUnderService());
 }
 
+// An interrupt-driven echo: the receive handler queues each key and starts
+// the transmitter when it is idle; the transmit handler sends the next
+// queued byte, or takes the transmit interrupt back (28H) and marks the
+// transmitter idle when the queue is empty. The screen takes a byte 32
+// half-steps after it was written (delay 60), and keys come at the spacing
+// of the case; with a timer, a counter/timer above the serial device
+// interrupts every 256 half-steps, and its handler runs a while. However
+// the keys and the timer fall, the queue drains and the screen shows every
+// key that the receive handler took.
+struct EchoCase {
+    const char* name;
+    int spacing;  // half-steps between keys
+    bool timer;
+};
+
+class DARTEcho : public ::testing::TestWithParam<EchoCase> {};
+
+TEST_P(DARTEcho, ShowsEveryKeyAndDrainsItsQueue) {
+    const EchoCase& c = GetParam();
+    Machine m;
+    CTCDevice ctc(m);  // ports 20H to 23H, chain position 1 when loaded
+    if (c.timer) {
+        ctc.Load();
+        ctc.SetPortAddress(0x20);
+        ctc.ClickAddressSet(true);
+    }
+    Rig rig(m);
+    constexpr int32_t head = 0x0900, tail = 0x0902, busy = 0x0904;  // the queue lies at 0800H
+    rig.screen->SetDelayText("60");
+    rig.Mode2Program(0x04,  // status affects vector
+                     {
+                         0x3E, 0x03, 0xD3, 0x12,  // WR3 of A:
+                         0x3E, 0xC1, 0xD3, 0x12,  //   receiver on
+                         0x3E, 0x01, 0xD3, 0x12,  // WR1 of A: transmit and
+                         0x3E, 0x12, 0xD3, 0x12,  //   every-character receive interrupts
+                         0x3E, 0x30, 0xD3, 0x20,  // counter/timer vector 30H
+                         0x3E, 0xA7, 0xD3, 0x20,  // channel 0: interrupt, timer, prescaler 256,
+                         0x3E, 0x02, 0xD3, 0x20,  //   time constant 2
+                         0xFB,                    // EI
+                         0x18, 0xFE,              // 003EH: JR 003EH
+                     });
+    Poke(m.RAM, head, {0x00, 0x08, 0x00, 0x08, 0x00});  // head, tail: 0800H; idle
+    Poke(m.RAM, 0x0400,
+         {
+             // Receive handler.
+             0xF5,              // PUSH AF
+             0xE5,              // PUSH HL
+             0xDB, 0x10,        // IN A,(10H)
+             0x2A, 0x00, 0x09,  // LD HL,(head)
+             0x77,              // LD (HL),A
+             0x2C,              // INC L
+             0x22, 0x00, 0x09,  // LD (head),HL
+             0x3A, 0x04, 0x09,  // LD A,(busy)
+             0xB7,              // OR A
+             0xCC, 0x00, 0x05,  // CALL Z,0500H   start the transmitter
+             0xE1,              // POP HL
+             0xF1,              // POP AF
+             0xFB,              // EI
+             0xED, 0x4D,        // RETI
+         });
+    Poke(m.RAM, 0x0420,
+         {
+             // Transmit handler.
+             0xF5, 0xE5,        // PUSH AF; PUSH HL
+             0xCD, 0x00, 0x05,  // CALL 0500H
+             0xE1, 0xF1,        // POP HL; POP AF
+             0xFB, 0xED, 0x4D,  // EI; RETI
+         });
+    Poke(m.RAM, 0x0440,
+         {
+             // Timer handler: a while.
+             0xC5,        // PUSH BC
+             0x06, 0x10,  // LD B,10H
+             0x10, 0xFE,  // DJNZ $
+             0xC1,        // POP BC
+             0xFB,        // EI
+             0xED, 0x4D,  // RETI
+         });
+    Poke(m.RAM, 0x0500,
+         {
+             // Sends the next queued byte, or ends the transmission.
+             0x2A, 0x02, 0x09,  // LD HL,(tail)
+             0x3A, 0x00, 0x09,  // LD A,(head)
+             0xBD,              // CP L
+             0x28, 0x0D,        // JR Z,0516H
+             0x7E,              // LD A,(HL)
+             0x2C,              // INC L
+             0x22, 0x02, 0x09,  // LD (tail),HL
+             0xD3, 0x10,        // OUT (10H),A
+             0x3E, 0x01,        // LD A,1
+             0x32, 0x04, 0x09,  // LD (busy),A
+             0xC9,              // RET
+             0x3E, 0x28,        // 0516H: LD A,28H
+             0xD3, 0x12,        // OUT (12H),A   reset Tx interrupt
+             0xAF,              // XOR A
+             0x32, 0x04, 0x09,  // LD (busy),A
+             0xC9,              // RET
+         });
+    rig.Mode2Vectors({{0x48, 0x0420}, {0x4C, 0x0400}});  // channel A transmit, channel A receive
+    Poke(m.RAM, 0x0230, {0x40, 0x04});                   // the timer
+    rig.Start();
+    RunUntil(
+        rig.cpu, [] { return false; }, 200);
+
+    const std::string typed = "The quick brown fox";
+    for (char key : typed) {
+        ASSERT_TRUE(rig.keyboard->Type(static_cast<char16_t>(key)));
+        RunUntil(
+            rig.cpu, [] { return false; }, c.spacing / 2);
+    }
+    RunUntil(
+        rig.cpu, [] { return false; }, 4000);
+    // A key that comes while the one before it is unread replaces it, as
+    // on the chip; the echo shows what the receive handler took.
+    std::string received;
+    for (int32_t a = 0x0800; a < 0x0800 + m.RAM.Read(head); ++a) received += static_cast<char>(m.RAM.Read(a));
+    EXPECT_GE(received.size(), typed.size() / 2) << received;
+    EXPECT_EQ(rig.FirstRow(received.size() + 1), received + " ") << testing::ChainMarks(m);
+    EXPECT_EQ(m.RAM.Read(tail), m.RAM.Read(head)) << "the queue is empty";
+    EXPECT_EQ(m.RAM.Read(busy), 0) << "the transmitter is idle";
+    EXPECT_NE(rig.cpu.Registers()[Register::PC], 0x0301) << "no stray vector was taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(Spacings, DARTEcho,
+                         ::testing::Values(EchoCase{"KeysFasterThanTheScreen", 20, false},
+                                           EchoCase{"KeysFasterThanTheScreenWithATimer", 20, true},
+                                           EchoCase{"KeysSlowerThanTheScreenWithATimer", 80, true},
+                                           EchoCase{"KeysNearlyAsFastAsTheScreenWithATimer", 40, true}),
+                         [](const ::testing::TestParamInfo<EchoCase>& info) { return std::string(info.param.name); });
+
 // Channel A's transmit handler sends A's next byte and a byte on channel B
 // and waits until both are out, so that each channel has a request pending
 // while A is in service, which neither may interrupt; it takes A's new
@@ -222,7 +357,7 @@ TEST(DARTWithProcessor, ChannelBWaitsForTheEndOfChannelAsServiceAfterAWithdrawal
     std::array<bool, 2> inService{};
     const auto watch = [&] {
         for (int ch = 0; ch < 2; ++ch) {
-            const bool now = rig.dart.ChannelInService(ch);
+            const bool now = rig.dart.SourceInService(TransmitSource(ch));
             if (now == inService[static_cast<size_t>(ch)]) continue;
             inService[static_cast<size_t>(ch)] = now;
             log += ch == 0 ? 'A' : 'B';
@@ -238,7 +373,7 @@ TEST(DARTWithProcessor, ChannelBWaitsForTheEndOfChannelAsServiceAfterAWithdrawal
                          }))
         << "A's handler reaches its RETI; log " << log;
     EXPECT_EQ(log, "A+");
-    EXPECT_TRUE(rig.dart.ChannelPending(1)) << "B waits";
+    EXPECT_TRUE(rig.dart.SourcePending(DARTSource::TransmitB)) << "B waits";
     EXPECT_FALSE(rig.m.INTPending);
 
     RunUntil(
@@ -253,13 +388,18 @@ TEST(DARTWithProcessor, ChannelBWaitsForTheEndOfChannelAsServiceAfterAWithdrawal
     EXPECT_FALSE(rig.dart.INTUnderService());
 }
 
-// Status affects vector in mode 2: each condition of each channel sends
-// the processor to its own handler. The handler for vector v stores v at
-// 0F00H and halts.
+// Status affects vector in mode 2: each source of each channel sends the
+// processor to its own handler, whatever the channel's status says by the
+// acknowledge. The handler for vector v stores v at 0F00H and halts.
 struct HandlerCase {
     const char* name;
     int channel;
-    enum class Condition { Receive, Transmit, ExternalStatus, None } condition;
+    enum class Request {
+        Receive,
+        Transmit,
+        ReceiveWithTheByteRead,   // and CTS up by the acknowledge
+        TransmitWithAByteUnread,  // received without an interrupt
+    } request;
     int expected;
 };
 
@@ -267,7 +407,7 @@ class DARTHandlers : public ::testing::TestWithParam<HandlerCase> {};
 
 TEST_P(DARTHandlers, StatusAffectsVectorPicksTheHandler) {
     const HandlerCase& c = GetParam();
-    using Condition = HandlerCase::Condition;
+    using Request = HandlerCase::Request;
     Machine m;
     DARTDevice dart(m);
     Processor cpu(m);
@@ -291,24 +431,17 @@ TEST_P(DARTHandlers, StatusAffectsVectorPicksTheHandler) {
     dart.SetInterruptVector(0x40);
     dart.SetRegister(1, DARTReg::WR1, DARTBit::StatusAffectsVector);
     const int ch = c.channel;
-    const int wr1 = dart.Register(ch, DARTReg::WR1);
-    if (c.condition == Condition::Transmit) {
-        dart.ChooseOutputPeripheral(ch, PeripheralKind::LEDLine);
-        static_cast<LEDLineModel*>(dart.OutputPeripheral(ch))->SetDelayText("0");
-        dart.SetRegister(ch, DARTReg::WR1, wr1 | DARTBit::TxInterruptEnable);
-        dart.ServiceIORQ_WR(ch, 0x55);
-        dart.ClockTick(2);
-        dart.ClockTick(2);
+    if (c.request == Request::Transmit || c.request == Request::TransmitWithAByteUnread) {
+        if (c.request == Request::TransmitWithAByteUnread) {
+            dart.SetRegister(ch, DARTReg::WR3, DARTBit::RxEnable);
+            dart.Strobe(ch, 0x41);  // no receive interrupt
+        }
+        testing::RaiseSerialRequest(dart, TransmitSource(ch), 0x55);
     } else {
-        dart.SetRegister(ch, DARTReg::WR3, DARTBit::RxEnable);
-        dart.SetRegister(ch, DARTReg::WR1, wr1 | 0x10);
-        dart.Strobe(ch, 0x41);
-        if (c.condition != Condition::Receive) {
-            // By the acknowledge the byte was read and a byte waits with no
-            // peripheral to take it; only the status lines are left.
+        testing::RaiseSerialRequest(dart, ReceiveSource(ch), 0x41);
+        if (c.request == Request::ReceiveWithTheByteRead) {
             dart.ServiceIORQ_RD(ch);
-            dart.ServiceIORQ_WR(ch, 0x55);
-            if (c.condition == Condition::ExternalStatus) dart.ClickRegisterBit(ch, DARTReg::RR0, 5);  // CTS
+            dart.ClickRegisterBit(ch, DARTReg::RR0, 5);  // CTS
         }
     }
     ASSERT_TRUE(m.INTPending);
@@ -317,19 +450,18 @@ TEST_P(DARTHandlers, StatusAffectsVectorPicksTheHandler) {
     EXPECT_EQ(m.RAM.Read(0x0F00), c.expected);
 }
 
-using Condition = HandlerCase::Condition;
-INSTANTIATE_TEST_SUITE_P(Conditions, DARTHandlers,
-                         ::testing::Values(HandlerCase{"AReceive", 0, Condition::Receive, 0x4C},
-                                           HandlerCase{"ATransmit", 0, Condition::Transmit, 0x48},
-                                           HandlerCase{"AExternalStatus", 0, Condition::ExternalStatus, 0x4A},
-                                           HandlerCase{"ANone", 0, Condition::None, 0x46},
-                                           HandlerCase{"BReceive", 1, Condition::Receive, 0x44},
-                                           HandlerCase{"BTransmit", 1, Condition::Transmit, 0x40},
-                                           HandlerCase{"BExternalStatus", 1, Condition::ExternalStatus, 0x42},
-                                           HandlerCase{"BNone", 1, Condition::None, 0x46}),
-                         [](const ::testing::TestParamInfo<HandlerCase>& info) {
-                             return std::string(info.param.name);
-                         });
+using Request = HandlerCase::Request;
+INSTANTIATE_TEST_SUITE_P(
+    Requests, DARTHandlers,
+    ::testing::Values(HandlerCase{"AReceive", 0, Request::Receive, 0x4C},
+                      HandlerCase{"ATransmit", 0, Request::Transmit, 0x48},
+                      HandlerCase{"AReceiveWithTheByteRead", 0, Request::ReceiveWithTheByteRead, 0x4C},
+                      HandlerCase{"ATransmitWithAByteUnread", 0, Request::TransmitWithAByteUnread, 0x48},
+                      HandlerCase{"BReceive", 1, Request::Receive, 0x44},
+                      HandlerCase{"BTransmit", 1, Request::Transmit, 0x40},
+                      HandlerCase{"BReceiveWithTheByteRead", 1, Request::ReceiveWithTheByteRead, 0x44},
+                      HandlerCase{"BTransmitWithAByteUnread", 1, Request::TransmitWithAByteUnread, 0x40}),
+    [](const ::testing::TestParamInfo<HandlerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tessera

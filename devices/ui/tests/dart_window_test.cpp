@@ -125,7 +125,7 @@ TEST_F(DARTWindow, TabsShowTheirChannelAndChangeNothing) {
     EXPECT_EQ(dart.Register(1, DARTReg::RR0), 0x05);
     EXPECT_EQ(dart.Register(1, DARTReg::WR1), 0x14);
     EXPECT_TRUE(dart.INTPending());
-    EXPECT_TRUE(dart.ChannelPending(1));
+    EXPECT_TRUE(dart.SourcePending(DARTSource::ReceiveB));
     EXPECT_EQ(dart.ServiceIORQ_RD(ControlB), 0x00) << "the pointer still names RR1";
 }
 
