@@ -9,10 +9,14 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -22,12 +26,16 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -325,6 +333,68 @@ TEST_F(FileAccess, AFileIsSavedAtEveryPathTheSystemOpensAndAtNoLongerOne) {
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), c.saved ? 2 : 1) << "no temporary file left";
         fs::remove_all(Path("deep"));
     }
+}
+
+// The powers over files of the calling thread: its effective set and its
+// secure bits.
+std::pair<uint64_t, int> PowersOfThisThread() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct powers[2]{};
+    EXPECT_EQ(::syscall(SYS_capget, &header, powers), 0);
+    return {uint64_t{powers[1].effective} << 32 | powers[0].effective, ::prctl(PR_GET_SECUREBITS)};
+}
+
+// A thread started while an OrdinaryUser lives starts as its creator is
+// then, without the administrator's power over files, and has it back, as
+// its creator has, once the OrdinaryUser has ended.
+TEST(OrdinaryUserThreads, AThreadStartedMeanwhileHasThePowersBackAfterwards) {
+    const std::pair<uint64_t, int> before = PowersOfThisThread();
+    std::pair<uint64_t, int> reduced, at_start, afterwards;
+    std::promise<void> started, go_on;
+    std::thread thread;
+    {
+        const OrdinaryUser user;
+        reduced = PowersOfThisThread();
+        thread = std::thread([&, wait = go_on.get_future()] {
+            at_start = PowersOfThisThread();
+            started.set_value();
+            wait.wait();
+            afterwards = PowersOfThisThread();
+        });
+        started.get_future().wait();
+    }
+    go_on.set_value();
+    thread.join();
+    EXPECT_EQ(at_start, reduced);
+    EXPECT_EQ(afterwards, before);
+    EXPECT_EQ(PowersOfThisThread(), before);
+}
+
+// A thread that blocks every signal cannot be made to take the powers back
+// itself: the OrdinaryUser names it, and the test fails.
+TEST(OrdinaryUserThreads, AThreadThatCannotTakeThePowersBackIsNamed) {
+    static std::promise<void> started, go_on;
+    static std::thread thread;
+    static std::pair<uint64_t, int> before;
+    before = PowersOfThisThread();
+    if ((before.first & (uint64_t{1} << CAP_DAC_OVERRIDE)) == 0)
+        GTEST_SKIP() << "the thread holds no power over files to put aside: it runs as an ordinary user";
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const OrdinaryUser user;
+            thread = std::thread([wait = go_on.get_future()] {
+                sigset_t every;
+                sigfillset(&every);
+                ::pthread_sigmask(SIG_BLOCK, &every, nullptr);
+                started.set_value();
+                wait.wait();
+            });
+            started.get_future().wait();
+        },
+        "did not take it back");
+    go_on.set_value();
+    thread.join();
+    EXPECT_EQ(PowersOfThisThread(), before);
 }
 
 // What the saver's disk does besides taking bytes.
