@@ -452,6 +452,31 @@ Outcome WriteDevice(const SaveTarget& target, std::span<const uint8_t> bytes) {
     return {};
 }
 
+// Which kind of reason each error that the layer's calls are known to give
+// is.
+struct ErrorReason {
+    int error;
+    Reason reason;
+};
+constexpr ErrorReason ErrorReasons[] = {
+    {EACCES, Reason::NoPermission},
+    {EPERM, Reason::NoPermission},
+    {ENOENT, Reason::Missing},
+    {EISDIR, Reason::Folder},
+    {ENOTDIR, Reason::NotFolder},
+    {EFBIG, Reason::TooLarge},
+    {ENOSPC, Reason::DiskFull},
+    {EDQUOT, Reason::DiskFull},
+    {EROFS, Reason::ReadOnlyDisk},
+    {EIO, Reason::DiskError},
+    {ENAMETOOLONG, Reason::NameTooLong},
+    {ELOOP, Reason::LinkLoop},
+    {EMFILE, Reason::TooManyOpen},
+    {ENFILE, Reason::TooManyOpen},
+    {EEXIST, Reason::Exists},
+    {EINVAL, Reason::Refused},
+};
+
 }  // namespace
 
 void KeepRunningPastSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
@@ -511,6 +536,19 @@ Outcome CheckReplace(const std::string& path, bool& exists) {
     // The new file is made in its folder.
     if (::faccessat(target.folder.get(), ".", W_OK | X_OK, 0) != 0) return System(errno);
     return {};
+}
+
+Reason ReasonOf(const Outcome& outcome) {
+    switch (outcome.fault) {
+    case Fault::None: return Reason::None;
+    case Fault::NotPlainFile: return Reason::NotPlainFile;
+    case Fault::TooLarge: return Reason::TooLarge;
+    case Fault::WriteOnly: return Reason::WriteOnly;
+    case Fault::System: break;
+    }
+    for (const ErrorReason& e : ErrorReasons)
+        if (e.error == outcome.error) return e.reason;
+    return Reason::Other;
 }
 
 }  // namespace tessera::files

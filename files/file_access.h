@@ -66,6 +66,7 @@ enum class Fault {
     System,        // a system call failed; Outcome::error holds its errno
     NotPlainFile,  // a pipe, a socket, a device, or a file whose read would wait
     TooLarge,      // larger than the caller takes; nothing was read
+    WriteOnly,     // a file to write over that the user may write but not read
 };
 
 struct Outcome {
@@ -73,6 +74,57 @@ struct Outcome {
     int error = 0;  // the errno value when fault is System
     explicit operator bool() const { return fault == Fault::None; }
 };
+
+// The kinds of reason why a file command failed, one for each thing that a
+// user can be told and do something about. The layer names them; each
+// program words each kind once, in its own language, and an error of no
+// kind (Other) with its number.
+enum class Reason {
+    None,          // it did not fail
+    NoPermission,  // EACCES, EPERM
+    WriteOnly,     // Fault::WriteOnly
+    Missing,       // ENOENT: the file, or the folder that would hold it
+    Folder,        // EISDIR
+    NotFolder,     // ENOTDIR: a part of the path is no folder
+    NotPlainFile,  // Fault::NotPlainFile
+    TooLarge,      // Fault::TooLarge; EFBIG: past the file size limit
+    DiskFull,      // ENOSPC, EDQUOT
+    ReadOnlyDisk,  // EROFS
+    DiskError,     // EIO
+    NameTooLong,   // ENAMETOOLONG
+    LinkLoop,      // ELOOP
+    TooManyOpen,   // EMFILE, ENFILE
+    Exists,        // EEXIST
+    Refused,       // EINVAL: a name that the file system cannot hold, a read of a size
+                   // that a file does not give
+    Other,         // any other error, which Outcome::error tells
+};
+Reason ReasonOf(const Outcome& outcome);
+
+// One program's words for a kind of reason.
+struct ReasonText {
+    Reason reason;
+    const char* text;
+};
+
+// Whether a program's table words every kind of reason between None and
+// Other exactly once, and nothing else; each program checks its table
+// with it as it is compiled.
+constexpr bool WordsEveryReasonOnce(std::span<const ReasonText> texts) {
+    for (int kind = static_cast<int>(Reason::None) + 1; kind < static_cast<int>(Reason::Other); ++kind) {
+        int found = 0;
+        for (const ReasonText& t : texts) found += t.reason == static_cast<Reason>(kind) ? 1 : 0;
+        if (found != 1) return false;
+    }
+    return texts.size() == static_cast<size_t>(Reason::Other) - 1;
+}
+
+// The words that texts gives the kind, which the table has (above).
+constexpr const char* WordsFor(std::span<const ReasonText> texts, Reason kind) {
+    for (const ReasonText& t : texts)
+        if (t.reason == kind) return t.text;
+    return "";
+}
 
 // Lets a write past the process's file size limit fail with EFBIG instead
 // of the system ending the process (the signal SIGXFSZ is ignored from now

@@ -2,6 +2,7 @@
 // that fails leaves what was there.
 #include "editor/source_file.h"
 #include "files/tests/ordinary_user.h"
+#include "files/tests/reason_groups.h"
 #include "files/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,6 +147,26 @@ TEST_F(source_file, save_works_for_the_longest_name) {
     ASSERT_TRUE(store_source(path(name), "NEW\r\n"));
     EXPECT_EQ(read(path(name)), "NEW\r\n");
     EXPECT_EQ(entries(), 1u);
+}
+
+// Each kind of failure that the file layer names is told in words of its
+// own, the same for every error of the kind; any other error by its number.
+TEST(failure_reason, each_kind_of_failure_has_words_of_its_own_any_other_error_its_number) {
+    namespace files = tessera::files;
+    std::set<std::string> texts;
+    for (const std::vector<files::Outcome>& group : files::ReasonGroups) {
+        const std::string text = failure_reason(group.front());
+        SCOPED_TRACE(text);
+        for (const files::Outcome& failure : group) {
+            EXPECT_EQ(failure_reason(failure), text) << failure.error;
+            EXPECT_EQ(text.find(std::to_string(failure.error)), std::string::npos) << failure.error;
+        }
+        EXPECT_TRUE(texts.insert(text).second) << "told apart from the other kinds";
+    }
+    const std::string general = failure_reason(files::NoGroupFailure);
+    EXPECT_NE(general.find(std::to_string(files::NoGroupFailure.error)), std::string::npos) << general;
+    EXPECT_EQ(texts.count(general), 0u);
+    EXPECT_EQ(failure_reason({}), "");
 }
 
 }  // namespace
