@@ -10,9 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
-#include <string>
-#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,20 +150,7 @@ TEST_F(source_file, save_works_for_the_longest_name) {
 // own, the same for every error of the kind; any other error by its number.
 TEST(failure_reason, each_kind_of_failure_has_words_of_its_own_any_other_error_its_number) {
     namespace files = tessera::files;
-    std::set<std::string> texts;
-    for (const std::vector<files::Outcome>& group : files::ReasonGroups) {
-        const std::string text = failure_reason(group.front());
-        SCOPED_TRACE(text);
-        for (const files::Outcome& failure : group) {
-            EXPECT_EQ(failure_reason(failure), text) << failure.error;
-            EXPECT_EQ(text.find(std::to_string(failure.error)), std::string::npos) << failure.error;
-        }
-        EXPECT_TRUE(texts.insert(text).second) << "told apart from the other kinds";
-    }
-    const std::string general = failure_reason(files::NoGroupFailure);
-    EXPECT_NE(general.find(std::to_string(files::NoGroupFailure.error)), std::string::npos) << general;
-    EXPECT_EQ(texts.count(general), 0u);
-    EXPECT_EQ(failure_reason({}), "");
+    files::ExpectEachKindWordedApart([](const files::Outcome& failure) { return failure_reason(failure); });
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -269,24 +268,16 @@ TEST_F(RamFiles, AReadOnlyFileIsNeitherReplacedNorWrittenOver) {
 // Each kind of failure that the file layer names is told in words of its
 // own, the same for every error of the kind; any other error by its number.
 TEST(FileFailureReason, EachKindOfFailureHasWordsOfItsOwnAnyOtherErrorItsNumber) {
-    std::set<std::string> texts;
+    files::ExpectEachKindWordedApart([](const files::Outcome& failure) { return FileFailureReason(failure); });
+    // The program's own words, never the system's English ones.
     for (const std::vector<files::Outcome>& group : files::ReasonGroups) {
-        const std::string text = FileFailureReason(group.front());
-        SCOPED_TRACE(text);
         for (const files::Outcome& failure : group) {
-            EXPECT_EQ(FileFailureReason(failure), text) << failure.error;
-            EXPECT_EQ(text.find(std::to_string(failure.error)), std::string::npos) << failure.error;
             if (failure.error != 0) {
-                EXPECT_NE(text, std::strerror(failure.error));
+                EXPECT_NE(FileFailureReason(failure), std::strerror(failure.error));
             }
         }
-        EXPECT_TRUE(texts.insert(text).second) << "told apart from the other kinds";
     }
-    const std::string general = FileFailureReason(files::NoGroupFailure);
-    EXPECT_NE(general.find(std::to_string(files::NoGroupFailure.error)), std::string::npos) << general;
-    EXPECT_EQ(texts.count(general), 0u);
     EXPECT_EQ(FileErrorText(EIO), FileFailureReason({files::Fault::System, EIO}));
-    EXPECT_EQ(FileFailureReason({}), "");
 }
 
 TEST_F(RamFiles, SegmentBytesCoverTheInclusiveRange) {
