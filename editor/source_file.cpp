@@ -1,32 +1,30 @@
 #include "editor/source_file.h"
 
-#include <cerrno>
+#include <string>
 
 namespace files = tessera::files;
 
 namespace {
 
-// The reasons of the errors that a save or a print to a file meets.
-struct reason_text {
-    int error;
-    const char* text;
+// The words of each kind of reason why a save or a print to a file failed.
+constexpr files::ReasonText reason_texts[] = {
+    {files::Reason::NoPermission, "No permission to write the file or its folder"},
+    {files::Reason::WriteOnly, "The file is write-only, so its old content could not be kept"},
+    {files::Reason::Missing, "The folder does not exist"},
+    {files::Reason::Folder, "It is a folder, not a file"},
+    {files::Reason::NotFolder, "A part of the path is not a folder"},
+    {files::Reason::NotPlainFile, "Not a plain file"},
+    {files::Reason::TooLarge, "The file is too large"},
+    {files::Reason::DiskFull, "The disk is full"},
+    {files::Reason::ReadOnlyDisk, "The disk is read-only"},
+    {files::Reason::DiskError, "A read or write error on the disk"},
+    {files::Reason::NameTooLong, "The file name or its path is too long"},
+    {files::Reason::LinkLoop, "Too many symbolic links in a row"},
+    {files::Reason::TooManyOpen, "Too many files are open"},
+    {files::Reason::Exists, "The file already exists"},
+    {files::Reason::Refused, "The file system does not accept the request"},
 };
-constexpr reason_text reason_texts[] = {
-    {EACCES, "No permission to write the file or its folder"},
-    {EPERM, "No permission to write the file or its folder"},
-    {ENOSPC, "The disk is full"},
-    {EDQUOT, "The disk is full"},
-    {EFBIG, "The file is too large"},  // past the file size limit
-    {ENAMETOOLONG, "The file name or its path is too long"},
-    {EISDIR, "It is a folder, not a file"},
-    {ENOENT, "The folder does not exist"},
-    {ENOTDIR, "A part of the path is not a folder"},
-    {EROFS, "The disk is read-only"},
-    {EIO, "A read or write error on the disk"},
-    {ELOOP, "Too many symbolic links in a row"},
-    {EMFILE, "Too many files are open"},
-    {ENFILE, "Too many files are open"},
-};
+static_assert(files::WordsEveryReasonOnce(reason_texts));
 
 }  // namespace
 
@@ -43,13 +41,7 @@ load_status load_source(const std::string& path, std::string& bytes) {
 files::Outcome store_source(const std::string& path, std::string_view bytes) { return files::Replace(path, bytes); }
 
 std::string failure_reason(const files::Outcome& outcome) {
-    switch (outcome.fault) {
-    case files::Fault::None: return {};
-    case files::Fault::NotPlainFile: return "Not a plain file";
-    case files::Fault::TooLarge: return "The file is too large";
-    case files::Fault::System: break;
-    }
-    for (const reason_text& r : reason_texts)
-        if (r.error == outcome.error) return r.text;
-    return "A file error (error number " + std::to_string(outcome.error) + ")";
+    const files::Reason kind = files::ReasonOf(outcome);
+    if (kind == files::Reason::Other) return "A file error (error number " + std::to_string(outcome.error) + ")";
+    return files::WordsFor(reason_texts, kind);
 }

@@ -1,7 +1,5 @@
 #include "frame/ram_files.h"
 
-#include <cerrno>
-
 #include "files/file_access.h"
 #include "machine/machine.h"
 
@@ -9,56 +7,43 @@ namespace tessera {
 
 namespace {
 
-// Why a file larger than its reader takes, or than the system lets a save
-// make, is refused.
-constexpr const char* TooLargeText = "A file túl nagy";
-
-struct ErrorText {
-    int error;
-    const char* text;
+// The words of each kind of reason why a file command failed.
+constexpr files::ReasonText ReasonTexts[] = {
+    {files::Reason::NoPermission, "Nincs jogosultság a file eléréséhez"},
+    {files::Reason::WriteOnly, "A file csak írható, ezért a régi tartalma nem őrizhető meg"},
+    {files::Reason::Missing, "A file vagy a könyvtár nem létezik"},
+    {files::Reason::Folder, "Ez egy könyvtár, nem file"},
+    {files::Reason::NotFolder, "Az útvonal egyik tagja nem könyvtár"},
+    {files::Reason::NotPlainFile, "Ez nem közönséges file"},
+    {files::Reason::TooLarge, "A file túl nagy"},
+    {files::Reason::DiskFull, "Megtelt a lemez"},
+    {files::Reason::ReadOnlyDisk, "A lemez csak olvasható"},
+    {files::Reason::DiskError, "Olvasási vagy írási hiba a lemezen"},
+    {files::Reason::NameTooLong, "Túl hosszú a file neve vagy az útvonala"},
+    {files::Reason::LinkLoop, "Túl sok az egymásra mutató hivatkozás"},
+    {files::Reason::TooManyOpen, "Túl sok a megnyitott file"},
+    {files::Reason::Exists, "A file már létezik"},
+    {files::Reason::Refused, "A file rendszer nem fogadja el a kérést"},
 };
-constexpr ErrorText ErrorTexts[] = {
-    {ENOENT, "A file vagy a könyvtár nem létezik"},
-    {EACCES, "Nincs jogosultság a file eléréséhez"},
-    {EPERM, "Nincs jogosultság a file eléréséhez"},
-    {EISDIR, "Ez egy könyvtár, nem file"},
-    {ENOSPC, "Megtelt a lemez"},
-    {EDQUOT, "Megtelt a lemez"},
-    {EROFS, "A lemez csak olvasható"},
-    {EEXIST, "A file már létezik"},
-    {ENOTDIR, "Az útvonal egyik tagja nem könyvtár"},
-    {EMFILE, "Túl sok a megnyitott file"},
-    {ENFILE, "Túl sok a megnyitott file"},
-    {EIO, "Olvasási vagy írási hiba a lemezen"},
-    {ELOOP, "Túl sok az egymásra mutató hivatkozás"},
-    {ENAMETOOLONG, "Túl hosszú a file neve vagy az útvonala"},
-    {EINVAL, "A file nem olvasható"},  // some files of /proc refuse a read
-    {EFBIG, TooLargeText},             // a file size limit stops a save
-};
-
-// Why a device, a pipe or a socket is not read or replaced.
-constexpr const char* NotAPlainFileText = "Ez nem közönséges file";
-
-FileResult Failure(int error) { return {false, FileErrorText(error)}; }
+static_assert(files::WordsEveryReasonOnce(ReasonTexts));
 
 }  // namespace
 
-FileResult FileOutcomeResult(const files::Outcome& r) {
-    switch (r.fault) {
-    case files::Fault::None: return {};
-    case files::Fault::System: return Failure(r.error);
-    case files::Fault::NotPlainFile: return {false, NotAPlainFileText};
-    case files::Fault::TooLarge: break;
-    }
-    FileResult tooLarge{false, TooLargeText};
-    tooLarge.tooLarge = true;
-    return tooLarge;
+std::string FileFailureReason(const files::Outcome& outcome) {
+    const files::Reason kind = files::ReasonOf(outcome);
+    if (kind == files::Reason::Other)
+        return "Hiba a file kezelése közben (hibakód: " + std::to_string(outcome.error) + ")";
+    return files::WordsFor(ReasonTexts, kind);
 }
 
-std::string FileErrorText(int error) {
-    for (const ErrorText& e : ErrorTexts)
-        if (e.error == error) return e.text;
-    return "Hiba a file kezelése közben (hibakód: " + std::to_string(error) + ")";
+std::string FileErrorText(int error) { return FileFailureReason({files::Fault::System, error}); }
+
+FileResult FileOutcomeResult(const files::Outcome& r) {
+    FileResult result;
+    result.ok = static_cast<bool>(r);
+    result.reason = FileFailureReason(r);
+    result.tooLarge = r.fault == files::Fault::TooLarge;
+    return result;
 }
 
 FileResult ReadRamImage(const std::string& path, RamImage& image) {

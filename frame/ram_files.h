@@ -6,7 +6,7 @@
 // Every operation reports failure with the reason instead of leaving a
 // half-done result behind: a file that cannot be read changes no memory,
 // and a plain file is written all or nothing. The reason is the program's
-// own Hungarian text (FileErrorText), never the system's English one. The
+// own Hungarian text (FileFailureReason), never the system's English one. The
 // files themselves are opened, read and written by files/file_access.h:
 // nothing waits for a pipe or a device, a save keeps links and shared
 // files, and a file that the user may not write is refused.
@@ -31,9 +31,12 @@ struct FileResult {
     explicit operator bool() const { return ok; }
 };
 
-// The Hungarian description (UTF-8) of a file error given as an errno
-// value: every error that the file calls are known to give has a text of
-// its own, any other a general text with the error's number.
+// Why a file command failed, in Hungarian (UTF-8), for the user: the text
+// of the kind of reason that the file layer names it (files::Reason), or
+// for an error of no kind a general text with the error's number; "" for
+// an outcome without a fault.
+std::string FileFailureReason(const files::Outcome& outcome);
+// The same for the error number (errno) that a system call gave.
 std::string FileErrorText(int error);
 
 // What an outcome of the file layer means for the user: its reason in

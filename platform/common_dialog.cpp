@@ -367,9 +367,8 @@ bool IsLink(const QString& path) {
 // user meets what a name without a link meets. Whether the dialog may take
 // the name.
 bool LinkMayTakeThePrint(QPrintDialog& dlg, const QString& name) {
-    bool exists = false;
-    const files::Outcome r = files::CheckReplace(QFile::encodeName(name).toStdString(), exists);
-    if (!r) {
+    const files::SaveCheck check = files::CheckReplace(QFile::encodeName(name).toStdString());
+    if (const files::Outcome& r = check.refusal; !r) {
         const bool folder = r.fault == files::Fault::System && r.error == EISDIR;
         QMessageBox::warning(&dlg, dlg.windowTitle(),
                              QPrintDialog::tr(folder ? "%1 is a directory.\nPlease choose a different file name."
@@ -377,7 +376,7 @@ bool LinkMayTakeThePrint(QPrintDialog& dlg, const QString& name) {
                                  .arg(name));
         return false;
     }
-    return !exists ||
+    return !check.exists ||
            QMessageBox::question(&dlg, dlg.windowTitle(),
                                  QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?").arg(name),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;

@@ -2,6 +2,7 @@
 // that fails leaves what was there.
 #include "editor/source_file.h"
 #include "files/tests/ordinary_user.h"
+#include "files/tests/reason_groups.h"
 #include "files/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,13 @@ TEST_F(source_file, save_works_for_the_longest_name) {
     ASSERT_TRUE(store_source(path(name), "NEW\r\n"));
     EXPECT_EQ(read(path(name)), "NEW\r\n");
     EXPECT_EQ(entries(), 1u);
+}
+
+// Each kind of failure that the file layer names is told in words of its
+// own, the same for every error of the kind; any other error by its number.
+TEST(failure_reason, each_kind_of_failure_has_words_of_its_own_any_other_error_its_number) {
+    namespace files = tessera::files;
+    files::ExpectEachKindWordedApart([](const files::Outcome& failure) { return failure_reason(failure); });
 }
 
 }  // namespace

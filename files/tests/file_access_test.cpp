@@ -9,10 +9,14 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -22,12 +26,16 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,6 +55,29 @@ protected:
 
     ScratchFolder dir_{"fileaccess"};
 };
+
+// An access-control list as the system stores it in a file's attribute
+// system.posix_acl_access: a version, then each entry's tag (0x01 the
+// owner, 0x02 a user, 0x04 the group, 0x10 the mask, 0x20 others),
+// permissions (4 read, 2 write) and id (a user's; none for the others).
+struct [[gnu::packed]] AccessEntry {
+    uint16_t tag, permissions;
+    uint32_t id;
+};
+constexpr uint32_t NoAccessId = ~0u;
+std::string AccessListBytes(std::initializer_list<AccessEntry> entries) {
+    std::string list("\x02\0\0\0", 4);
+    for (const AccessEntry& e : entries) list.append(reinterpret_cast<const char*>(&e), sizeof e);
+    return list;
+}
+
+// The value of a file's extended attribute; "" where it has none.
+std::string AttributeOf(const std::string& path, const char* name) {
+    std::string value(256, '\0');
+    const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
+    value.resize(got < 0 ? 0 : static_cast<size_t>(got));
+    return value;
+}
 
 TEST_F(FileAccess, APipeASocketOrADeviceIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
@@ -229,17 +260,87 @@ TEST_F(FileAccess, TheCheckBeforeASaveTellsWhatTheSaveWouldDo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.substr(0, 20));
         const std::vector<std::string> before = Listing(dir_.Folder());
-        bool exists = !c.exists;
-        const Outcome checked = CheckReplace(Path(c.name), exists);
+        const SaveCheck check = CheckReplace(Path(c.name));
+        const Outcome& checked = check.refusal;
         EXPECT_EQ(checked.fault, c.fault);
         EXPECT_EQ(checked.error, c.error) << std::strerror(checked.error);
-        EXPECT_EQ(exists, c.exists);
+        EXPECT_EQ(check.exists, c.exists);
         EXPECT_EQ(Listing(dir_.Folder()), before) << "the check changed nothing";
         const Outcome saved = Replace(Path(c.name), "new");
         EXPECT_EQ(saved.fault, checked.fault) << "as the save";
         EXPECT_EQ(saved.error, checked.error) << "as the save: " << std::strerror(saved.error);
     }
     ::chmod(Path("locked").c_str(), 0755);
+}
+
+// The user's own file with an access-control list that lets a colleague
+// read it and keeps the group out, whose mode's group bits are the list's
+// mask (read): without the list the group could read the file. Where the
+// user may not read the file, a save reads the list without opening the
+// file and keeps it; a user attribute of such a file does not show even
+// to its owner, so the save could neither keep it on a new file nor write
+// the old bytes back into this one, and is refused. The check before a save
+// says what the save then does. On the test's own file system, which takes
+// both kinds of attribute.
+TEST_F(FileAccess, AnAccessListIsKeptOrTheSaveRefusedWhereTheUserMayNotRead) {
+    constexpr uint32_t Colleague = 4242;  // an id, whether or not an account has it
+    // The owner may write, or read and write; the colleague and the mask read.
+    const auto list = [&](uint16_t owner) {
+        return AccessListBytes({{0x01, owner, NoAccessId},
+                                {0x02, 4, Colleague},
+                                {0x04, 0, NoAccessId},
+                                {0x10, 4, NoAccessId},
+                                {0x20, 0, NoAccessId}});
+    };
+    struct Case {
+        const char* what;
+        std::string list;  // none where empty; it sets the mode
+        mode_t mode;       // where there is no list
+        bool note;         // a user attribute
+        Fault fault;
+    } cases[] = {
+        {"a write-only file with an access list", list(2), 0, false, Fault::None},
+        {"a write-only file with an access list and a user attribute", list(2), 0, true, Fault::WriteOnly},
+        {"a write-only file with a user attribute", "", 0200, true, Fault::WriteOnly},
+        {"a readable file with an access list and a user attribute", list(6), 0, true, Fault::None},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = Path("listed" + std::to_string(++n));
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        const std::string path = folder + "/kept.asm";
+        Put(path, "old text");
+        ASSERT_EQ(::chmod(path.c_str(), c.list.empty() ? c.mode : 0600), 0);
+        if (c.note) {
+            ASSERT_EQ(::setxattr(path.c_str(), "user.note", "kept note", 9, 0), 0)
+                << "the test's file system takes no user attribute: " << std::strerror(errno);
+        }
+        if (!c.list.empty()) {
+            ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", c.list.data(), c.list.size(), 0), 0)
+                << "the test's file system takes no access list: " << std::strerror(errno);
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+        SaveCheck check;
+        Outcome saved;
+        {
+            const OrdinaryUser user;
+            check = CheckReplace(path);
+            saved = Replace(path, "new text");
+        }
+        EXPECT_EQ(check.refusal.fault, c.fault) << "as the save";
+        EXPECT_TRUE(check.exists);
+        EXPECT_EQ(saved.fault, c.fault) << std::strerror(saved.error);
+        EXPECT_EQ(Contents(path), c.fault == Fault::None ? "new text" : "old text");
+        EXPECT_EQ(AttributeOf(path, "system.posix_acl_access"), c.list);
+        EXPECT_EQ(AttributeOf(path, "user.note"), c.note ? "kept note" : "");
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1) << "no temporary file left";
+    }
 }
 
 TEST_F(FileAccess, EveryNameTheFileSystemTakesCanBeSaved) {
@@ -327,6 +428,68 @@ TEST_F(FileAccess, AFileIsSavedAtEveryPathTheSystemOpensAndAtNoLongerOne) {
     }
 }
 
+// The powers over files of the calling thread: its effective set and its
+// secure bits.
+std::pair<uint64_t, int> PowersOfThisThread() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct powers[2]{};
+    EXPECT_EQ(::syscall(SYS_capget, &header, powers), 0);
+    return {uint64_t{powers[1].effective} << 32 | powers[0].effective, ::prctl(PR_GET_SECUREBITS)};
+}
+
+// A thread started while an OrdinaryUser lives starts as its creator is
+// then, without the administrator's power over files, and has it back, as
+// its creator has, once the OrdinaryUser has ended.
+TEST(OrdinaryUserThreads, AThreadStartedMeanwhileHasThePowersBackAfterwards) {
+    const std::pair<uint64_t, int> before = PowersOfThisThread();
+    std::pair<uint64_t, int> reduced, at_start, afterwards;
+    std::promise<void> started, go_on;
+    std::thread thread;
+    {
+        const OrdinaryUser user;
+        reduced = PowersOfThisThread();
+        thread = std::thread([&, wait = go_on.get_future()] {
+            at_start = PowersOfThisThread();
+            started.set_value();
+            wait.wait();
+            afterwards = PowersOfThisThread();
+        });
+        started.get_future().wait();
+    }
+    go_on.set_value();
+    thread.join();
+    EXPECT_EQ(at_start, reduced);
+    EXPECT_EQ(afterwards, before);
+    EXPECT_EQ(PowersOfThisThread(), before);
+}
+
+// A thread that blocks every signal cannot be made to take the powers back
+// itself: the OrdinaryUser names it, and the test fails.
+TEST(OrdinaryUserThreads, AThreadThatCannotTakeThePowersBackIsNamed) {
+    static std::promise<void> started, go_on;
+    static std::thread thread;
+    static std::pair<uint64_t, int> before;
+    before = PowersOfThisThread();
+    if ((before.first & (uint64_t{1} << CAP_DAC_OVERRIDE)) == 0)
+        GTEST_SKIP() << "the thread holds no power over files to put aside: it runs as an ordinary user";
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const OrdinaryUser user;
+            thread = std::thread([wait = go_on.get_future()] {
+                sigset_t every;
+                sigfillset(&every);
+                ::pthread_sigmask(SIG_BLOCK, &every, nullptr);
+                started.set_value();
+                wait.wait();
+            });
+            started.get_future().wait();
+        },
+        "did not take it back");
+    go_on.set_value();
+    thread.join();
+    EXPECT_EQ(PowersOfThisThread(), before);
+}
+
 // What the saver's disk does besides taking bytes.
 struct SaverDisk {
     rlim_t size_limit;  // the saver's file size limit
@@ -336,8 +499,33 @@ struct SaverDisk {
     // Every flush of written bytes fails with this error (0: none), as on a
     // disk that finds itself full only then (a network disk does).
     int flush_error;
+    // Every close fails with this error (0: none), as a network disk may
+    // fail it after a flush that went well.
+    int close_error = 0;
+    // Every removal of a file fails with this error (0: none).
+    int remove_error = 0;
+    // The disk reports no free room, and a reservation of room changes the
+    // file's modification time before it fails, as a full ext4 disk does.
+    bool really_full = false;
 };
 constexpr SaverDisk AnyDisk{RLIM_INFINITY, 0, 0};
+
+// A really full disk's answers: its report of free room (statfs) tells of
+// none, and a reservation (fallocate) stamps the file's time and fails.
+long ReportNoFreeRoom(const long (&arguments)[6]) {
+    struct statfs* disk = reinterpret_cast<struct statfs*>(arguments[1]);
+    *disk = {};
+    disk->f_type = 0xEF53;  // ext4's
+    disk->f_bsize = disk->f_frsize = 4096;
+    disk->f_blocks = 1024;
+    disk->f_files = 1024;
+    disk->f_namelen = 255;
+    return 0;
+}
+long StampAndRefuseReservation(const long (&arguments)[6]) {
+    ::futimens(static_cast<int>(arguments[0]), nullptr);
+    return -ENOSPC;
+}
 
 // Saves by another user, in a child process that has taken two unused ids
 // (an owner and a saver, each with a group of its own id) and a group they
@@ -350,6 +538,7 @@ protected:
     static constexpr gid_t Shared = 61236;
     static constexpr int CouldNotTakeIds = 250;
     static constexpr int CouldNotFailCalls = 251;
+    static constexpr int WriteOnlyCode = 200 + static_cast<int>(Fault::WriteOnly);
 
     void SetUp() override {
         FileAccess::SetUp();
@@ -383,7 +572,10 @@ protected:
                 const rlimit limit{disk.size_limit, disk.size_limit};
                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(CouldNotTakeIds);
             }
-            if (!FailCalls(__NR_fallocate, disk.reserve_error) || !FailCalls(__NR_fsync, disk.flush_error))
+            if (!FailCalls(__NR_fallocate, disk.reserve_error) || !FailCalls(__NR_fsync, disk.flush_error) ||
+                !FailCalls(__NR_close, disk.close_error) || !FailCalls(__NR_unlinkat, disk.remove_error) ||
+                (disk.really_full && (!AnswerCalls(__NR_fstatfs, ReportNoFreeRoom) ||
+                                      !AnswerCalls(__NR_fallocate, StampAndRefuseReservation))))
                 ::_exit(CouldNotFailCalls);
             ::_exit(body());
         }
@@ -431,24 +623,32 @@ TEST_F(SharedFiles, AFileThatTheSaverMayWriteIsSavedAndStaysItsOwners) {
     };
     const std::string old = "old text of the file, longer than the new one";
     const std::string text = "new text";
+    // A save that writes over a file makes no new file beside it, which it
+    // would have to remove: on a disk where a removal fails, it would stay.
+    const std::pair<const char*, SaverDisk> disks[] = {{"", AnyDisk},
+                                                       {" where removals fail", {RLIM_INFINITY, 0, 0, 0, EIO}}};
     int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string folder = "case" + std::to_string(++n);
-        const std::string path = MakeFile(folder, old, c.file_owner, c.file_group, c.file_mode);
-        const std::string link = Path(folder + ".link");
-        ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
-        SetFolder(folder, c.folder_owner, c.folder_group, c.folder_mode);
+    for (const auto& [where, disk] : disks) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + where);
+            const std::string folder = "case" + std::to_string(++n);
+            const std::string path = MakeFile(folder, old, c.file_owner, c.file_group, c.file_mode);
+            const std::string link = Path(folder + ".link");
+            ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+            SetFolder(folder, c.folder_owner, c.folder_group, c.folder_mode);
 
-        EXPECT_EQ(AsSaver([&] { return Code(Replace(path, text)); }), c.code);
-        struct stat st {};
-        ASSERT_EQ(::stat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_uid, c.file_owner);
-        EXPECT_EQ(st.st_gid, c.file_group);
-        EXPECT_EQ(st.st_mode & 07777, c.file_mode);
-        EXPECT_EQ(Contents(path), c.code == 0 ? text : old);
-        EXPECT_EQ(Contents(link), c.code == 0 && !c.replaced ? text : old);
-        EXPECT_EQ(std::distance(fs::directory_iterator(Path(folder)), {}), 1) << "no temporary file left";
+            const int code = AsSaver([&] { return Code(Replace(path, text)); }, disk);
+            if (code == CouldNotFailCalls) GTEST_SKIP() << "system calls cannot be made to fail here";
+            EXPECT_EQ(code, c.code);
+            struct stat st {};
+            ASSERT_EQ(::stat(path.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, c.file_owner);
+            EXPECT_EQ(st.st_gid, c.file_group);
+            EXPECT_EQ(st.st_mode & 07777, c.file_mode);
+            EXPECT_EQ(Contents(path), c.code == 0 ? text : old);
+            EXPECT_EQ(Contents(link), c.code == 0 && !c.replaced ? text : old);
+            EXPECT_EQ(std::distance(fs::directory_iterator(Path(folder)), {}), 1) << "no temporary file left";
+        }
     }
 }
 
@@ -462,15 +662,9 @@ TEST_F(SharedFiles, ExtendedAttributesAndTheAccessListAreKept) {
         bool replaced;
     } cases[] = {{"user attributes and an access list", false, true}, {"and a security attribute", true, false}};
     // Read and write for the owner and the colleague, read for the group,
-    // nothing for others: the list as the system stores it.
-    struct [[gnu::packed]] Entry {
-        uint16_t tag, permissions;
-        uint32_t id;
-    };
-    constexpr uint32_t NoId = ~0u;
-    const Entry entries[] = {{0x01, 6, NoId}, {0x02, 6, Owner}, {0x04, 4, NoId}, {0x10, 6, NoId}, {0x20, 0, NoId}};
-    std::string list =
-        std::string("\x02\0\0\0", 4) + std::string(reinterpret_cast<const char*>(entries), sizeof entries);
+    // nothing for others.
+    const std::string list = AccessListBytes(
+        {{0x01, 6, NoAccessId}, {0x02, 6, Owner}, {0x04, 4, NoAccessId}, {0x10, 6, NoAccessId}, {0x20, 0, NoAccessId}});
 
     int n = 0;
     for (const Case& c : cases) {
@@ -491,18 +685,12 @@ TEST_F(SharedFiles, ExtendedAttributesAndTheAccessListAreKept) {
         EXPECT_EQ(AsSaver([&] { return Code(Replace(path, "new text")); }), 0);
         EXPECT_EQ(Contents(path), "new text");
         EXPECT_EQ(Contents(link), c.replaced ? "old" : "new text");
-        const auto attribute = [&](const char* name) {
-            std::string value(256, '\0');
-            const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
-            value.resize(got < 0 ? 0 : static_cast<size_t>(got));
-            return value;
-        };
-        EXPECT_EQ(attribute("user.tessera"), "kept note");
+        EXPECT_EQ(AttributeOf(path, "user.tessera"), "kept note");
         if (has_list) {
-            EXPECT_EQ(attribute("system.posix_acl_access"), list);
+            EXPECT_EQ(AttributeOf(path, "system.posix_acl_access"), list);
         }
         if (c.security_attribute) {
-            EXPECT_EQ(attribute("security.tessera"), "label");
+            EXPECT_EQ(AttributeOf(path, "security.tessera"), "label");
         }
         struct stat after {};
         ASSERT_EQ(::stat(path.c_str(), &after), 0);
@@ -534,6 +722,81 @@ TEST_F(SharedFiles, AWriteOverThatFailsLeavesTheOldBytes) {
     EXPECT_EQ(std::distance(fs::directory_iterator(Path("limited")), {}), 1) << "no temporary file left";
 }
 
+// The check before a save gives the refusal that the save then gives, by
+// the same rules: a file that the save would write over must be one that
+// the saver may read, and no larger than the saver's file size limit. The
+// check changes nothing.
+TEST_F(SharedFiles, TheCheckBeforeASaveGivesTheSavesRefusal) {
+    struct Case {
+        const char* what;
+        mode_t folder_mode;
+        uid_t file_owner;
+        gid_t file_group;
+        mode_t file_mode;
+        size_t size;
+        rlim_t size_limit;
+        int code;
+    } cases[] = {
+        {"a write-only file of another user in their folder", 0755, Owner, Owner, 0662, 100, RLIM_INFINITY,
+         WriteOnlyCode},
+        {"a large file of another user in their folder, past the saver's size limit", 0755, Owner, Owner, 0666, 200'000,
+         97 * 512, EFBIG},
+        {"the saver's own write-only file in a folder the saver may not write", 0555, Saver, Saver, 0200, 100,
+         RLIM_INFINITY, WriteOnlyCode},
+        {"the saver's own large file in a folder the saver may not write, past the size limit", 0555, Saver, Saver,
+         0644, 200'000, 97 * 512, EFBIG},
+        {"a file that the saver may only read", 0777, Owner, Shared, 0644, 100, RLIM_INFINITY, EACCES},
+        {"a large group-writable file of another user", 0775, Owner, Shared, 0664, 200'000, RLIM_INFINITY, 0},
+        {"another user's file in a sticky folder", 01777, Owner, Owner, 0666, 100, RLIM_INFINITY, 0},
+        {"the saver's own write-only file, replaced", 0775, Saver, Shared, 0200, 100, RLIM_INFINITY, 0},
+        {"the saver's own large file, past the size limit, replaced by a shorter one", 0775, Saver, Shared, 0644,
+         200'000, 97 * 512, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "checked" + std::to_string(++n);
+        const std::string path = MakeFile(folder, std::string(c.size, 'o'), c.file_owner, c.file_group, c.file_mode);
+        SetFolder(folder, Owner, Shared, c.folder_mode);
+        const SaverDisk disk{c.size_limit, 0, 0};
+        const std::vector<std::string> before = Listing(Path(folder));
+        EXPECT_EQ(AsSaver([&] { return Code(CheckReplace(path).refusal); }, disk), c.code) << "the check";
+        EXPECT_EQ(Listing(Path(folder)), before) << "the check changed nothing";
+        EXPECT_EQ(AsSaver([&] { return Code(Replace(path, "new text")); }, disk), c.code) << "the save";
+    }
+}
+
+// A write over whose bytes are flushed to the disk is done, though the
+// close that follows fails: the file holds the new bytes, which a save
+// made the whole file and a write over the start put before the old tail.
+TEST_F(SharedFiles, AWriteOverFlushedToTheDiskIsDoneThoughItsCloseFails) {
+    using Save = Outcome (*)(const std::string&, std::span<const uint8_t>);
+    const Save save = Replace, start = WriteOver;
+    struct Case {
+        const char* what;
+        Save call;
+        size_t new_size;
+        std::string after;
+    } cases[] = {
+        {"a longer text", save, 800, std::string(800, 'n')},
+        {"a shorter text", save, 200, std::string(200, 'n')},
+        {"a shorter image over the start", start, 200, std::string(200, 'n') + std::string(400, 'o')},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "closed" + std::to_string(++n);
+        const std::string path = MakeFile(folder, std::string(600, 'o'), Owner, Shared, 0664);
+        SetFolder(folder, Owner, Shared, 0775);
+        const std::vector<uint8_t> bytes(c.new_size, 'n');
+        const int code = AsSaver([&] { return Code(c.call(path, bytes)); }, {RLIM_INFINITY, 0, 0, EIO});
+        if (code == CouldNotFailCalls) GTEST_SKIP() << "system calls cannot be made to fail here";
+        EXPECT_EQ(code, 0) << "told as it is on the disk";
+        EXPECT_TRUE(Contents(path) == c.after);
+        EXPECT_EQ(std::distance(fs::directory_iterator(Path(folder)), {}), 1) << "no temporary file left";
+    }
+}
+
 TEST_F(SharedFiles, ARefusedWriteOverKeepsTheFilesTime) {
     // Files written over in place, whose save fails: the file keeps its
     // bytes, its size and its modification time, to the nanosecond, so that
@@ -542,6 +805,7 @@ TEST_F(SharedFiles, ARefusedWriteOverKeepsTheFilesTime) {
     // keeps what lies past them.
     using Save = Outcome (*)(const std::string&, std::span<const uint8_t>);
     const Save save = Replace, start = WriteOver;
+    const SaverDisk ReallyFull{RLIM_INFINITY, 0, 0, 0, 0, true};
     enum Old { Written, Sparse };  // every byte on the disk, or none (all zero)
     struct Case {
         const char* what;
@@ -583,6 +847,16 @@ TEST_F(SharedFiles, ARefusedWriteOverKeepsTheFilesTime) {
          {RLIM_INFINITY, ENOSPC, 0}, ENOSPC},
         {"a sparse file of a colleague's, in a folder the saver may not write, a shorter text on a full disk", save,
          Owner, 0555, Sparse, 5000, 600, {RLIM_INFINITY, ENOSPC, 0}, ENOSPC},
+        // A disk that stamps the file's time at a reservation that fails:
+        // another user's file is refused before room is reserved in it, by
+        // the free room that the disk reports; the owner sets the time back.
+        {"a colleague's file on a really full disk", save, Owner, 0775, Written, 600, 5000, ReallyFull, ENOSPC},
+        {"the start of a colleague's file on a really full disk", start, Owner, 0775, Written, 600, 5000, ReallyFull,
+         ENOSPC},
+        {"a sparse image of a colleague's, a shorter image on a really full disk", start, Owner, 0775, Sparse, 5000,
+         600, ReallyFull, ENOSPC},
+        {"the saver's own file, in a folder the saver may not write, on a really full disk", save, Saver, 0555,
+         Written, 600, 5000, ReallyFull, ENOSPC},
         // Refused once the new bytes are in: the old ones are written back,
         // and the owner may give back the time.
         {"the saver's own file, in a folder the saver may not write, on a disk full at the end", save, Saver, 0555,

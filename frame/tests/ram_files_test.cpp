@@ -1,6 +1,7 @@
 #include "frame/ram_files.h"
 #include "files/tests/file_size_limit.h"
 #include "files/tests/ordinary_user.h"
+#include "files/tests/reason_groups.h"
 #include "files/tests/scratch_folder.h"
 #include "files/tests/socket_file.h"
 
@@ -15,7 +16,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -240,7 +240,7 @@ TEST_F(RamFiles, FailuresGiveTheReasonInHungarian) {
          "Túl hosszú a file neve vagy az útvonala"},
         // The kernel's page map is read in steps of 8 bytes; a smaller read is refused.
         {"read a file that refuses the read", [&] { return ReadWholeFile("/proc/self/pagemap", whole, 100); },
-         "A file nem olvasható"},
+         "A file rendszer nem fogadja el a kérést"},
         {"replace past the file size limit", replaceUnderALimit, "A file túl nagy"},
     };
     for (const Case& c : cases) {
@@ -265,21 +265,19 @@ TEST_F(RamFiles, AReadOnlyFileIsNeitherReplacedNorWrittenOver) {
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
 
-TEST(FileErrorText, CommonErrorsHaveTextsOfTheirOwnTheRestTheirNumber) {
-    const int common[] = {ENOENT, EACCES, EISDIR, ENOSPC, EROFS, EEXIST,      ENOTDIR,
-                          EMFILE, EIO,    ELOOP,  EINVAL, EFBIG, ENAMETOOLONG};
-    // No file call gives "no child processes".
-    const std::string general = FileErrorText(ECHILD);
-    EXPECT_NE(general.find(std::to_string(ECHILD)), std::string::npos) << general;
-    EXPECT_NE(general, std::strerror(ECHILD));
-    std::set<std::string> texts;
-    for (int error : common) {
-        const std::string text = FileErrorText(error);
-        EXPECT_NE(text, std::strerror(error)) << error;
-        EXPECT_EQ(text.find(std::to_string(error)), std::string::npos) << error << ": " << text;
-        texts.insert(text);
+// Each kind of failure that the file layer names is told in words of its
+// own, the same for every error of the kind; any other error by its number.
+TEST(FileFailureReason, EachKindOfFailureHasWordsOfItsOwnAnyOtherErrorItsNumber) {
+    files::ExpectEachKindWordedApart([](const files::Outcome& failure) { return FileFailureReason(failure); });
+    // The program's own words, never the system's English ones.
+    for (const std::vector<files::Outcome>& group : files::ReasonGroups) {
+        for (const files::Outcome& failure : group) {
+            if (failure.error != 0) {
+                EXPECT_NE(FileFailureReason(failure), std::strerror(failure.error));
+            }
+        }
     }
-    EXPECT_EQ(texts.size(), std::size(common)) << "each common error is told apart";
+    EXPECT_EQ(FileErrorText(EIO), FileFailureReason({files::Fault::System, EIO}));
 }
 
 TEST_F(RamFiles, SegmentBytesCoverTheInclusiveRange) {

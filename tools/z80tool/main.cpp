@@ -17,6 +17,7 @@ std::string Reason(const tessera::files::Outcome& outcome, size_t limit = 0) {
     switch (outcome.fault) {
     case tessera::files::Fault::NotPlainFile: return "not a plain file";
     case tessera::files::Fault::TooLarge: return "larger than " + std::to_string(limit) + " bytes";
+    case tessera::files::Fault::WriteOnly: return "write-only, so its old content could not be kept";
     default: return std::strerror(outcome.error);
     }
 }
