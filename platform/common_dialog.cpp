@@ -357,6 +357,26 @@ bool IsLink(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// Whether the system refuses path as too long: a name in it longer than
+// its folder takes, or the whole path longer than the system takes.
+bool TooLongToPrintTo(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENAMETOOLONG;
+}
+
+// The file that a name typed to print to means, as one absolute path: a
+// name that starts with "~/" (or is "~") in the home folder, as a shell
+// reads it; any other relative name in folder, the folder of the file the
+// dialog proposed, which the user saw in the box; an absolute name as it is.
+// Nothing else is changed ("sub/../x.pdf" stays as typed: the system reads
+// it through a link in sub as the user meant it), and an empty name stays
+// empty.
+QString PathToPrintTo(const QString& typed, const QString& folder) {
+    if (typed.isEmpty() || QDir::isAbsolutePath(typed)) return typed;
+    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/"))) return QDir::homePath() + typed.mid(1);
+    return folder.endsWith(QLatin1Char('/')) ? folder + typed : folder + QLatin1Char('/') + typed;
+}
+
 // The toolkit's check of a name to print to, for a name that is a symbolic
 // link, made without opening anything: the print is saved through the link
 // into the file that it finally points to (platform/printed_file.h), so
@@ -397,29 +417,45 @@ bool LinkMayTakeThePrint(QPrintDialog& dlg, const QString& name) {
 //   toolkit's check: accept() sets the printer up from the dialog, as after
 //   the toolkit's check. The check's other refusal (pages per sheet with a
 //   page set) needs choices that the dialog offers only for a printer.
+// A name longer than the system takes is not checked either: the toolkit
+// would call it not writable. The dialog takes it, and the print's save
+// refuses it with the reason a save gives.
 // Any other name goes on to the toolkit's check. The check is the dialog's
 // slot _q_checkFields, which its button box's accepted signal calls
 // (accept() runs only after it), so this check is put before it. The name
-// is the text of the file name box, read as the toolkit's check reads it
-// (a relative one from the current folder), and only while the box is
-// enabled, as the toolkit enables it only for a print to a file. A dialog
-// built otherwise (no such box, button box or slot) is left as it is.
+// is the text of the file name box, and only while the box is enabled, as
+// the toolkit enables it only for a print to a file. The toolkit reads a
+// relative name in two folders: its check in the current folder, the print
+// in the home folder. So the name is first made one absolute path
+// (PathToPrintTo), which is put back into the box: the checks, the
+// toolkit's question and the print then all mean that one file, and the
+// user sees which. A dialog built otherwise (no such box, button box or
+// slot) is left as it is.
 void CheckTheFileBeforeTheToolkit(QPrintDialog& dlg) {
     const QList<QLineEdit*> names = dlg.findChildren<QLineEdit*>(QStringLiteral("filename"));
     const QMetaMethod check = dlg.metaObject()->method(dlg.metaObject()->indexOfSlot("_q_checkFields()"));
     if (names.size() != 1 || !check.isValid()) return;
     QLineEdit* name = names.front();
+    // The box holds the file the dialog proposes from the start (without
+    // one, a relative name is read in the current folder).
+    const QString proposed = name->text();
+    const QString proposedFolder = proposed.isEmpty() ? QDir::currentPath() : QFileInfo(proposed).absolutePath();
     for (QDialogButtonBox* buttons : dlg.findChildren<QDialogButtonBox*>()) {
         if (!QObject::disconnect(buttons, QMetaMethod::fromSignal(&QDialogButtonBox::accepted), &dlg, check)) continue;
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&dlg, name, check] {
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&dlg, name, check, proposedFolder] {
             if (name->isEnabled()) {
-                const QString path = name->text();
+                const QString path = PathToPrintTo(name->text(), proposedFolder);
+                if (path != name->text()) name->setText(path);
                 if (NeitherFileNorFolder(path)) {
                     MsgBox(NotAPlainFileToPrintTo(path), MsgButtons::OK, MsgIcon::Exclamation, dlg.windowTitle(), &dlg);
                     return;
                 }
                 if (IsLink(path)) {
                     if (LinkMayTakeThePrint(dlg, path)) dlg.accept();
+                    return;
+                }
+                if (TooLongToPrintTo(path)) {
+                    dlg.accept();
                     return;
                 }
             }

@@ -33,15 +33,22 @@
 // dialog starts with shows there without its folder), and a print to a
 // file goes to that folder too.
 //
-// The printer dialog refuses a file to print to that is there and is
-// neither a plain file nor a folder (a named pipe, a socket, a device),
-// without opening it, since its open could wait for another process; the
-// dialog says so in the program's language and stays open. A name that is
-// a symbolic link is checked without opening or removing it either (the
-// toolkit's own check would make a missing target and remove the link):
-// the file it finally points to is checked as the print's save will find
-// it, with the toolkit's own refusals and its question before an existing
-// file is replaced, and the link stays.
+// A name typed into the printer dialog as the file to print to means one
+// file: a relative name the file of that name in the folder of the file
+// that the dialog proposed, which the user saw in the box, a name starting
+// with "~/" the file in the home folder. The dialog puts that absolute path
+// into the box before it checks the name, so the file it checks and asks
+// about is the file printed to, and the user sees which. It refuses a file
+// that is there and is neither a plain file nor a folder (a named pipe, a
+// socket, a device), without opening it, since its open could wait for
+// another process; the dialog says so in the program's language and stays
+// open. A name that is a symbolic link is checked without opening or
+// removing it either (the toolkit's own check would make a missing target
+// and remove the link): the file it finally points to is checked as the
+// print's save will find it, with the toolkit's own refusals and its
+// question before an existing file is replaced, and the link stays. A name
+// longer than the system takes is handed to the program, whose print then
+// says why it cannot be used, as for the open and save dialogs.
 //
 // Tests replace the dialog runners (SetFileDialogRunner,
 // SetPrinterDialogRunner) to answer a path or a cancel without a real

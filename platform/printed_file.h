@@ -1,12 +1,15 @@
 #pragma once
 // A print to a file that writes all or nothing, as a save does. The printer
-// prints into a new file in a private temporary folder, and the user's
-// file takes the pages only once the job has ended well, through the file
+// prints into a new file of its own beside the user's file, so that the
+// pages take room on the disk that the user chose, and the user's file
+// takes the pages only once the job has ended well, through the file
 // layer's save (files/file_access.h: a link stays a link, a shared file
-// stays shared, a device or a pipe is refused). A job that fails or is
-// cancelled leaves the user's file as it was: nothing is removed but the
-// temporary file and its folder, and Commit tells why the file did not
-// take the pages.
+// stays shared, a device or a pipe is refused). Where that folder takes no
+// new file from the user (one the user may not write, where a save writes
+// over the file), the print's file is made in a private temporary folder
+// instead. A job that fails or is cancelled leaves the user's file as it
+// was: nothing is removed but the print's own file (and its folder), and
+// Commit or Failure tells why the file did not take the pages.
 //
 //   PrintedFile file(printer);          // nothing to do unless it prints to a file
 //   if (!file.Ready()) return file.Failure();
@@ -24,15 +27,17 @@ namespace tessera::platform {
 
 class PrintedFile {
 public:
-    // Where printer prints to a file, points it at a temporary file instead.
+    // Where printer prints to a file, points it at a new file of its own
+    // instead.
     explicit PrintedFile(QPrinter& printer);
     // Points the printer back at the user's file (the dialog shows it next
-    // time); the temporary file goes.
+    // time); the print's own file goes.
     ~PrintedFile();
     PrintedFile(const PrintedFile&) = delete;
     PrintedFile& operator=(const PrintedFile&) = delete;
 
-    // False when the temporary file could not be had: nothing may be printed.
+    // False when the print's own file could not be made: nothing may be
+    // printed.
     bool Ready() const;
     // After the job ended well, with the painter ended: gives the pages to
     // the user's file. When the pages were cut short (a file size limit, a
@@ -48,7 +53,9 @@ public:
 private:
     QPrinter& printer_;
     QString target_;                         // the user's file; empty when printing to a printer
-    std::unique_ptr<QTemporaryDir> folder_;  // holds the temporary file
+    QString pages_;                          // the file the printer prints into, when made
+    files::Outcome made_;                    // whether pages_ was made, or why not
+    std::unique_ptr<QTemporaryDir> folder_;  // holds pages_ where the user's folder could not
 };
 
 }  // namespace tessera::platform

@@ -37,36 +37,6 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Target { Pipe, Device, PlainFile, Folder };
-enum class Confirm { PrintButton, ReturnInNameBox };
-
-// Types path into the dialog's file name box as a user does and confirms
-// the print; a box that the toolkit shows is answered (Yes unless told
-// otherwise) where it asks and closed otherwise, and its text is put in
-// toolkitMessage.
-void TypeAndConfirm(QPrintDialog& dialog, const QString& path, Confirm confirm, QString& toolkitMessage,
-                    QMessageBox::StandardButton answer = QMessageBox::Yes) {
-    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-    ASSERT_NE(name, nullptr);
-    ASSERT_TRUE(name->isEnabled()) << "the dialog prints to a file";
-    name->setFocus();
-    name->selectAll();
-    QTest::keyClicks(name, path);
-    ASSERT_EQ(name->text(), path);
-    if (name->completer()) name->completer()->popup()->hide();
-    QAbstractButton* print = ConfirmButton(dialog);
-    ASSERT_NE(print, nullptr);
-    ActOnModal<QMessageBox>(
-        [&] {
-            if (confirm == Confirm::PrintButton)
-                QTest::mouseClick(print, Qt::LeftButton);
-            else
-                QTest::keyClick(name, Qt::Key_Return);
-        },
-        [&toolkitMessage, answer](QMessageBox& box) {
-            toolkitMessage = box.text();
-            if (QAbstractButton* button = box.button(answer)) button->click();
-        });
-}
 
 // The print dialog refuses a file to print to whose open may wait for
 // another process (a named pipe, a device) before the toolkit's own check

@@ -15,8 +15,10 @@
 #include <string>
 
 #include "files/tests/file_size_limit.h"
+#include "files/tests/ordinary_user.h"
 #include "files/tests/scratch_folder.h"
 #include "platform/tests/pipe_safety_net.h"
+#include "platform/tests/scoped_variable.h"
 #include "platform/text_printing.h"
 
 namespace tessera::platform {
@@ -56,6 +58,31 @@ TEST_F(PrintToFile, AFinishedPrintReplacesTheFile) {
 
     ASSERT_TRUE(Print(Path("new.pdf"), 3));
     EXPECT_TRUE(Contents(Path("new.pdf")).starts_with("%PDF"));
+}
+
+// The printer prints into a file of its own beside the user's file, and
+// where that folder takes no new file from the user, in a private
+// temporary folder: a file that the user may write in a folder that the
+// user may not is printed to all the same, written over as a save writes
+// over it, and the temporary folder is left empty.
+TEST_F(PrintToFile, AFileInAFolderTheUserMayNotWriteTakesThePrint) {
+    fs::create_directory(Path("locked"));
+    const std::string path = Path("locked/listing.pdf");
+    Put(path, "old bytes");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_directory(Path("temporary"));
+    const ScopedVariable temporary("TMPDIR", QString::fromStdString(Path("temporary")));
+    files::Outcome printed;
+    {
+        const files::OrdinaryUser user;
+        printed = Print(path, 10);
+    }
+    fs::permissions(Path("locked"), fs::perms::owner_all);
+    EXPECT_TRUE(printed) << printed.error;
+    EXPECT_TRUE(Contents(path).starts_with("%PDF"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("locked")), {}), 1);
+    EXPECT_TRUE(fs::is_empty(Path("temporary"))) << "the private temporary folder is gone";
 }
 
 TEST_F(PrintToFile, APrintCutShortLeavesTheFileAsItWasAndTellsWhy) {

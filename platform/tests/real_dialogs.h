@@ -2,13 +2,18 @@
 // Driving the program's real modal dialogs in a window test: a dialog that
 // comes up while a command runs is acted on from a timer, as a user would
 // act on it, and closed if the action did not close it.
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -57,6 +62,37 @@ inline bool EnterFileName(QFileDialog& dialog, const QString& name, QString& ref
     ActOnModal<QMessageBox>([box] { QTest::keyClick(box, Qt::Key_Return); },
                             [&refusal](QMessageBox& shown) { refusal = shown.text(); });
     return true;
+}
+
+enum class Confirm { PrintButton, ReturnInNameBox };
+
+// Types path into the print dialog's file name box as a user does and
+// confirms the print; a box that the toolkit shows is answered (Yes unless
+// told otherwise) where it asks and closed otherwise, and its text is put
+// in toolkitMessage.
+inline void TypeAndConfirm(QPrintDialog& dialog, const QString& path, Confirm confirm, QString& toolkitMessage,
+                           QMessageBox::StandardButton answer = QMessageBox::Yes) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(name->isEnabled()) << "the dialog prints to a file";
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, path);
+    ASSERT_EQ(name->text(), path);
+    if (name->completer()) name->completer()->popup()->hide();
+    QAbstractButton* print = ConfirmButton(dialog);
+    ASSERT_NE(print, nullptr);
+    ActOnModal<QMessageBox>(
+        [&] {
+            if (confirm == Confirm::PrintButton)
+                QTest::mouseClick(print, Qt::LeftButton);
+            else
+                QTest::keyClick(name, Qt::Key_Return);
+        },
+        [&toolkitMessage, answer](QMessageBox& box) {
+            toolkitMessage = box.text();
+            if (QAbstractButton* button = box.button(answer)) button->click();
+        });
 }
 
 }  // namespace tessera::platform

@@ -29,6 +29,7 @@
 #include "platform/modal.h"
 #include "platform/scoped_hook.h"
 #include "platform/tests/real_dialogs.h"
+#include "platform/tests/typed_print_names.h"
 #include "platform/text_printing.h"
 
 namespace tessera {
@@ -76,6 +77,25 @@ protected:
     // The disassembler window, opened again where Load closed it.
     ListingWindowBase* Disassembler() { return dynamic_cast<ListingWindowBase*>(OpenDisassemblerAt(*frame_, 0)); }
 
+    // The Print command of each text window.
+    std::vector<FileCommand> PrintCommands() {
+        return {
+            {"source Print", [this] { source_->mnuPrint_Click(); }},
+            {"listing Print", [this] { listing_->mnuPrint_Click(); }},
+            {"disassembly Print", [this] { Disassembler()->mnuPrint_Click(); }},
+        };
+    }
+    // A Print command as the user reaches it through the real print dialog,
+    // which proposes a file in the folder where a file was last chosen.
+    platform::PrintCommand AsTheUserPrints(const FileCommand& command) {
+        return {[this](const QString& folder) { frame_->LastFileFolder.Chose(folder + QStringLiteral("/any")); },
+                command.run,
+                [](const QString& path) {
+                    return QStringLiteral("A nyomtatás nem menthető:\n") + path +
+                           QStringLiteral("\n(Túl hosszú a file neve vagy az útvonala)");
+                }};
+    }
+
     // Every command of the windows that shows a file dialog for a file.
     std::vector<FileCommand> FileCommands() {
         return {
@@ -120,9 +140,7 @@ TEST_F(FileDialogsTest, EveryFileDialogOpensWhereAFileWasLastChosen) {
         return true;
     });
     std::vector<FileCommand> commands = FileCommands();
-    commands.push_back({"source Print", [this] { source_->mnuPrint_Click(); }});
-    commands.push_back({"listing Print", [this] { listing_->mnuPrint_Click(); }});
-    commands.push_back({"disassembly Print", [this] { Disassembler()->mnuPrint_Click(); }});
+    for (const FileCommand& print : PrintCommands()) commands.push_back(print);
     commands.push_back({"source Open once more", [this] { source_->mnuOpen_Click(); }});
     const QString chosen[] = {
         program,
@@ -277,6 +295,24 @@ TEST_F(FileDialogsTest, ANameTooLongIsRefusedWithItsReason) {
             << messages_[0].toStdString();
     }
     EXPECT_TRUE(QDir(dir_.filePath(QStringLiteral("long"))).isEmpty());
+}
+
+// A name typed into the print dialog of each text window means one file: a
+// relative name the file of that name in the folder proposed, "~/" the home
+// folder. That file is the one asked about and printed to, and no other
+// file changes; a name too long is refused with the reason a save gives.
+TEST_F(FileDialogsTest, ANameTypedToPrintToIsOneFileForTheCheckTheQuestionAndThePrint) {
+    if (platform::PrinterAvailable()) GTEST_SKIP() << "a printer is set up; the dialog prints to it";
+    for (const FileCommand& print : PrintCommands()) {
+        SCOPED_TRACE(print.name);
+        platform::CheckTypedPrintNames(AsTheUserPrints(print));
+    }
+}
+
+// A full temporary folder does not keep a print from a folder with room.
+TEST_F(FileDialogsTest, APrintIsMadeBesideItsFileWhenTheTemporaryFolderIsFull) {
+    if (platform::PrinterAvailable()) GTEST_SKIP() << "a printer is set up; the dialog prints to it";
+    platform::CheckPrintWithTheTemporaryFolderFull(AsTheUserPrints(PrintCommands().front()));
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
@@ -27,6 +26,7 @@
 #include "editor/ui/tests/editor_fixture.h"
 #include "files/tests/failing_calls.h"
 #include "files/tests/file_size_limit.h"
+#include "platform/tests/typed_print_names.h"
 #include "platform/text_printing.h"
 
 namespace editor_ui {
@@ -357,6 +357,20 @@ protected:
         for (int i = 0; i < count; ++i) source += " NOP ; line " + std::to_string(i) + "\r\n";
         window->edit_window->set_bytes(source);
     }
+    // The print command as the user reaches it through the real print
+    // dialog, which proposes a file beside the file opened last.
+    platform::PrintCommand print_command() {
+        return {[this](const QString& folder) {
+                    const std::string file = folder.toStdString() + "/prog.asm";
+                    write(file, " NOP\r\n");
+                    paths = {file};
+                    EXPECT_TRUE(window->run(command::CMD_OPEN));
+                },
+                [this] { window->run(command::CMD_PRINT); },
+                [](const QString&) {
+                    return QStringLiteral("Unable to print file prog.asm.\n(The file name or its path is too long)");
+                }};
+    }
     int copies = 1;
 };
 
@@ -534,23 +548,6 @@ TEST_F(printing, after_a_failed_print_the_text_takes_the_next_key) {
     EXPECT_EQ(text(), "NOP\r\nx");
 }
 
-// An environment variable set for the life of the object.
-class scoped_variable {
-public:
-    scoped_variable(const char* name, const std::string& value)
-        : name_(name), was_set_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        qputenv(name, QByteArray::fromStdString(value));
-    }
-    ~scoped_variable() { was_set_ ? qputenv(name_, old_) : qunsetenv(name_); }
-    scoped_variable(const scoped_variable&) = delete;
-    scoped_variable& operator=(const scoped_variable&) = delete;
-
-private:
-    const char* name_;
-    bool was_set_;
-    QByteArray old_;
-};
-
 // Without a printer, each print proposes a PDF file in a folder that is
 // there, for the print dialog refuses any other: beside the open file; for
 // an untitled text, or a file whose folder is gone, in the current folder;
@@ -558,13 +555,7 @@ private:
 // has no documents folder.
 TEST_F(printing, a_print_to_a_file_is_proposed_in_a_folder_that_is_there) {
     if (platform::PrinterAvailable()) GTEST_SKIP() << "a printer is set up; the dialog prints to it";
-    std::filesystem::create_directories(path("home"));
-    const scoped_variable home("HOME", path("home"));
-    const scoped_variable config("XDG_CONFIG_HOME", path("home/.config"));
-    std::filesystem::create_directories(path("work"));
-    const QString started_in = QDir::currentPath();
-    const auto back = qScopeGuard([&] { QDir::setCurrent(started_in); });
-    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(path("work"))));
+    const platform::NewUserFolders user(QString::fromStdString(path("user")));
 
     const auto open = [this](const std::string& file) {
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
@@ -581,14 +572,14 @@ TEST_F(printing, a_print_to_a_file_is_proposed_in_a_folder_that_is_there) {
     const proposal_case cases[] = {
         {"an opened file", [&] { open(path("sources/prog.asm")); }, path("sources"), "prog.asm.pdf"},
         {"another file opened", [&] { open(path("more/other.asm")); }, path("more"), "other.asm.pdf"},
-        {"an untitled text", [&] { window->run(command::CMD_NEW); }, path("work"), "NONAME.pdf"},
+        {"an untitled text", [&] { window->run(command::CMD_NEW); }, path("user/work"), "NONAME.pdf"},
         {"a file whose folder was removed",
          [&] {
              open(path("gone/left.asm"));
              std::filesystem::remove_all(path("gone"));
          },
-         path("work"), "left.asm.pdf"},
-        {"the current folder removed too", [&] { std::filesystem::remove_all(path("work")); }, path("home"),
+         path("user/work"), "left.asm.pdf"},
+        {"the current folder removed too", [&] { std::filesystem::remove_all(path("user/work")); }, path("user/home"),
          "left.asm.pdf"},
     };
     for (const proposal_case& c : cases) {
@@ -611,6 +602,21 @@ TEST_F(printing, a_print_to_a_file_is_proposed_in_a_folder_that_is_there) {
         EXPECT_EQ(file.fileName().toStdString(), c.file) << c.name;
     }
     EXPECT_TRUE(shown.empty());
+}
+
+// A name typed into the print dialog means one file: a relative name the
+// file of that name beside the file proposed, "~/" the home folder. That
+// file is the one asked about and printed to, and no other file changes; a
+// name too long is refused with the reason a save gives.
+TEST_F(printing, a_typed_name_is_one_file_for_the_check_the_question_and_the_print) {
+    if (platform::PrinterAvailable()) GTEST_SKIP() << "a printer is set up; the dialog prints to it";
+    platform::CheckTypedPrintNames(print_command());
+}
+
+// A full temporary folder does not keep a print from a folder with room.
+TEST_F(printing, a_print_is_made_beside_its_file_when_the_temporary_folder_is_full) {
+    if (platform::PrinterAvailable()) GTEST_SKIP() << "a printer is set up; the dialog prints to it";
+    platform::CheckPrintWithTheTemporaryFolderFull(print_command());
 }
 
 TEST_F(printing, a_device_is_never_removed) {
