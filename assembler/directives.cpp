@@ -92,16 +92,21 @@ int Assembly::DirectiveEqu(const std::string& w) {
 int Assembly::DirectiveOrg(const std::string& w) {
     Statement& st = statement_;
     const Operand x = st.ReadOperand();
+    // A number, a name or a group; anything else, and a value below 0
+    // however it was written (a signed number, a negative name or group,
+    // "$"), is no address: the counter goes on from 0.
+    std::optional<int32_t> v;
+    if (!x.Missing && std::isdigit(static_cast<unsigned char>(x.Text[0])))
+        v = st.value(x.Text);
+    else if (!x.Missing && StartsName(x.Text[0]))
+        v = st.SymbolValue(x.Text);
+    else if (IsGroup(x.Text))
+        v = ExpressionValue(x.Text);
     int32_t address = 0;
-    if (!x.Missing && std::isdigit(static_cast<unsigned char>(x.Text[0]))) {
-        address = st.Hex16(x.Text);
-    } else if (!x.Missing && StartsName(x.Text[0])) {
-        address = st.LookupSymbol16(x.Text);
-    } else if (IsGroup(x.Text)) {
-        address = st.OneWord(ExpressionValue(x.Text));
-    } else {
+    if (v && *v >= 0)
+        address = st.OneWord(*v);
+    else
         st.LineStatus = 'O';
-    }
     st.ObjectCode.Clear();
     st.ListingText = MnemonicField(w) + Listed(x);
     return StepOfPass1(static_cast<int32_t>(static_cast<uint32_t>(address) - static_cast<uint32_t>(LocationCounter)));

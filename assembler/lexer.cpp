@@ -227,7 +227,16 @@ Token Assembly::NextToken() {
         // A word or a string. A "#" that begins a token is read as a word of
         // its own, so that the passes consume and report it like any other.
         size_t end = pos + 1;
-        const bool quoted = s[pos] == '"';
+        const auto wordEnd = [&](size_t from) {
+            while (from < s.size() && s[from] != ' ' && s[from] != '\t' && s[from] != '\r' && s[from] != ',' &&
+                   s[from] != ';')
+                ++from;
+            return from;
+        };
+        bool quoted = s[pos] == '"';
+        // A string with more after its closing quote ("A"+1) is one word, read
+        // as an expression, in which a string is no number.
+        bool runOn = false;
         if (quoted) {
             // A string may run across lines, but must close before the end.
             while (end < s.size() && s[end] != '"') ++end;
@@ -235,10 +244,13 @@ Token Assembly::NextToken() {
                 ++end;
             else if (statement_.LineStatus == ' ')
                 statement_.LineStatus = 'O';
+            runOn = wordEnd(end) != end;
+            if (runOn) {
+                end = wordEnd(end);
+                quoted = false;
+            }
         } else {
-            while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != '\r' && s[end] != ',' &&
-                   s[end] != ';')
-                ++end;
+            end = wordEnd(end);
         }
         std::string word = s.substr(pos, end - pos);
         const std::string upper = Upper(word);
@@ -250,7 +262,9 @@ Token Assembly::NextToken() {
                     return word.find_first_of("+-/*", from) != std::string::npos;
                 };
                 bool expression;
-                if (word[0] != '+' && word[0] != '-') {
+                if (runOn) {
+                    expression = true;
+                } else if (word[0] != '+' && word[0] != '-') {
                     const std::string head = upper.substr(0, 4);
                     expression = hasOperator(0) && head != "(IX+" && head != "(IY+" && head != "(IX-" && head != "(IY-";
                 } else {

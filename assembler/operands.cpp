@@ -76,11 +76,13 @@ std::optional<int32_t> ApplyOperator(int32_t left, int32_t right, char op) {
 // values of a term, then "+" and "-" to the terms.
 //
 // An operand or a result that is no 32-bit value counts 0 with status "N",
-// an undefined name 0 with "U", and the reading goes on. A text that is no
+// an undefined name 0 with "U", and the reading goes on. An operand without
+// a digit is no number: an empty one ("1+", "2**3", "(5+)") or a run of
+// signs alone ("1--") counts 0 with "N" as well. A text that is no
 // expression (a group left open, a ")" too many, a second group beside the
 // first within one group or at the top, a level that begins with "*" or "/",
 // something right after a group or before a "(", groups nested too deep)
-// has no value at all. An operand may be empty ("1+"): it counts 0.
+// has no value at all.
 class ExpressionReader {
 public:
     ExpressionReader(Assembly& assembly, std::string_view text) : assembly_(assembly), text_(text) {}
@@ -255,6 +257,10 @@ int32_t Statement::LookupIndirectSymbol8(std::string_view text) { return LookupS
 
 int32_t Statement::LookupIndexSymbol(std::string_view text) {
     const std::string d = StripIndexPrefix(text);
+    if (d.size() == 1) {  // a sign with nothing after it is no number
+        LineStatus = 'N';
+        return 0;
+    }
     if (d.empty() || d.substr(1) == "$") {  // "$" is no name here
         LineStatus = 'U';
         return 0;

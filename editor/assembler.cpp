@@ -12,7 +12,7 @@ namespace {
 constexpr auto npos = std::string_view::npos;
 
 // At most this many characters of a line are read; a longer line may go on
-// only with its comment.
+// only with blanks and its comment.
 constexpr std::size_t line_limit = 255;
 // A pass stops once more lines than this have errors.
 constexpr int error_limit = 99;
@@ -51,6 +51,13 @@ label_split split_label(std::string_view line) {
     const std::size_t end = line.find_first_of(" \t,():;\"'\r\n", start);
     if (end == npos || end == start || line[end] != ':') return {{}, line};
     return {line.substr(start, end - start), line.substr(end + 1)};
+}
+
+// Whether the part of a line past the characters read holds nothing but
+// blanks and a comment, so that reading it would change nothing.
+bool only_blanks_and_comment(std::string_view tail) {
+    const std::size_t next = tail.find_first_not_of(" \t");
+    return next == npos || tail[next] == ';';
 }
 
 // Of several faults of a name, the last that applies is reported.
@@ -229,7 +236,8 @@ editor_assembler::line_outcome editor_assembler::assemble_line(std::string_view 
     line_outcome out;
     const label_split split = split_label(raw.substr(0, line_limit));
     const normalized_line line = normalize_line(split.rest);
-    if (length > line_limit && !line.tail_ignored) {
+    if (length > line_limit && !line.tail_ignored &&
+        !only_blanks_and_comment(raw.substr(line_limit, length - line_limit))) {
         out.error = line_error::syntax_error;
         return out;
     }

@@ -24,9 +24,9 @@
 // Source lines: an optional label (a name and a colon; the rest of the line
 // is a statement of its own), then an instruction, "NAME EQU value", ORG,
 // DEFB, DEFW, DEFM "text"[,0] or DEFS n (n bytes reserved); a comment from
-// ";". A line is read whole: past its 255th character only a comment may go
-// on. Labels are operands of JP, CALL, JR and DJNZ only; elsewhere numbers
-// and EQU names defined above.
+// ";". A line is read whole: past its 255th character only blanks and a
+// comment may go on. Labels are operands of JP, CALL, JR and DJNZ only;
+// elsewhere numbers and EQU names defined above.
 //
 // A failed assembly leaves the memory image as it was: the second pass
 // builds its code aside and copies it in only when it ends without errors.
@@ -88,8 +88,8 @@ int find_pattern(std::string_view text);
 // ---- Lines and numbers ---------------------------------------------------
 
 // The normalised text of one raw line, and whether the raw line went on past
-// the text with a comment (or, on a DEFM line, with the part after ",0" that
-// is ignored); the assembler needs that to judge lines longer than it reads.
+// the text with a comment; the assembler needs that to judge lines longer
+// than it reads.
 struct normalized_line {
     std::string text;
     bool tail_ignored = false;
@@ -106,9 +106,10 @@ struct normalized_line {
 // just inside a parenthesis outside single quotes, and without its comment.
 normalized_line normalize_line(std::string_view raw);
 
-// The number parsers: -1 for a character that does not belong. They add up
-// without overflow; a number above FFFFH reads as number_too_large, which
-// every range check refuses.
+// The number parsers: -1 for a character that does not belong, and for a
+// text without a digit (empty, or a sign alone). They add up without
+// overflow; a number above FFFFH reads as number_too_large, which every
+// range check refuses.
 inline constexpr int32_t number_too_large = 0x10000;
 // Optional sign, hexadecimal digits of either case, blanks skipped; a "-"
 // gives the 16-bit two's complement.
@@ -125,8 +126,9 @@ struct named_value {
 };
 
 // The value of an operand text: an EQU name's value, or a number with the
-// suffix H, B or D (none: decimal; the suffix alone reads 0). -1 when it is
-// neither, and for a text with a blank, which no operand holds.
+// suffix H, B or D (none: decimal). -1 when it is neither (a suffix or a
+// sign alone has no digit and is no number), and for a text with a blank,
+// which no operand holds.
 int32_t operand_value(std::string_view text, const std::vector<named_value>& equ_table);
 
 // ---- Assembling ----------------------------------------------------------

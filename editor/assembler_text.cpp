@@ -97,31 +97,25 @@ normalized_line byte_line(std::string_view line) {
     }
 }
 
-// A DEFM line: one double-quoted text, then ",0", or a comment after blanks,
-// or nothing but blanks and the line end.
+// A DEFM line: one double-quoted text, then ",0" perhaps, then blanks and a
+// comment or the line end. The comment is looked for after the closing
+// quote, so a "," or ";" in the string or in the comment is no mark of the
+// line's own; a ";" before the opening quote makes the line malformed.
 normalized_line string_line(std::string_view line) {
     normalized_line out;
     constexpr auto npos = std::string_view::npos;
     const std::size_t open = line.find('"');
     const std::size_t close = open == npos ? npos : line.find('"', open + 1);
     const std::size_t semicolon = line.find(';');
-    const std::size_t comma = line.rfind(',');
     bool well_formed = close != npos && (semicolon == npos || semicolon > open);
     bool zero = false;
     if (well_formed) {
-        if (comma != npos && comma == close + 1) {
-            // ",0", then blanks and a comment or the line end.
-            zero = comma + 1 < line.size() && line[comma + 1] == '0';
-            const std::string_view rest = line.substr(std::min(comma + 2, line.size()));
-            const std::size_t next = rest.find_first_not_of(' ');
-            out.tail_ignored = next != npos && rest[next] == ';';
-            well_formed = zero && (out.tail_ignored || next == npos || only(rest.substr(next), "\r\n"));
-        } else if (semicolon != npos && semicolon > close) {
-            well_formed = only(line.substr(close + 1, semicolon - close - 1), " ");
-            out.tail_ignored = true;
-        } else {
-            well_formed = only(line.substr(close + 1), " \r\n");
-        }
+        std::string_view rest = line.substr(close + 1);
+        zero = rest.starts_with(",0");
+        if (zero) rest.remove_prefix(2);
+        const std::size_t next = rest.find_first_not_of(' ');
+        out.tail_ignored = next != npos && rest[next] == ';';
+        well_formed = out.tail_ignored || only(rest, " \r\n");
     }
     if (!well_formed) return malformed(line);
     out.text = "DEFM ";
@@ -150,12 +144,16 @@ int32_t read_number(std::string_view text, number_syntax syntax) {
         text.remove_prefix(1);
     }
     int32_t value = 0;
+    bool digits = false;
     for (const char c : text) {
         if (syntax.skip_blanks && c == ' ') continue;
         const int digit = digit_value(c);
         if (digit >= syntax.radix) return -1;
         value = std::min(value * syntax.radix + digit, number_too_large);
+        digits = true;
     }
+    // A number has a digit: a sign or a suffix alone ("-", "H") is none.
+    if (!digits) return -1;
     if (negative && value < number_too_large) value = (0x10000 - value) & 0xFFFF;
     return value;
 }

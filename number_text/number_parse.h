@@ -29,8 +29,9 @@ inline int32_t HexToLong(std::string_view text) {
 // The number parser shared by the assembler and the listing and disassembler
 // windows: an optional sign, the radix from the last character ("B", "D",
 // "H", "O"; otherwise decimal), a hexadecimal number starting with a digit;
-// letters in either case. A character the radix does not allow (or a value
-// beyond 32 bits) gives 0 and, when lineStatus is given, sets it to 'N'.
+// letters in either case. A character the radix does not allow, a text with
+// no digit at all (empty, a sign or a suffix letter alone) or a value beyond
+// 32 bits gives 0 and, when lineStatus is given, sets it to 'N'.
 inline int32_t value(std::string_view n, char* lineStatus = nullptr) {
     bool negative = false;
     if (!n.empty() && (n[0] == '-' || n[0] == '+')) {
@@ -50,6 +51,11 @@ inline int32_t value(std::string_view n, char* lineStatus = nullptr) {
             default: break;
         }
         // clang-format on
+    }
+    // A number has at least one digit: "-" or "H" alone is none.
+    if (digits.empty()) {
+        if (lineStatus) *lineStatus = 'N';
+        return 0;
     }
     // A negative number reaches one further: -2147483648 fits in 32 bits.
     const int64_t limit =

@@ -144,7 +144,17 @@ TEST(Directives, Org) {
         {" ORG 10000H\r\n RET\r\n", 0, "0000", 'O', "ORG  10000H", "0000"},
         {" ORG 12345H\r\n RET\r\n", 0, "0000", 'O', "ORG  12345H", "2345"},
         {"TOP EQU 0FFFFH+2\r\n ORG TOP\r\n RET\r\n", 1, "0000", 'O', "ORG  TOP", "0001"},
-        {"LAST EQU -1\r\n ORG LAST\r\n RET\r\n", 1, "0000", ' ', "ORG  LAST", "FFFF"},
+        // A value below 0 is no address, however it is written: the counter
+        // goes on from 0.
+        {"LAST EQU -1\r\n ORG LAST\r\n RET\r\n", 1, "0000", 'O', "ORG  LAST", "0000"},
+        {"BASE EQU 8\r\n ORG BASE-10H\r\n RET\r\n", 1, "0000", 'O', "ORG  BASE-10H", "0000"},
+        {"BASE EQU 8\r\n ORG (BASE-10H)\r\n RET\r\n", 1, "0000", 'O', "ORG  (BASE-10H)", "0000"},
+        {" ORG -(5)\r\n RET\r\n", 0, "0000", 'O', "ORG  -(5)", "0000"},
+        {" ORG (0-1)\r\n RET\r\n", 0, "0000", 'O', "ORG  (0-1)", "0000"},
+        {" ORG -1\r\n RET\r\n", 0, "0000", 'O', "ORG  -1", "0000"},
+        {"BASE EQU 8\r\n ORG (BASE+10H)\r\n RET\r\n", 1, "0000", ' ', "ORG  (BASE+10H)", "0018"},
+        {" ORG 0\r\n RET\r\n", 0, "0000", ' ', "ORG  0", "0000"},
+        {" ORG H\r\n RET\r\n", 0, "0000", 'U', "ORG  H", "0000"},
     };
     for (const auto& c : cases) {
         Assembled a(c.source);
@@ -157,6 +167,29 @@ TEST(Directives, Org) {
         EXPECT_EQ(org[17], c.status) << c.source;
         EXPECT_EQ(text, c.text) << c.source;
         EXPECT_EQ(lines[c.orgIndex + 1].substr(0, 4), c.next) << c.source;
+    }
+}
+
+// An operand without a digit (a sign or a suffix letter alone, where a
+// number is read) is no number: 0 with "N".
+TEST(Directives, OperandsWithoutDigitsAreMarked) {
+    struct Case {
+        const char* source;
+        char status;
+        const char* next;  // address of the statement after it
+    } cases[] = {
+        {" DS H\r\n RET\r\n", 'N', "0000"},     {" DS -\r\n RET\r\n", 'N', "0000"},
+        {"XA EQU B\r\n RET\r\n", 'N', "0000"},  {"XA EQU -\r\n RET\r\n", 'N', "0000"},
+        {"XA EQU +d\r\n RET\r\n", 'U', "0000"}, {" DS 2\r\n RET\r\n", ' ', "0002"},
+        {"XA EQU 0D\r\n RET\r\n", ' ', "0000"},
+    };
+    for (const auto& c : cases) {
+        Assembled a(c.source);
+        const auto lines = a.Statements();
+        ASSERT_EQ(lines.size(), 2u) << c.source;
+        EXPECT_EQ(lines[0][17], c.status) << c.source;
+        EXPECT_EQ(lines[1].substr(0, 4), c.next) << c.source;
+        EXPECT_EQ(a.as.AssemblyFailed(), c.status != ' ') << c.source;
     }
 }
 

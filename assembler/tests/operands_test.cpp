@@ -7,7 +7,10 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "assembler/tests/assemble_helper.h"
 #include "assembler/tests/inside_helper.h"
@@ -130,9 +133,14 @@ TEST(Expressions, PrecedenceSignsAndFaults) {
         {"2*-3", "-6", ' '},      {"5--3", "8", ' '},      {"-5", "-5", ' '},       {"1FH*2", "62", ' '},
         {"UNDEF+1", "1", 'U'},    {"1/0", "0", 'N'},       {"65536*65536", "0", 'N'},
         {"(1+2)*(3+4)", "0", 'N'},  // only the first group is evaluated
-        {"(1+2", "0", 'N'},       {"((5))", "(5)", ' '},   {"1+", "1", ' '},
+        {"(1+2", "0", 'N'},       {"((5))", "(5)", ' '},
+        // An operand without a digit counts 0 with "N": nothing after an
+        // operator, between two of them, or after a run of signs.
+        {"1+", "1", 'N'},         {"LBL+", "16384", 'N'},  {"(5+)", "(5)", 'N'},    {"2**3", "0", 'N'},
+        {"3*/2", "0", 'N'},       {"1--", "1", 'N'},       {"2*-", "0", 'N'},       {"(-)", "(0)", 'N'},
+        {"--5", "5", ' '},        {"-(5)", "-5", ' '},     {"2*--3", "6", ' '},
         // A text that begins with an operator ends with a value or "N".
-        {"*5", "0", 'N'},         {"+*", "0", ' '},        {"/", "0", 'N'},         {"+LBL", "16384", ' '},
+        {"*5", "0", 'N'},         {"+*", "0", 'N'},        {"/", "0", 'N'},         {"+LBL", "16384", ' '},
         // A leading "+" is a sign; an operator without a left operand that
         // would give the same text again makes the expression bad.
         {"+5-9", "-4", ' '},      {"+-1", "-1", ' '},      {"(+-1)", "(-1)", ' '},  {"*-4", "0", 'N'},
@@ -257,6 +265,37 @@ TEST(Expressions, InStatementsComputeOnValues) {
         {" LD A,(1+2)*(3+4)", "0000 3E 00", 'N'},
         {" LD A,(1+2)3", "0000 3E 00", 'N'},
         {" LD A,2(3)", "0000 3E 00", 'N'},
+        // An operand without a digit: nothing between two operators or after
+        // the last one, a sign alone, a suffix letter alone where a number is
+        // read; each counts 0 with "N".
+        {" LD HL,2**3", "0000 21 00 00", 'N'},
+        {" LD BC,3*/2", "0000 01 00 00", 'N'},
+        {" LD A,(5+)", "0000 3A 05 00", 'N'},
+        {" LD A,(BUF+)", "0000 3A 00 20", 'N'},
+        {" DW 5-", "0000 05 00", 'N'},
+        {" LD HL,BUF+", "0000 21 00 20", 'N'},
+        {" LD HL,1--", "0000 21 01 00", 'N'},
+        {" LD A,-", "0000 3E 00", 'N'},
+        {" DB 1,+", "0000 01 00", 'N'},
+        {" LD A,(IX+)", "0000 DD 7E 00", 'N'},
+        {" LD A,(IY-)", "0000 FD 7E 00", 'N'},
+        {" JR -", "0000 18 00", 'N'},
+        {" RST H", "0000 C7", 'N'},
+        {" OUT (C),-", "0000 ", 'O'},
+        // A string run into an operator is one operand, in which the
+        // string is no number.
+        {" DB \"A\"+1", "0000 01", 'N'},
+        {" DB \"A\"-1,2", "0000 FF 02", 'N'},
+        {" LD A,\"A\"+1", "0000 3E 01", 'N'},
+        // Right before, and still.
+        {" LD A,-5", "0000 3E FB", ' '},
+        {" LD A,--5", "0000 3E 05", ' '},
+        {" LD HL,-(5)", "0000 21 FB FF", ' '},
+        {" LD SP,HL", "0000 F9", ' '},
+        {" DB 5,7", "0000 05 07", ' '},
+        {" DB \"A\",1", "0000 41 01", ' '},
+        {" LD A,\"A\"", "0000 3E 41", ' '},
+        {" LD A,0H", "0000 3E 00", ' '},
         // clang-format on
     };
     for (const auto& c : cases) {
@@ -269,18 +308,30 @@ TEST(Expressions, InStatementsComputeOnValues) {
     }
 }
 
-// Random expressions made as trees, each with its value worked out from the
-// tree, never from its text: a sum of terms, a term a chain of "*" and "/"
-// over factors, a factor a run of signs before a number (in every radix,
-// either case), a name (some negative, defined by EQU) or a group (holding
-// a sum, a factor alone, or a doubled pair), at most one group a level. A
-// division by zero or a value beyond 32 bits makes its step 0 with "N".
+// Random expressions made as trees, each with its value and its status
+// letter worked out from the tree, never from its text: a sum of terms, a
+// term a chain of "*" and "/" over factors, a factor a run of signs before a
+// number (in every radix, either case), a name (some negative, defined by
+// EQU) or a group (holding a sum, a factor alone, or a doubled pair), at
+// most one group a level. A division by zero or a value beyond 32 bits
+// makes its step 0 with "N".
+//
+// Half the trees also carry the flaws that typing leaves: an operand with no
+// digit (nothing between two operators, "2**3", or after the last one, "5+",
+// "(BASE-)", or a run of signs alone, "1*-"), which counts 0 with "N"; a
+// suffix letter alone where a name may stand ("H", a name not defined),
+// which counts 0 with "U"; and an operator left out between two operands,
+// which makes them one: a number run into a name is no number (each name
+// holds, before its last character, a letter that no radix takes), a name
+// run into a name or a number is a name not defined, and anything run into
+// a group leaves no expression at all (0 with "N"). A line shows the last
+// letter its reading met, from left to right.
 class ExpressionTrees {
 public:
     struct Tree {
         std::string text;
         int32_t value = 0;
-        bool bad = false;    // a step gave "N"
+        char status = ' ';   // the letter the line shows
         bool group = false;  // the whole text is one group
     };
 
@@ -294,20 +345,31 @@ public:
     }
 
     Tree Make() {
-        bad_ = false;
-        Part p;
-        if (Pick(6) == 0) {
-            // The whole text one group, or a doubled pair.
-            const bool doubled = Pick(3) == 0;
-            bool inner = false;
-            p = Sum(doubled ? 2 : 1, inner);
-            p.text = doubled ? "((" + p.text + "))" : "(" + p.text + ")";
-            p.group = true;
-        } else {
-            bool group = false;
-            p = Sum(0, group);
+        for (;;) {
+            flaws_ = Pick(2) == 0;
+            noExpression_ = false;
+            Part p;
+            if (Pick(6) == 0) {
+                // The whole text one group, or a doubled pair.
+                const bool doubled = Pick(3) == 0;
+                bool inner = false;
+                p = Sum(doubled ? 2 : 1, inner);
+                p.text = doubled ? "((" + p.text + "))" : "(" + p.text + ")";
+                p.kind = Kind::Group;
+                p.signs = false;
+            } else {
+                bool group = false;
+                p = Sum(0, group);
+            }
+            std::string upper = p.text;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            // A register's name alone is no operand of these lines; a text
+            // without an operator is no expression that could fail as one.
+            if (upper == "B" || upper == "D" || upper == "H") continue;
+            if (noExpression_ && upper.find_first_of("+-*/") == std::string::npos) continue;
+            if (noExpression_) return Tree{p.text, 0, 'N', p.Group()};
+            return Tree{p.text, p.value, p.letter, p.Group()};
         }
-        return Tree{p.text, p.value, bad_, p.group};
     }
 
 private:
@@ -325,31 +387,46 @@ private:
         {"HIGH", 0x7FFFFFFF},
     };
 
-    // Some text with its value; group: the text is one group without a sign.
+    // What a factor is; a longer part is Compound.
+    enum class Kind { Number, Name, Letter, Group, Empty, Compound };
+
+    // Some text with its value and the last letter its reading sets.
     struct Part {
         std::string text;
         int32_t value = 0;
-        bool group = false;
+        char letter = ' ';
+        Kind kind = Kind::Compound;
+        bool signs = false;  // the text begins with a sign
+        // One group without a sign.
+        bool Group() const { return kind == Kind::Group && !signs; }
     };
 
     size_t Pick(size_t n) { return random_() % n; }
 
-    int32_t Step(int64_t v) {
+    static int32_t Step(int64_t v, char& letter) {
         if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
             return static_cast<int32_t>(v);
-        bad_ = true;
+        letter = 'N';
         return 0;
     }
-    int32_t Apply(int32_t a, int32_t b, char op) {
-        if (op == '*') return Step(int64_t{a} * b);
-        if (op == '+') return Step(int64_t{a} + b);
-        if (op == '-') return Step(int64_t{a} - b);
-        if (b == 0) {
-            bad_ = true;
-            return 0;
+    // a op b: both read, then the operator applied.
+    static Part Apply(const Part& a, const Part& b, char op) {
+        Part r{a.text + op + b.text, 0, b.letter != ' ' ? b.letter : a.letter, Kind::Compound, a.signs};
+        const int64_t x = a.value;
+        const int64_t y = b.value;
+        if (op == '*') {
+            r.value = Step(x * y, r.letter);
+        } else if (op == '+') {
+            r.value = Step(x + y, r.letter);
+        } else if (op == '-') {
+            r.value = Step(x - y, r.letter);
+        } else if (y == 0) {
+            r.letter = 'N';
+        } else {
+            // Rounded down, towards minus infinity.
+            r.value = Step(static_cast<int64_t>(std::floor(static_cast<long double>(x) / y)), r.letter);
         }
-        // Rounded down, towards minus infinity.
-        return Step(static_cast<int64_t>(std::floor(static_cast<long double>(a) / b)));
+        return r;
     }
 
     std::string Number(uint32_t n) {
@@ -402,12 +479,23 @@ private:
         return s;
     }
 
-    Part Factor(int depth, bool& group) {
+    // empty: the factor may be left without a digit (it is followed by "*",
+    // "/", ")" or the end, never by a "+" or "-" that would be its sign);
+    // bare: without a sign as well (it does not begin its level, which
+    // may not begin with "*" or "/").
+    Part Factor(int depth, bool& group, bool empty, bool bare) {
         bool minus = false;
-        const std::string signs = Signs(minus);
-        auto signed_ = [&](const Part& p) {
-            return Part{signs + p.text, Step(minus ? -int64_t{p.value} : p.value), signs.empty() && p.group};
+        std::string signs = Signs(minus);
+        auto signed_ = [&](Part p) {
+            p.text = signs + p.text;
+            p.value = Step(minus ? -int64_t{p.value} : p.value, p.letter);
+            p.signs = !signs.empty();
+            return p;
         };
+        if (flaws_ && empty && Pick(6) == 0) {
+            if (signs.empty() && !bare) signs = "-";
+            return Part{signs, 0, 'N', Kind::Empty, !signs.empty()};
+        }
         const size_t kind = Pick(10);
         if (kind < 3 && !group && depth < 3) {
             group = true;
@@ -418,50 +506,78 @@ private:
                 g = Sum(depth + 2, innermost);
                 g.text = "((" + g.text + "))";
             } else {
-                g = Pick(3) == 0 ? Factor(depth + 1, inner) : Sum(depth + 1, inner);
+                g = Pick(3) == 0 ? Factor(depth + 1, inner, false, false) : Sum(depth + 1, inner);
                 g.text = "(" + g.text + ")";
             }
-            g.group = true;
+            g.kind = Kind::Group;
+            g.signs = false;
             return signed_(g);
         }
         if (kind < 6) {
+            if (flaws_ && Pick(8) == 0) return signed_(Part{std::string(1, "HBDOhbdo"[Pick(8)]), 0, 'U', Kind::Letter});
             const Name& n = kNames[Pick(20) == 0 ? Pick(std::size(kNames)) : Pick(std::size(kNames) - kRareNames)];
             std::string name = n.name;
             if (Pick(4) == 0)
                 for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return signed_(Part{name, n.value});
+            return signed_(Part{name, n.value, ' ', Kind::Name});
         }
         const uint32_t v = NumberValue();
         // A sign is read with the digits, so the number itself may be 2^31 - 1 at most.
-        return Part{signs + Number(v), Step(minus ? -int64_t{v} : int64_t{v})};
+        return signed_(Part{Number(v), static_cast<int32_t>(v), ' ', Kind::Number});
     }
 
-    // A chain of factors joined by "*" and "/".
-    Part Term(int depth, bool& group) {
-        Part t = Factor(depth, group);
-        const size_t factors = 1 + Pick(3);
-        for (size_t i = 1; i < factors; ++i) {
-            const char op = Pick(2) == 0 ? '*' : '/';
-            const Part f = Factor(depth, group);
-            t = Part{t.text + op + f.text, Apply(t.value, f.value, op)};
+    // x and y written with no operator between them, read as one operand;
+    // none where the two would read as one number (or one is empty).
+    std::optional<Part> RunTogether(const Part& x, const Part& y) {
+        const std::string text = x.text + y.text;
+        if (x.kind == Kind::Empty || y.kind == Kind::Empty || y.signs) return std::nullopt;
+        if (x.kind == Kind::Group || y.kind == Kind::Group) {
+            noExpression_ = true;
+            return Part{text, 0, ' ', Kind::Compound, x.signs};
         }
+        const bool xName = x.kind == Kind::Name || x.kind == Kind::Letter;
+        if (x.kind == Kind::Number && y.kind == Kind::Name) return Part{text, 0, 'N', Kind::Number, x.signs};
+        if (xName) return Part{text, 0, 'U', Kind::Name, x.signs};
+        return std::nullopt;
+    }
+
+    // A chain of factors joined by "*" and "/"; first and last: whether it
+    // begins and ends its level.
+    Part Term(int depth, bool& group, bool first, bool last) {
+        const size_t count = 1 + Pick(3);
+        std::vector<Part> factors;
+        std::string ops;
+        for (size_t i = 0; i < count; ++i) {
+            const bool empty = i + 1 < count || last;
+            Part f = Factor(depth, group, empty, empty && (i > 0 || !first));
+            if (i > 0 && flaws_ && Pick(8) == 0) {
+                if (auto joined = RunTogether(factors.back(), f)) {
+                    factors.back() = *joined;
+                    continue;
+                }
+            }
+            if (i > 0) ops += Pick(2) == 0 ? '*' : '/';
+            factors.push_back(std::move(f));
+        }
+        Part t = factors[0];
+        for (size_t i = 1; i < factors.size(); ++i) t = Apply(t, factors[i], ops[i - 1]);
         return t;
     }
 
     // Terms joined by "+" and "-".
     Part Sum(int depth, bool& group) {
-        Part s = Term(depth, group);
         const size_t terms = 1 + Pick(depth == 0 ? 4 : 3);
+        Part s = Term(depth, group, true, terms == 1);
         for (size_t i = 1; i < terms; ++i) {
             const char op = Pick(2) == 0 ? '+' : '-';
-            const Part t = Term(depth, group);
-            s = Part{s.text + op + t.text, Apply(s.value, t.value, op)};
+            s = Apply(s, Term(depth, group, false, i + 1 == terms), op);
         }
         return s;
     }
 
     std::mt19937 random_;
-    bool bad_ = false;
+    bool flaws_ = false;
+    bool noExpression_ = false;  // something run into a group
 };
 
 // Each tree as an equate, and, when its value fits a word, as DW and as the
@@ -483,7 +599,7 @@ TEST(Expressions, RandomTreesGiveTheValuesWorkedOutFromThem) {
         std::string source = ExpressionTrees::Equates();
         for (int i = 0; i < 100; ++i) {
             const ExpressionTrees::Tree t = trees.Make();
-            const char status = t.bad ? 'N' : ' ';
+            const char status = t.status;
             const std::string name = "R" + std::to_string(i);
             std::string upper = t.text;
             for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -141,15 +141,32 @@ std::vector<std::string> Additions(const std::string& x) {
             "((" + x + "))", x + ")",        "(" + x,         x + " X",   "--" + x,        x + "+(1)"};
 }
 
+// What a hurried hand leaves where a number x should stand: no digit at all
+// (a suffix letter or a sign alone, or the two), an operator doubled, or
+// one with nothing after it or before it.
+std::vector<std::string> Unfinished(const std::string& x) {
+    return {"H",  "h",     "B",     "b",     "D",     "d",     "-",       "+",       "-H",      "+d",     "-B",
+            "--", x + "+", x + "-", x + "*", x + "/", "*" + x, x + "++1", x + "**2", x + "*/2", x + "+*2"};
+}
+
+// What the assembler must do with a line of the sweep.
+enum class Expect {
+    taken,      // nothing but readable spellings
+    refused,    // something around an operand: "Syntax Error." or "Invalid Number."
+    no_number,  // an unfinished operand: "Invalid Number.", unless the line is
+                // a row of the table as written (a register: LD A,H)
+};
+
 struct SweepLine {
     std::string ours;   // in the editor assembler's syntax
     std::string pasmo;  // the same line for pasmo
-    bool plain;         // nothing but readable spellings: the line must be taken
+    Expect expect;
 };
 
 // A pattern text cut at its placeholders (the only lower-case words).
 struct PatternParts {
     std::vector<std::string> text;  // one more than placeholders
+    std::vector<std::string> placeholders;
     std::vector<Holder> holders;
 };
 
@@ -163,7 +180,8 @@ PatternParts Cut(std::string_view pattern) {
         }
         std::size_t end = i;
         while (end < pattern.size() && pattern[end] >= 'a' && pattern[end] <= 'z') ++end;
-        parts.holders.push_back(HolderOf(pattern, pattern.substr(i, end - i)));
+        parts.placeholders.emplace_back(pattern.substr(i, end - i));
+        parts.holders.push_back(HolderOf(pattern, parts.placeholders.back()));
         parts.text.emplace_back();
         i = end;
     }
@@ -174,6 +192,17 @@ std::string Join(const PatternParts& parts, const std::vector<std::string>& oper
     std::string line = parts.text[0];
     for (std::size_t n = 0; n < operands.size(); ++n) line += operands[n] + parts.text[n + 1];
     return line;
+}
+
+// Whether the pattern with the text in upper case in place of placeholder
+// which is a row of the table (LD A,H for LD A,n).
+bool IsTableRow(const PatternParts& parts, std::size_t which, std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+    std::vector<std::string> operands = parts.placeholders;
+    operands[which] = text;
+    const std::string line = Join(parts, operands);
+    return std::any_of(mnemonic_table.begin(), mnemonic_table.end(),
+                       [&](const mnemonic_entry& row) { return row.text == line; });
 }
 
 // The line laid out with blanks around its commas, with blanks inside its
@@ -199,7 +228,8 @@ std::vector<SweepLine> Sweep() {
         if (parts.holders.empty()) continue;
         const std::vector<std::string> plain(parts.holders.size(), "5");
         const std::string canonical = Join(parts, plain);
-        for (const std::string& layout : Layouts(canonical)) out.push_back({layout, PasmoLine(canonical), true});
+        for (const std::string& layout : Layouts(canonical))
+            out.push_back({layout, PasmoLine(canonical), Expect::taken});
         for (std::size_t which = 0; which < parts.holders.size(); ++which) {
             std::vector<std::string> operands = plain;
             for (const int value : ValuesOf(parts.holders[which])) {
@@ -207,33 +237,43 @@ std::vector<SweepLine> Sweep() {
                 const std::string pasmo = PasmoLine(Join(parts, operands));
                 for (const std::string& spelling : Spellings(value)) {
                     operands[which] = spelling;
-                    out.push_back({Join(parts, operands), pasmo, true});
+                    out.push_back({Join(parts, operands), pasmo, Expect::taken});
                 }
             }
             for (const EquName& name : NamesFor(parts.holders[which])) {
                 operands[which] = std::to_string(name.value);
                 const std::string pasmo = PasmoLine(Join(parts, operands));
                 operands[which] = name.name;
-                out.push_back({Join(parts, operands), pasmo, true});
+                out.push_back({Join(parts, operands), pasmo, Expect::taken});
             }
             for (const std::string& addition : Additions("5")) {
                 operands[which] = addition;
-                out.push_back({Join(parts, operands), PasmoLine(Join(parts, operands)), false});
+                out.push_back({Join(parts, operands), PasmoLine(Join(parts, operands)), Expect::refused});
+            }
+            for (const std::string& unfinished : Unfinished("5")) {
+                operands[which] = unfinished;
+                const std::string line = Join(parts, operands);
+                out.push_back(
+                    {line, PasmoLine(line), IsTableRow(parts, which, unfinished) ? Expect::taken : Expect::no_number});
             }
             operands[which] = "5";
         }
     }
     // Characters among the numbers of a DEFB line, blanks around its commas.
-    for (const char* line : {"DEFB 'A' , ',' ,';', 1", "DEFB ' ', 0FFH , 'z'"}) out.push_back({line, line, true});
+    for (const char* line : {"DEFB 'A' , ',' ,';', 1", "DEFB ' ', 0FFH , 'z'"})
+        out.push_back({line, line, Expect::taken});
     return out;
 }
 
 // Each operand of every row of the pattern table written in every way the
 // assembler reads a number or a name, each row laid out with blanks around
-// its commas and inside its parentheses, and each operand with something
-// around it that the assembler does not read: a line that the assembler
-// takes gives pasmo's bytes for it, and a line that it refuses is one with
-// such an addition, refused as "Syntax Error." or "Invalid Number.".
+// its commas and inside its parentheses, each operand with something around
+// it that the assembler does not read, and each left unfinished: a line
+// that the assembler takes gives pasmo's bytes for it, and a line that it
+// refuses is one with such an addition, refused as "Syntax Error." or
+// "Invalid Number.", or one with an unfinished operand, refused as
+// "Invalid Number." (unless the line names a register where the number
+// stood, LD A,H, which is taken).
 TEST(AssemblerPasmo, EveryCharacterIsReadOrTheLineIsRefused) {
     const std::vector<SweepLine> lines = Sweep();
     ASSERT_GT(lines.size(), 10000u);
@@ -247,10 +287,14 @@ TEST(AssemblerPasmo, EveryCharacterIsReadOrTheLineIsRefused) {
         if (a.result == assembly_result::failed) {
             ++refused;
             const std::string error = a.FirstError();
-            if (line.plain || (error != "Line: 5 -> Syntax Error." && error != "Line: 5 -> Invalid Number."))
-                faults.push_back(line.ours + ": " + error);
+            const bool invalid = error == "Line: 5 -> Invalid Number.";
+            const bool right = line.expect == Expect::no_number ? invalid
+                               : line.expect == Expect::refused ? invalid || error == "Line: 5 -> Syntax Error."
+                                                                : false;
+            if (!right) faults.push_back(line.ours + ": " + error);
             continue;
         }
+        if (line.expect == Expect::no_number) faults.push_back(line.ours + ": taken");
         taken.push_back(&line);
         ours.append(a.memory.begin(), a.memory.begin() + a.assembler.location_counter);
         ends.push_back(ours.size());

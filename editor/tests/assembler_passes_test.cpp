@@ -269,16 +269,35 @@ TEST(AssemblerPasses, LineEndsAreCounted) {
 }
 
 TEST(AssemblerPasses, ALongLineIsReadWhole) {
-    // Past the 255th character only a comment may go on.
+    // Past the 255th character only blanks and a comment may go on: blanks
+    // are blanks wherever they stand.
     const std::string statement = "DEFB " + Repeat("1,", 140) + "1";
     const Assembled a("NOP\r\n" + statement + "\r\n");
     EXPECT_EQ(a.report.errors, (Lines{"Line: 2 -> Syntax Error.", "Text: " + statement, ""}));
 
-    const Assembled blanks("NOP" + std::string(300, ' ') + "\r\n");
-    EXPECT_EQ(blanks.FirstError(), "Line: 1 -> Syntax Error.");
-
-    const Assembled comment("LABEL: LD A,1 ;" + std::string(300, '-') + "\r\nJR LABEL\r\n");
-    EXPECT_EQ(comment.Bytes(0, 4), "3E 01 18 FC");
+    const struct {
+        std::string line;
+        const char* error;  // "" when the line assembles as LD A,1
+    } cases[] = {
+        {"LD A,1 ;" + std::string(300, '-'), ""},
+        {"LD A,1" + std::string(260, ' '), ""},
+        {"LD A,1" + std::string(250, ' ') + "\t \t; a comment, past the limit", ""},
+        {std::string(300, ' ') + "LD A,1", "Syntax Error."},
+        {"LD A,1" + std::string(260, ' ') + "X", "Syntax Error."},
+        {"LD A,1" + std::string(249, ' ') + "2", "Syntax Error."},
+        {"DEFM \"ab\",0" + std::string(250, ' ') + "; a, b", ""},
+    };
+    for (const auto& c : cases) {
+        const Assembled b("LABEL: " + c.line + "\r\nJR LABEL\r\n");
+        if (*c.error == '\0') {
+            EXPECT_EQ(b.FirstError(), "No Errors.") << c.line;
+            if (c.line.starts_with("LD")) {
+                EXPECT_EQ(b.Bytes(0, 4), "3E 01 18 FC") << c.line;
+            }
+        } else {
+            EXPECT_EQ(b.FirstError(), std::string("Line: 1 -> ") + c.error) << c.line;
+        }
+    }
 }
 
 TEST(AssemblerPasses, CodePastFFFFHWrapsWithAWarning) {

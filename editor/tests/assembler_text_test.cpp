@@ -46,9 +46,13 @@ const NormalizeCase normalize_cases[] = {
     // After ",0" nothing but blanks and a comment.
     {"DEFM \"ab\",0xyz", "dEFM \"ab\",0xyz", false},
     {"DEFM \"ab\",01\r\n", "dEFM \"ab\",01\r\n", false},
-    {"DEFM \"ab\",0 ; the last comma, here, decides", "dEFM \"ab\",0 ; the last comma, here, decides", false},
-    {"DEFM \"a;b\" ; the first semicolon is inside the quotes",
-     "dEFM \"a;b\" ; the first semicolon is inside the quotes", false},
+    // The comment is looked for after the closing quote: a comma or a ";"
+    // in it or in the string is no mark of the line's own.
+    {"DEFM \"ab\",0 ; greeting, zero-ended", "DEFM \"ab\",0", true},
+    {"DEFM \"a,b\",0 ; x, y\r\n", "DEFM \"a,b\",0", true},
+    {"DEFM \"a;b\" ; the string holds a semicolon", "DEFM \"a;b\"", true},
+    {"DEFM \"ab\" x ; y, z", "dEFM \"ab\" x ; y, z", false},
+    {"DEFM \"ab\",1 ; y, z", "dEFM \"ab\",1 ; y, z", false},
     // Byte lines keep their operands as written.
     {"defb 1,0ffh ; c\r\n", "DEFB 1,0ffh", true},
     {"DEFB ';'\r\n", "DEFB ';'", false},
@@ -98,7 +102,9 @@ const NumberCase number_cases[] = {
     {hex_value, "+10", 16},
     {hex_value, "-1", 0xFFFF},
     {hex_value, "1 0", 16},
-    {hex_value, "", 0},
+    {hex_value, "", -1},
+    {hex_value, "-", -1},
+    {hex_value, "+ ", -1},
     {hex_value, "FG", -1},
     {hex_value, "FFFF", 0xFFFF},
     {hex_value, "10000", number_too_large},
@@ -115,6 +121,8 @@ const NumberCase number_cases[] = {
     {decimal_value, "+7", 7},
     {decimal_value, "-70000", number_too_large},
     {decimal_value, "1A", -1},
+    {decimal_value, "-", -1},
+    {binary_value, "", -1},
 };
 
 TEST(AssemblerText, NumberParsers) {
@@ -124,11 +132,12 @@ TEST(AssemblerText, NumberParsers) {
 TEST(AssemblerText, OperandValue) {
     const std::vector<named_value> equs = {{"PORT", 0x10}, {"1H", 7}};
     // An EQU name is looked for before a number ("1H"); a text with a blank
-    // would be read in part, and is none.
+    // would be read in part, and is none; a suffix or a sign without a digit
+    // is no number.
     const std::pair<const char*, int32_t> cases[] = {
-        {"FFH", 255}, {"0FFH", 255}, {"11111111B", 255}, {"255D", 255}, {"255", 255}, {"H", 0},
-        {"B", 0},     {"D", 0},      {"12B", -1},        {"X", -1},     {"", -1},     {"PORT", 0x10},
-        {"1H", 7},    {"5 6", -1},   {"PORT X", -1},     {"5 ", -1},    {"1 0H", -1},
+        {"FFH", 255},   {"0FFH", 255}, {"11111111B", 255}, {"255D", 255},  {"255", 255}, {"H", -1},    {"B", -1},
+        {"D", -1},      {"-H", -1},    {"+D", -1},         {"-", -1},      {"12B", -1},  {"X", -1},    {"", -1},
+        {"PORT", 0x10}, {"1H", 7},     {"5 6", -1},        {"PORT X", -1}, {"5 ", -1},   {"1 0H", -1},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(operand_value(text, equs), value) << text;
 }
