@@ -38,7 +38,10 @@ What counts as what:
   repository's root (no "..", "." or link on the way), and is a file that
   the check reads: a header that git does not list (one that an ignore rule
   or .git/info/exclude hides, or one inside a nested repository) is
-  refused, since its own includes go unchecked. An angle-bracket include
+  refused, since its own includes go unchecked. The compiler looks for a
+  quoted include beside the including file first, so a file of that path
+  there (on disk, whether git lists it or not) that is not the very file
+  the path names from the root is refused too. An angle-bracket include
   whose first folder is one of the repository's top-level folders that hold
   code (or that names a file from the repository's root) is refused with a
   message that says to use quotes, and is checked against the table like a
@@ -320,18 +323,26 @@ def moc_include_faults(path, number, shown, target, root):
     """The faults of an include of a .moc file, which is not a repository file.
 
     CMake's AUTOMOC makes name.moc of name.cpp itself, in the build tree; any
-    other .moc is code made of another file, which this check never reads.
-    A quoted include looks first in the including file's folder, so a file of
-    that name there would be included instead."""
+    other .moc is code made of another file, which this check never reads."""
     own_moc = os.path.splitext(os.path.basename(path))[0] + ".moc"
     if target != own_moc:
         return [f'{path}:{number}: {shown} is not this file\'s own moc output: the one generated '
                 f'file that a file may include is its own, "{own_moc}"']
-    beside = posixpath.join(posixpath.dirname(path), target)
-    if (root / beside).is_file():
-        return [f"{path}:{number}: {shown} is this file's moc output, but the compiler would "
-                f"include {beside}, the file beside it, in its place"]
     return []
+
+
+def beside_fault(path, number, shown, target, root):
+    """A quoted include is looked for in the including file's folder first:
+    the fault of one that a file there answers, unless that file is the one
+    that target names from the repository root."""
+    beside = posixpath.join(posixpath.dirname(path), target)
+    found = root / beside
+    if beside == target or not found.exists() or found.is_dir():
+        return []
+    if (root / target).exists() and os.path.samefile(found, root / target):
+        return []
+    return [f"{path}:{number}: the compiler takes {beside}, the file beside this one, for {shown}, "
+            "not the file that it names from the repository root"]
 
 
 def check_project_include(path, number, shown, target, root, read, rows, own, allowed, is_helper):
@@ -382,8 +393,9 @@ def check_file(path, root, read, rows, top_folders):
             continue
         quoted, target = m.group(1) is not None, m.group(1) or m.group(2)
         if quoted:
-            faults += check_project_include(path, number, f'"{target}"', target, root, read, rows,
-                                            own, allowed, is_helper)
+            faults += (beside_fault(path, number, f'"{target}"', target, root) or
+                       check_project_include(path, number, f'"{target}"', target, root, read, rows,
+                                             own, allowed, is_helper))
         elif names_repository(target, root, top_folders):
             faults.append(f'{path}:{number}: <{target}> names a repository file: '
                           f'include it with quotes, "{target}"')

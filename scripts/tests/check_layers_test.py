@@ -45,12 +45,13 @@ def architecture(table):
 
 
 class CheckLayersTest(unittest.TestCase):
-    def run_check(self, table=TABLE, git=True, excluded=(), nested=None, **changes):
+    def run_check(self, table=TABLE, git=True, excluded=(), nested=None, link=None, **changes):
         """Runs the check over the clean tree with changes (path with / as __):
         text added at a file's end, or None to remove the file. Without git
         the tree is a plain folder, as an exported copy is. Paths in excluded
         go into .git/info/exclude; nested names a folder that is made a
-        repository of its own, which the tree's repository does not track."""
+        repository of its own, which the tree's repository does not track;
+        link is a path and the target of a symbolic link made there."""
         files = dict(CLEAN)
         for name, text in changes.items():
             path = name.replace("__", "/")
@@ -64,6 +65,9 @@ class CheckLayersTest(unittest.TestCase):
             for path, text in files.items():
                 (root / path).parent.mkdir(parents=True, exist_ok=True)
                 (root / path).write_text(text, encoding="utf-8")
+            if link is not None:
+                (root / link[0]).parent.mkdir(parents=True, exist_ok=True)
+                (root / link[0]).symlink_to(link[1])
             env = dict(os.environ)
             if git:
                 subprocess.run(["git", "init", "-q"], cwd=root, check=True)
@@ -76,6 +80,18 @@ class CheckLayersTest(unittest.TestCase):
             done = subprocess.run([sys.executable, str(SCRIPT), str(root)],
                                   capture_output=True, text=True, env=env)
         return done.returncode, done.stdout + done.stderr
+
+    def check_cases(self, cases):
+        """Runs the check for each case (name, changes as run_check takes them,
+        and the message it must print, or None where it must pass)."""
+        for name, changes, message in cases:
+            with self.subTest(name):
+                code, output = self.run_check(**changes)
+                if message is None:
+                    self.assertEqual(code, 0, output)
+                else:
+                    self.assertEqual(code, 1, output)
+                    self.assertIn(message, output)
 
     def test_clean_tree_passes(self):
         code, output = self.run_check()
@@ -127,11 +143,7 @@ class CheckLayersTest(unittest.TestCase):
             ("lower-case Qt Test header in a window", {"gui__window.cpp": "#include <qsignalspy.h>\n"},
              "gui/window.cpp:4: gui/ may not use a test framework (<qsignalspy.h>)"),
         ]
-        for name, changes, message in cases:
-            with self.subTest(name):
-                code, output = self.run_check(**changes)
-                self.assertEqual(code, 1, output)
-                self.assertIn(message, output)
+        self.check_cases(cases)
 
     def test_every_c_or_cpp_ending_is_read(self):
         for ending in (".hh", ".hpp", ".hxx", ".inl", ".ipp", ".c", ".cc", ".cxx", ".C", ".c++",
@@ -163,11 +175,8 @@ class CheckLayersTest(unittest.TestCase):
             ("import", '#import "mid/model.h"\n', f"low/value.h:4: {plain}"),
             ("__has_include", '#if __has_include("mid/model.h")\n#endif\n', f"low/value.h:4: {plain}"),
         ]
-        for name, text, message in cases:
-            with self.subTest(name):
-                code, output = self.run_check(**{"low__value.h": text, "low__table.txt": ""})
-                self.assertEqual(code, 1, output)
-                self.assertIn(message, output)
+        self.check_cases([(name, {"low__value.h": text, "low__table.txt": ""}, message)
+                          for name, text, message in cases])
 
     def test_lines_are_split_and_joined_as_gcc_does(self):
         # GCC ends a line only at LF, CR LF or a lone CR; its blanks are space,
@@ -194,14 +203,7 @@ class CheckLayersTest(unittest.TestCase):
                              ("U+2028", "\u2028"), ("U+2029", "\u2029")]:
             cases.append((f"{name} inside a comment line", f'// one{inside}line\n#include "mid/model.h"\n',
                           f"low/value.h:5: {upward}"))
-        for name, text, message in cases:
-            with self.subTest(name):
-                code, output = self.run_check(**{"low__value.h": text})
-                if message is None:
-                    self.assertEqual(code, 0, output)
-                else:
-                    self.assertEqual(code, 1, output)
-                    self.assertIn(message, output)
+        self.check_cases([(name, {"low__value.h": text}, message) for name, text, message in cases])
 
     def test_an_included_file_that_the_check_does_not_read_fails(self):
         # What the hidden header includes would never be checked.
@@ -215,11 +217,7 @@ class CheckLayersTest(unittest.TestCase):
             ("inside a nested repository", dict(nested="low/vendor", **nested),
              f'low/value.h:4: "low/vendor/hidden.h" {unread}'),
         ]
-        for name, changes, message in cases:
-            with self.subTest(name):
-                code, output = self.run_check(**changes)
-                self.assertEqual(code, 1, output)
-                self.assertIn(message, output)
+        self.check_cases(cases)
 
     def test_a_file_includes_its_own_moc_output_and_no_other(self):
         # CMake's AUTOMOC makes name.moc of name.cpp itself, in the build tree.
@@ -230,17 +228,21 @@ class CheckLayersTest(unittest.TestCase):
              'file that a file may include is its own, "window.moc"'),
             ("its own, with a file of that name beside it",
              {"gui__panel.cpp": '#include "panel.moc"\n', "gui__panel.moc": "#include <QTest>\n"},
-             'gui/panel.cpp:1: "panel.moc" is this file\'s moc output, but the compiler would '
-             "include gui/panel.moc, the file beside it, in its place"),
+             'gui/panel.cpp:1: the compiler takes gui/panel.moc, the file beside this one, for "panel.moc"'),
         ]
-        for name, changes, message in cases:
-            with self.subTest(name):
-                code, output = self.run_check(**changes)
-                if message is None:
-                    self.assertEqual(code, 0, output)
-                else:
-                    self.assertEqual(code, 1, output)
-                    self.assertIn(message, output)
+        self.check_cases(cases)
+
+    def test_a_header_beside_the_includer_that_the_compiler_takes_first_fails(self):
+        # mid/model.h includes "low/value.h"; the compiler looks in mid/ first.
+        beside = 'mid/model.h:2: the compiler takes mid/low/value.h, the file beside this one, for "low/value.h"'
+        upward = {"mid__low__value.h": '#include "gui/window.cpp"\n'}
+        cases = [
+            ("hidden by .git/info/exclude", dict(excluded=["mid/low/value.h"], **upward), beside),
+            ("inside a nested repository", dict(nested="mid/low", **upward), beside),
+            ("listed, and within the table itself", {"mid__low__value.h": '#include "low/value.h"\n'}, beside),
+            ("the root one itself, through a link", dict(link=("mid/low/value.h", "../../low/value.h")), None),
+        ]
+        self.check_cases(cases)
 
     def test_a_row_that_the_build_does_not_keep_apart_fails(self):
         single = "| `mid/model.cpp` | the model's code, which may use windows | `gui/` `mid/` |\n"
