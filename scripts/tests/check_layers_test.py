@@ -26,13 +26,29 @@ TABLE = """\
 """
 
 CLEAN = {
+    "CMakeLists.txt": """\
+cmake_minimum_required(VERSION 3.25)
+project(tree LANGUAGES CXX)
+# A test program: its sources, what it links, its files batched by row.
+function(add_test_program name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+find_path(Z80EX_INCLUDE_DIR z80ex/z80ex.h)
+add_subdirectory(mid)
+target_include_directories(mid PUBLIC ${PROJECT_SOURCE_DIR} "${Z80EX_INCLUDE_DIR}")
+""",
     "low/value.h": "#pragma once\n#include <queue>\n#include <vector>\n",
     "mid/model.h": '#pragma once\n#include "low/value.h"\n',
     "gui/window.cpp": '#include <QString>\n#include <QtCore/QObject>\n#include "mid/model.h"\n',
     "gui/test_main.cpp": "#include <gtest/gtest.h>\n#include <QTest>\nint main() {}\n",
-    "mid/CMakeLists.txt": "add_library(mid STATIC model.cpp)\nadd_subdirectory(ui) # windows in ui/\n",
+    "mid/CMakeLists.txt": "add_library(mid STATIC model.cpp)\nadd_subdirectory(ui) # windows in ui/\n"
+                          "add_test_program(mid_tests SOURCES tests/model_test.cpp LIBS mid)\n",
     "mid/model.cpp": '#  include "mid/model.h" // the plain form, with spaces and a comment\n',
-    "mid/ui/CMakeLists.txt": "add_library(mid_ui STATIC panel.cpp)\n",
+    "mid/ui/CMakeLists.txt": "add_library(mid_ui STATIC panel.cpp)\n"
+                             "target_link_libraries(mid_ui PRIVATE mid Qt6::Widgets)\n",
     "mid/ui/panel.cpp": '#include "mid/model.h"\n#include <QString>\n',
     "mid/tests/model_test.cpp": '#include <gtest/gtest.h>\n#include "mid/model.h"\n',
     "gui/tests/window_test.cpp": "#include <QSignalSpy>\n#include <qtest.h>\n",
@@ -243,6 +259,177 @@ class CheckLayersTest(unittest.TestCase):
             ("the root one itself, through a link", dict(link=("mid/low/value.h", "../../low/value.h")), None),
         ]
         self.check_cases(cases)
+
+    def test_each_way_around_the_table_in_the_build_files_fails(self):
+        # Each compiles, and each hides an edge from the include lines.
+        forced = "gives the compiler a header or an include folder that no include line shows"
+        below = "is an include folder: a header found through it is named by no path from the repository root"
+        unread = "is not a file that the layer check reads"
+        add = "mid__CMakeLists.txt"
+        cases = [
+            ("-include",
+             {add: "target_compile_options(mid PRIVATE -include ${PROJECT_SOURCE_DIR}/gui/window.cpp)\n"},
+             f"mid/CMakeLists.txt:4: -include {forced}"),
+            ("-include joined to its file, in the flags of every target",
+             {add: 'set(CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS} -includegui/window.cpp")\n'},
+             f"mid/CMakeLists.txt:4: -include {forced}"),
+            ("-imacros through the preprocessor's own flag",
+             {add: "add_compile_options(-Wp,-imacros,${PROJECT_SOURCE_DIR}/gui/window.cpp)\n"},
+             f"mid/CMakeLists.txt:4: -imacros {forced}"),
+            ("an include folder as a flag",
+             {add: "target_compile_options(mid PRIVATE -I${PROJECT_SOURCE_DIR}/gui)\n"},
+             f"mid/CMakeLists.txt:4: -I {forced}"),
+            ("a precompiled header",
+             {add: "target_precompile_headers(mid PRIVATE ${PROJECT_SOURCE_DIR}/gui/window.cpp)\n"},
+             "mid/CMakeLists.txt:4: a precompiled header is included into every file of a target"),
+            ("another target's precompiled header",
+             {add: "set_target_properties(mid PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM mid_ui)\n"},
+             "mid/CMakeLists.txt:4: a precompiled header is included into every file of a target"),
+            ("an include folder below the root",
+             {add: "target_include_directories(mid PRIVATE ${PROJECT_SOURCE_DIR}/gui)\n"},
+             f"mid/CMakeLists.txt:4: gui/ {below}"),
+            ("an include folder below the root through a variable",
+             {add: "set(WINDOWS ${CMAKE_SOURCE_DIR}/gui)\ninclude_directories(BEFORE ${WINDOWS})\n"},
+             f"mid/CMakeLists.txt:5: gui/ {below}"),
+            ("a file set's base folder below the root",
+             {add: "target_sources(mid PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/gui "
+                   "FILES ${PROJECT_SOURCE_DIR}/gui/window.cpp)\n"},
+             f"mid/CMakeLists.txt:4: gui/ {below}"),
+            ("an include folder below the root as a property",
+             {add: "set_property(TARGET mid APPEND PROPERTY INCLUDE_DIRECTORIES ui)\n"},
+             f"mid/CMakeLists.txt:4: mid/ui/ {below}"),
+            ("the build tree as an include folder",
+             {add: "target_include_directories(mid PRIVATE ${CMAKE_CURRENT_BINARY_DIR})\n"},
+             f"mid/CMakeLists.txt:4: the build tree {below}"),
+            ("the current folders as include folders", {add: "set(CMAKE_INCLUDE_CURRENT_DIR ON)\n"},
+             "mid/CMakeLists.txt:4: CMAKE_INCLUDE_CURRENT_DIR makes CMake compile or include what no source"),
+            ("LANGUAGE CXX on another file",
+             {add: "set_source_files_properties(table.txt PROPERTIES LANGUAGE CXX)\n"
+                   "target_sources(mid PRIVATE table.txt)\n",
+              "mid__table.txt": '#include "gui/window.cpp"\n'},
+             "mid/CMakeLists.txt:4: LANGUAGE makes the compiler take a file as code whatever its ending says"),
+            ("another ending taken as C++",
+             {add: "list(APPEND CMAKE_CXX_SOURCE_FILE_EXTENSIONS txt)\n"},
+             "mid/CMakeLists.txt:4: CMAKE_CXX_SOURCE_FILE_EXTENSIONS makes CMake compile or include"),
+            ("a source generated into the build tree",
+             {add: "configure_file(model.cpp ${CMAKE_CURRENT_BINARY_DIR}/made.cpp)\n"
+                   "target_sources(mid PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/made.cpp)\n"},
+             "mid/CMakeLists.txt:4: ${CMAKE_BINARY_DIR}/mid/made.cpp is code in the build tree"),
+            ("a source that a command makes in the build tree",
+             {add: "add_custom_command(OUTPUT made.cpp\n"
+                   "  COMMAND cp ${CMAKE_CURRENT_SOURCE_DIR}/model.cpp made.cpp)\n"
+                   "add_library(made STATIC made.cpp)\n"},
+             f"mid/CMakeLists.txt:4: mid/made.cpp {unread}"),
+            ("a source written into the source tree as CMake runs",
+             {add: 'file(WRITE ${CMAKE_CURRENT_SOURCE_DIR}/low/value.h "#include \\"gui/window.cpp\\"")\n'},
+             f"mid/CMakeLists.txt:4: mid/low/value.h {unread}"),
+            ("a source outside the repository", {add: "target_sources(mid PRIVATE /tmp/made.cpp)\n"},
+             "mid/CMakeLists.txt:4: /tmp/made.cpp is code outside the repository"),
+            ("a glob that finds a file git does not list",
+             {add: "file(GLOB MID_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)\n"
+                   "target_sources(mid PRIVATE ${MID_SOURCES})\n",
+              "mid__hidden.cpp": '#include "gui/window.cpp"\n', "excluded": ["mid/hidden.cpp"]},
+             "mid/CMakeLists.txt:4: the glob mid/*.cpp finds mid/hidden.cpp, which the layer check does not "
+             "read"),
+            ("a folder whose CMakeLists.txt git does not list",
+             {add: "add_subdirectory(vendor)\n",
+              "mid__vendor__CMakeLists.txt": "add_library(vendor STATIC v.cpp)\n",
+              "excluded": ["mid/vendor/CMakeLists.txt"]},
+             "mid/CMakeLists.txt:4: adds the folder vendor, whose CMakeLists.txt the layer check does not read"),
+            ("a CMake file that git does not list",
+             {add: "include(${CMAKE_CURRENT_SOURCE_DIR}/flags.cmake)\n",
+              "mid__flags.cmake": "add_compile_options(-include gui/window.cpp)\n",
+              "excluded": ["mid/flags.cmake"]},
+             "a CMake file that the layer check does not read"),
+            ("CMake code in a string",
+             {add: 'set(command "target_precompile_")\nstring(APPEND command "headers")\n'
+                   'cmake_language(EVAL CODE "${command}(mid PRIVATE ${PROJECT_SOURCE_DIR}/gui/window.cpp)")\n'},
+             "mid/CMakeLists.txt:6: cmake_language(EVAL) runs CMake code held in a string"),
+            ("a command called by a name put together",
+             {add: 'set(command "target_precompile_")\nstring(APPEND command "headers")\n'
+                   "cmake_language(CALL ${command} mid PRIVATE ${PROJECT_SOURCE_DIR}/gui/window.cpp)\n"},
+             "mid/CMakeLists.txt:6: a precompiled header is included into every file of a target"),
+            ("an upward link", {add: "add_library(low STATIC ${PROJECT_SOURCE_DIR}/low/value.cpp)\n"
+                                     "target_link_libraries(low PUBLIC mid)\n", "low__value.cpp": ""},
+             "mid/CMakeLists.txt:5: low links mid: low/ may not use mid/ (mid)"),
+            ("an upward link through a test program's libraries",
+             {add: "add_test_program(low_tests SOURCES ../low/tests/value_test.cpp LIBS mid)\n",
+              "low__tests__value_test.cpp": "#include <gtest/gtest.h>\n"},
+             "mid/CMakeLists.txt:4: low_tests links mid: low/ may not use mid/ (mid)"),
+            ("an upward link as a property",
+             {"mid__ui__CMakeLists.txt": "set_property(TARGET mid APPEND PROPERTY LINK_LIBRARIES mid_ui)\n"},
+             "mid/ui/CMakeLists.txt:3: mid links mid_ui: mid/ may not use mid/ui/ (mid_ui)"),
+            ("a link for every target of a folder", {add: "link_libraries(mid_ui)\n"},
+             "mid/CMakeLists.txt:4: link_libraries links every target of the folder"),
+            ("Qt linked into a layer without it", {add: "target_link_libraries(mid PRIVATE Qt6::Widgets)\n"},
+             "mid/CMakeLists.txt:4: mid links Qt6::Widgets: mid/ may not use Qt"),
+            ("unity batches by count over two rows",
+             {"CMakeLists.txt": "add_test_program(mixed SOURCES mid/tests/model_test.cpp\n"
+                                "  gui/tests/window_test.cpp)\n"
+                                "set_target_properties(mixed PROPERTIES UNITY_BUILD_MODE BATCH)\n"},
+             "CMakeLists.txt:13: mixed is built in unity batches by count, which put files of different rows "
+             "(gui/, mid/tests/model_test.cpp) into one translation unit"),
+            ("a unity build of every target",
+             {"CMakeLists.txt": "set(CMAKE_UNITY_BUILD ON)\n"
+                                "add_executable(mixed mid/tests/model_test.cpp gui/tests/window_test.cpp)\n"},
+             "CMakeLists.txt:14: mixed is built in unity batches by count"),
+            ("a comment sign inside a quoted argument",
+             {add: 'set(HIDDEN "#" ${CMAKE_CURRENT_SOURCE_DIR}/ui/panel.cpp)\nlist(REMOVE_ITEM HIDDEN "#")\n'
+                   "target_sources(mid PRIVATE ${HIDDEN})\n"},
+             "mid/CMakeLists.txt: names files of mid/ui/ or globs into it"),
+            ("a command written in capitals",
+             {"mid__ui__CMakeLists.txt": "TARGET_SOURCES(mid PRIVATE panel.cpp)\n"},
+             "mid/ui/CMakeLists.txt: gives sources to mid, as mid/CMakeLists.txt does"),
+        ]
+        self.check_cases(cases)
+
+    def test_test_programs_batched_by_row_pass(self):
+        cases = [
+            ("files of two rows in a test program batched by row",
+             "add_test_program(mixed SOURCES mid/tests/model_test.cpp gui/tests/window_test.cpp)\n"),
+            ("files of one row in batches by count",
+             "add_executable(windows gui/tests/window_test.cpp gui/tests/dialog_test.cpp)\n"
+             "set_target_properties(windows PROPERTIES UNITY_BUILD ON)\n"),
+        ]
+        for name, text in cases:
+            with self.subTest(name):
+                code, output = self.run_check(**{"CMakeLists.txt": text, "gui__tests__dialog_test.cpp": ""})
+                self.assertEqual(code, 0, output)
+
+    def test_unity_batches_in_a_build_folder_are_checked_by_row(self):
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder) / "tree"
+            (root / "mid" / "tests").mkdir(parents=True)
+            (root / "gui" / "tests").mkdir(parents=True)
+            (root / "ARCHITECTURE.md").write_text(architecture(TABLE), encoding="utf-8")
+            build = pathlib.Path(folder) / "build"
+            unity = build / "CMakeFiles" / "mixed.dir" / "Unity"
+            unity.mkdir(parents=True)
+            gui = root.resolve() / "gui" / "tests"
+            cases = [
+                ("one row", [gui / "window_test.cpp", gui / "dialog_test.cpp"], None),
+                ("two rows", [root.resolve() / "mid" / "tests" / "model_test.cpp", gui / "window_test.cpp"],
+                 "unity_0_cxx.cxx: one translation unit holds files of different rows: "
+                 "gui/tests/window_test.cpp, mid/tests/model_test.cpp"),
+                ("none at all", [], "no unity batches: not a configured build folder"),
+            ]
+            for name, files, message in cases:
+                with self.subTest(name):
+                    for old in unity.iterdir():
+                        old.unlink()
+                    if files:
+                        (unity / "unity_0_cxx.cxx").write_text(
+                            "/* generated by CMake */\n\n" + "".join(f'#include "{f}"\n\n' for f in files))
+                        (unity / "unity_0_cxx.cxx.o").write_bytes(b"\0ELF")
+                    done = subprocess.run([sys.executable, str(SCRIPT), "--unity-batches", str(build), str(root)],
+                                          capture_output=True, text=True)
+                    output = done.stdout + done.stderr
+                    if message is None:
+                        self.assertEqual(done.returncode, 0, output)
+                        self.assertIn("each of the 1 unity batches", output)
+                    else:
+                        self.assertEqual(done.returncode, 1, output)
+                        self.assertIn(message, output)
 
     def test_a_row_that_the_build_does_not_keep_apart_fails(self):
         single = "| `mid/model.cpp` | the model's code, which may use windows | `gui/` `mid/` |\n"
