@@ -429,7 +429,7 @@ int Statement::CharacterConstant(const Operand& op) {
 }
 
 int Statement::CharacterCode(std::string_view text, size_t& pos) {
-    const int code = CodePageByte(text, pos);
+    const int code = NextCodePageByte(text, pos);
     if (code >= 0) return code;
     if (LineStatus == ' ') LineStatus = 'O';
     return 0;

@@ -2,6 +2,7 @@
 #include "assembler/source_file.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "machine/code_page.h"
 
@@ -20,6 +21,39 @@ void AppendUtf8(std::string& out, uint32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+// The code point of the UTF-8 sequence at text[pos], advancing pos past it;
+// nothing, advancing pos by one byte, where no valid sequence begins there (a
+// stray or missing continuation byte, an overlong form, a surrogate, a code
+// above U+10FFFF). Every reader of UTF-8 text here goes through it.
+std::optional<char32_t> NextUtf8(std::string_view text, size_t& pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    const int extra = lead >= 0xC2 && lead <= 0xDF ? 1 : (lead & 0xF0) == 0xE0 ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
+    if (extra == 0 || pos + static_cast<size_t>(extra) >= text.size()) {
+        ++pos;
+        return std::nullopt;
+    }
+    char32_t cp = lead & (0x3Fu >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const auto b = static_cast<unsigned char>(text[pos + static_cast<size_t>(k)]);
+        if ((b & 0xC0) != 0x80) {
+            ++pos;
+            return std::nullopt;
+        }
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    const char32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++pos;
+        return std::nullopt;
+    }
+    pos += static_cast<size_t>(extra) + 1;
+    return cp;
 }
 
 // The character a byte of a code-page file is read as; an undefined code is
@@ -52,38 +86,11 @@ DecodedFile Decode(std::string_view bytes) {
     return {std::string(bytes), SourceEncoding::Utf8};
 }
 
-// Reads the UTF-8 sequence at text[pos] (which must be valid) and advances pos.
-uint32_t NextCodePoint(std::string_view text, size_t& pos) {
-    const auto c0 = static_cast<unsigned char>(text[pos]);
-    const int extra = c0 < 0x80 ? 0 : c0 < 0xE0 ? 1 : c0 < 0xF0 ? 2 : 3;
-    uint32_t cp = extra == 0 ? c0 : c0 & (0x3Fu >> extra);
-    for (int k = 1; k <= extra; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(text[pos + static_cast<size_t>(k)]) & 0x3Fu);
-    pos += static_cast<size_t>(extra) + 1;
-    return cp;
-}
-
 }  // namespace
 
 bool IsUtf8(std::string_view bytes) {
-    for (size_t i = 0; i < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        const int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || c < 0xC2 || c > 0xF4 || i + static_cast<size_t>(extra) >= bytes.size()) return false;
-        uint32_t cp = c & (0x3Fu >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const auto b = static_cast<unsigned char>(bytes[i + static_cast<size_t>(k)]);
-            if ((b & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (b & 0x3Fu);
-        }
-        const uint32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += static_cast<size_t>(extra) + 1;
-    }
+    for (size_t pos = 0; pos < bytes.size();)
+        if (!NextUtf8(bytes, pos)) return false;
     return true;
 }
 
@@ -113,30 +120,10 @@ std::string NormaliseLineEnds(std::string_view text, std::string_view lineEnd) {
     return out;
 }
 
-int CodePageByte(std::string_view text, size_t& pos) {
-    const auto c0 = static_cast<unsigned char>(text[pos]);
-    if (c0 < 0x80) {
-        ++pos;
-        return c0;
-    }
-    // One UTF-8 sequence; a malformed one counts as one unknown character.
-    int extra = c0 >= 0xF0 ? 3 : c0 >= 0xE0 ? 2 : c0 >= 0xC0 ? 1 : 0;
-    uint32_t cp = c0 & (0x3Fu >> extra);
-    size_t i = pos + 1;
-    for (int k = 0; k < extra; ++k, ++i) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            extra = -1;
-            break;
-        }
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
-    }
-    if (extra <= 0) {
-        ++pos;
-        return -1;
-    }
-    pos = i;
+int NextCodePageByte(std::string_view text, size_t& pos) {
     // An undefined code read from a code-page file is not a character of it.
-    return CodePageByte(static_cast<char32_t>(cp));
+    const std::optional<char32_t> ch = NextUtf8(text, pos);
+    return ch ? CodePageByte(*ch) : -1;
 }
 
 SourceFileText ReadSourceFileText(std::string_view bytes) {
@@ -153,14 +140,11 @@ std::string SourceFileBytes(std::string_view text, SourceEncoding& encoding) {
     if (!out.ends_with("\r\n")) out += "\r\n";
     if (encoding == SourceEncoding::Utf8) return out;
     if (encoding == SourceEncoding::Utf8Marked) return std::string(ByteOrderMark) + out;
-    if (!IsUtf8(out)) {
-        encoding = SourceEncoding::Utf8;
-        return out;
-    }
     std::string coded;
     coded.reserve(out.size());
     for (size_t pos = 0; pos < out.size();) {
-        const int code = FileCode(NextCodePoint(out, pos));
+        const std::optional<char32_t> ch = NextUtf8(out, pos);
+        const int code = ch ? FileCode(*ch) : -1;
         if (code < 0) {
             encoding = SourceEncoding::Utf8;
             return out;

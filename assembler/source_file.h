@@ -37,11 +37,11 @@ std::string SourceText(std::string_view bytes);
 // CR LF, a lone LF and a lone CR each become lineEnd.
 std::string NormaliseLineEnds(std::string_view text, std::string_view lineEnd);
 
-// The code-page code of the character at text[pos] (UTF-8), advancing pos
-// past it: 0..255, or -1 for a character the code page does not have (a
-// malformed sequence counts as one such character, and so does the control
-// character that stands for an undefined code).
-int CodePageByte(std::string_view text, size_t& pos);
+// Reads the character at text[pos] (UTF-8) and advances pos past it: its
+// code-page code, 0..255, or -1 for a character the code page does not have
+// (so the control character that stands for an undefined code too) and for
+// each byte of a malformed sequence.
+int NextCodePageByte(std::string_view text, size_t& pos);
 
 struct SourceFileText {
     std::string text;  // UTF-8, lines ended by LF, the last one too

@@ -763,12 +763,25 @@ TEST(ReportBadOperands, ListsTheStatementAndLeavesTheComment) {
     EXPECT_EQ(as.NextToken().kind, Token::Kind::LineEnd);
 }
 
-TEST(CodePage, HungarianLettersAreWindows1250) {
-    const std::string text = "aő\xC5\xB1é€\xF0\x9F\x98\x80";
-    size_t pos = 0;
-    std::vector<int> codes;
-    while (pos < text.size()) codes.push_back(CodePageByte(text, pos));
-    EXPECT_EQ(codes, (std::vector<int>{0x61, 0xF5, 0xFB, 0xE9, 0x80, -1}));
+TEST(CodePage, HungarianLettersAreWindows1250AndEachMalformedByteIsNone) {
+    struct Case {
+        std::string text;
+        std::vector<int> codes;
+    } cases[] = {
+        {"aő\xC5\xB1é€\xF0\x9F\x98\x80", {0x61, 0xF5, 0xFB, 0xE9, 0x80, -1}},
+        {"\xC2\x81", {-1}},                  // the stand-in of an undefined code
+        {"\xC1\x81", {-1, -1}},              // "A" written overlong
+        {"\xE0\x81\x81", {-1, -1, -1}},     // "A" written overlong in three bytes
+        {"\xED\xA0\x80", {-1, -1, -1}},     // a surrogate
+        {"\xC5" "A", {-1, 0x41}},           // a lead byte without its continuation
+        {"\x91\xC5", {-1, -1}},              // a stray continuation; a lead byte at the end
+    };
+    for (const Case& c : cases) {
+        size_t pos = 0;
+        std::vector<int> codes;
+        while (pos < c.text.size()) codes.push_back(NextCodePageByte(c.text, pos));
+        EXPECT_EQ(codes, c.codes) << c.text;
+    }
 }
 
 TEST(CodePage, SourcesInTheCodePageOrUtf8StoreTheSameBytes) {

@@ -50,7 +50,7 @@ const QPixmap& LinkPixmap(bool linked) {
 // the panel keeps its size while the values change.
 QLabel* ValueLabel(QWidget* parent, const QString& widest) {
     auto* label = new QLabel(parent);
-    MakeValueLabel(label, widest);
+    MakeValueLabel(label, {widest});
     return label;
 }
 

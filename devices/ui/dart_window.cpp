@@ -142,7 +142,7 @@ QGroupBox* DARTObject::MakeVectorFrame() {
     }
     vectorLabel_ = new platform::ClickLabel(vectorFrame_);
     vectorLabel_->setObjectName(QStringLiteral("VectorLabel"));
-    MakeValueLabel(vectorLabel_, platform::QtText(DeviceByteText(0xF8)));
+    MakeValueLabel(vectorLabel_, {platform::QtText(DeviceByteText(0xF8))});
     connect(vectorLabel_, &platform::ClickLabel::clicked, this, &DARTObject::OpenVectorEntry);
     row->addWidget(vectorLabel_);
     row->addStretch();

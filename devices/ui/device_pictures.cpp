@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 
+#include "devices/device_base.h"
 #include "platform/lamp_pictures.h"
+#include "platform/qt_text.h"
 
 namespace tessera {
 
@@ -43,16 +45,32 @@ void PictureBox::Show(DevicePicture which) {
     setPixmap(DevicePixmap(which));
 }
 
-void MakeValueLabel(QLabel* label, const QString& widest) {
+void MakeValueLabel(QLabel* label, const QStringList& texts) {
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    FitLabelToTexts(label, {widest});
+    FitLabelToTexts(label, texts);
 }
 
-void FitLabelToTexts(QLabel* label, std::initializer_list<QString> texts) {
+void MakeByteLabel(QLabel* label) {
+    // Which byte is widest depends on the font ("DD (221)" is wider than
+    // "FF (255)" in most), so every one is measured.
+    QStringList bytes;
+    for (int byte = 0; byte < 256; ++byte) bytes.append(platform::QtText(DeviceByteText(byte)));
+    MakeValueLabel(label, bytes);
+}
+
+void FitLabelToTexts(QLabel* label, const QStringList& texts) {
+    // The label's own size hint counts what its font draws beyond a text's
+    // advance, its frame and its margins; a few pixels more keep the text
+    // off the frame.
+    const QString shown = label->text();
     int widest = 0;
-    for (const QString& text : texts) widest = std::max(widest, label->fontMetrics().horizontalAdvance(text));
-    label->setMinimumWidth(widest + 2 * label->frameWidth() + 2 * label->margin() + 4);
+    for (const QString& text : texts) {
+        label->setText(text);
+        widest = std::max(widest, label->sizeHint().width());
+    }
+    label->setText(shown);
+    label->setMinimumWidth(widest + 4);
 }
 
 }  // namespace tessera

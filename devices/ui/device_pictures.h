@@ -3,7 +3,7 @@
 // switches ("DIPon", "DIPoff"), and a picture that answers clicks.
 #include <QLabel>
 #include <QPixmap>
-#include <initializer_list>
+#include <QStringList>
 
 #include "platform/click_label.h"
 
@@ -29,10 +29,14 @@ private:
 };
 
 // Makes label a sunken value label (a byte, an address) wide enough for
-// the text widest.
-void MakeValueLabel(QLabel* label, const QString& widest);
-// Makes label wide enough for the widest of the texts it can show, so that
-// the panel keeps its size whichever it shows.
-void FitLabelToTexts(QLabel* label, std::initializer_list<QString> texts);
+// each of texts.
+void MakeValueLabel(QLabel* label, const QStringList& texts);
+// Makes label a value label for a byte in the panels' format
+// (DeviceByteText), wide enough for every byte.
+void MakeByteLabel(QLabel* label);
+// Makes label wide enough for the widest of the texts it can show, as the
+// label itself measures them, so that the panel keeps its size whichever
+// it shows.
+void FitLabelToTexts(QLabel* label, const QStringList& texts);
 
 }  // namespace tessera

@@ -34,7 +34,7 @@ HardwareFrame::HardwareFrame(DeviceBase& device, QWidget* parent)
     decoderLabel_ = new QLabel(QStringLiteral("Címdekóder"), this);
     addressLabel_ = new QLabel(this);
     addressLabel_->setObjectName(QStringLiteral("AddressLabel"));
-    MakeValueLabel(addressLabel_, QStringLiteral("FF (255)"));
+    MakeByteLabel(addressLabel_);
     // One line, however tall the frame is made beside a longer neighbour.
     addressLabel_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(decoderLabel_, 1, 0);

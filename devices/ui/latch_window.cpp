@@ -39,7 +39,7 @@ LatchObject::LatchObject(std::shared_ptr<LatchDevice> latch) : DeviceWindow(latc
     // Any state but unticked holds the byte against the bus.
     connect(hold_, &QCheckBox::stateChanged, this, [this](int state) { latch_->SetHold(state != Qt::Unchecked); });
     value_ = new QLabel(this);
-    MakeValueLabel(value_, QStringLiteral("FF (255)"));
+    MakeByteLabel(value_);
     holdRow->addWidget(hold_);
     holdRow->addWidget(value_);
     holdRow->addStretch();

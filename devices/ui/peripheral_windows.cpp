@@ -93,6 +93,17 @@ QWidget* PeripheralWindow::MakePictureRow(QVector<PictureBox*>& boxes, const QSt
     return row;
 }
 
+QLabel* PeripheralWindow::AddByteRow(QVBoxLayout* layout, QVector<PictureBox*>& boxes, const QString& name) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(MakePictureRow(boxes, name));
+    auto* value = new QLabel(this);
+    value->setObjectName(QStringLiteral("Value"));
+    MakeByteLabel(value);
+    row->addWidget(value);
+    layout->addLayout(row);
+    return value;
+}
+
 // ---------------------------------------------------------------------------
 // LED line
 
@@ -103,13 +114,7 @@ const PeripheralWindowRegistration ledLineWindow{PeripheralKind::LEDLine, Window
 LEDLineWindow::LEDLineWindow(std::shared_ptr<LEDLineModel> model) : PeripheralWindow(model), led_(*model) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeTitleBox());
-    auto* lamps = new QHBoxLayout;
-    lamps->addWidget(MakePictureRow(leds_, QStringLiteral("LED")));
-    value_ = new QLabel(this);
-    value_->setObjectName(QStringLiteral("Value"));
-    MakeValueLabel(value_, QStringLiteral("FF (255)"));
-    lamps->addWidget(value_);
-    layout->addLayout(lamps);
+    value_ = AddByteRow(layout, leds_, QStringLiteral("LED"));
     layout->addWidget(MakeDelayRow(led_));
     FixSize(layout);
     PeripheralRedraw();
@@ -249,13 +254,7 @@ const PeripheralWindowRegistration inputLineWindow{PeripheralKind::InputLine,
 InputLineWindow::InputLineWindow(std::shared_ptr<InputLineModel> model) : PeripheralWindow(model), line_(*model) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeTitleBox());
-    auto* row = new QHBoxLayout;
-    row->addWidget(MakePictureRow(switches_, QStringLiteral("Switch")));
-    value_ = new QLabel(this);
-    value_->setObjectName(QStringLiteral("Value"));
-    MakeValueLabel(value_, QStringLiteral("FF (255)"));
-    row->addWidget(value_);
-    layout->addLayout(row);
+    value_ = AddByteRow(layout, switches_, QStringLiteral("Switch"));
     set_ = new QPushButton(QStringLiteral("&Beállít"), this);
     set_->setObjectName(QStringLiteral("Set"));
     layout->addWidget(set_, 0, Qt::AlignLeft);

@@ -50,6 +50,9 @@ protected:
     QWidget* MakeDelayRow(DelayedPeripheral& model);
     // Builds the picture row of eight lamps or switches (bit 7 leftmost).
     QWidget* MakePictureRow(QVector<PictureBox*>& boxes, const QString& name);
+    // Adds to layout that picture row with the label of the byte it shows
+    // beside it (named "Value"), and returns the label.
+    QLabel* AddByteRow(QVBoxLayout* layout, QVector<PictureBox*>& boxes, const QString& name);
     // The window keeps the size of its layout, and is never narrower than
     // its caption.
     void FixSize(QVBoxLayout* layout);

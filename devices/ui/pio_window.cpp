@@ -108,7 +108,7 @@ QHBoxLayout* PIOObject::MakeVectorRow(QGroupBox* box, int p) {
     auto* vector = MakeLampRow(box, p, {PIODevice::Row::Vector, 1, &vectorLEDs_, "InterruptVectorLEDs"});
     vectorValue_[p] = new platform::ClickLabel(box);
     vectorValue_[p]->setObjectName(QStringLiteral("InterruptValueLabel%1").arg(p));
-    MakeValueLabel(vectorValue_[p], QStringLiteral("FE (254)"));
+    MakeValueLabel(vectorValue_[p], {QStringLiteral("FE (254)")});
     connect(vectorValue_[p], &platform::ClickLabel::clicked, this, [this, p] { OpenVectorEntry(p); });
     vector->addWidget(vectorValue_[p]);
     vector->addStretch();
@@ -151,7 +151,7 @@ QHBoxLayout* PIOObject::MakeHandshakeRow(QGroupBox* box, int p) {
     readyLED_[p] = handshakeLamp(QStringLiteral("Ready"), QStringLiteral("ReadyLED"));
     readyData_[p] = new QLabel(box);
     readyData_[p]->setObjectName(QStringLiteral("ReadyData%1").arg(p));
-    MakeValueLabel(readyData_[p], QStringLiteral("FF (255)"));
+    MakeByteLabel(readyData_[p]);
     hs->addWidget(readyData_[p]);
     strobeLED_[p] = handshakeLamp(QStringLiteral("Strobe"), QStringLiteral("StrobeLED"));
     intLED_[p] = handshakeLamp(QStringLiteral("INT"), QStringLiteral("INTLED"));

@@ -26,13 +26,29 @@ TABLE = """\
 """
 
 CLEAN = {
+    "CMakeLists.txt": """\
+cmake_minimum_required(VERSION 3.25)
+project(tree LANGUAGES CXX)
+# A test program: its sources, what it links, its files batched by row.
+function(add_test_program name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+find_path(Z80EX_INCLUDE_DIR z80ex/z80ex.h)
+add_subdirectory(mid)
+target_include_directories(mid PUBLIC ${PROJECT_SOURCE_DIR} "${Z80EX_INCLUDE_DIR}")
+""",
     "low/value.h": "#pragma once\n#include <queue>\n#include <vector>\n",
     "mid/model.h": '#pragma once\n#include "low/value.h"\n',
     "gui/window.cpp": '#include <QString>\n#include <QtCore/QObject>\n#include "mid/model.h"\n',
     "gui/test_main.cpp": "#include <gtest/gtest.h>\n#include <QTest>\nint main() {}\n",
-    "mid/CMakeLists.txt": "add_library(mid STATIC model.cpp)\nadd_subdirectory(ui) # windows in ui/\n",
+    "mid/CMakeLists.txt": "add_library(mid STATIC model.cpp)\nadd_subdirectory(ui) # windows in ui/\n"
+                          "add_test_program(mid_tests SOURCES tests/model_test.cpp LIBS mid)\n",
     "mid/model.cpp": '#  include "mid/model.h" // the plain form, with spaces and a comment\n',
-    "mid/ui/CMakeLists.txt": "add_library(mid_ui STATIC panel.cpp)\n",
+    "mid/ui/CMakeLists.txt": "add_library(mid_ui STATIC panel.cpp)\n"
+                             "target_link_libraries(mid_ui PRIVATE mid Qt6::Widgets)\n",
     "mid/ui/panel.cpp": '#include "mid/model.h"\n#include <QString>\n',
     "mid/tests/model_test.cpp": '#include <gtest/gtest.h>\n#include "mid/model.h"\n',
     "gui/tests/window_test.cpp": "#include <QSignalSpy>\n#include <qtest.h>\n",
@@ -45,12 +61,13 @@ def architecture(table):
 
 
 class CheckLayersTest(unittest.TestCase):
-    def run_check(self, table=TABLE, git=True, excluded=(), nested=None, **changes):
+    def run_check(self, table=TABLE, git=True, excluded=(), nested=None, link=None, **changes):
         """Runs the check over the clean tree with changes (path with / as __):
         text added at a file's end, or None to remove the file. Without git
         the tree is a plain folder, as an exported copy is. Paths in excluded
         go into .git/info/exclude; nested names a folder that is made a
-        repository of its own, which the tree's repository does not track."""
+        repository of its own, which the tree's repository does not track;
+        link is a path and the target of a symbolic link made there."""
         files = dict(CLEAN)
         for name, text in changes.items():
             path = name.replace("__", "/")
@@ -64,6 +81,9 @@ class CheckLayersTest(unittest.TestCase):
             for path, text in files.items():
                 (root / path).parent.mkdir(parents=True, exist_ok=True)
                 (root / path).write_text(text, encoding="utf-8")
+            if link is not None:
+                (root / link[0]).parent.mkdir(parents=True, exist_ok=True)
+                (root / link[0]).symlink_to(link[1])
             env = dict(os.environ)
             if git:
                 subprocess.run(["git", "init", "-q"], cwd=root, check=True)
@@ -76,6 +96,18 @@ class CheckLayersTest(unittest.TestCase):
             done = subprocess.run([sys.executable, str(SCRIPT), str(root)],
                                   capture_output=True, text=True, env=env)
         return done.returncode, done.stdout + done.stderr
+
+    def check_cases(self, cases):
+        """Runs the check for each case (name, changes as run_check takes them,
+        and the message it must print, or None where it must pass)."""
+        for name, changes, message in cases:
+            with self.subTest(name):
+                code, output = self.run_check(**changes)
+                if message is None:
+                    self.assertEqual(code, 0, output)
+                else:
+                    self.assertEqual(code, 1, output)
+                    self.assertIn(message, output)
 
     def test_clean_tree_passes(self):
         code, output = self.run_check()
@@ -127,11 +159,7 @@ class CheckLayersTest(unittest.TestCase):
             ("lower-case Qt Test header in a window", {"gui__window.cpp": "#include <qsignalspy.h>\n"},
              "gui/window.cpp:4: gui/ may not use a test framework (<qsignalspy.h>)"),
         ]
-        for name, changes, message in cases:
-            with self.subTest(name):
-                code, output = self.run_check(**changes)
-                self.assertEqual(code, 1, output)
-                self.assertIn(message, output)
+        self.check_cases(cases)
 
     def test_every_c_or_cpp_ending_is_read(self):
         for ending in (".hh", ".hpp", ".hxx", ".inl", ".ipp", ".c", ".cc", ".cxx", ".C", ".c++",
@@ -163,11 +191,8 @@ class CheckLayersTest(unittest.TestCase):
             ("import", '#import "mid/model.h"\n', f"low/value.h:4: {plain}"),
             ("__has_include", '#if __has_include("mid/model.h")\n#endif\n', f"low/value.h:4: {plain}"),
         ]
-        for name, text, message in cases:
-            with self.subTest(name):
-                code, output = self.run_check(**{"low__value.h": text, "low__table.txt": ""})
-                self.assertEqual(code, 1, output)
-                self.assertIn(message, output)
+        self.check_cases([(name, {"low__value.h": text, "low__table.txt": ""}, message)
+                          for name, text, message in cases])
 
     def test_lines_are_split_and_joined_as_gcc_does(self):
         # GCC ends a line only at LF, CR LF or a lone CR; its blanks are space,
@@ -194,14 +219,7 @@ class CheckLayersTest(unittest.TestCase):
                              ("U+2028", "\u2028"), ("U+2029", "\u2029")]:
             cases.append((f"{name} inside a comment line", f'// one{inside}line\n#include "mid/model.h"\n',
                           f"low/value.h:5: {upward}"))
-        for name, text, message in cases:
-            with self.subTest(name):
-                code, output = self.run_check(**{"low__value.h": text})
-                if message is None:
-                    self.assertEqual(code, 0, output)
-                else:
-                    self.assertEqual(code, 1, output)
-                    self.assertIn(message, output)
+        self.check_cases([(name, {"low__value.h": text}, message) for name, text, message in cases])
 
     def test_an_included_file_that_the_check_does_not_read_fails(self):
         # What the hidden header includes would never be checked.
@@ -215,11 +233,7 @@ class CheckLayersTest(unittest.TestCase):
             ("inside a nested repository", dict(nested="low/vendor", **nested),
              f'low/value.h:4: "low/vendor/hidden.h" {unread}'),
         ]
-        for name, changes, message in cases:
-            with self.subTest(name):
-                code, output = self.run_check(**changes)
-                self.assertEqual(code, 1, output)
-                self.assertIn(message, output)
+        self.check_cases(cases)
 
     def test_a_file_includes_its_own_moc_output_and_no_other(self):
         # CMake's AUTOMOC makes name.moc of name.cpp itself, in the build tree.
@@ -230,17 +244,192 @@ class CheckLayersTest(unittest.TestCase):
              'file that a file may include is its own, "window.moc"'),
             ("its own, with a file of that name beside it",
              {"gui__panel.cpp": '#include "panel.moc"\n', "gui__panel.moc": "#include <QTest>\n"},
-             'gui/panel.cpp:1: "panel.moc" is this file\'s moc output, but the compiler would '
-             "include gui/panel.moc, the file beside it, in its place"),
+             'gui/panel.cpp:1: the compiler takes gui/panel.moc, the file beside this one, for "panel.moc"'),
         ]
-        for name, changes, message in cases:
+        self.check_cases(cases)
+
+    def test_a_header_beside_the_includer_that_the_compiler_takes_first_fails(self):
+        # mid/model.h includes "low/value.h"; the compiler looks in mid/ first.
+        beside = 'mid/model.h:2: the compiler takes mid/low/value.h, the file beside this one, for "low/value.h"'
+        upward = {"mid__low__value.h": '#include "gui/window.cpp"\n'}
+        cases = [
+            ("hidden by .git/info/exclude", dict(excluded=["mid/low/value.h"], **upward), beside),
+            ("inside a nested repository", dict(nested="mid/low", **upward), beside),
+            ("listed, and within the table itself", {"mid__low__value.h": '#include "low/value.h"\n'}, beside),
+            ("the root one itself, through a link", dict(link=("mid/low/value.h", "../../low/value.h")), None),
+        ]
+        self.check_cases(cases)
+
+    def test_each_way_around_the_table_in_the_build_files_fails(self):
+        # Each compiles, and each hides an edge from the include lines.
+        forced = "gives the compiler a header or an include folder that no include line shows"
+        below = "is an include folder: a header found through it is named by no path from the repository root"
+        unread = "is not a file that the layer check reads"
+        add = "mid__CMakeLists.txt"
+        cases = [
+            ("-include",
+             {add: "target_compile_options(mid PRIVATE -include ${PROJECT_SOURCE_DIR}/gui/window.cpp)\n"},
+             f"mid/CMakeLists.txt:4: -include {forced}"),
+            ("-include joined to its file, in the flags of every target",
+             {add: 'set(CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS} -includegui/window.cpp")\n'},
+             f"mid/CMakeLists.txt:4: -include {forced}"),
+            ("-imacros through the preprocessor's own flag",
+             {add: "add_compile_options(-Wp,-imacros,${PROJECT_SOURCE_DIR}/gui/window.cpp)\n"},
+             f"mid/CMakeLists.txt:4: -imacros {forced}"),
+            ("an include folder as a flag",
+             {add: "target_compile_options(mid PRIVATE -I${PROJECT_SOURCE_DIR}/gui)\n"},
+             f"mid/CMakeLists.txt:4: -I {forced}"),
+            ("a precompiled header",
+             {add: "target_precompile_headers(mid PRIVATE ${PROJECT_SOURCE_DIR}/gui/window.cpp)\n"},
+             "mid/CMakeLists.txt:4: a precompiled header is included into every file of a target"),
+            ("another target's precompiled header",
+             {add: "set_target_properties(mid PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM mid_ui)\n"},
+             "mid/CMakeLists.txt:4: a precompiled header is included into every file of a target"),
+            ("an include folder below the root",
+             {add: "target_include_directories(mid PRIVATE ${PROJECT_SOURCE_DIR}/gui)\n"},
+             f"mid/CMakeLists.txt:4: gui/ {below}"),
+            ("an include folder below the root through a variable",
+             {add: "set(WINDOWS ${CMAKE_SOURCE_DIR}/gui)\ninclude_directories(BEFORE ${WINDOWS})\n"},
+             f"mid/CMakeLists.txt:5: gui/ {below}"),
+            ("a file set's base folder below the root",
+             {add: "target_sources(mid PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/gui "
+                   "FILES ${PROJECT_SOURCE_DIR}/gui/window.cpp)\n"},
+             f"mid/CMakeLists.txt:4: gui/ {below}"),
+            ("an include folder below the root as a property",
+             {add: "set_property(TARGET mid APPEND PROPERTY INCLUDE_DIRECTORIES ui)\n"},
+             f"mid/CMakeLists.txt:4: mid/ui/ {below}"),
+            ("the build tree as an include folder",
+             {add: "target_include_directories(mid PRIVATE ${CMAKE_CURRENT_BINARY_DIR})\n"},
+             f"mid/CMakeLists.txt:4: the build tree {below}"),
+            ("the current folders as include folders", {add: "set(CMAKE_INCLUDE_CURRENT_DIR ON)\n"},
+             "mid/CMakeLists.txt:4: CMAKE_INCLUDE_CURRENT_DIR makes CMake compile or include what no source"),
+            ("LANGUAGE CXX on another file",
+             {add: "set_source_files_properties(table.txt PROPERTIES LANGUAGE CXX)\n"
+                   "target_sources(mid PRIVATE table.txt)\n",
+              "mid__table.txt": '#include "gui/window.cpp"\n'},
+             "mid/CMakeLists.txt:4: LANGUAGE makes the compiler take a file as code whatever its ending says"),
+            ("another ending taken as C++",
+             {add: "list(APPEND CMAKE_CXX_SOURCE_FILE_EXTENSIONS txt)\n"},
+             "mid/CMakeLists.txt:4: CMAKE_CXX_SOURCE_FILE_EXTENSIONS makes CMake compile or include"),
+            ("a source generated into the build tree",
+             {add: "configure_file(model.cpp ${CMAKE_CURRENT_BINARY_DIR}/made.cpp)\n"
+                   "target_sources(mid PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/made.cpp)\n"},
+             "mid/CMakeLists.txt:4: ${CMAKE_BINARY_DIR}/mid/made.cpp is code in the build tree"),
+            ("a source that a command makes in the build tree",
+             {add: "add_custom_command(OUTPUT made.cpp\n"
+                   "  COMMAND cp ${CMAKE_CURRENT_SOURCE_DIR}/model.cpp made.cpp)\n"
+                   "add_library(made STATIC made.cpp)\n"},
+             f"mid/CMakeLists.txt:4: mid/made.cpp {unread}"),
+            ("a source written into the source tree as CMake runs",
+             {add: 'file(WRITE ${CMAKE_CURRENT_SOURCE_DIR}/low/value.h "#include \\"gui/window.cpp\\"")\n'},
+             f"mid/CMakeLists.txt:4: mid/low/value.h {unread}"),
+            ("a source outside the repository", {add: "target_sources(mid PRIVATE /tmp/made.cpp)\n"},
+             "mid/CMakeLists.txt:4: /tmp/made.cpp is code outside the repository"),
+            ("a glob that finds a file git does not list",
+             {add: "file(GLOB MID_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)\n"
+                   "target_sources(mid PRIVATE ${MID_SOURCES})\n",
+              "mid__hidden.cpp": '#include "gui/window.cpp"\n', "excluded": ["mid/hidden.cpp"]},
+             "mid/CMakeLists.txt:4: the glob mid/*.cpp finds mid/hidden.cpp, which the layer check does not "
+             "read"),
+            ("a folder whose CMakeLists.txt git does not list",
+             {add: "add_subdirectory(vendor)\n",
+              "mid__vendor__CMakeLists.txt": "add_library(vendor STATIC v.cpp)\n",
+              "excluded": ["mid/vendor/CMakeLists.txt"]},
+             "mid/CMakeLists.txt:4: adds the folder vendor, whose CMakeLists.txt the layer check does not read"),
+            ("a CMake file that git does not list",
+             {add: "include(${CMAKE_CURRENT_SOURCE_DIR}/flags.cmake)\n",
+              "mid__flags.cmake": "add_compile_options(-include gui/window.cpp)\n",
+              "excluded": ["mid/flags.cmake"]},
+             "a CMake file that the layer check does not read"),
+            ("CMake code in a string",
+             {add: 'set(command "target_precompile_")\nstring(APPEND command "headers")\n'
+                   'cmake_language(EVAL CODE "${command}(mid PRIVATE ${PROJECT_SOURCE_DIR}/gui/window.cpp)")\n'},
+             "mid/CMakeLists.txt:6: cmake_language(EVAL) runs CMake code held in a string"),
+            ("a command called by a name put together",
+             {add: 'set(command "target_precompile_")\nstring(APPEND command "headers")\n'
+                   "cmake_language(CALL ${command} mid PRIVATE ${PROJECT_SOURCE_DIR}/gui/window.cpp)\n"},
+             "mid/CMakeLists.txt:6: a precompiled header is included into every file of a target"),
+            ("an upward link", {add: "add_library(low STATIC ${PROJECT_SOURCE_DIR}/low/value.cpp)\n"
+                                     "target_link_libraries(low PUBLIC mid)\n", "low__value.cpp": ""},
+             "mid/CMakeLists.txt:5: low links mid: low/ may not use mid/ (mid)"),
+            ("an upward link through a test program's libraries",
+             {add: "add_test_program(low_tests SOURCES ../low/tests/value_test.cpp LIBS mid)\n",
+              "low__tests__value_test.cpp": "#include <gtest/gtest.h>\n"},
+             "mid/CMakeLists.txt:4: low_tests links mid: low/ may not use mid/ (mid)"),
+            ("an upward link as a property",
+             {"mid__ui__CMakeLists.txt": "set_property(TARGET mid APPEND PROPERTY LINK_LIBRARIES mid_ui)\n"},
+             "mid/ui/CMakeLists.txt:3: mid links mid_ui: mid/ may not use mid/ui/ (mid_ui)"),
+            ("a link for every target of a folder", {add: "link_libraries(mid_ui)\n"},
+             "mid/CMakeLists.txt:4: link_libraries links every target of the folder"),
+            ("Qt linked into a layer without it", {add: "target_link_libraries(mid PRIVATE Qt6::Widgets)\n"},
+             "mid/CMakeLists.txt:4: mid links Qt6::Widgets: mid/ may not use Qt"),
+            ("unity batches by count over two rows",
+             {"CMakeLists.txt": "add_test_program(mixed SOURCES mid/tests/model_test.cpp\n"
+                                "  gui/tests/window_test.cpp)\n"
+                                "set_target_properties(mixed PROPERTIES UNITY_BUILD_MODE BATCH)\n"},
+             "CMakeLists.txt:13: mixed is built in unity batches by count, which put files of different rows "
+             "(gui/, mid/tests/model_test.cpp) into one translation unit"),
+            ("a unity build of every target",
+             {"CMakeLists.txt": "set(CMAKE_UNITY_BUILD ON)\n"
+                                "add_executable(mixed mid/tests/model_test.cpp gui/tests/window_test.cpp)\n"},
+             "CMakeLists.txt:14: mixed is built in unity batches by count"),
+            ("a comment sign inside a quoted argument",
+             {add: 'set(HIDDEN "#" ${CMAKE_CURRENT_SOURCE_DIR}/ui/panel.cpp)\nlist(REMOVE_ITEM HIDDEN "#")\n'
+                   "target_sources(mid PRIVATE ${HIDDEN})\n"},
+             "mid/CMakeLists.txt: names files of mid/ui/ or globs into it"),
+            ("a command written in capitals",
+             {"mid__ui__CMakeLists.txt": "TARGET_SOURCES(mid PRIVATE panel.cpp)\n"},
+             "mid/ui/CMakeLists.txt: gives sources to mid, as mid/CMakeLists.txt does"),
+        ]
+        self.check_cases(cases)
+
+    def test_test_programs_batched_by_row_pass(self):
+        cases = [
+            ("files of two rows in a test program batched by row",
+             "add_test_program(mixed SOURCES mid/tests/model_test.cpp gui/tests/window_test.cpp)\n"),
+            ("files of one row in batches by count",
+             "add_executable(windows gui/tests/window_test.cpp gui/tests/dialog_test.cpp)\n"
+             "set_target_properties(windows PROPERTIES UNITY_BUILD ON)\n"),
+        ]
+        for name, text in cases:
             with self.subTest(name):
-                code, output = self.run_check(**changes)
-                if message is None:
-                    self.assertEqual(code, 0, output)
-                else:
-                    self.assertEqual(code, 1, output)
-                    self.assertIn(message, output)
+                code, output = self.run_check(**{"CMakeLists.txt": text, "gui__tests__dialog_test.cpp": ""})
+                self.assertEqual(code, 0, output)
+
+    def test_unity_batches_in_a_build_folder_are_checked_by_row(self):
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder) / "tree"
+            (root / "mid" / "tests").mkdir(parents=True)
+            (root / "gui" / "tests").mkdir(parents=True)
+            (root / "ARCHITECTURE.md").write_text(architecture(TABLE), encoding="utf-8")
+            build = pathlib.Path(folder) / "build"
+            unity = build / "CMakeFiles" / "mixed.dir" / "Unity"
+            unity.mkdir(parents=True)
+            gui = root.resolve() / "gui" / "tests"
+            cases = [
+                ("one row", [gui / "window_test.cpp", gui / "dialog_test.cpp"], None),
+                ("two rows", [root.resolve() / "mid" / "tests" / "model_test.cpp", gui / "window_test.cpp"],
+                 "unity_0_cxx.cxx: one translation unit holds files of different rows: "
+                 "gui/tests/window_test.cpp, mid/tests/model_test.cpp"),
+                ("none at all", [], "no unity batches: not a configured build folder"),
+            ]
+            for name, files, message in cases:
+                with self.subTest(name):
+                    for old in unity.iterdir():
+                        old.unlink()
+                    if files:
+                        (unity / "unity_0_cxx.cxx").write_text(
+                            "/* generated by CMake */\n\n" + "".join(f'#include "{f}"\n\n' for f in files))
+                        (unity / "unity_0_cxx.cxx.o").write_bytes(b"\0ELF")
+                    done = subprocess.run([sys.executable, str(SCRIPT), "--unity-batches", str(build), str(root)],
+                                          capture_output=True, text=True)
+                    output = done.stdout + done.stderr
+                    if message is None:
+                        self.assertEqual(done.returncode, 0, output)
+                        self.assertIn("each of the 1 unity batches", output)
+                    else:
+                        self.assertEqual(done.returncode, 1, output)
+                        self.assertIn(message, output)
 
     def test_a_row_that_the_build_does_not_keep_apart_fails(self):
         single = "| `mid/model.cpp` | the model's code, which may use windows | `gui/` `mid/` |\n"

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>

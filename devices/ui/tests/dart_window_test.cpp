@@ -26,7 +26,8 @@ namespace {
 
 constexpr int DataA = 0, DataB = 1, ControlA = 2, ControlB = 3;
 
-int Lamp(DARTReg r, int bit) { return static_cast<int>(r) * 8 + bit; }
+// The index of the lamp of bit in register r, as the panel numbers them.
+int RegisterLamp(DARTReg r, int bit) { return static_cast<int>(r) * 8 + bit; }
 
 class DARTWindow : public FrameFixture {
 protected:
@@ -42,10 +43,10 @@ protected:
         QCoreApplication::processEvents();
     }
     static bool Lit(DARTObject* w, DARTReg r, int bit) {
-        return w->CCWLED(Lamp(r, bit))->Shown() == DevicePicture::LEDon;
+        return w->CCWLED(RegisterLamp(r, bit))->Shown() == DevicePicture::LEDon;
     }
-    static QString Label(DARTObject* w, DARTReg r, int bit) { return w->CCWLabel(Lamp(r, bit))->text(); }
-    static bool LabelShown(DARTObject* w, DARTReg r, int bit) { return w->CCWLabel(Lamp(r, bit))->isVisibleTo(w); }
+    static QString Label(DARTObject* w, DARTReg r, int bit) { return w->CCWLabel(RegisterLamp(r, bit))->text(); }
+    static bool LabelShown(DARTObject* w, DARTReg r, int bit) { return w->CCWLabel(RegisterLamp(r, bit))->isVisibleTo(w); }
 };
 
 TEST_F(DARTWindow, OpensOnChannelAWithTheResetRegistersDecoded) {
@@ -70,7 +71,7 @@ TEST_F(DARTWindow, OpensOnChannelAWithTheResetRegistersDecoded) {
     EXPECT_EQ(Label(w, DARTReg::RR0, 1), "INT függő tár");
     EXPECT_TRUE(LabelShown(w, DARTReg::RR0, 1));
     EXPECT_FALSE(LabelShown(w, DARTReg::WR1, 2)) << "status affects vector is channel B's";
-    EXPECT_EQ(w->CCWLabel(Lamp(DARTReg::RR0, 6)), nullptr) << "a lamp without a label";
+    EXPECT_EQ(w->CCWLabel(RegisterLamp(DARTReg::RR0, 6)), nullptr) << "a lamp without a label";
 
     // After a reset only "Tx buffer empty" is lit.
     for (int r = 0; r < DARTRegisterCount; ++r)
@@ -140,12 +141,12 @@ TEST_F(DARTWindow, LampsFollowTheRegistersAndClicksReachTheDevice) {
     EXPECT_TRUE(Lit(w, DARTReg::RR0, 2)) << "handed over";
 
     // The CTS lamp of channel A is how the user raises the line.
-    QTest::mouseClick(w->CCWLED(Lamp(DARTReg::RR0, 5)), Qt::LeftButton);
+    QTest::mouseClick(w->CCWLED(RegisterLamp(DARTReg::RR0, 5)), Qt::LeftButton);
     EXPECT_EQ(dart.ServiceIORQ_RD(ControlA), 0x24);
     EXPECT_TRUE(Lit(w, DARTReg::RR0, 5));
 
     // A click on a WR0 lamp is a WR0 write: 10H resets the status bits.
-    QTest::mouseClick(w->CCWLED(Lamp(DARTReg::WR0, 4)), Qt::LeftButton);
+    QTest::mouseClick(w->CCWLED(RegisterLamp(DARTReg::WR0, 4)), Qt::LeftButton);
     EXPECT_EQ(Label(w, DARTReg::WR0, 5), "Külső/Státusz INT, törlés");
     EXPECT_FALSE(Lit(w, DARTReg::RR0, 5));
     EXPECT_EQ(dart.Register(0, DARTReg::RR0), 0x04);
@@ -179,7 +180,7 @@ TEST_F(DARTWindow, LampsFollowTheRegistersAndClicksReachTheDevice) {
     QTest::mouseClick(w->IntVector(6), Qt::LeftButton);
     EXPECT_EQ(dart.InterruptVector(), 0x40);
     EXPECT_EQ(w->VectorLabel()->text(), "40 (64)");
-    QTest::mouseClick(w->CCWLED(Lamp(DARTReg::WR3, 0)), Qt::LeftButton);
+    QTest::mouseClick(w->CCWLED(RegisterLamp(DARTReg::WR3, 0)), Qt::LeftButton);
     EXPECT_TRUE(Lit(w, DARTReg::WR3, 0));
     QTest::mouseClick(w->ResetButton(), Qt::LeftButton);
     EXPECT_FALSE(Lit(w, DARTReg::WR3, 0));

@@ -23,6 +23,8 @@
 #include "cpu/processor.h"
 #include "devices/interrupting_device.h"
 #include "devices/tests/test_devices.h"
+#include "devices/device_base.h"
+#include "devices/ui/device_pictures.h"
 #include "devices/ui/hardware_frame.h"
 #include "devices/ui/latch_window.h"
 #include "devices/ui/pio_window.h"
@@ -34,6 +36,7 @@
 #include "platform/events.h"
 #include "platform/lamp_pictures.h"
 #include "platform/message_box.h"
+#include "platform/qt_text.h"
 #include "platform/scoped_hook.h"
 #include "platform/twips.h"
 
@@ -333,6 +336,17 @@ TEST_F(DeviceWindows, LatchWindowShowsTheByteTheBusWrote) {
     w->HoldBox()->setCheckState(Qt::PartiallyChecked);
     M().OUTPorts(0x20)->ServiceIORQ_WR(0x20, 0x00);
     EXPECT_EQ(w->Latch().LatchValue(), 0xF9) << "a partly ticked box holds too";
+}
+
+// A byte label is made as wide as the widest byte in the font it uses, which
+// is not always FF, so that a panel keeps its size whichever byte it shows.
+TEST(ByteLabel, AsksForNoMoreRoomThanItWasGivenWhicheverByteItShows) {
+    QLabel label;
+    MakeByteLabel(&label);
+    for (int byte = 0; byte < 256; ++byte) {
+        label.setText(platform::QtText(DeviceByteText(byte)));
+        ASSERT_LE(label.sizeHint().width(), label.minimumWidth()) << label.text().toStdString();
+    }
 }
 
 // A program in RAM writes the latch with OUT (n),A and reads it back with

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <optional>
 #include <vector>

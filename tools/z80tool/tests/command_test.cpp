@@ -15,12 +15,15 @@ namespace {
 int Succeed(const std::vector<std::string>&) { return 0; }
 int Fail(const std::vector<std::string>&) { return 1; }
 
+// Registered as the tool's own commands and engines are, while the program
+// starts; the second registration of each name runs only in the child
+// process of a death test, so the catalogues stay as they were made.
+const z80tool::Command sampleCommand{"sample", "FILE", Succeed};
+const z80tool::CpmEngineRegistration sampleEngine{"sample", [] { return nullptr; }};
+
 TEST(Z80ToolCommandsDeathTest, ACommandOrEngineNamedTwiceStopsTheTool) {
-    const z80tool::Command command{"sample", "FILE", Succeed};
     EXPECT_DEATH(z80tool::Command("sample", "FILE", Fail), "kind \"sample\" registered twice");
     EXPECT_EQ(z80tool::CommandCatalogue::Find("sample").handler({}), 0) << "the first command kept";
-
-    const z80tool::CpmEngineRegistration engine{"sample", [] { return nullptr; }};
     EXPECT_DEATH(z80tool::CpmEngineRegistration("sample", [] { return nullptr; }), "kind \"sample\" registered twice");
 }
 
