@@ -111,6 +111,7 @@ ARCHITECTURE.md that can be read, or git does not list its files (a copy of
 the tree outside a git checkout), the check says so in one line and exits
 with 1.
 """
+import json
 import os
 import pathlib
 import posixpath
@@ -1215,14 +1216,26 @@ def check_file(path, root, read, rows, top_folders):
     return faults
 
 
+def compiled_batches(build):
+    """The unity batches of the build folder build that its build compiles.
+    CMake leaves a batch file behind when the batches change, so where the
+    build lists what it compiles (compile_commands.json) only those count."""
+    found = [unity for unity in sorted(build.glob("**/Unity/unity_*"))
+             if is_code(unity.name)]  # not the object file beside it
+    commands = build / "compile_commands.json"
+    if not commands.is_file():
+        return found
+    compiled = {os.path.realpath(os.path.join(entry.get("directory", ""), entry["file"]))
+                for entry in json.loads(commands.read_text(errors="replace"))}
+    return [unity for unity in found if os.path.realpath(unity) in compiled]
+
+
 def unity_batch_faults(root, build, rows):
     """The translation units that CMake made of several files in the build
     folder build (its unity batches) that hold files of different rows, and
     how many batches there are."""
     faults, batches, real_root = [], 0, root.resolve()
-    for unity in sorted(pathlib.Path(build).glob("**/Unity/unity_*")):
-        if not is_code(unity.name):
-            continue  # the batch's object file, which the build puts beside it
+    for unity in compiled_batches(pathlib.Path(build)):
         batches += 1
         keys = {}
         for included in re.findall(r'^#include "([^"]+)"', unity.read_text(errors="replace"), re.M):

@@ -5,6 +5,7 @@ Each tree has a tiny ARCHITECTURE.md, a few sources and CMakeLists.txt files:
 the clean tree passes, and each way around the layer table fails with a
 message that names the file, the line and what is wrong.
 """
+import json
 import os
 import pathlib
 import subprocess
@@ -430,6 +431,33 @@ class CheckLayersTest(unittest.TestCase):
                     else:
                         self.assertEqual(done.returncode, 1, output)
                         self.assertIn(message, output)
+
+    def test_only_the_batches_that_the_build_compiles_are_checked(self):
+        # CMake leaves an old batch file behind when the batches change; the
+        # build's list of what it compiles tells which batches are its own.
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder) / "tree"
+            root.mkdir()
+            (root / "ARCHITECTURE.md").write_text(architecture(TABLE), encoding="utf-8")
+            build = pathlib.Path(folder) / "build"
+            unity = build / "CMakeFiles" / "mixed.dir" / "Unity"
+            unity.mkdir(parents=True)
+            real = root.resolve()
+            (unity / "unity_0_cxx.cxx").write_text(
+                f'#include "{real}/mid/tests/model_test.cpp"\n#include "{real}/gui/tests/window_test.cpp"\n')
+            (unity / "unity_gui_cxx.cxx").write_text(f'#include "{real}/gui/tests/window_test.cpp"\n')
+            listed = [{"directory": str(build), "file": "CMakeFiles/mixed.dir/Unity/unity_gui_cxx.cxx"}]
+            cases = [("the stale batch is not compiled", listed, 0, "each of the 1 unity batches"),
+                     ("the mixed batch is compiled", listed + [{"directory": str(build / "CMakeFiles"),
+                                                                "file": "mixed.dir/Unity/unity_0_cxx.cxx"}],
+                      1, "one translation unit holds files of different rows")]
+            for name, commands, code, message in cases:
+                with self.subTest(name):
+                    (build / "compile_commands.json").write_text(json.dumps(commands))
+                    done = subprocess.run([sys.executable, str(SCRIPT), "--unity-batches", str(build), str(root)],
+                                          capture_output=True, text=True)
+                    self.assertEqual(done.returncode, code, done.stdout + done.stderr)
+                    self.assertIn(message, done.stdout)
 
     def test_a_row_that_the_build_does_not_keep_apart_fails(self):
         single = "| `mid/model.cpp` | the model's code, which may use windows | `gui/` `mid/` |\n"
