@@ -378,14 +378,14 @@ QString PathToPrintTo(const QString& typed, const QString& folder) {
 }
 
 // The toolkit's check of a name to print to, for a name that is a symbolic
-// link, made without opening anything: the print is saved through the link
-// into the file that it finally points to (platform/printed_file.h), so
-// that file is checked as the save will find it. A folder, and a file that
-// cannot be written or made there (a missing or read-only folder, a link
-// loop), are refused with the toolkit's own texts in its own boxes, and the
-// toolkit's question is asked before an existing file is replaced: the
-// user meets what a name without a link meets. Whether the dialog may take
-// the name.
+// link, made without opening a file to read or write it: the print is saved
+// through the link into the file that it finally points to
+// (platform/printed_file.h), so that file is checked as the save will find
+// it. A folder, and a file that cannot be written or made there (a missing
+// or read-only folder, a link loop), are refused with the toolkit's own
+// texts in its own boxes, and the toolkit's question is asked before an
+// existing file is replaced: the user meets what a name without a link
+// meets. Whether the dialog may take the name.
 bool LinkMayTakeThePrint(QPrintDialog& dlg, const QString& name) {
     const files::SaveCheck check = files::CheckReplace(QFile::encodeName(name).toStdString());
     if (const files::Outcome& r = check.refusal; !r) {
