@@ -293,7 +293,7 @@ void Processor::ServiceInterrupts() {
             }
         } else {
             // Modes 0 and 1: the requesting device is acknowledged as in
-            // mode 2, so that its channel enters service and the chain can
+            // mode 2, so that its source enters service and the chain can
             // be released by RETI; mode 0 then takes the RST 38H that the
             // bus's pull-up resistors give.
             if (device) device->DeviceVector();
@@ -315,7 +315,7 @@ void Processor::ReturnFromNMI() {
 void Processor::ReturnFromInterrupt() {
     SetLamp(Lamp::INT, false);
     // The service in progress that ranks highest ends: that of the first
-    // device with a channel in service. A device above it that only asks
+    // device with a source in service. A device above it that only asks
     // is passed; its request waits for the acknowledge.
     DaisyChainDevice* device = FirstInChain(machine_.Priority, UnderService);
     if (!device) return;

@@ -42,7 +42,8 @@ public:
     virtual void AddressSetChanged() {}
     // The priority list: entries and selection.
     virtual void PriorityListChanged() {}
-    // The INT lamp of a channel.
+    // An INT lamp of an interrupting device: one interrupt source's, or the
+    // device's only one.
     virtual void InterruptLampChanged(int /*lamp*/) {}
     // The device's own registers (the latch: its lamps and value label).
     virtual void RegistersChanged() {}

@@ -543,8 +543,8 @@ Outcome OpenToWriteOver(const SaveTarget& target, int& fd) {
 // changes (ReserveRoom): past the file's end, and in its holes (a sparse
 // file, such as a RAM image of which only some pages were ever written,
 // reads zeros where it holds no room), so that a full disk refuses the
-// write at once and leaves the file untouched. On any later failure the
-// old bytes are written back, the file ends where it ended, and it gets
+// write at once and leaves the file's bytes untouched. On any later failure
+// the old bytes are written back, the file ends where it ended, and it gets
 // back its old time where the user may set it. Once the new bytes are
 // flushed to the disk, the write is done.
 Outcome WriteInPlace(const SaveTarget& target, std::span<const uint8_t> bytes, OldTail tail) {

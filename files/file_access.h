@@ -43,12 +43,12 @@
 //     another user's file, a file mounted in its place), the old file takes
 //     the new bytes and stays itself in every other way, so that a shared
 //     file stays shared. No new file is made for it, unless the system
-//     refuses the new file an attribute, or the old name (a file mounted in
-//     the old one's place), only when it is asked; the save then removes
-//     that file. The old bytes are read first: a file that the user may write but
-//     not read is refused (WriteOnly), since they could not be written
-//     back, and so is a file larger than the file size limit, whose tail
-//     could not be written back past the limit. Room for the new bytes is
+//     refuses the new file the old owner, an attribute or the old name (a
+//     file mounted in the old one's place) only when it is asked; the save
+//     then removes that file. The old bytes are read first: a file that
+//     the user may write but not read is refused (WriteOnly), since they
+//     could not be written back, and so is a file larger than the file
+//     size limit, whose tail could not be written back past the limit. Room for the new bytes is
 //     reserved before any old byte changes (past the file's end and in its
 //     holes, where a sparse file holds none), so that a full disk refuses
 //     the save at once and leaves the file's bytes untouched. Some file

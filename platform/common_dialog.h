@@ -42,13 +42,14 @@
 // that is there and is neither a plain file nor a folder (a named pipe, a
 // socket, a device), without opening it, since its open could wait for
 // another process; the dialog says so in the program's language and stays
-// open. A name that is a symbolic link is checked without opening or
-// removing it either (the toolkit's own check would make a missing target
-// and remove the link): the file it finally points to is checked as the
-// print's save will find it, with the toolkit's own refusals and its
-// question before an existing file is replaced, and the link stays. A name
-// longer than the system takes is handed to the program, whose print then
-// says why it cannot be used, as for the open and save dialogs.
+// open. A name that is a symbolic link is checked without opening a file
+// to read or write it and without removing one (the toolkit's own check
+// would make a missing target and remove the link): the file it finally
+// points to is checked as the print's save will find it
+// (files::CheckReplace), with the toolkit's own refusals and its question
+// before an existing file is replaced, and the link stays. A name longer
+// than the system takes is handed to the program, whose print then says
+// why it cannot be used, as for the open and save dialogs.
 //
 // Tests replace the dialog runners (SetFileDialogRunner,
 // SetPrinterDialogRunner) to answer a path or a cancel without a real

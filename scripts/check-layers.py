@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks every #include of the tree against the layer table.
+"""Checks every #include of the tree, and the build files, against the layer
+table.
 
 The table is the one in ARCHITECTURE.md between the markers
 <!-- layer table --> and <!-- end of layer table -->. Each row names one or
@@ -102,11 +103,14 @@ each row's last cell names, and, for a row of a tests/ or bench/ folder, the
 row of the folder above it (whose allowances it shares). A cycle is printed
 as the chain of rows and fails the check.
 
-Prints file:line and the fault for every include the table does not allow,
-and exits with 1 when there is any fault. With --unity-batches BUILD_FOLDER,
-it reads instead the unity batches that CMake wrote into a configured build
-folder, and fails when one holds files of different rows (or there is none). The repository root is the folder
-above this script's, or the first argument. Where that folder has no
+Prints file:line and the fault for every include and build setting that the
+table does not allow, and exits with 1 when there is any fault. With
+--unity-batches BUILD_FOLDER, it reads instead the unity batches that CMake
+wrote into a configured build folder and that its build compiles (as
+compile_commands.json lists them, where it is there: CMake leaves a batch
+behind when the batches change), and fails when one holds files of
+different rows (or there is none). The repository root is the folder above
+this script's, or the first argument. Where that folder has no
 ARCHITECTURE.md that can be read, or git does not list its files (a copy of
 the tree outside a git checkout), the check says so in one line and exits
 with 1.

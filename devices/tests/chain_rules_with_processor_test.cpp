@@ -752,7 +752,7 @@ private:
             const int vector = (pc - 2 - kHandlers) / 2;
             const std::optional<SourceChainModel::Ref> got = SourceOf(vector);
             if (!expected)
-                stepError_ = "vector " + std::to_string(vector) + " acknowledged while no channel asks";
+                stepError_ = "vector " + std::to_string(vector) + " acknowledged while no source asks";
             else if (got != expected)
                 stepError_ = "vector " + std::to_string(vector) + " acknowledged, not that of device " +
                              std::to_string(expected->first) + " source " + std::to_string(expected->second);

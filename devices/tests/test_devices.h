@@ -1,7 +1,7 @@
 #pragma once
-// For the chain tests: a minimal interrupting device (channels and lamps as
-// given, vector 40H + 2 * channel), and the chain's marks written out for a
-// failure message.
+// For the chain tests: a minimal interrupting device (interrupt sources and
+// lamps as given, vector 40H + 2 * source), a serial device's source made to
+// ask, and the chain's marks written out for a failure message.
 #include <memory>
 #include <string>
 
@@ -16,7 +16,7 @@ class ChainDevice : public InterruptingDevice {
 public:
     explicit ChainDevice(Machine& machine, int channels = 4, int lamps = 4)
         : InterruptingDevice(machine, channels, lamps) {}
-    // What a device's command does when it takes back a channel's request.
+    // What a device's command does when it takes back a source's request.
     using InterruptingDevice::WithdrawRequest;
 
 protected:
