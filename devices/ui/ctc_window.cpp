@@ -46,11 +46,11 @@ const QPixmap& LinkPixmap(bool linked) {
     return (*pictures)[linked ? 0 : 1];
 }
 
-// A value label: sunken, and as wide as the widest text it shows, so that
-// the panel keeps its size while the values change.
-QLabel* ValueLabel(QWidget* parent, const QString& widest) {
+// A value label of a byte: sunken, and as wide as the widest text it can
+// show, so that the panel keeps its size while the values change.
+QLabel* ByteLabel(QWidget* parent, std::string (*text)(int byte)) {
     auto* label = new QLabel(parent);
-    MakeValueLabel(label, {widest});
+    MakeByteLabel(label, text);
     return label;
 }
 
@@ -116,13 +116,13 @@ QGroupBox* CTCObject::MakeChannelFrame(int c) {
     // The entry box for a channel's labels sits 1200 twips right of the
     // frame's left edge.
     const auto entryLeft = [this, c] { return ChannelFrame(c)->x() + platform::TwipsToPixelsX(1200, this); };
-    ch.timeConstant = ValueLabel(ch.frame, platform::QtText(TimeConstantText(0xFF)));
+    ch.timeConstant = ByteLabel(ch.frame, TimeConstantText);
     ch.timeConstant->setObjectName(QStringLiteral("TimeConstant%1").arg(c));
     grid->addWidget(ch.timeConstant, row++, 0, 1, 2);
     OnClick(ch.timeConstant, [this, c, entryLeft] {
         OpenEntry(TimeConstantLabel(c), {EntryTarget::Field::TimeConstant, c}, entryLeft());
     });
-    ch.downCounter = ValueLabel(ch.frame, platform::QtText(DownCounterText(0xFF)));
+    ch.downCounter = ByteLabel(ch.frame, DownCounterText);
     ch.downCounter->setObjectName(QStringLiteral("DownCounter%1").arg(c));
     grid->addWidget(ch.downCounter, row++, 0, 1, 2);
     OnClick(ch.downCounter, [this, c, entryLeft] {
@@ -159,7 +159,7 @@ QGroupBox* CTCObject::MakeVectorFrame() {
         row->addWidget(lamp);
         connect(lamp, &PictureBox::clicked, this, [this, bit] { ctc_->ClickVectorBit(bit); });
     }
-    vectorLabel_ = ValueLabel(vectorFrame_, platform::QtText(DeviceByteText(0xF8)));
+    vectorLabel_ = ByteLabel(vectorFrame_, DeviceByteText);
     vectorLabel_->setObjectName(QStringLiteral("VectorLabel"));
     row->addWidget(vectorLabel_);
     row->addStretch();

@@ -85,7 +85,7 @@ QWidget* DARTObject::MakeRegisters() {
     side->addWidget(MakeVectorFrame());
     dataLabel_ = new QLabel(panel);
     dataLabel_->setObjectName(QStringLiteral("DataLabel"));
-    dataLabel_->setMinimumWidth(dataLabel_->fontMetrics().horizontalAdvance(platform::QtText(DARTDataText(0xFF))) + 4);
+    FitLabelToTexts(dataLabel_, ByteTexts(DARTDataText));
     side->addWidget(dataLabel_);
     side->addWidget(MakeLists());
     auto* interrupt = new QHBoxLayout;
@@ -142,7 +142,7 @@ QGroupBox* DARTObject::MakeVectorFrame() {
     }
     vectorLabel_ = new platform::ClickLabel(vectorFrame_);
     vectorLabel_->setObjectName(QStringLiteral("VectorLabel"));
-    MakeValueLabel(vectorLabel_, {platform::QtText(DeviceByteText(0xF8))});
+    MakeByteLabel(vectorLabel_);
     connect(vectorLabel_, &platform::ClickLabel::clicked, this, &DARTObject::OpenVectorEntry);
     row->addWidget(vectorLabel_);
     row->addStretch();

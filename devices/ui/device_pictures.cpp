@@ -45,18 +45,18 @@ void PictureBox::Show(DevicePicture which) {
     setPixmap(DevicePixmap(which));
 }
 
-void MakeValueLabel(QLabel* label, const QStringList& texts) {
+void MakeByteLabel(QLabel* label, std::string (*text)(int byte)) {
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    FitLabelToTexts(label, texts);
-}
-
-void MakeByteLabel(QLabel* label) {
     // Which byte is widest depends on the font ("DD (221)" is wider than
     // "FF (255)" in most), so every one is measured.
-    QStringList bytes;
-    for (int byte = 0; byte < 256; ++byte) bytes.append(platform::QtText(DeviceByteText(byte)));
-    MakeValueLabel(label, bytes);
+    FitLabelToTexts(label, ByteTexts(text));
+}
+
+QStringList ByteTexts(std::string (*text)(int byte)) {
+    QStringList texts;
+    for (int byte = 0; byte < 256; ++byte) texts.append(platform::QtText(text(byte)));
+    return texts;
 }
 
 void FitLabelToTexts(QLabel* label, const QStringList& texts) {

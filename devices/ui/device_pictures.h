@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QStringList>
+#include <string>
 
+#include "devices/device_base.h"
 #include "platform/click_label.h"
 
 namespace tessera {
@@ -28,12 +30,12 @@ private:
     DevicePicture shown_ = DevicePicture::LEDoff;
 };
 
-// Makes label a sunken value label (a byte, an address) wide enough for
-// each of texts.
-void MakeValueLabel(QLabel* label, const QStringList& texts);
-// Makes label a value label for a byte in the panels' format
-// (DeviceByteText), wide enough for every byte.
-void MakeByteLabel(QLabel* label);
+// Makes label a value label for a byte, shown as text(byte) (the panels'
+// byte format unless given), wide enough for every byte: a vector or a
+// count may hold any of them.
+void MakeByteLabel(QLabel* label, std::string (*text)(int byte) = DeviceByteText);
+// The texts of every byte, shown as text(byte).
+QStringList ByteTexts(std::string (*text)(int byte));
 // Makes label wide enough for the widest of the texts it can show, as the
 // label itself measures them, so that the panel keeps its size whichever
 // it shows.

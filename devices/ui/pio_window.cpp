@@ -108,7 +108,7 @@ QHBoxLayout* PIOObject::MakeVectorRow(QGroupBox* box, int p) {
     auto* vector = MakeLampRow(box, p, {PIODevice::Row::Vector, 1, &vectorLEDs_, "InterruptVectorLEDs"});
     vectorValue_[p] = new platform::ClickLabel(box);
     vectorValue_[p]->setObjectName(QStringLiteral("InterruptValueLabel%1").arg(p));
-    MakeValueLabel(vectorValue_[p], {QStringLiteral("FE (254)")});
+    MakeByteLabel(vectorValue_[p]);
     connect(vectorValue_[p], &platform::ClickLabel::clicked, this, [this, p] { OpenVectorEntry(p); });
     vector->addWidget(vectorValue_[p]);
     vector->addStretch();

@@ -24,6 +24,10 @@
 #include "devices/interrupting_device.h"
 #include "devices/tests/test_devices.h"
 #include "devices/device_base.h"
+#include "devices/ctc.h"
+#include "devices/dart.h"
+#include "devices/ui/ctc_window.h"
+#include "devices/ui/dart_window.h"
 #include "devices/ui/device_pictures.h"
 #include "devices/ui/hardware_frame.h"
 #include "devices/ui/latch_window.h"
@@ -338,15 +342,54 @@ TEST_F(DeviceWindows, LatchWindowShowsTheByteTheBusWrote) {
     EXPECT_EQ(w->Latch().LatchValue(), 0xF9) << "a partly ticked box holds too";
 }
 
+// Whether label asks for no more room than it was given for any byte it
+// can show as text(byte).
+void ExpectRoomForEveryByte(QLabel* label, std::string (*text)(int byte), const char* which) {
+    const QString shown = label->text();
+    for (int byte = 0; byte < 256; ++byte) {
+        label->setText(platform::QtText(text(byte)));
+        ASSERT_LE(label->sizeHint().width(), label->minimumWidth()) << which << ": " << label->text().toStdString();
+    }
+    label->setText(shown);
+}
+
 // A byte label is made as wide as the widest byte in the font it uses, which
 // is not always FF, so that a panel keeps its size whichever byte it shows.
 TEST(ByteLabel, AsksForNoMoreRoomThanItWasGivenWhicheverByteItShows) {
     QLabel label;
     MakeByteLabel(&label);
-    for (int byte = 0; byte < 256; ++byte) {
-        label.setText(platform::QtText(DeviceByteText(byte)));
-        ASSERT_LE(label.sizeHint().width(), label.minimumWidth()) << label.text().toStdString();
-    }
+    ExpectRoomForEveryByte(&label, DeviceByteText, "a byte label");
+}
+
+// The interrupting devices' vector labels and the counter/timer's counts may
+// show any byte too, as may the serial device's data label.
+TEST_F(DeviceWindows, EveryByteLabelOfThePanelsHasRoomForEveryByte) {
+    frmVirtualMachine* rack = Rack();
+    const auto press = [&](RackDevice device) {
+        const auto before = frame_->ChildWindows();
+        QTest::mouseClick(rack->Button(device), Qt::LeftButton);
+        for (QWidget* w : frame_->ChildWindows())
+            if (!before.contains(w)) return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    auto* ctc = qobject_cast<CTCObject*>(press(RackDevice::CTC));
+    auto* pio = qobject_cast<PIOObject*>(press(RackDevice::PIO));
+    auto* dart = qobject_cast<DARTObject*>(press(RackDevice::DART));
+    ASSERT_TRUE(ctc && pio && dart);
+    const struct {
+        QLabel* label;
+        std::string (*text)(int byte);
+        const char* which;
+    } labels[] = {
+        {ctc->VectorLabel(), DeviceByteText, "the counter/timer's vector"},
+        {ctc->TimeConstantLabel(3), TimeConstantText, "a time constant"},
+        {ctc->DownCounterLabel(3), DownCounterText, "a down-counter"},
+        {pio->InterruptValueLabel(1), DeviceByteText, "the parallel device's vector"},
+        {pio->ReadyData(1), DeviceByteText, "the parallel device's data"},
+        {dart->VectorLabel(), DeviceByteText, "the serial device's vector"},
+        {dart->DataLabel(), DARTDataText, "the serial device's data"},
+    };
+    for (const auto& l : labels) ExpectRoomForEveryByte(l.label, l.text, l.which);
 }
 
 // A program in RAM writes the latch with OUT (n),A and reads it back with
