@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the includes against the layer table
-# (and tests that check), builds, and runs every test: the normal build,
-# then the build with the address and undefined-behaviour sanitizers.
+# Installs what is missing, checks the includes and the build files against
+# the layer table (and tests that check), builds, and runs every test: the
+# normal build, then the build with the address and undefined-behaviour
+# sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
