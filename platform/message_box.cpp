@@ -59,8 +59,39 @@ QMessageBox::ButtonRole RoleOf(MsgResult b) {
     }
 }
 
+// The box wraps its text only between words, so a long path, which has no
+// blank, would make it wider than a small screen. A zero-width space after
+// each folder's slash of a long word, and every few characters of a word
+// that still runs on, lets it wrap there without changing what it shows.
+QString BreakableText(const QString& text) {
+    constexpr qsizetype longWord = 30;
+    const QChar breakHere(0x200B);
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype end = i;
+        while (end < text.size() && !text[end].isSpace()) ++end;
+        if (end - i <= longWord) {
+            out += text.mid(i, end - i);
+        } else {
+            qsizetype piece = 0;  // the characters since the last place to break
+            for (qsizetype k = i; k < end; ++k) {
+                out += text[k];
+                ++piece;
+                if (k + 1 < end && !text[k].isHighSurrogate() && (text[k] == QLatin1Char('/') || piece >= longWord)) {
+                    out += breakHere;
+                    piece = 0;
+                }
+            }
+        }
+        while (end < text.size() && text[end].isSpace()) out += text[end++];
+        i = end;
+    }
+    return out;
+}
+
 MsgResult ShowRealBox(const MessageBoxRequest& r, QWidget* parent) {
-    QMessageBox box(QtIcon(r.icon), r.caption, r.text, QMessageBox::NoButton, parent);
+    QMessageBox box(QtIcon(r.icon), r.caption, BreakableText(r.text), QMessageBox::NoButton, parent);
     KeepFixedDialogFrame(box);
     const auto kinds = ButtonsOf(r.buttons);
     std::vector<std::pair<QPushButton*, MsgResult>> made;

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -121,6 +122,32 @@ TEST(MessageBox, RealBoxReturnsThePressedButton) {
         });
         EXPECT_EQ(MsgBox(QStringLiteral("Kérdés"), c.buttons, MsgIcon::Question), c.expected)
             << "pressing " << (c.press ? c.press : "Escape");
+    }
+}
+
+// A message that names a long path, which has no blank to wrap at, fits on
+// the screen and still shows every character of the path.
+TEST(MessageBox, ALongPathWrapsInsideTheScreen) {
+    const QString folder = QStringLiteral("/home/user/") + QString(120, QLatin1Char('a')) + QLatin1Char('/') +
+                           QString(150, QLatin1Char('b'));
+    const QString texts[] = {
+        QStringLiteral("Unable to print file %1/listing.pdf.\n(The file name or its path is too long)").arg(folder),
+        QStringLiteral("Nem sikerült: ") + QString(400, QChar(0x0151)),  // a word with no slash at all
+    };
+    for (const QString& text : texts) {
+        QRect screen, box;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(b, nullptr);
+            screen = b->screen()->availableGeometry();
+            box = b->frameGeometry();
+            shown = b->text();
+            QTest::keyClick(b, Qt::Key_Escape);
+        });
+        MsgBox(text, MsgButtons::OK, MsgIcon::Critical);
+        EXPECT_LE(box.width(), screen.width()) << text.left(40).toStdString();
+        EXPECT_EQ(shown.remove(QChar(0x200B)), text);
     }
 }
 
