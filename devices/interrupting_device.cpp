@@ -82,15 +82,9 @@ void InterruptingDevice::SetLamp(int lamp, bool lit) {
     if (view()) view()->InterruptLampChanged(lamp);
 }
 
-int InterruptingDevice::FirstPending() const {
+int InterruptingDevice::FirstMarked(const std::array<bool, MaxChannels>& marks) const {
     for (int c = 0; c < channelCount_; ++c)
-        if (channelPending_[Slot(c)]) return c;
-    return -1;
-}
-
-int InterruptingDevice::FirstInService() const {
-    for (int c = 0; c < channelCount_; ++c)
-        if (channelInService_[Slot(c)]) return c;
+        if (marks[Slot(c)]) return c;
     return -1;
 }
 

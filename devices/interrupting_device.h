@@ -120,7 +120,7 @@ protected:
     void GiveBackPriority() override;
     // The source of the highest priority (the lowest number) that is in
     // service; -1 for none. A RETI ends its service.
-    int FirstInService() const;
+    int FirstInService() const { return FirstMarked(channelInService_); }
 
 private:
     static size_t Slot(int c) { return static_cast<size_t>(c < 0 ? 0 : c >= MaxChannels ? MaxChannels - 1 : c); }
@@ -133,7 +133,10 @@ private:
     void SetLamp(int lamp, bool lit);
     // The source of the highest priority (the lowest number) that is
     // pending; -1 for none.
-    int FirstPending() const;
+    int FirstPending() const { return FirstMarked(channelPending_); }
+    // The first source (of the highest priority) that marks holds; -1 for
+    // none.
+    int FirstMarked(const std::array<bool, MaxChannels>& marks) const;
     void FillPriorityList();
 
     const int channelCount_;
