@@ -48,10 +48,11 @@
 //     then removes that file. The old bytes are read first: a file that
 //     the user may write but not read is refused (WriteOnly), since they
 //     could not be written back, and so is a file larger than the file
-//     size limit, whose tail could not be written back past the limit. Room for the new bytes is
-//     reserved before any old byte changes (past the file's end and in its
-//     holes, where a sparse file holds none), so that a full disk refuses
-//     the save at once and leaves the file's bytes untouched. Some file
+//     size limit, whose tail could not be written back past the limit.
+//     Room for the new bytes is reserved before any old byte changes (past
+//     the file's end and in its holes, where a sparse file holds none), so
+//     that a full disk refuses the save at once and leaves the file's bytes
+//     untouched. Some file
 //     systems (ext4) take even a failed reservation for a change of the
 //     file's modification time, which only the file's owner and the
 //     administrator may set back: for another user's file the free room
