@@ -1122,7 +1122,7 @@ def logical_lines(text):
         yield first, count, joined
 
 
-def moc_include_faults(path, number, shown, target, root):
+def moc_include_faults(path, number, shown, target):
     """The faults of an include of a .moc file, which is not a repository file.
 
     CMake's AUTOMOC makes name.moc of name.cpp itself, in the build tree; any
@@ -1164,7 +1164,7 @@ def check_project_include(path, number, shown, target, root, read, rows, own, al
     is the set of files that the check reads."""
     if not (root / target).is_file():
         if target.endswith(".moc"):
-            return moc_include_faults(path, number, shown, target, root)
+            return moc_include_faults(path, number, shown, target)
         return [f"{path}:{number}: {shown} is not a file named from the repository root"]
     real = os.path.relpath((root / target).resolve(), root.resolve())
     if real != target:
